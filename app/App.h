@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <memory>
+
+namespace engine {
+class Engine;
+}
+namespace render {
+class SdlBackend;
+}
+
+namespace app {
+
+// The program: sets up the data folders, the log, the settings store, the backend (a window or
+// offscreen) and the engine, then runs frames until the player quits or the script ends.
+class App {
+public:
+    explicit App(Options options);
+    ~App();
+
+    // Returns the process exit code.
+    int run();
+
+    // One whole frame: input, the engine's frame, audio, and drawing when a window shows it.
+    // A browser build would call this once per animation frame.
+    void frame(double seconds);
+
+private:
+    bool setUp();
+    int runScript();
+    int runInteractive();
+    bool screenshot(const std::filesystem::path& file);
+
+    Options options_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<render::SdlBackend> backend_;
+};
+
+} // namespace app

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the player or a test asked for on the command line.
+struct Options {
+    bool headless = false;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::uint64_t> seed;
+    // A file of automation commands, or "-" for standard input.
+    std::optional<std::string> script;
+    std::optional<int> scene;
+    // The game mode, one of the values of `modeNames()`.
+    std::optional<std::string> mode;
+    double step = 1.0 / 60;
+    int width = 540;
+    int height = 960;
+};
+
+// The outcome of parsing: options to run with, or an exit code (0 after --help or --version,
+// 2 after a bad argument, with the message already printed).
+struct ParseResult {
+    std::optional<Options> options;
+    int exitCode = 0;
+};
+
+const std::vector<std::string>& modeNames();
+
+ParseResult parseCommandLine(int argc, const char* const* argv);
+
+} // namespace app

@@ -1,0 +1,66 @@
+#include "platform/audio/AudioLibrary.h"
+
+#include "platform/log/Log.h"
+
+#include <fmt/format.h>
+#include <map>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+struct LibraryState {
+    std::vector<std::filesystem::path> folders = AudioLibrary::defaultSearchPaths();
+    // Misses are cached as null, so that each missing name warns once.
+    std::map<std::string, AudioClipRef, std::less<>> clips;
+};
+
+LibraryState& state() {
+    static LibraryState instance;
+    return instance;
+}
+
+AudioClipRef load(std::string_view name, const std::vector<std::filesystem::path>& folders) {
+    const std::string fileName = fmt::format("{}.wav", name);
+    for (const auto& folder : folders) {
+        const auto path = folder / fileName;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+            continue;
+        const auto duration = AudioClip::readWavDuration(path);
+        if (!duration) {
+            Log::warning(fmt::format("audio: {} is not a readable WAV file", path.string()));
+            return nullptr;
+        }
+        return std::make_shared<const AudioClip>(AudioClip{std::string(name), path, *duration});
+    }
+    Log::warning(fmt::format("audio: no clip \"{}\" ({} not found in the sound folders)", name, fileName));
+    return nullptr;
+}
+
+} // namespace
+
+AudioClipRef AudioLibrary::clip(std::string_view name) {
+    auto& library = state();
+    if (const auto found = library.clips.find(name); found != library.clips.end())
+        return found->second;
+    auto loaded = load(name, library.folders);
+    library.clips.emplace(std::string(name), loaded);
+    return loaded;
+}
+
+void AudioLibrary::setSearchPaths(std::vector<std::filesystem::path> folders) {
+    auto& library = state();
+    library.folders = std::move(folders);
+    library.clips.clear();
+}
+
+std::vector<std::filesystem::path> AudioLibrary::searchPaths() { return state().folders; }
+
+std::vector<std::filesystem::path> AudioLibrary::defaultSearchPaths() {
+    return {std::filesystem::path(BINGO_GENERATED_ASSET_DIR) / "sounds",
+            std::filesystem::path(BINGO_ASSET_DIR) / "sounds"};
+}
+
+} // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/audio/AudioDevice.h"
+
+#include <memory>
+
+namespace engine {
+
+// Plays through SDL_mixer: 44100 Hz stereo, `channelCount` channels, each clip's samples loaded on
+// its first play and kept. Only one may be open at a time (SDL_mixer's output is process-wide).
+class MixerAudioDevice : public AudioDevice {
+public:
+    // Opens the sound output. When no sound device opens (a machine without one), it retries once
+    // on SDL's dummy driver, which plays into nothing at real speed; when that fails too it returns
+    // a silent device. Each fallback writes a warning line.
+    static std::unique_ptr<AudioDevice> open();
+
+    ~MixerAudioDevice() override;
+
+    void stop(Voice voice) override;
+    void stopAll() override;
+    bool isPlaying(Voice voice) const override;
+    void setVolume(Voice voice, float volume) override;
+    void setMasterVolume(float volume) override;
+    std::string description() const override;
+
+protected:
+    Voice start(const AudioClip& clip, Playback playback, float volume) override;
+
+private:
+    struct State;
+
+    explicit MixerAudioDevice(std::unique_ptr<State> state);
+    bool owns(Voice voice) const;
+
+    std::unique_ptr<State> state_;
+};
+
+} // namespace engine

@@ -1,0 +1,320 @@
+#include "platform/automation/ScriptDriver.h"
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Haptics.h"
+#include "platform/system/LinkOpener.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <charconv>
+#include <cmath>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+// A command that cannot be carried out; its message becomes the error answer.
+struct CommandError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::istringstream stream(line);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// The text after the first `count` words, with its inner spacing kept.
+std::string restAfterWords(const std::string& line, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        at = line.find_first_not_of(" \t", at);
+        at = line.find_first_of(" \t", at);
+        if (at == std::string::npos)
+            return {};
+    }
+    at = line.find_first_not_of(" \t", at);
+    return at == std::string::npos ? std::string{} : line.substr(at);
+}
+
+void requireArgs(const std::vector<std::string>& words, std::size_t minimum, std::size_t maximum,
+                 std::string_view usage) {
+    std::size_t given = words.size() - 1;
+    if (given < minimum || given > maximum)
+        throw CommandError(fmt::format("usage: {}", usage));
+}
+
+template <class Number> Number parseNumber(const std::string& text, std::string_view what) {
+    Number value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size())
+        throw CommandError(fmt::format("{} must be a number, not '{}'", what, text));
+    if constexpr (std::is_floating_point_v<Number>)
+        if (!std::isfinite(value))
+            throw CommandError(fmt::format("{} must be finite", what));
+    return value;
+}
+
+nlohmann::json rectJson(const Rect& rect) {
+    return {{"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
+}
+
+} // namespace
+
+ScriptDriver::ScriptDriver(Engine& engine, Hooks hooks, double step)
+    : engine_(engine), hooks_(std::move(hooks)), step_(step) {}
+
+int ScriptDriver::run(std::istream& input, std::ostream& output) {
+    std::string line;
+    int lineNumber = 0;
+    while (!quit_ && !engine_.quitRequested() && std::getline(input, line)) {
+        ++lineNumber;
+        auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        bool failed = false;
+        nlohmann::json answer = execute(line, failed);
+        if (failed) {
+            answer["line"] = lineNumber;
+            output << answer.dump() << std::endl;
+            return 1;
+        }
+        output << answer.dump() << std::endl;
+    }
+    return 0;
+}
+
+nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
+    failed = false;
+    auto words = splitWords(line);
+    const std::string command = words.empty() ? "" : words[0];
+    nlohmann::json answer = {{"ok", true}, {"command", command}};
+    try {
+        if (command == "advance") {
+            requireArgs(words, 1, 1, "advance SECONDS");
+            double seconds = parseNumber<double>(words[1], "SECONDS");
+            if (seconds < 0 || seconds > 24 * 3600)
+                throw CommandError("SECONDS must be between 0 and 86400");
+            answer.update(runFrames(std::lround(seconds / step_)));
+        } else if (command == "frames") {
+            requireArgs(words, 1, 1, "frames N");
+            long frames = parseNumber<long>(words[1], "N");
+            if (frames < 0 || frames > 10'000'000)
+                throw CommandError("N must be between 0 and 10000000");
+            answer.update(runFrames(frames));
+        } else if (command == "tap") {
+            requireArgs(words, 1, 1, "tap PATH");
+            Object& target = requireTappable(words[1]);
+            pointerAt(target, static_cast<int>(InputEvent::Kind::PointerDown));
+            pointerAt(target, static_cast<int>(InputEvent::Kind::PointerUp));
+            answer["path"] = target.path();
+            answer.update(runFrames(1));
+        } else if (command == "press" || command == "release") {
+            requireArgs(words, 1, 1, command + " PATH");
+            Object& target = command == "press" ? requireTappable(words[1]) : requireObject(words[1]);
+            pointerAt(target, static_cast<int>(command == "press" ? InputEvent::Kind::PointerDown
+                                                                  : InputEvent::Kind::PointerUp));
+            answer["path"] = target.path();
+            answer.update(runFrames(1));
+        } else if (command == "drag") {
+            requireArgs(words, 4, 4, "drag PATH DX DY SECONDS");
+            Object& target = requireTappable(words[1]);
+            Vec2 delta{parseNumber<float>(words[2], "DX"), parseNumber<float>(words[3], "DY")};
+            double seconds = parseNumber<double>(words[4], "SECONDS");
+            if (seconds < 0 || seconds > 60)
+                throw CommandError("SECONDS must be between 0 and 60");
+            Vec2 start = target.worldRect().center();
+            long frames = std::max(1L, std::lround(seconds / step_));
+            engine_.pushInput({InputEvent::Kind::PointerDown, start});
+            for (long i = 1; i <= frames; ++i) {
+                float t = static_cast<float>(i) / static_cast<float>(frames);
+                engine_.pushInput({InputEvent::Kind::PointerMove, start + delta * t});
+                hooks_.runFrame(step_);
+            }
+            engine_.pushInput({InputEvent::Kind::PointerUp, start + delta});
+            answer.update(runFrames(1));
+        } else if (command == "key") {
+            requireArgs(words, 1, 1, "key back");
+            if (words[1] != "back")
+                throw CommandError(fmt::format("unknown key '{}' (known: back)", words[1]));
+            engine_.pushInput({InputEvent::Kind::Back, {}});
+            answer.update(runFrames(1));
+        } else if (command == "focus") {
+            requireArgs(words, 1, 1, "focus lost|gained");
+            if (words[1] != "lost" && words[1] != "gained")
+                throw CommandError("usage: focus lost|gained");
+            engine_.pushInput({words[1] == "lost" ? InputEvent::Kind::FocusLost : InputEvent::Kind::FocusGained, {}});
+            answer.update(runFrames(1));
+        } else if (command == "tree") {
+            requireArgs(words, 0, 1, "tree [PATH]");
+            if (words.size() == 2) {
+                answer["tree"] = describe(requireObject(words[1]));
+            } else {
+                answer["tree"] = {describe(engine_.sceneRoot()), describe(engine_.keptRoot())};
+            }
+        } else if (command == "inspect") {
+            requireArgs(words, 1, 1, "inspect NAME");
+            answer["name"] = words[1];
+            std::vector<Component*> found;
+            engine_.sceneRoot().getComponentsInChildren(found);
+            engine_.keptRoot().getComponentsInChildren(found);
+            nlohmann::json state;
+            for (Component* component : found) {
+                if (component->typeName() != words[1])
+                    continue;
+                state = component->inspect();
+                if (!state.is_null())
+                    break;
+            }
+            if (state.is_null())
+                throw CommandError(fmt::format("no live component named '{}' offers its state", words[1]));
+            answer["state"] = state;
+        } else if (command == "get") {
+            requireArgs(words, 1, 1, "get KEY");
+            auto& store = SettingsStore::instance();
+            answer["key"] = words[1];
+            answer["exists"] = store.hasKey(words[1]);
+            answer["int"] = store.getInt(words[1]);
+            answer["string"] = store.getString(words[1]);
+        } else if (command == "set") {
+            requireArgs(words, 2, 2, "set KEY INT");
+            int value = parseNumber<int>(words[2], "INT");
+            SettingsStore::instance().setInt(words[1], value);
+            answer["key"] = words[1];
+            answer["int"] = value;
+        } else if (command == "set-string") {
+            if (words.size() < 2)
+                throw CommandError("usage: set-string KEY TEXT");
+            std::string text = restAfterWords(line, 2);
+            SettingsStore::instance().setString(words[1], text);
+            answer["key"] = words[1];
+            answer["string"] = text;
+        } else if (command == "date") {
+            requireArgs(words, 1, 1, "date YYYY-MM-DD");
+            if (!Clock::setDateOverride(words[1]))
+                throw CommandError(fmt::format("'{}' is not a date of the form YYYY-MM-DD", words[1]));
+            answer["date"] = Clock::today();
+        } else if (command == "log") {
+            requireArgs(words, 0, 0, "log");
+            nlohmann::json lines = nlohmann::json::array();
+            for (const auto& entry : Log::takeNewLines())
+                lines.push_back({{"level", Log::levelName(entry.level)}, {"text", entry.text}});
+            answer["lines"] = lines;
+        } else if (command == "screenshot") {
+            std::string file = restAfterWords(line, 1);
+            if (file.empty())
+                throw CommandError("usage: screenshot FILE");
+            if (!hooks_.screenshot || !hooks_.screenshot(file))
+                throw CommandError(fmt::format("could not write the screenshot to '{}'", file));
+            answer["file"] = file;
+        } else if (command == "scene") {
+            requireArgs(words, 1, 1, "scene N");
+            int index = parseNumber<int>(words[1], "N");
+            if (!engine_.hasScene(index))
+                throw CommandError(fmt::format("there is no scene with build index {}", index));
+            engine_.loadScene(index);
+            answer["scene"] = engine_.activeSceneIndex();
+        } else if (command == "links") {
+            requireArgs(words, 0, 0, "links");
+            answer["links"] = LinkOpener::openedLinks();
+        } else if (command == "sounds") {
+            requireArgs(words, 0, 0, "sounds");
+            nlohmann::json sounds = nlohmann::json::array();
+            for (const auto& record : AudioSystem::history())
+                sounds.push_back({{"clip", record.clip},
+                                  {"oneShot", record.oneShot},
+                                  {"loop", record.loop},
+                                  {"volume", record.volume},
+                                  {"time", record.time}});
+            answer["sounds"] = sounds;
+        } else if (command == "haptics") {
+            requireArgs(words, 0, 0, "haptics");
+            answer["pulses"] = Haptics::pulseCount();
+        } else if (command == "quit") {
+            quit_ = true;
+        } else {
+            throw CommandError(fmt::format("unknown command '{}'", command));
+        }
+    } catch (const CommandError& error) {
+        failed = true;
+        return {{"ok", false}, {"command", command}, {"error", error.what()}};
+    }
+    return answer;
+}
+
+nlohmann::json ScriptDriver::runFrames(long frames) {
+    for (long i = 0; i < frames && !engine_.quitRequested(); ++i)
+        hooks_.runFrame(step_);
+    return {{"time", engine_.time().time}, {"frame", engine_.time().frameCount}};
+}
+
+Object& ScriptDriver::requireObject(const std::string& path) const {
+    Object* object = engine_.findObject(path);
+    if (!object)
+        throw CommandError(fmt::format("no object '{}' (give a path from the root or a unique name)", path));
+    return *object;
+}
+
+Object& ScriptDriver::requireTappable(const std::string& path) const {
+    Object& object = requireObject(path);
+    if (!object.activeInHierarchy())
+        throw CommandError(fmt::format("object '{}' is hidden", object.path()));
+    Vec2 centre = object.worldRect().center();
+    Object* hit = engine_.hitTest(centre);
+    for (Object* at = hit; at; at = at->parent())
+        if (at == &object)
+            return object;
+    if (!hit)
+        throw CommandError(fmt::format("object '{}' takes no taps at its centre", object.path()));
+    throw CommandError(fmt::format("object '{}' is covered by '{}'", object.path(), hit->path()));
+}
+
+void ScriptDriver::pointerAt(Object& object, int kind) {
+    engine_.pushInput({static_cast<InputEvent::Kind>(kind), object.worldRect().center()});
+}
+
+nlohmann::json ScriptDriver::describe(const Object& object) {
+    nlohmann::json node = {{"name", object.name()},
+                           {"path", object.path()},
+                           {"active", object.activeSelf()},
+                           {"visible", object.activeInHierarchy()},
+                           {"rect", rectJson(object.worldRect())}};
+    nlohmann::json components = nlohmann::json::array();
+    for (const auto& component : object.components())
+        components.push_back(component->typeName());
+    node["components"] = components;
+    if (auto* text = object.getComponent<Text>())
+        node["text"] = text->text;
+    if (auto* image = object.getComponent<Image>()) {
+        node["sprite"] = image->sprite ? nlohmann::json(image->sprite->name) : nlohmann::json(nullptr);
+        node["fillAmount"] = image->fillAmount();
+    }
+    if (auto* button = object.getComponent<Button>())
+        node["interactable"] = button->interactable;
+    if (auto* graphic = object.getComponent<Graphic>())
+        node["alpha"] = graphic->color.a;
+    if (auto* group = object.getComponent<CanvasGroup>())
+        node["groupAlpha"] = group->alpha;
+    nlohmann::json children = nlohmann::json::array();
+    for (const auto& child : object.children())
+        children.push_back(describe(*child));
+    node["children"] = children;
+    return node;
+}
+
+} // namespace engine

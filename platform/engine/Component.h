@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/engine/Task.h"
+#include "platform/engine/WeakRef.h"
+
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class Object;
+
+// Behaviour attached to an object. The lifecycle, driven by the engine:
+//   awake()      once, the first time the object is active in the hierarchy;
+//   onEnable()   every time it becomes active (synchronously inside the call that shows it);
+//   start()      once, in the frame's start phase before its first update();
+//   update()     once a frame while active and enabled;
+//   onDisable()  every time it is hidden (its tasks are dropped first);
+//   onDestroy()  once, when it is destroyed, if awake() ran.
+// Tasks (`startTask`) are dropped when the object is hidden or destroyed; delayed calls
+// (`invoke`) keep counting while it is hidden and die with the component.
+class Component {
+public:
+    Component();
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& object() const { return *object_; }
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Active in the hierarchy and enabled: it receives updates.
+    bool isActiveAndEnabled() const;
+
+    // The class name without namespaces, used by `inspect` and in log lines.
+    virtual std::string typeName() const;
+    // The public state for the automation `inspect` command; null when the component offers none.
+    virtual nlohmann::json inspect() const;
+
+    // Starts a task and runs it at once up to its first await. A hidden object starts no task
+    // (a warning line says so), as its tasks would be dropped at once anyway.
+    void startTask(Task task);
+    void stopAllTasks();
+    std::size_t runningTaskCount() const;
+
+    // Calls `action` after `seconds` of game time. `name` is the operation it stands for, so that
+    // it can be cancelled or asked about.
+    void invoke(std::string name, double seconds, std::function<void()> action);
+    void cancelInvoke(std::string_view name);
+    void cancelAllInvokes();
+    bool isInvoking(std::string_view name) const;
+
+    WeakRef<Component> handle() const { return {const_cast<Component*>(this), life_}; }
+    const LifeToken& lifeToken() const { return life_; }
+
+    // The application lost (false) or regained (true) the focus: going to the background and
+    // returning to the foreground. Sent to every awake, enabled component.
+    virtual void onApplicationFocus(bool /*hasFocus*/) {}
+
+protected:
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+private:
+    friend class Object;
+    friend class Engine;
+
+    struct RunningTask {
+        Task task;
+        bool cancelled = false;
+    };
+
+    void pollTasks(std::uint64_t frame, double deltaTime);
+    void resumeTask(RunningTask& running);
+
+    Object* object_ = nullptr;
+    LifeToken life_ = makeLifeToken();
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool pollingTasks_ = false;
+    std::vector<RunningTask> tasks_;
+};
+
+// A handle to a component of a concrete type.
+template <class T> WeakRef<T> ref(T* component) {
+    return component ? WeakRef<T>(component, component->lifeToken()) : WeakRef<T>();
+}
+
+} // namespace engine

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "platform/engine/Geometry.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Object.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tween {
+class TweenSystem;
+}
+
+namespace engine {
+
+class Button;
+class ScrollView;
+
+// Time as the game sees it. `deltaTime` is the frame's real duration times `timeScale`.
+struct FrameTime {
+    double deltaTime = 0;
+    double unscaledDeltaTime = 0;
+    double time = 0;           // game seconds since the engine started
+    double unscaledTime = 0;
+    float timeScale = 1;
+    std::uint64_t frameCount = 0;
+};
+
+// Builds a scene's objects under its root; `index` is the build index it was registered for.
+using SceneBuilder = std::function<void(Object& root)>;
+
+// The world: the live roots, scenes, time, input and the frame loop.
+//
+// One frame (`runFrame`) runs these phases in order:
+//   1. input: queued pointer, back-key and focus events (taps hit-test, clicks, drags);
+//   2. time: the frame's duration, scaled by the time scale, is added to game time;
+//   3. start: pending `start()` calls, in the order the components were enabled;
+//   4. update: `update()` of every active, enabled component in tree order (scene, then kept);
+//   5. tasks and delayed calls that are due;
+//   6. tweens;
+//   7. end of frame: main-thread completions posted by worker threads, deferred destruction,
+//      then a requested scene load.
+// The backend draws after `runFrame` returns, so a frame always ends with the render.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that is running; the game reaches time, scenes and input through it.
+    static Engine& current();
+    static bool exists();
+
+    // --- roots and scenes ---
+    Object& sceneRoot() { return *sceneRoot_; }
+    Object& keptRoot() { return *keptRoot_; }
+    // Moves a top-level object of the scene to the kept root: it survives scene loads.
+    void keepAcrossScenes(Object& object);
+    void registerScene(int buildIndex, SceneBuilder builder);
+    bool hasScene(int buildIndex) const;
+    // Loads at the end of the current frame (at once outside a frame). The old scene's objects,
+    // tasks, delayed calls and tweens are discarded.
+    void loadScene(int buildIndex);
+    int activeSceneIndex() const { return activeScene_; }
+    // A path from a root ("Panel/Button"), or a name unique among all live objects.
+    Object* findObject(std::string_view pathOrName) const;
+
+    // --- time ---
+    const FrameTime& time() const { return time_; }
+    void setTimeScale(float scale);
+    void runFrame(double realDeltaSeconds);
+    bool inFrame() const { return inFrame_; }
+
+    // --- screen and canvas ---
+    // The pixel size of the game area (letterboxing already removed by the backend).
+    void setScreenSize(Vec2 pixels);
+    Vec2 screenSize() const { return screenSize_; }
+    // The canvas scaler: the reference resolution and the width-or-height match weight (0 width, 1 height).
+    void setCanvasScaler(Vec2 referenceResolution, float matchWidthOrHeight);
+    float matchWidthOrHeight() const { return match_; }
+    Vec2 canvasSize() const { return canvasSize_; }
+    // Pixels per canvas unit.
+    float canvasScale() const { return canvasScale_; }
+    Vec2 screenToCanvas(Vec2 pixel) const;
+    Vec2 canvasToScreen(Vec2 canvas) const;
+
+    // --- input ---
+    void pushInput(InputEvent event);
+    // True during the frame in which the back key (Escape, the phone's back key) went down.
+    bool backKeyPressed() const { return backPressed_; }
+    // The topmost visible object under `position` that blocks taps, or none.
+    Object* hitTest(Vec2 position) const;
+
+    // --- delayed calls and completions ---
+    void scheduleInvoke(Component& owner, std::string name, double seconds, std::function<void()> action);
+    void cancelInvokes(const Component& owner, std::optional<std::string_view> name);
+    bool isInvoking(const Component& owner, std::string_view name) const;
+    // Thread-safe: `action` runs on the main thread at the end of the next frame.
+    void postToMainThread(std::function<void()> action);
+
+    tween::TweenSystem& tweens() { return *tweens_; }
+
+    // --- lifetime of the app ---
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Bookkeeping for objects and components (called by Object and Component).
+    void queueStart(Component& component);
+    void queueDestroy(Object& object);
+    void registerTaskOwner(Component& component);
+
+private:
+    struct DelayedCall {
+        WeakRef<Component> owner;
+        std::string name;
+        double remaining;
+        std::uint64_t scheduledFrame;
+        std::function<void()> action;
+    };
+    struct PointerState {
+        WeakRef<Object> pressed;     // the button object that went down, if any
+        WeakRef<Object> dragTarget;  // the scroll view under the press, if any
+        Vec2 downPosition{};
+        Vec2 lastPosition{};
+        bool dragging = false;
+    };
+
+    void processInput();
+    void handlePointerDown(const InputEvent& event);
+    void handlePointerMove(const InputEvent& event);
+    void handlePointerUp(const InputEvent& event);
+    void broadcastFocus(bool hasFocus);
+    void runStarts();
+    void runUpdates();
+    void runTasks();
+    void runDelayedCalls();
+    void runMainThreadQueue();
+    void runDestroys();
+    void performSceneLoad(int buildIndex);
+    void updateCanvasSize();
+
+    std::unique_ptr<Object> sceneRoot_;
+    std::unique_ptr<Object> keptRoot_;
+    std::unique_ptr<tween::TweenSystem> tweens_;
+    std::map<int, SceneBuilder> scenes_;
+    int activeScene_ = -1;
+    std::optional<int> pendingScene_;
+
+    FrameTime time_;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+
+    Vec2 screenSize_{1080, 1920};
+    Vec2 referenceResolution_{1080, 1920};
+    float match_ = 0;
+    Vec2 canvasSize_{1080, 1920};
+    float canvasScale_ = 1;
+
+    std::deque<InputEvent> inputQueue_;
+    PointerState pointer_;
+    bool backPressed_ = false;
+
+    std::vector<WeakRef<Component>> pendingStarts_;
+    std::vector<WeakRef<Object>> pendingDestroys_;
+    std::vector<WeakRef<Component>> taskOwners_;
+    std::vector<DelayedCall> delayedCalls_;
+
+    std::mutex mainThreadMutex_;
+    std::vector<std::function<void()>> mainThreadQueue_;
+};
+
+} // namespace engine

@@ -1,0 +1,318 @@
+#include "platform/render/SdlBackend.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/render/SdlPainter.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+#include <fmt/format.h>
+
+namespace render {
+
+namespace {
+
+constexpr Uint32 rumbleMilliseconds = 40;
+
+bool isBackKey(SDL_Scancode scancode) {
+    return scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK;
+}
+
+} // namespace
+
+ScreenArea letterbox(int outputWidth, int outputHeight) {
+    if (outputWidth <= 0 || outputHeight <= 0)
+        return {0, 0, std::max(outputWidth, 0), std::max(outputHeight, 0)};
+    auto width = static_cast<long long>(outputWidth);
+    auto height = static_cast<long long>(outputHeight);
+    if (width * 16 <= height * 9)
+        return {0, 0, outputWidth, outputHeight};
+    auto gameWidth = static_cast<int>((height * 9 + 8) / 16);  // 9:16 of the height, rounded
+    return {(outputWidth - gameWidth) / 2, 0, gameWidth, outputHeight};
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int width, int height) {
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    constexpr Uint32 subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+    if (SDL_InitSubSystem(subsystems) != 0) {
+        engine::Log::error(fmt::format("SdlBackend: no video: {}", SDL_GetError()));
+        return nullptr;
+    }
+    backend->subsystems_ = subsystems;
+
+    // The software renderer presents through OpenGL unless told otherwise, at several times the
+    // CPU and memory: when it is asked for, or when it is all there is, turn that off before the
+    // window is made.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+    auto makeWindowAndRenderer = [&](bool useSoftware) {
+        if (useSoftware)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        backend->window_ = SDL_CreateWindow("Bingo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!backend->window_)
+            return false;
+        Uint32 flags = useSoftware ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+        backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, flags);
+        if (backend->renderer_)
+            return true;
+        SDL_DestroyWindow(backend->window_);
+        backend->window_ = nullptr;
+        return false;
+    };
+    if (!makeWindowAndRenderer(software) && (software || !makeWindowAndRenderer(true))) {
+        engine::Log::error(fmt::format("SdlBackend: cannot open a window: {}", SDL_GetError()));
+        return nullptr;
+    }
+
+    for (int index = 0; index < SDL_NumJoysticks(); ++index)
+        if (SDL_IsGameController(index)) {
+            backend->openController(index);
+            break;
+        }
+    if (!backend->finishCreation(engine))
+        return nullptr;
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(backend->renderer_, &info);
+    engine::Log::info(fmt::format("SdlBackend: window {}x{}, {} renderer, game area {}x{}", width, height,
+                                  info.name, backend->area_.width, backend->area_.height));
+    return backend;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::createOffscreen(engine::Engine& engine, int width, int height) {
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    // ARGB8888 is the format SDL's blitters are fastest on; `readPixels` converts to RGBA.
+    backend->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (backend->surface_)
+        backend->renderer_ = SDL_CreateSoftwareRenderer(backend->surface_);
+    if (!backend->renderer_) {
+        engine::Log::error(fmt::format("SdlBackend: cannot make a {}x{} offscreen surface: {}", width, height,
+                                       SDL_GetError()));
+        return nullptr;
+    }
+    if (!backend->finishCreation(engine))
+        return nullptr;
+    return backend;
+}
+
+bool SdlBackend::finishCreation(engine::Engine& engine) {
+    if (TTF_Init() != 0) {
+        engine::Log::error(fmt::format("SdlBackend: no text: {}", TTF_GetError()));
+        return false;
+    }
+    ttfStarted_ = true;
+    // Loads the PNG and JPEG decoders now rather than at the first image. There is no matching
+    // IMG_Quit: pictures may be decoded before and after any backend lives.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    painter_ = std::make_unique<SdlPainter>(renderer_);
+    updateGameArea(engine);
+    // TODO(lead): register the rumble with the haptics service once platform/system/Haptics.h
+    // exists: engine::Haptics::setRumbleHandler([this] { rumble(); }) here, and
+    // engine::Haptics::setRumbleHandler(nullptr) in the destructor.
+    return true;
+}
+
+SdlBackend::~SdlBackend() {
+    closeController();
+    painter_.reset();
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (surface_)
+        SDL_FreeSurface(surface_);
+    if (ttfStarted_)
+        TTF_Quit();
+    if (subsystems_)
+        SDL_QuitSubSystem(subsystems_);
+}
+
+Painter& SdlBackend::painter() { return *painter_; }
+
+void SdlBackend::updateGameArea(engine::Engine& engine) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    area_ = letterbox(width, height);
+    // A minimised window has no area; the engine keeps the last real one.
+    if (area_.width > 0 && area_.height > 0)
+        engine.setScreenSize({static_cast<float>(area_.width), static_cast<float>(area_.height)});
+}
+
+// --- input ---
+
+void SdlBackend::pollEvents(engine::Engine& engine) {
+    if (offscreen())
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(engine, event);
+}
+
+std::pair<float, float> SdlBackend::windowToOutput(float x, float y) const {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    if (windowWidth <= 0 || windowHeight <= 0)
+        return {x, y};
+    return {x * static_cast<float>(outputWidth) / static_cast<float>(windowWidth),
+            y * static_cast<float>(outputHeight) / static_cast<float>(windowHeight)};
+}
+
+void SdlBackend::pushPointer(engine::Engine& engine, engine::InputEvent::Kind kind, float outputX, float outputY,
+                             int pointerId) {
+    engine::Vec2 pixel{outputX - static_cast<float>(area_.x), outputY - static_cast<float>(area_.y)};
+    engine.pushInput({kind, engine.screenToCanvas(pixel), pointerId});
+}
+
+void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
+    using Kind = engine::InputEvent::Kind;
+    auto insideGameArea = [this](float x, float y) {
+        return x >= static_cast<float>(area_.x) && x < static_cast<float>(area_.x + area_.width) &&
+               y >= static_cast<float>(area_.y) && y < static_cast<float>(area_.y + area_.height);
+    };
+    auto fingerPosition = [this](const SDL_TouchFingerEvent& finger) {
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        return std::pair{finger.x * static_cast<float>(width), finger.y * static_cast<float>(height)};
+    };
+
+    switch (event.type) {
+    case SDL_QUIT:
+        engine.quit();
+        break;
+    case SDL_KEYDOWN:
+        if (!event.key.repeat && isBackKey(event.key.keysym.scancode))
+            engine.pushInput({Kind::Back, {}, 0});
+        break;
+    // Touches also arrive as synthetic mouse events; those are skipped, the finger events count.
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+            break;
+        auto [x, y] = windowToOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        // A press on the bars is not a press in the game; a release anywhere ends a press.
+        if (!down || insideGameArea(x, y))
+            pushPointer(engine, down ? Kind::PointerDown : Kind::PointerUp, x, y, 0);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.state & SDL_BUTTON_LMASK)) {
+            auto [x, y] = windowToOutput(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            pushPointer(engine, Kind::PointerMove, x, y, 0);
+        }
+        break;
+    case SDL_FINGERDOWN: {
+        auto [x, y] = fingerPosition(event.tfinger);
+        if (insideGameArea(x, y)) {
+            int pointerId = nextPointerId_++;
+            fingers_[event.tfinger.fingerId] = pointerId;
+            pushPointer(engine, Kind::PointerDown, x, y, pointerId);
+        }
+        break;
+    }
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        auto finger = fingers_.find(event.tfinger.fingerId);
+        if (finger == fingers_.end())
+            break;
+        auto [x, y] = fingerPosition(event.tfinger);
+        bool up = event.type == SDL_FINGERUP;
+        pushPointer(engine, up ? Kind::PointerUp : Kind::PointerMove, x, y, finger->second);
+        if (up)
+            fingers_.erase(finger);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            engine.pushInput({Kind::FocusLost, {}, 0});
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            engine.pushInput({Kind::FocusGained, {}, 0});
+        else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            updateGameArea(engine);
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        painter_->dropTextures();
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        if (controllerId_ < 0)
+            openController(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (event.cdevice.which == controllerId_)
+            closeController();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- game controller ---
+
+void SdlBackend::openController(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller)
+        return;
+    controllerId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    engine::Log::info(fmt::format("SdlBackend: game controller '{}'", SDL_GameControllerName(controller)));
+}
+
+void SdlBackend::closeController() {
+    if (SDL_GameController* controller = SDL_GameControllerFromInstanceID(controllerId_))
+        SDL_GameControllerClose(controller);
+    controllerId_ = -1;
+}
+
+void SdlBackend::rumble() {
+    if (SDL_GameController* controller = SDL_GameControllerFromInstanceID(controllerId_))
+        SDL_GameControllerRumble(controller, 0x7FFF, 0xFFFF, rumbleMilliseconds);
+}
+
+// --- frames ---
+
+void SdlBackend::beginFrame() {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
+    SDL_RenderSetViewport(renderer_, &game);
+    painter_->beginFrame();
+}
+
+void SdlBackend::present() { SDL_RenderPresent(renderer_); }
+
+std::vector<std::uint8_t> SdlBackend::readPixels() {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(area_.width) * static_cast<std::size_t>(area_.height) *
+                                     4);
+    if (pixels.empty())
+        return pixels;
+    // With the viewport on the game area, no rectangle means exactly the game area.
+    SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
+    SDL_RenderSetViewport(renderer_, &game);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), area_.width * 4) != 0) {
+        engine::Log::warning(fmt::format("SdlBackend: cannot read the pixels: {}", SDL_GetError()));
+        return {};
+    }
+    return pixels;
+}
+
+bool SdlBackend::savePng(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> pixels = readPixels();
+    if (pixels.empty())
+        return false;
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), area_.width, area_.height, 32,
+                                                            area_.width * 4, SDL_PIXELFORMAT_RGBA32);
+    bool saved = image && IMG_SavePNG(image, path.string().c_str()) == 0;
+    if (!saved)
+        engine::Log::warning(fmt::format("SdlBackend: cannot save {}: {}", path.string(), IMG_GetError()));
+    SDL_FreeSurface(image);
+    return saved;
+}
+
+} // namespace render

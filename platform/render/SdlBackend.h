@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/engine/Input.h"
+#include "platform/render/Painter.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+class Engine;
+}
+
+namespace render {
+
+class SdlPainter;
+
+// A rectangle of whole output pixels: x, y is the top-left corner, y grows downwards.
+struct ScreenArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const ScreenArea&, const ScreenArea&) = default;
+};
+
+// The game area of an output this large: the whole output while it is at most as wide as 9:16
+// portrait; a wider output keeps its full height and shows a 9:16 area in its middle, with black
+// bars left and right.
+ScreenArea letterbox(int outputWidth, int outputHeight);
+
+// The SDL2 backend: a window (or an offscreen surface), its renderer and painter, and the input
+// of the window turned into engine input. The painter draws in pixels of the game area.
+//
+// A frame with it: `pollEvents`, `engine.runFrame`, `beginFrame`, the scene renderer, then
+// `readPixels` or `savePng` if wanted, then `present`.
+class SdlBackend {
+public:
+    // A resizable window titled "Bingo" with an accelerated renderer if there is one, else the
+    // software renderer. None (and an error line) when there is no display.
+    static std::unique_ptr<SdlBackend> createWindow(engine::Engine& engine, int width = 540, int height = 960);
+    // A surface in memory and the software renderer: no window and no video driver needed.
+    static std::unique_ptr<SdlBackend> createOffscreen(engine::Engine& engine, int width = 540,
+                                                       int height = 960);
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool offscreen() const { return window_ == nullptr; }
+    Painter& painter();
+    // The game area in output pixels (the letterbox bars excluded).
+    ScreenArea gameArea() const { return area_; }
+
+    // Hands the window's pending events to the engine: pointer presses, moves and releases (the
+    // left mouse button and touches) in canvas units, the back key (Escape, a phone's back key),
+    // focus changes, quitting; resizes update the engine's screen size. Offscreen there are none.
+    void pollEvents(engine::Engine& engine);
+
+    // Clears the output to black and points the painter at the game area.
+    void beginFrame();
+    void present();
+
+    // What the player sees of the frame drawn since `beginFrame`: read it before `present` (a
+    // window's back buffer is undefined once presented). RGBA, rows top to bottom.
+    std::vector<std::uint8_t> readPixels();
+    bool savePng(const std::filesystem::path& path);
+
+    // A short rumble of the game controller, if one is connected.
+    void rumble();
+
+private:
+    SdlBackend() = default;
+
+    bool finishCreation(engine::Engine& engine);
+    void updateGameArea(engine::Engine& engine);
+    void handleEvent(engine::Engine& engine, const SDL_Event& event);
+    void openController(int deviceIndex);
+    void closeController();
+    // Window coordinates (mouse) to output pixels.
+    std::pair<float, float> windowToOutput(float x, float y) const;
+    void pushPointer(engine::Engine& engine, engine::InputEvent::Kind kind, float outputX, float outputY,
+                     int pointerId);
+
+    std::uint32_t subsystems_ = 0;
+    bool ttfStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlPainter> painter_;
+    ScreenArea area_;
+    int controllerId_ = -1;  // joystick instance id of the open game controller
+    std::unordered_map<std::int64_t, int> fingers_;  // touch finger id -> pointer id
+    int nextPointerId_ = 1;                          // 0 is the mouse
+};
+
+} // namespace render

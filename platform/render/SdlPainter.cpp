@@ -1,0 +1,492 @@
+#include "platform/render/SdlPainter.h"
+
+#include "platform/log/Log.h"
+
+#include <SDL2/SDL_image.h>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fmt/format.h>
+#include <numbers>
+
+namespace render {
+
+namespace {
+
+constexpr const char* regularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Fonts opened at once (one per pixel size, weight and outline); a text scaled by a tween asks
+// for many sizes in a row.
+constexpr std::size_t maxOpenFonts = 24;
+constexpr int maxFontPixels = 1024;
+
+int roundToInt(float value) {
+    // Clamped first: a tween overshooting wildly must not turn into an undefined conversion.
+    return static_cast<int>(std::lround(std::clamp(value, -1e7f, 1e7f)));
+}
+
+Uint8 channel(float value) {
+    return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color toSdl(engine::Color color) {
+    return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+// Whole pixels, edges rounded: the software renderer truncates positions and sizes separately,
+// which would leave one-pixel seams between neighbours.
+SDL_Rect snap(PixelRect area) {
+    int left = roundToInt(area.x);
+    int top = roundToInt(area.y);
+    int right = roundToInt(area.x + area.width);
+    int bottom = roundToInt(area.y + area.height);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    int left = std::max(a.x, b.x);
+    int top = std::max(a.y, b.y);
+    int right = std::min(a.x + a.w, b.x + b.w);
+    int bottom = std::min(a.y + a.h, b.y + b.h);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// The texels [from, to) of a side `size` long, at least one texel wide.
+std::pair<int, int> texelSpan(float from, float to, int size) {
+    int begin = std::clamp(roundToInt(from * static_cast<float>(size)), 0, size - 1);
+    int end = std::clamp(roundToInt(to * static_cast<float>(size)), begin + 1, size);
+    return {begin, end};
+}
+
+int textAlignment(HorizontalAlign align) {
+    switch (align) {
+    case HorizontalAlign::Left:
+        return TTF_WRAPPED_ALIGN_LEFT;
+    case HorizontalAlign::Center:
+        return TTF_WRAPPED_ALIGN_CENTER;
+    case HorizontalAlign::Right:
+        return TTF_WRAPPED_ALIGN_RIGHT;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+// Where in the box's free space a text goes: 0 at the start, 1 at the end.
+float alignFraction(HorizontalAlign align) {
+    return align == HorizontalAlign::Left ? 0.0f : align == HorizontalAlign::Center ? 0.5f : 1.0f;
+}
+
+float alignFraction(VerticalAlign align) {
+    return align == VerticalAlign::Top ? 0.0f : align == VerticalAlign::Middle ? 0.5f : 1.0f;
+}
+
+int alignedStart(float boxStart, float boxLength, int length, float fraction) {
+    return roundToInt(boxStart + (boxLength - static_cast<float>(length)) * fraction);
+}
+
+} // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, CacheLimits limits) : renderer_(renderer), limits_(limits) {
+    dropTextures();
+}
+
+SdlPainter::~SdlPainter() = default;
+
+void SdlPainter::beginFrame() {
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    for (auto entry = textures_.begin(); entry != textures_.end();) {
+        if (entry->second.tracksPicture && entry->second.picture.expired()) {
+            cachedBytes_ -= entry->second.bytes;
+            recentTextures_.erase(entry->second.recent);
+            entry = textures_.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    evictBeyondLimits();
+}
+
+void SdlPainter::dropTextures() {
+    textures_.clear();
+    recentTextures_.clear();
+    cachedBytes_ = 0;
+    failed_.clear();
+    // Solid rectangles are copies of one white texel: copies are much cheaper than fills in the
+    // software renderer.
+    white_.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1));
+    white_.width = 1;
+    white_.height = 1;
+    if (!white_.texture) {
+        engine::Log::error(fmt::format("SdlPainter: cannot make a texture: {}", SDL_GetError()));
+        return;
+    }
+    const std::array<Uint8, 4> white{255, 255, 255, 255};
+    SDL_UpdateTexture(white_.texture.get(), nullptr, white.data(), 4);
+    SDL_SetTextureBlendMode(white_.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(white_.texture.get(), SDL_ScaleModeNearest);
+}
+
+// --- cache ---
+
+const SdlPainter::CachedTexture* SdlPainter::lookup(const std::string& key) {
+    auto found = textures_.find(key);
+    if (found == textures_.end())
+        return nullptr;
+    recentTextures_.splice(recentTextures_.begin(), recentTextures_, found->second.recent);
+    return &found->second;
+}
+
+const SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface) {
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
+    int width = surface->w;
+    int height = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        fail(key, fmt::format("SdlPainter: cannot make a {}x{} texture: {}", width, height, SDL_GetError()));
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+
+    recentTextures_.push_front(key);
+    CachedTexture& entry = textures_[key];
+    entry.texture = std::move(texture);
+    entry.width = width;
+    entry.height = height;
+    entry.bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    entry.recent = recentTextures_.begin();
+    cachedBytes_ += entry.bytes;
+    return &entry;
+}
+
+void SdlPainter::evictBeyondLimits() {
+    while (!recentTextures_.empty() &&
+           (textures_.size() > limits_.textures || cachedBytes_ > limits_.bytes)) {
+        auto oldest = textures_.find(recentTextures_.back());
+        cachedBytes_ -= oldest->second.bytes;
+        textures_.erase(oldest);
+        recentTextures_.pop_back();
+    }
+}
+
+void SdlPainter::fail(const std::string& key, const std::string& message) {
+    if (failed_.insert(key).second)
+        engine::Log::warning(message);
+}
+
+// --- textures of sprites, pictures and texts ---
+
+const SdlPainter::CachedTexture* SdlPainter::spriteTexture(const Sprite& sprite, PixelRect area) {
+    if (sprite.picture)
+        return pictureTexture(*sprite.picture);
+    if (sprite.path.empty()) {
+        fail("sprite:" + sprite.name,
+             fmt::format("Sprite '{}' has neither a file nor a picture; not drawn", sprite.name));
+        return nullptr;
+    }
+    if (sprite.path.ends_with(".svg"))
+        return svgTexture(sprite, area);
+    return imageFileTexture(sprite);
+}
+
+const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, PixelRect area) {
+    if (failed_.contains(sprite.path))
+        return nullptr;
+    engine::Vec2 natural = sprite.naturalSize;
+    if (natural.x <= 0 || natural.y <= 0)
+        natural = {area.width, area.height};
+    // The scale that gives the drawn rectangle a texel per pixel on both axes, rounded up to a
+    // half-octave step: a texture is then at most 1.41 times the drawn size on its larger axis.
+    float scale = std::max(area.width / natural.x, area.height / natural.y);
+    int step = static_cast<int>(std::ceil(2 * std::log2(scale)));
+    float stepScale = std::exp2(static_cast<float>(step) / 2);
+    float width = natural.x * stepScale;
+    float height = natural.y * stepScale;
+    float fit = std::min(1.0f, static_cast<float>(maxRasterSide) / std::max(width, height));
+    int pixelWidth = std::clamp(static_cast<int>(std::ceil(width * fit)), 1, maxRasterSide);
+    int pixelHeight = std::clamp(static_cast<int>(std::ceil(height * fit)), 1, maxRasterSide);
+
+    std::string key = fmt::format("svg:{}@{}", sprite.path, step);
+    if (const CachedTexture* cached = lookup(key))
+        return cached;
+    SDL_RWops* file = SDL_RWFromFile(sprite.path.c_str(), "rb");
+    if (!file) {
+        fail(sprite.path, fmt::format("Sprite '{}': cannot open {}", sprite.name, sprite.path));
+        return nullptr;
+    }
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(file, pixelWidth, pixelHeight);
+    SDL_RWclose(file);
+    if (!surface) {
+        fail(sprite.path, fmt::format("Sprite '{}': cannot rasterise {}: {}", sprite.name, sprite.path,
+                                      IMG_GetError()));
+        return nullptr;
+    }
+    return insert(key, surface);
+}
+
+const SdlPainter::CachedTexture* SdlPainter::imageFileTexture(const Sprite& sprite) {
+    std::string key = "file:" + sprite.path;
+    if (const CachedTexture* cached = lookup(key))
+        return cached;
+    if (failed_.contains(key))
+        return nullptr;
+    SDL_Surface* surface = IMG_Load(sprite.path.c_str());
+    if (!surface) {
+        fail(key, fmt::format("Sprite '{}': cannot load {}: {}", sprite.name, sprite.path, IMG_GetError()));
+        return nullptr;
+    }
+    return insert(key, surface);
+}
+
+const SdlPainter::CachedTexture* SdlPainter::pictureTexture(const Picture& picture) {
+    std::string key = fmt::format("picture:{}", picture.id);
+    if (const CachedTexture* cached = lookup(key))
+        return cached;
+    if (picture.id == 0) {
+        fail(key, "SdlPainter: a picture not made by Picture::make is not drawn");
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32, picture.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        fail(key, fmt::format("SdlPainter: cannot wrap a {}x{} picture: {}", picture.width, picture.height,
+                              SDL_GetError()));
+        return nullptr;
+    }
+    auto* entry = const_cast<CachedTexture*>(insert(key, surface));
+    if (entry) {
+        entry->picture = picture.weak_from_this();
+        // A picture that no shared pointer owns cannot be watched; the cache's bounds still hold.
+        entry->tracksPicture = !entry->picture.expired();
+    }
+    return entry;
+}
+
+TTF_Font* SdlPainter::font(int pixelSize, bool bold, int outline) {
+    FontKey key{pixelSize, bold, outline};
+    if (auto found = fonts_.find(key); found != fonts_.end()) {
+        recentFonts_.splice(recentFonts_.begin(), recentFonts_, found->second.recent);
+        return found->second.font.get();
+    }
+    const char* path = bold ? boldFontPath : regularFontPath;
+    std::string failureKey = fmt::format("font:{}", path);
+    if (failed_.contains(failureKey))
+        return nullptr;
+    TTF_Font* opened = TTF_OpenFont(path, pixelSize);
+    if (!opened) {
+        fail(failureKey, fmt::format("SdlPainter: cannot open the font {}: {}", path, TTF_GetError()));
+        return nullptr;
+    }
+    TTF_SetFontOutline(opened, outline);
+    if (fonts_.size() >= maxOpenFonts) {
+        fonts_.erase(recentFonts_.back());
+        recentFonts_.pop_back();
+    }
+    recentFonts_.push_front(key);
+    fonts_[key] = CachedFont{std::unique_ptr<TTF_Font, FontCloser>(opened), recentFonts_.begin()};
+    return opened;
+}
+
+const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text, const TextStyle& style,
+                                                         int pixelSize, int wrapWidth, int outline) {
+    int align = textAlignment(style.horizontal);
+    std::string key = fmt::format("text:{}:{}:{}:{}:{}:{}", pixelSize, style.bold, wrapWidth, outline, align, text);
+    if (const CachedTexture* cached = lookup(key))
+        return cached;
+    if (failed_.contains(key))
+        return nullptr;
+    TTF_Font* face = font(pixelSize, style.bold, outline);
+    if (!face)
+        return nullptr;
+    TTF_SetFontWrappedAlign(face, align);
+    // Rendered white and tinted when drawn, so that a colour change or a fade reuses the texture.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                          static_cast<Uint32>(wrapWidth));
+    if (!surface) {
+        fail(key, fmt::format("SdlPainter: cannot render the text '{}': {}", text, TTF_GetError()));
+        return nullptr;
+    }
+    return insert(key, surface);
+}
+
+// --- drawing ---
+
+bool SdlPainter::clippedAway() const {
+    return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0);
+}
+
+void SdlPainter::applyClip() {
+    // SDL reads an empty clip rectangle as "no clipping"; an empty clip is kept by skipping draws.
+    if (clips_.empty())
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    else if (!clippedAway())
+        SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
+
+void SdlPainter::pushClip(PixelRect area) {
+    SDL_Rect clip = snap(area);
+    if (!clips_.empty())
+        clip = intersect(clips_.back(), clip);
+    clips_.push_back(clip);
+    applyClip();
+}
+
+void SdlPainter::popClip() {
+    if (clips_.empty())
+        return;
+    clips_.pop_back();
+    applyClip();
+}
+
+void SdlPainter::clear(engine::Color color) {
+    if (clippedAway())
+        return;
+    SDL_Color sdl = toSdl(color);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
+    SDL_RenderFillRect(renderer_, nullptr);
+}
+
+void SdlPainter::fillRect(PixelRect area, engine::Color color) {
+    if (white_.texture)
+        copy(white_, {0, 0, 1, 1}, area, color);
+}
+
+void SdlPainter::copy(const CachedTexture& texture, engine::Rect uv, PixelRect area, engine::Color tint) {
+    SDL_Rect target = snap(area);
+    SDL_Color color = toSdl(tint);
+    if (clippedAway() || target.w == 0 || target.h == 0 || color.a == 0)
+        return;
+    SDL_Texture* sdlTexture = texture.texture.get();
+    auto [left, right] = texelSpan(uv.x, uv.x + uv.width, texture.width);
+    auto [top, bottom] = texelSpan(uv.y, uv.y + uv.height, texture.height);
+    SDL_Rect source{left, top, right - left, bottom - top};
+    SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(sdlTexture, color.a);
+    SDL_RenderCopy(renderer_, sdlTexture, &source, &target);
+}
+
+void SdlPainter::drawSprite(const Sprite& sprite, PixelRect area, engine::Color tint, const Fill& fill) {
+    if (clippedAway() || area.width <= 0 || area.height <= 0 || !(fill.amount > 0))
+        return;
+    if (const CachedTexture* texture = spriteTexture(sprite, area))
+        drawFilled(*texture, area, tint, fill);
+}
+
+void SdlPainter::drawPicture(const Picture& picture, PixelRect area, engine::Rect uv, engine::Color tint) {
+    if (clippedAway() || area.width <= 0 || area.height <= 0)
+        return;
+    if (const CachedTexture* texture = pictureTexture(picture))
+        copy(*texture, uv, area, tint);
+}
+
+void SdlPainter::drawFilled(const CachedTexture& texture, PixelRect area, engine::Color tint, const Fill& fill) {
+    float amount = fill.amount;
+    if (amount >= 1) {
+        copy(texture, {0, 0, 1, 1}, area, tint);
+        return;
+    }
+    float rest = 1 - amount;
+    switch (fill.method) {
+    case FillMethod::Horizontal:
+        if (fill.origin == 1)  // from the right edge
+            copy(texture, {rest, 0, amount, 1},
+                 {area.x + rest * area.width, area.y, amount * area.width, area.height}, tint);
+        else
+            copy(texture, {0, 0, amount, 1}, {area.x, area.y, amount * area.width, area.height}, tint);
+        break;
+    case FillMethod::Vertical:
+        if (fill.origin == 1)  // from the top edge
+            copy(texture, {0, 0, 1, amount}, {area.x, area.y, area.width, amount * area.height}, tint);
+        else
+            copy(texture, {0, rest, 1, amount},
+                 {area.x, area.y + rest * area.height, area.width, amount * area.height}, tint);
+        break;
+    case FillMethod::Radial360:
+        drawRadial(texture, area, tint, fill);
+        break;
+    }
+}
+
+void SdlPainter::drawRadial(const CachedTexture& texture, PixelRect area, engine::Color tint, const Fill& fill) {
+    SDL_Rect target = snap(area);
+    SDL_Color color = toSdl(tint);
+    if (target.w == 0 || target.h == 0 || color.a == 0)
+        return;
+
+    // Angles in degrees clockwise from straight up; origin n starts n quarter turns further on.
+    // The sweep is laid out on the rectangle normalised to a square, so a quarter always covers
+    // one quadrant, whatever the aspect.
+    float start = static_cast<float>(((fill.origin % 4) + 4) % 4) * 90;
+    float sweep = fill.amount * 360;
+    float direction = fill.clockwise ? 1.0f : -1.0f;
+
+    std::vector<float> offsets{0, sweep};
+    for (int corner = 0; corner < 4; ++corner) {
+        float angle = 45.0f + 90.0f * static_cast<float>(corner);
+        float offset = std::fmod(direction * (angle - start) + 720.0f, 360.0f);
+        if (offset > 0 && offset < sweep)
+            offsets.push_back(offset);
+    }
+    std::sort(offsets.begin(), offsets.end());
+
+    auto vertex = [&](float u, float v) {
+        return SDL_Vertex{{static_cast<float>(target.x) + u * static_cast<float>(target.w),
+                           static_cast<float>(target.y) + v * static_cast<float>(target.h)},
+                          color,
+                          {u, v}};
+    };
+    std::vector<SDL_Vertex> vertices{vertex(0.5f, 0.5f)};
+    for (float offset : offsets) {
+        float radians = (start + direction * offset) * std::numbers::pi_v<float> / 180.0f;
+        float dx = std::sin(radians);
+        float dy = std::cos(radians);
+        // Out from the centre along the ray to the square's edge.
+        float reach = 1.0f / std::max(std::abs(dx), std::abs(dy));
+        vertices.push_back(vertex((1 + dx * reach) / 2, (1 - dy * reach) / 2));
+    }
+    std::vector<int> indices;
+    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i)
+        indices.insert(indices.end(), {0, i, i + 1});
+
+    // Geometry takes its tint from the vertices; the texture's own modulation must not add to it.
+    SDL_SetTextureColorMod(texture.texture.get(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture.texture.get(), 255);
+    SDL_RenderGeometry(renderer_, texture.texture.get(), vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+
+void SdlPainter::drawText(const std::string& text, PixelRect box, const TextStyle& style) {
+    SDL_Color color = toSdl(style.color);
+    if (text.empty() || clippedAway() || color.a == 0)
+        return;
+    int pixelSize = std::clamp(roundToInt(style.pixelSize), 1, maxFontPixels);
+    int wrapWidth = style.wrap ? std::max(1, roundToInt(box.width)) : 0;
+    int outline = std::max(0, roundToInt(style.outlinePixels));
+
+    const CachedTexture* glyphs = textTexture(text, style, pixelSize, wrapWidth, 0);
+    if (!glyphs)
+        return;
+    int left = alignedStart(box.x, box.width, glyphs->width, alignFraction(style.horizontal));
+    int top = alignedStart(box.y, box.height, glyphs->height, alignFraction(style.vertical));
+
+    if (outline > 0 && style.outlineColor.a > 0) {
+        // Outlined glyphs are wider: the wrap width grows by the outline on both sides so that
+        // the lines break where the text's own lines do. The outline is centred on the text.
+        const CachedTexture* rim = textTexture(text, style, pixelSize, wrapWidth ? wrapWidth + 2 * outline : 0,
+                                               outline);
+        if (rim) {
+            float x = static_cast<float>(left) + static_cast<float>(glyphs->width - rim->width) / 2;
+            float y = static_cast<float>(top) + static_cast<float>(glyphs->height - rim->height) / 2;
+            copy(*rim, {0, 0, 1, 1},
+                 {x, y, static_cast<float>(rim->width), static_cast<float>(rim->height)}, style.outlineColor);
+        }
+    }
+    copy(*glyphs, {0, 0, 1, 1},
+         {static_cast<float>(left), static_cast<float>(top), static_cast<float>(glyphs->width),
+          static_cast<float>(glyphs->height)},
+         style.color);
+}
+
+} // namespace render

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/render/Painter.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <cstddef>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace render {
+
+// The painter of the SDL backend, drawing with an SDL renderer in the pixels of its viewport.
+//
+// Everything drawn becomes a texture that is cached: SVG sprites rasterised at the scale they are
+// drawn, rounded up to half-octave steps (so a scale tween rasterises a handful of times, not
+// every frame), PNG sprites and pictures once, texts once per text and style. The cache is bound
+// by a count and a byte size, applied at the start of each frame (so no texture drawn in a frame
+// goes before the frame ends): the least recently drawn textures go first. A picture's texture
+// also goes once the picture itself is gone. TTF must be initialised while the painter lives.
+class SdlPainter final : public Painter {
+public:
+    struct CacheLimits {
+        std::size_t textures = 512;
+        std::size_t bytes = std::size_t{128} << 20;
+    };
+
+    // SVG sprites are never rasterised larger than this on a side.
+    static constexpr int maxRasterSide = 2048;
+
+    explicit SdlPainter(SDL_Renderer* renderer, CacheLimits limits);
+    explicit SdlPainter(SDL_Renderer* renderer) : SdlPainter(renderer, CacheLimits{}) {}
+    ~SdlPainter() override;
+    SdlPainter(const SdlPainter&) = delete;
+    SdlPainter& operator=(const SdlPainter&) = delete;
+
+    // Starts a frame: the clip stack is emptied and the textures of pictures that died are dropped.
+    void beginFrame();
+    // Forgets every cached texture and font, for a renderer that lost its textures.
+    void dropTextures();
+
+    std::size_t cachedTextureCount() const { return textures_.size(); }
+    std::size_t cachedTextureBytes() const { return cachedBytes_; }
+
+    void clear(engine::Color color) override;
+    void pushClip(PixelRect area) override;
+    void popClip() override;
+    void fillRect(PixelRect area, engine::Color color) override;
+    void drawSprite(const Sprite& sprite, PixelRect area, engine::Color tint, const Fill& fill) override;
+    void drawPicture(const Picture& picture, PixelRect area, engine::Rect uv, engine::Color tint) override;
+    void drawText(const std::string& text, PixelRect box, const TextStyle& style) override;
+
+private:
+    struct TextureDeleter {
+        void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+    };
+    struct FontCloser {
+        void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+    };
+    using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+    struct CachedTexture {
+        TexturePtr texture;
+        int width = 0;
+        int height = 0;
+        std::size_t bytes = 0;
+        // Set for a picture's texture: it is dropped once the picture is gone.
+        std::weak_ptr<const Picture> picture;
+        bool tracksPicture = false;
+        std::list<std::string>::iterator recent;
+    };
+    // Pixel size, bold, outline pixels.
+    using FontKey = std::tuple<int, bool, int>;
+    struct CachedFont {
+        std::unique_ptr<TTF_Font, FontCloser> font;
+        std::list<FontKey>::iterator recent;
+    };
+
+    const CachedTexture* lookup(const std::string& key);
+    // Makes a texture of `surface` (which it frees) and caches it; none if the renderer refuses.
+    const CachedTexture* insert(const std::string& key, SDL_Surface* surface);
+    void evictBeyondLimits();
+    // Logs a failure for `key` once and remembers it, so that it is not retried every frame.
+    void fail(const std::string& key, const std::string& message);
+
+    const CachedTexture* spriteTexture(const Sprite& sprite, PixelRect area);
+    const CachedTexture* svgTexture(const Sprite& sprite, PixelRect area);
+    const CachedTexture* imageFileTexture(const Sprite& sprite);
+    const CachedTexture* pictureTexture(const Picture& picture);
+    const CachedTexture* textTexture(const std::string& text, const TextStyle& style, int pixelSize,
+                                     int wrapWidth, int outline);
+    TTF_Font* font(int pixelSize, bool bold, int outline);
+
+    void copy(const CachedTexture& texture, engine::Rect uv, PixelRect area, engine::Color tint);
+    void drawFilled(const CachedTexture& texture, PixelRect area, engine::Color tint, const Fill& fill);
+    void drawRadial(const CachedTexture& texture, PixelRect area, engine::Color tint, const Fill& fill);
+    void applyClip();
+    bool clippedAway() const;
+
+    SDL_Renderer* renderer_;
+    CacheLimits limits_;
+    CachedTexture white_;
+    std::unordered_map<std::string, CachedTexture> textures_;
+    std::list<std::string> recentTextures_;  // most recently drawn first
+    std::size_t cachedBytes_ = 0;
+    std::unordered_set<std::string> failed_;
+    std::map<FontKey, CachedFont> fonts_;
+    std::list<FontKey> recentFonts_;
+    std::vector<SDL_Rect> clips_;  // each the intersection of those below it
+};
+
+} // namespace render

@@ -1,0 +1,206 @@
+#include "platform/render/SpriteLibrary.h"
+
+#include "platform/log/Log.h"
+#include "platform/render/ImageHeader.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <fmt/format.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+
+namespace render {
+
+namespace {
+
+struct LibraryState {
+    std::vector<std::filesystem::path> folders = SpriteLibrary::defaultSearchPaths();
+    // Names that were not found stay in the map as none, so that they are looked up and warned
+    // about only once.
+    std::map<std::string, SpriteRef, std::less<>> sprites;
+};
+
+LibraryState& state() {
+    static LibraryState instance;
+    return instance;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::optional<float> parseNumber(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    float value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+// A width or height attribute in user units: a plain number or pixels. Percentages and physical
+// units do not give a size of their own.
+std::optional<float> parseLength(std::string_view text) {
+    std::optional<float> value = parseNumber(text);
+    if (!value || *value <= 0)
+        return std::nullopt;
+    std::size_t unit = text.find_first_not_of(" \t0123456789.+-eE");
+    if (unit != std::string_view::npos && text.substr(unit) != "px")
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> attribute(const std::string& tag, const char* name) {
+    std::regex pattern(fmt::format(R"((?:^|\s){}\s*=\s*(?:"([^"]*)"|'([^']*)'))", name));
+    std::smatch match;
+    if (!std::regex_search(tag, match, pattern))
+        return std::nullopt;
+    return match[1].matched ? match[1].str() : match[2].str();
+}
+
+std::optional<engine::Vec2> svgSize(const std::string& document) {
+    std::size_t start = document.find("<svg");
+    if (start == std::string::npos)
+        return std::nullopt;
+    std::size_t end = document.find('>', start);
+    if (end == std::string::npos)
+        return std::nullopt;
+    std::string tag = document.substr(start + 4, end - start - 4);
+
+    std::optional<float> width;
+    std::optional<float> height;
+    if (auto text = attribute(tag, "width"))
+        width = parseLength(*text);
+    if (auto text = attribute(tag, "height"))
+        height = parseLength(*text);
+    if (width && height)
+        return engine::Vec2{*width, *height};
+
+    // viewBox="min-x min-y width height", separated by spaces and/or commas.
+    auto viewBox = attribute(tag, "viewBox");
+    if (!viewBox)
+        return std::nullopt;
+    std::string numbers = *viewBox;
+    std::replace(numbers.begin(), numbers.end(), ',', ' ');
+    float values[4] = {};
+    std::string_view rest = numbers;
+    for (float& value : values) {
+        rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+        auto [next, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+        if (error != std::errc())
+            return std::nullopt;
+        rest.remove_prefix(static_cast<std::size_t>(next - rest.data()));
+    }
+    if (values[2] <= 0 || values[3] <= 0)
+        return std::nullopt;
+    return engine::Vec2{width.value_or(values[2]), height.value_or(values[3])};
+}
+
+std::optional<engine::Vec2> pngSize(const std::string& contents) {
+    auto header = ImageHeader::read(
+        {reinterpret_cast<const std::uint8_t*>(contents.data()), std::min<std::size_t>(contents.size(), 64)});
+    if (!header || header->format != ImageHeader::Format::Png)
+        return std::nullopt;
+    return engine::Vec2{static_cast<float>(header->width), static_cast<float>(header->height)};
+}
+
+SpriteRef load(const std::filesystem::path& path, std::string_view name) {
+    std::string contents = readFile(path);
+    bool svg = path.extension() == ".svg";
+    std::optional<engine::Vec2> size = svg ? svgSize(contents) : pngSize(contents);
+    if (!size) {
+        engine::Log::warning(fmt::format("Sprite '{}': cannot read the size of {}", name, path.string()));
+        return nullptr;
+    }
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = std::string(name);
+    sprite->path = path.string();
+    sprite->naturalSize = *size;
+    return sprite;
+}
+
+SpriteRef find(std::string_view name) {
+    for (const auto& folder : state().folders)
+        for (const char* extension : {".svg", ".png"}) {
+            std::filesystem::path path = folder / (std::string(name) + extension);
+            std::error_code error;
+            if (std::filesystem::is_regular_file(path, error))
+                return load(path, name);
+        }
+    engine::Log::warning(fmt::format("Sprite '{}' not found", name));
+    return nullptr;
+}
+
+} // namespace
+
+SpriteRef SpriteLibrary::get(std::string_view name) {
+    auto& sprites = state().sprites;
+    if (auto found = sprites.find(name); found != sprites.end())
+        return found->second;
+    SpriteRef sprite = find(name);
+    sprites.emplace(std::string(name), sprite);
+    return sprite;
+}
+
+void SpriteLibrary::setSearchPaths(std::vector<std::filesystem::path> folders) {
+    state().folders = std::move(folders);
+    state().sprites.clear();
+}
+
+std::vector<std::filesystem::path> SpriteLibrary::defaultSearchPaths() {
+    return {std::filesystem::path(BINGO_ASSET_DIR) / "sprites",
+            std::filesystem::path(BINGO_GENERATED_ASSET_DIR) / "sprites"};
+}
+
+PictureRef decodePicture(std::span<const std::uint8_t> bytes) {
+    std::optional<ImageHeader> header = ImageHeader::read(bytes);
+    if (!header) {
+        engine::Log::warning("decodePicture: not a PNG or JPEG image");
+        return nullptr;
+    }
+    if (header->width > maxDecodedPictureSide || header->height > maxDecodedPictureSide) {
+        engine::Log::warning(fmt::format("decodePicture: a {}x{} image is larger than {} pixels a side; refused",
+                                         header->width, header->height, maxDecodedPictureSide));
+        return nullptr;
+    }
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
+        return nullptr;
+
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* decoded =
+        header->format == ImageHeader::Format::Png ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
+    SDL_RWclose(stream);
+    if (!decoded) {
+        engine::Log::warning(fmt::format("decodePicture: {}", IMG_GetError()));
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (!rgba) {
+        engine::Log::warning(fmt::format("decodePicture: {}", SDL_GetError()));
+        return nullptr;
+    }
+    auto rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(rgba->h));
+    SDL_LockSurface(rgba);
+    for (int row = 0; row < rgba->h; ++row)
+        std::memcpy(pixels.data() + rowBytes * static_cast<std::size_t>(row),
+                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(row) * rgba->pitch,
+                    rowBytes);
+    SDL_UnlockSurface(rgba);
+    int width = rgba->w;
+    int height = rgba->h;
+    SDL_FreeSurface(rgba);
+    return Picture::make(width, height, std::move(pixels));
+}
+
+} // namespace render

@@ -1,0 +1,424 @@
+#include "platform/store/SettingsStore.h"
+
+#include "platform/log/Log.h"
+
+#include <ctime>
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <limits>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct ConnectionCloser {
+    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+constexpr const char* kCreateTable = R"sql(
+    CREATE TABLE settings (
+        key TEXT PRIMARY KEY NOT NULL,
+        kind TEXT NOT NULL CHECK (kind IN ('int', 'string')),
+        int_value INTEGER,
+        text_value TEXT
+    ) WITHOUT ROWID)sql";
+const std::vector<std::string> kColumns{"key", "kind", "int_value", "text_value"};
+
+constexpr const char* kUpsertInt = R"sql(
+    INSERT INTO settings (key, kind, int_value, text_value) VALUES (?1, 'int', ?2, NULL)
+    ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, int_value = excluded.int_value,
+                                    text_value = excluded.text_value)sql";
+constexpr const char* kUpsertString = R"sql(
+    INSERT INTO settings (key, kind, int_value, text_value) VALUES (?1, 'string', NULL, ?2)
+    ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, int_value = excluded.int_value,
+                                    text_value = excluded.text_value)sql";
+constexpr const char* kDelete = "DELETE FROM settings WHERE key = ?1";
+constexpr const char* kSelectAll = "SELECT key, kind, int_value, text_value FROM settings";
+
+// A writer that waits this long for another process's lock before giving up.
+constexpr int kBusyTimeoutMs = 1000;
+
+// Why a file could not be opened: an unusable file is moved aside and replaced; an unavailable one
+// (locked by another process, a disk error, a folder that cannot be written) is left alone.
+enum class Problem { Unusable, Unavailable };
+
+struct OpenFailure : std::runtime_error {
+    OpenFailure(Problem kind, const std::string& reason) : std::runtime_error(reason), problem(kind) {}
+    Problem problem;
+};
+
+Problem classify(int code, bool fileExisted) {
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    // A statement of ours that does not fit the file's tables.
+    case SQLITE_ERROR:
+        return Problem::Unusable;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+        return fileExisted ? Problem::Unusable : Problem::Unavailable;
+    default:
+        return Problem::Unavailable;
+    }
+}
+
+bool fileExists(const std::filesystem::path& file) {
+    std::error_code unknown;
+    return std::filesystem::exists(file, unknown);
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+    return text ? std::string(text, size) : std::string();
+}
+
+// Binds the exact bytes of `text`; an empty view binds an empty string, never NULL.
+int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
+                               SQLITE_UTF8);
+}
+
+std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {
+    std::filesystem::path result = file;
+    result += std::string(suffix);
+    return result;
+}
+
+// "<file>.corrupt-<local time>", with a counter when a file of that name already exists.
+std::filesystem::path asidePath(const std::filesystem::path& file) {
+    const std::string stamp = fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(std::time(nullptr)));
+    std::filesystem::path aside = withSuffix(file, ".corrupt-" + stamp);
+    for (int counter = 2; fileExists(aside); ++counter) {
+        aside = withSuffix(file, fmt::format(".corrupt-{}-{}", stamp, counter));
+    }
+    return aside;
+}
+
+// Moves `file` and its write-ahead log to `aside` and drops its shared-memory index. The log must
+// go too: left beside a fresh file it would be replayed into it. Returns the reason on failure.
+std::string moveAside(const std::filesystem::path& file, const std::filesystem::path& aside) {
+    std::error_code failure;
+    std::filesystem::rename(file, aside, failure);
+    if (failure) {
+        return failure.message();
+    }
+    const std::filesystem::path log = withSuffix(file, "-wal");
+    if (std::filesystem::exists(log, failure)) {
+        std::filesystem::rename(log, withSuffix(aside, "-wal"), failure);
+        if (failure) {
+            return "its write-ahead log stayed behind: " + failure.message();
+        }
+    }
+    std::filesystem::remove(withSuffix(file, "-shm"), failure);
+    return {};
+}
+
+} // namespace
+
+// One open settings file: checks it at open, loads its rows and writes single settings through
+// prepared statements. Each write runs in autocommit mode, so it is a transaction of its own.
+class SettingsStore::Database {
+public:
+    // Opens `file`, checks that it is a sound settings database and replaces `values` by its
+    // settings. Throws OpenFailure when it cannot; `values` is then unchanged.
+    Database(const std::filesystem::path& file, Values& values) : fileExisted_(fileExists(file)) {
+        sqlite3* opened = nullptr;
+        const int code =
+            sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        connection_.reset(opened);
+        check(code, "opening");
+        sqlite3_busy_timeout(connection_.get(), kBusyTimeoutMs);
+        if (sqlite3_db_readonly(connection_.get(), "main") == 1) {
+            throw OpenFailure(fileExisted_ ? Problem::Unusable : Problem::Unavailable,
+                              "the file is read-only");
+        }
+        // Checked before anything is written, so that a damaged file is moved aside untouched.
+        verifyIntegrity();
+        const bool hasTable = verifySchema();
+        useWriteAheadLog();
+        if (!hasTable) {
+            check(sqlite3_exec(connection_.get(), kCreateTable, nullptr, nullptr, nullptr),
+                  "creating the table");
+        }
+        upsertInt_ = prepare(kUpsertInt);
+        upsertString_ = prepare(kUpsertString);
+        delete_ = prepare(kDelete);
+        values = load(file);
+    }
+
+    bool writeInt(std::string_view key, int value) {
+        bindText(upsertInt_.get(), 1, key);
+        sqlite3_bind_int(upsertInt_.get(), 2, value);
+        return run(upsertInt_.get());
+    }
+
+    bool writeString(std::string_view key, std::string_view value) {
+        bindText(upsertString_.get(), 1, key);
+        bindText(upsertString_.get(), 2, value);
+        return run(upsertString_.get());
+    }
+
+    bool erase(std::string_view key) {
+        bindText(delete_.get(), 1, key);
+        return run(delete_.get());
+    }
+
+    // With synchronous=NORMAL a checkpoint syncs the log before copying it into the database and
+    // syncs the database after, which makes every committed write durable.
+    bool checkpoint() {
+        const int code =
+            sqlite3_wal_checkpoint_v2(connection_.get(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+        if (code != SQLITE_OK) {
+            lastError_ = sqlite3_errmsg(connection_.get());
+        }
+        return code == SQLITE_OK;
+    }
+
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    void check(int code, std::string_view doing) const {
+        if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE) {
+            const char* message = connection_ ? sqlite3_errmsg(connection_.get()) : sqlite3_errstr(code);
+            throw OpenFailure(classify(code, fileExisted_), fmt::format("{}: {}", doing, message));
+        }
+    }
+
+    Statement prepare(const char* sql, std::string_view doing = "preparing a statement") const {
+        sqlite3_stmt* prepared = nullptr;
+        const int code =
+            sqlite3_prepare_v3(connection_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+        Statement statement(prepared);
+        check(code, doing);
+        return statement;
+    }
+
+    // Runs a query that yields at least one row and returns the first column of its first row.
+    std::string firstText(const char* sql, std::string_view doing) const {
+        const Statement statement = prepare(sql, doing);
+        const int code = sqlite3_step(statement.get());
+        check(code, doing);
+        return code == SQLITE_ROW ? columnText(statement.get(), 0) : std::string();
+    }
+
+    void verifyIntegrity() const {
+        const std::string verdict = firstText("PRAGMA integrity_check", "checking integrity");
+        if (verdict != "ok") {
+            throw OpenFailure(Problem::Unusable, "integrity check failed: " + verdict);
+        }
+    }
+
+    // True when the settings table exists with the expected columns, false when the database is
+    // empty; anything else is another program's file.
+    bool verifySchema() const {
+        const Statement columns = prepare("PRAGMA table_info(settings)", "reading the table layout");
+        std::vector<std::string> names;
+        int code = SQLITE_OK;
+        while ((code = sqlite3_step(columns.get())) == SQLITE_ROW) {
+            names.push_back(columnText(columns.get(), 1));
+        }
+        check(code, "reading the table layout");
+        if (names == kColumns) {
+            return true;
+        }
+        if (!names.empty()) {
+            throw OpenFailure(Problem::Unusable,
+                              fmt::format("the settings table has columns {}", fmt::join(names, ", ")));
+        }
+        if (firstText("SELECT count(*) FROM sqlite_schema", "reading the schema") != "0") {
+            throw OpenFailure(Problem::Unusable, "the database has no settings table");
+        }
+        return false;
+    }
+
+    void useWriteAheadLog() const {
+        const std::string mode = firstText("PRAGMA journal_mode = WAL", "choosing the journal");
+        if (mode != "wal") {
+            Log::warning(fmt::format("The settings file uses the '{}' journal: writes are slower", mode));
+        }
+        check(sqlite3_exec(connection_.get(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr),
+              "choosing the sync mode");
+    }
+
+    Values load(const std::filesystem::path& file) const {
+        Values loaded;
+        const Statement rows = prepare(kSelectAll, "reading the settings");
+        int code = SQLITE_OK;
+        while ((code = sqlite3_step(rows.get())) == SQLITE_ROW) {
+            sqlite3_stmt* row = rows.get();
+            std::string key = columnText(row, 0);
+            const std::string kind = columnText(row, 1);
+            if (kind == "int" && sqlite3_column_type(row, 2) == SQLITE_INTEGER) {
+                const sqlite3_int64 value = sqlite3_column_int64(row, 2);
+                if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+                    loaded.insert_or_assign(std::move(key), Value{static_cast<int>(value)});
+                    continue;
+                }
+            } else if (kind == "string" && sqlite3_column_type(row, 3) == SQLITE_TEXT) {
+                loaded.insert_or_assign(std::move(key), Value{columnText(row, 3)});
+                continue;
+            }
+            Log::warning(
+                fmt::format("Ignoring the setting '{}' in '{}': its stored value does not fit its kind '{}'",
+                            key, file.string(), kind));
+        }
+        check(code, "reading the settings");
+        return loaded;
+    }
+
+    // Steps a write statement and makes it ready for the next call.
+    bool run(sqlite3_stmt* statement) {
+        const int code = sqlite3_step(statement);
+        if (code != SQLITE_DONE) {
+            lastError_ = sqlite3_errmsg(connection_.get());
+        }
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return code == SQLITE_DONE;
+    }
+
+    bool fileExisted_;
+    std::string lastError_;
+    Connection connection_;
+    Statement upsertInt_;
+    Statement upsertString_;
+    Statement delete_;
+};
+
+SettingsStore::SettingsStore() = default;
+
+SettingsStore::~SettingsStore() = default;
+
+SettingsStore& SettingsStore::instance() {
+    static SettingsStore store;
+    return store;
+}
+
+bool SettingsStore::open(const std::filesystem::path& file) {
+    close();
+    // Every failure below says in its error line that settings stay in memory.
+    warnedInMemory_ = true;
+    std::error_code folderFailure;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), folderFailure);
+    }
+    if (folderFailure) {
+        Log::error(
+            fmt::format("Cannot create the settings folder '{}' ({}); settings are kept in memory only",
+                        file.parent_path().string(), folderFailure.message()));
+        return false;
+    }
+    try {
+        database_ = std::make_unique<Database>(file, values_);
+        return true;
+    } catch (const OpenFailure& failure) {
+        if (failure.problem == Problem::Unavailable) {
+            Log::error(
+                fmt::format("Cannot open the settings file '{}' ({}); settings are kept in memory only",
+                            file.string(), failure.what()));
+            return false;
+        }
+        const std::filesystem::path aside = asidePath(file);
+        const std::string moveFailure = moveAside(file, aside);
+        if (!moveFailure.empty()) {
+            Log::error(
+                fmt::format("Settings file '{}' is unusable ({}) and could not be moved aside to '{}' ({}); "
+                            "settings are kept in memory only",
+                            file.string(), failure.what(), aside.string(), moveFailure));
+            return false;
+        }
+        Log::error(fmt::format(
+            "Settings file '{}' was unusable ({}); moved it aside to '{}' and started a fresh one",
+            file.string(), failure.what(), aside.string()));
+    }
+    try {
+        database_ = std::make_unique<Database>(file, values_);
+        return true;
+    } catch (const OpenFailure& failure) {
+        Log::error(
+            fmt::format("Cannot create a fresh settings file '{}' ({}); settings are kept in memory only",
+                        file.string(), failure.what()));
+        return false;
+    }
+}
+
+void SettingsStore::close() {
+    database_.reset();
+    values_.clear();
+    warnedInMemory_ = false;
+}
+
+bool SettingsStore::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+int SettingsStore::getInt(std::string_view key, int fallback) const {
+    const auto found = values_.find(key);
+    if (found == values_.end()) {
+        return fallback;
+    }
+    const int* value = std::get_if<int>(&found->second);
+    return value ? *value : fallback;
+}
+
+std::string SettingsStore::getString(std::string_view key, std::string fallback) const {
+    const auto found = values_.find(key);
+    if (found == values_.end()) {
+        return fallback;
+    }
+    const std::string* value = std::get_if<std::string>(&found->second);
+    return value ? *value : fallback;
+}
+
+void SettingsStore::setInt(std::string_view key, int value) {
+    values_.insert_or_assign(std::string(key), Value{value});
+    persist(key, [&](Database& database) { return database.writeInt(key, value); });
+}
+
+void SettingsStore::setString(std::string_view key, std::string_view value) {
+    values_.insert_or_assign(std::string(key), Value{std::string(value)});
+    persist(key, [&](Database& database) { return database.writeString(key, value); });
+}
+
+void SettingsStore::deleteKey(std::string_view key) {
+    const auto found = values_.find(key);
+    if (found != values_.end()) {
+        values_.erase(found);
+    }
+    // Runs even for a key missing from the cache: the file may hold a row that did not load.
+    persist(key, [&](Database& database) { return database.erase(key); });
+}
+
+void SettingsStore::flush() {
+    if (database_ && !database_->checkpoint()) {
+        Log::warning(fmt::format("Could not synchronise the settings file: {}", database_->lastError()));
+    }
+}
+
+void SettingsStore::persist(std::string_view key, const std::function<bool(Database&)>& write) {
+    if (!database_) {
+        if (!warnedInMemory_) {
+            warnedInMemory_ = true;
+            Log::warning(fmt::format(
+                "The settings store is not open: '{}' and later settings are kept in memory only", key));
+        }
+        return;
+    }
+    if (!write(*database_)) {
+        Log::error(fmt::format("Could not save the setting '{}': {}", key, database_->lastError()));
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+// The game's persistent settings: integers and strings addressed by string keys. Keys are typed: a
+// key last written as an integer reads as absent through `getString`, and the reverse.
+//
+// Reads come from a cache loaded at `open`. Every write is its own committed SQLite transaction
+// (WAL journal, synchronous=NORMAL), so it survives the process being killed right after the call;
+// `flush` makes everything written so far survive a power loss as well. A file that is not a
+// usable settings database is moved aside as "<file>.corrupt-<timestamp>", with an error line, and
+// replaced by a fresh one; when even that is impossible the store keeps its settings in memory.
+//
+// Before `open` (and after `close`) the store holds its settings in memory only and says so with
+// one warning line at the first write. Used from the main thread only.
+class SettingsStore {
+public:
+    SettingsStore();
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The process's store.
+    static SettingsStore& instance();
+
+    // Lets go of any open file and loads the settings of `file`, creating it and its folder when
+    // absent. Settings written before the call are dropped. True when the store now writes to a
+    // file (possibly a fresh one that replaced an unusable file); false when it runs in memory.
+    bool open(const std::filesystem::path& file);
+    // Closes the file; the store is then empty and in memory.
+    void close();
+
+    bool hasKey(std::string_view key) const;
+    int getInt(std::string_view key, int fallback = 0) const;
+    std::string getString(std::string_view key, std::string fallback = "") const;
+
+    void setInt(std::string_view key, int value);
+    void setString(std::string_view key, std::string_view value);
+    void deleteKey(std::string_view key);
+
+    // Returns once everything written so far is synchronised to the disk.
+    void flush();
+
+private:
+    class Database;
+    using Value = std::variant<int, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
+
+    // Runs `write` against the open file, or warns once that settings are kept in memory only.
+    void persist(std::string_view key, const std::function<bool(Database&)>& write);
+
+    Values values_;
+    std::unique_ptr<Database> database_;
+    bool warnedInMemory_ = false;
+};
+
+} // namespace engine

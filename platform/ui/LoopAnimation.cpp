@@ -1,0 +1,54 @@
+#include "platform/ui/LoopAnimation.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+
+#include <cmath>
+#include <numbers>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+void LoopAnimation::setPlaying(bool value) {
+    if (playing == value)
+        return;
+    playing = value;
+    if (!playing)
+        restore();
+}
+
+void LoopAnimation::update() {
+    if (!playing)
+        return;
+    Object& target = object();
+    if (!captured_) {
+        restScale_ = target.localScale();
+        restPosition_ = target.anchoredPosition();
+        phase_ = 0;
+        captured_ = true;
+    }
+    phase_ += engine().time().deltaTime / std::max(0.05f, period);
+    float wave = static_cast<float>(std::sin(phase_ * 2 * std::numbers::pi));
+    if (style == Style::Pulse) {
+        float factor = 1 + amplitude * (wave + 1) / 2;
+        target.setLocalScale({restScale_.x * factor, restScale_.y * factor, restScale_.z});
+    } else {
+        target.setAnchoredPosition({restPosition_.x + amplitude * 100 * wave, restPosition_.y});
+    }
+}
+
+void LoopAnimation::onDisable() { restore(); }
+
+void LoopAnimation::restore() {
+    if (!captured_)
+        return;
+    if (style == Style::Pulse)
+        object().setLocalScale(restScale_);
+    else
+        object().setAnchoredPosition(restPosition_);
+    captured_ = false;
+}
+
+nlohmann::json LoopAnimation::inspect() const { return {{"playing", playing}}; }
+
+} // namespace engine

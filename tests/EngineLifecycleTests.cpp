@@ -1,0 +1,221 @@
+#include "platform/engine/Engine.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// Records every lifecycle call as "<label>.<call>" in a shared journal.
+class Recorder : public Component {
+public:
+    Recorder(std::vector<std::string>& journal, std::string label)
+        : journal_(journal), label_(std::move(label)) {}
+
+    std::function<void()> onStart;
+    std::function<void()> onUpdate;
+
+protected:
+    void awake() override { note("awake"); }
+    void onEnable() override { note("enable"); }
+    void start() override {
+        note("start");
+        if (onStart)
+            onStart();
+    }
+    void update() override {
+        note("update");
+        if (onUpdate)
+            onUpdate();
+    }
+    void onDisable() override { note("disable"); }
+    void onDestroy() override { note("destroy"); }
+
+private:
+    void note(const char* call) { journal_.push_back(label_ + "." + call); }
+
+    std::vector<std::string>& journal_;
+    std::string label_;
+};
+
+constexpr double frame = 1.0 / 60;
+
+} // namespace
+
+TEST(EngineLifecycle, SceneLoadRunsAwakeAndEnableThenStartBeforeFirstUpdate) {
+    Engine engine;
+    std::vector<std::string> journal;
+    engine.registerScene(0, [&](Object& root) {
+        Object& parent = root.createChild("Parent");
+        parent.addComponent<Recorder>(journal, "parent");
+        Object& hidden = parent.createChild("Hidden");
+        hidden.setActive(false);
+        hidden.addComponent<Recorder>(journal, "hidden");
+        parent.createChild("Child").addComponent<Recorder>(journal, "child");
+    });
+    engine.loadScene(0);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"parent.awake", "parent.enable", "child.awake", "child.enable"}));
+
+    journal.clear();
+    engine.runFrame(frame);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"parent.start", "child.start", "parent.update", "child.update"}));
+
+    // Showing an object runs awake and onEnable inside the call; start waits for the next frame.
+    journal.clear();
+    engine.findObject("Hidden")->setActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"hidden.awake", "hidden.enable"}));
+    journal.clear();
+    engine.runFrame(frame);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"hidden.start", "parent.update", "hidden.update", "child.update"}));
+}
+
+TEST(EngineLifecycle, HideShowAndDestroyCallOnce) {
+    Engine engine;
+    std::vector<std::string> journal;
+    Object& object = engine.sceneRoot().createChild("Thing");
+    object.addComponent<Recorder>(journal, "thing");
+    engine.runFrame(frame);
+    journal.clear();
+
+    object.setActive(false);
+    object.setActive(false);
+    object.setActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"thing.disable", "thing.enable"}));
+
+    journal.clear();
+    WeakRef<Object> handle = object.handle();
+    engine.runFrame(frame);
+    object.destroy(); // outside a frame: at once
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(journal, (std::vector<std::string>{"thing.update", "thing.disable", "thing.destroy"}));
+}
+
+TEST(EngineLifecycle, DestroyDuringFrameIsDeferredToItsEnd) {
+    Engine engine;
+    std::vector<std::string> journal;
+    Object& victim = engine.sceneRoot().createChild("Victim");
+    victim.addComponent<Recorder>(journal, "victim");
+    auto& killer = engine.sceneRoot().createChild("Killer").addComponent<Recorder>(journal, "killer");
+    WeakRef<Object> handle = victim.handle();
+    killer.onUpdate = [&] {
+        if (handle)
+            handle->destroy();
+        EXPECT_TRUE(handle) << "still there until the end of the frame";
+    };
+    engine.runFrame(frame);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(journal.back(), "victim.destroy");
+}
+
+TEST(EngineLifecycle, SingleInstanceHandleReadsNoneAfterSceneReload) {
+    Engine engine;
+    WeakRef<Component> instance;
+    int builds = 0;
+    engine.registerScene(2, [&](Object& root) {
+        ++builds;
+        std::vector<std::string> unused;
+        instance = ref<Component>(&root.createChild("Controller").addComponent<Component>());
+    });
+    engine.loadScene(2);
+    Component* first = instance.get();
+    ASSERT_NE(first, nullptr);
+    WeakRef<Component> stale = instance;
+    engine.loadScene(2);
+    EXPECT_EQ(builds, 2);
+    EXPECT_FALSE(stale);
+    EXPECT_TRUE(instance);
+}
+
+TEST(EngineLifecycle, KeptObjectsSurviveSceneLoads) {
+    Engine engine;
+    std::vector<std::string> journal;
+    engine.registerScene(0, [&](Object& root) {
+        Object& config = root.createChild("Config");
+        config.addComponent<Recorder>(journal, "config");
+        root.createChild("Cover");
+    });
+    engine.registerScene(1, [](Object& root) { root.createChild("Menu"); });
+    engine.loadScene(0);
+    engine.keepAcrossScenes(*engine.findObject("Config"));
+    engine.runFrame(frame);
+    engine.loadScene(1);
+    EXPECT_NE(engine.findObject("Config"), nullptr);
+    EXPECT_NE(engine.findObject("Menu"), nullptr);
+    EXPECT_EQ(engine.findObject("Cover"), nullptr);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "config.destroy"), 0);
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+}
+
+TEST(EngineObjects, FindRenameAndSiblingOrder) {
+    Engine engine;
+    Object& row = engine.sceneRoot().createChild("Row");
+    for (const char* name : {"A", "B", "C", "D"})
+        row.createChild(name);
+    EXPECT_EQ(engine.findObject("Row/C"), row.findChild("C"));
+    EXPECT_EQ(row.find("C"), row.findChild("C"));
+    EXPECT_EQ(engine.findObject("Row/Z"), nullptr);
+
+    row.findChild("D")->setAsFirstSibling();
+    row.findChild("A")->setSiblingIndex(2);
+    std::string order;
+    for (const auto& child : row.children())
+        order += child->name();
+    EXPECT_EQ(order, "DBAC");
+    EXPECT_EQ(row.findChild("C")->siblingIndex(), 3);
+
+    row.findChild("B")->rename("(3,0)");
+    EXPECT_EQ(engine.findObject("(3,0)")->path(), "Row/(3,0)");
+}
+
+TEST(EngineObjects, PrefabCopiesAreIndependentAndAwakeOnceBuilt) {
+    Engine engine;
+    std::vector<std::string> journal;
+    Prefab ball{"Ball", [&](Object& root) {
+                    root.addComponent<Recorder>(journal, "ball");
+                    root.createChild("Label").addComponent<Recorder>(journal, "label");
+                }};
+    Object& strip = engine.sceneRoot().createChild("Strip");
+    Object& first = strip.instantiate(ball);
+    Object& second = strip.instantiate(ball);
+    EXPECT_NE(&first, &second);
+    EXPECT_NE(first.findChild("Label"), second.findChild("Label"));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"ball.awake", "ball.enable", "label.awake", "label.enable",
+                                        "ball.awake", "ball.enable", "label.awake", "label.enable"}));
+}
+
+TEST(EngineObjects, RectanglesMapAnchorsPivotsAndScales) {
+    Engine engine; // canvas 1080x1920, centre (0,0), y up
+    Object& panel = engine.sceneRoot().createChild("Panel");
+    panel.rect().anchorMin = {0, 1};
+    panel.rect().anchorMax = {0, 1}; // top-left corner
+    panel.rect().pivot = {0, 1};
+    panel.rect().sizeDelta = {200, 100};
+    panel.setAnchoredPosition({10, -20});
+    EXPECT_EQ(panel.worldRect(), (Rect{-530, 840, 200, 100}));
+
+    Object& stretched = panel.createChild("Fill");
+    stretched.rect().anchorMin = {0, 0};
+    stretched.rect().anchorMax = {1, 1};
+    stretched.rect().sizeDelta = {-20, -20};
+    EXPECT_EQ(stretched.size(), (Vec2{180, 80}));
+
+    panel.setLocalScale({2, 2, 1});
+    EXPECT_EQ(stretched.worldRect(), (Rect{-510, 760, 360, 160}));
+
+    stretched.setWorldPosition({0, 0, 0});
+    EXPECT_NEAR(stretched.worldPosition().x, 0, 1e-3);
+    EXPECT_NEAR(stretched.worldPosition().y, 0, 1e-3);
+
+    // Re-parenting keeps the world position.
+    Object& other = engine.sceneRoot().createChild("Other");
+    other.setAnchoredPosition({300, 300});
+    stretched.setParent(other);
+    EXPECT_NEAR(stretched.worldPosition().x, 0, 1e-3);
+    EXPECT_NEAR(stretched.lossyScale().x, 2, 1e-6);
+}

@@ -1,0 +1,138 @@
+#include "platform/engine/Engine.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr double frame = 0.1;
+
+class Runner : public Component {
+public:
+    std::vector<std::string> journal;
+
+    Task Steps() {
+        journal.push_back("first");
+        co_await wait(0.25);
+        journal.push_back("after wait");
+        co_await nextFrame();
+        journal.push_back("after frame");
+    }
+
+    Task Forever() {
+        for (;;) {
+            journal.push_back("tick");
+            co_await nextFrame();
+        }
+    }
+
+    // Hides its own object from inside the task: the task must end at its next await.
+    Task HideSelf() {
+        journal.push_back("hiding");
+        object().setActive(false);
+        journal.push_back("still running");
+        co_await nextFrame();
+        journal.push_back("must not run");
+    }
+};
+
+Runner& makeRunner(Engine& engine) {
+    return engine.sceneRoot().createChild("Runner").addComponent<Runner>();
+}
+
+} // namespace
+
+TEST(EngineTasks, FirstStepRunsAtOnceAndWaitsCountFromTheNextFrame) {
+    Engine engine;
+    Runner& runner = makeRunner(engine);
+    runner.startTask(runner.Steps());
+    EXPECT_EQ(runner.journal, (std::vector<std::string>{"first"}));
+
+    engine.runFrame(frame); // 0.1
+    engine.runFrame(frame); // 0.2
+    EXPECT_EQ(runner.journal.size(), 1u);
+    engine.runFrame(frame); // 0.3 >= 0.25
+    EXPECT_EQ(runner.journal.back(), "after wait");
+    engine.runFrame(frame);
+    EXPECT_EQ(runner.journal.back(), "after frame");
+    EXPECT_EQ(runner.runningTaskCount(), 0u);
+}
+
+TEST(EngineTasks, HidingDropsTasksForGoodAndTimeScaleZeroFreezesThem) {
+    Engine engine;
+    Runner& runner = makeRunner(engine);
+    runner.startTask(runner.Forever());
+    engine.runFrame(frame);
+    EXPECT_EQ(runner.journal.size(), 2u);
+
+    engine.setTimeScale(0);
+    runner.startTask(runner.Steps());
+    for (int i = 0; i < 10; ++i)
+        engine.runFrame(frame);
+    EXPECT_EQ(std::count(runner.journal.begin(), runner.journal.end(), "after wait"), 0)
+        << "frozen at scale 0";
+    engine.setTimeScale(1);
+
+    runner.object().setActive(false);
+    runner.object().setActive(true);
+    auto before = runner.journal.size();
+    engine.runFrame(frame);
+    engine.runFrame(frame);
+    EXPECT_EQ(runner.journal.size(), before) << "dropped tasks do not come back when shown again";
+
+    runner.object().setActive(false);
+    runner.startTask(runner.Steps());
+    EXPECT_EQ(runner.journal.size(), before) << "a hidden object starts no task";
+}
+
+TEST(EngineTasks, TaskThatHidesItsOwnObjectEndsAtItsNextAwait) {
+    Engine engine;
+    Runner& runner = makeRunner(engine);
+    runner.startTask(runner.HideSelf());
+    runner.object().setActive(true);
+    engine.runFrame(frame);
+    engine.runFrame(frame);
+    EXPECT_EQ(runner.journal, (std::vector<std::string>{"hiding", "still running"}));
+}
+
+TEST(EngineDelayedCalls, RunOnGameTimeKeepCountingWhileHiddenAndDieWithTheirComponent) {
+    Engine engine;
+    Runner& runner = makeRunner(engine);
+    std::vector<std::string> calls;
+    runner.invoke("Second", 0.5, [&] { calls.push_back("second"); });
+    runner.invoke("First", 0.2, [&] { calls.push_back("first"); });
+    runner.invoke("Cancelled", 0.1, [&] { calls.push_back("cancelled"); });
+    runner.cancelInvoke("Cancelled");
+    EXPECT_TRUE(runner.isInvoking("First"));
+    EXPECT_FALSE(runner.isInvoking("Cancelled"));
+
+    runner.object().setActive(false);
+    for (int i = 0; i < 3; ++i)
+        engine.runFrame(frame);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+
+    // Both due in one long frame: the most overdue runs first.
+    runner.invoke("Late", 0.05, [&] { calls.push_back("late"); });
+    engine.runFrame(1.0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "late"}));
+
+    bool ran = false;
+    runner.invoke("Orphan", 0.1, [&] { ran = true; });
+    runner.object().destroy();
+    engine.runFrame(1.0);
+    EXPECT_FALSE(ran);
+}
+
+TEST(EngineDelayedCalls, MainThreadQueueRunsPostedWorkAtTheEndOfTheFrame) {
+    Engine engine;
+    int ran = 0;
+    std::thread worker([&] { engine.postToMainThread([&] { ++ran; }); });
+    worker.join();
+    EXPECT_EQ(ran, 0);
+    engine.runFrame(frame);
+    EXPECT_EQ(ran, 1);
+}

@@ -1,0 +1,272 @@
+#include "platform/log/Log.h"
+#include "platform/store/SettingsStore.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
+#include <signal.h>
+#include <sqlite3.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using engine::Log;
+using engine::SettingsStore;
+
+std::string readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+void runSql(const std::filesystem::path& file, const char* sql) {
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &connection), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(connection, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(connection);
+    sqlite3_close(connection);
+}
+
+bool loggedError() {
+    for (const Log::Line& line : Log::recentLines()) {
+        if (line.level == Log::Level::Error) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::clearRecent(); }
+
+    testsupport::ScratchFolder folder;
+    std::filesystem::path file = folder / "settings.sqlite3";
+};
+
+TEST_F(SettingsStoreTest, SettingsSurviveCloseAndReopen) {
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(file));
+        store.setInt("coins", 250);
+        store.setInt("lowest", INT_MIN);
+        store.setInt("level", 1);
+        store.setInt("level", 2);
+        store.setString("name", "Ana");
+        store.setString("empty", "");
+        store.setString("gone", "soon");
+        store.deleteKey("gone");
+        store.close();
+        EXPECT_FALSE(store.hasKey("coins")) << "a closed store starts over empty";
+    }
+    SettingsStore reopened;
+    ASSERT_TRUE(reopened.open(file));
+    EXPECT_EQ(reopened.getInt("coins"), 250);
+    EXPECT_EQ(reopened.getInt("lowest"), INT_MIN);
+    EXPECT_EQ(reopened.getInt("level"), 2);
+    EXPECT_EQ(reopened.getString("name"), "Ana");
+    EXPECT_TRUE(reopened.hasKey("empty"));
+    EXPECT_EQ(reopened.getString("empty", "fallback"), "");
+    EXPECT_FALSE(reopened.hasKey("gone"));
+    EXPECT_FALSE(loggedError());
+}
+
+TEST_F(SettingsStoreTest, AbsentKeysReadAsTheirDefaults) {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(file));
+    EXPECT_FALSE(store.hasKey("missing"));
+    EXPECT_EQ(store.getInt("missing"), 0);
+    EXPECT_EQ(store.getInt("missing", 7), 7);
+    EXPECT_EQ(store.getString("missing"), "");
+    EXPECT_EQ(store.getString("missing", "default"), "default");
+}
+
+TEST_F(SettingsStoreTest, KeysAreTypedByTheirLastWrite) {
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(file));
+        store.setInt("number", 5);
+        store.setString("text", "12");
+        store.setInt("changed", 1);
+        store.setString("changed", "now text");
+        EXPECT_EQ(store.getString("number", "fallback"), "fallback");
+        EXPECT_EQ(store.getInt("text", -1), -1);
+        EXPECT_TRUE(store.hasKey("number"));
+    }
+    SettingsStore reopened;
+    ASSERT_TRUE(reopened.open(file));
+    EXPECT_EQ(reopened.getInt("number"), 5);
+    EXPECT_EQ(reopened.getString("number", "fallback"), "fallback");
+    EXPECT_EQ(reopened.getInt("text", -1), -1);
+    EXPECT_EQ(reopened.getString("changed"), "now text");
+    EXPECT_EQ(reopened.getInt("changed", -1), -1);
+}
+
+TEST_F(SettingsStoreTest, BeforeOpenSettingsStayInMemoryWithOneWarning) {
+    SettingsStore store;
+    store.setInt("coins", 3);
+    store.setString("name", "Bo");
+    store.deleteKey("name");
+    EXPECT_EQ(store.getInt("coins"), 3);
+    EXPECT_FALSE(store.hasKey("name"));
+    int warnings = 0;
+    for (const Log::Line& line : Log::takeNewLines()) {
+        warnings += line.level == Log::Level::Warning && line.text.find("not open") != std::string::npos;
+    }
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(SettingsStoreTest, WriteSurvivesTheProcessBeingKilledRightAfterIt) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        SettingsStore store;
+        if (!store.open(file)) {
+            _exit(2);
+        }
+        store.setString("name", "Cy");
+        store.setInt("coins", 4242);
+        kill(getpid(), SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+    ASSERT_TRUE(std::filesystem::exists(folder / "settings.sqlite3-wal"))
+        << "the child never closed the file";
+
+    SettingsStore store;
+    ASSERT_TRUE(store.open(file));
+    EXPECT_EQ(store.getInt("coins"), 4242);
+    EXPECT_EQ(store.getString("name"), "Cy");
+}
+
+TEST_F(SettingsStoreTest, FlushLeavesEverythingInTheMainFile) {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(file));
+    store.setInt("coins", 99);
+    store.flush();
+    // A copy of the main file alone, without its write-ahead log, must already hold the write.
+    const std::filesystem::path copy = folder / "copy.sqlite3";
+    std::filesystem::copy_file(file, copy);
+
+    SettingsStore fromCopy;
+    ASSERT_TRUE(fromCopy.open(copy));
+    EXPECT_EQ(fromCopy.getInt("coins"), 99);
+}
+
+// Each case leaves a file that is not a usable settings database at the given path.
+struct DamagedFile {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+};
+
+const DamagedFile kDamagedFiles[] = {
+    {"garbage", [](const std::filesystem::path& path) { writeBytes(path, std::string(5000, 'x')); }},
+    {"truncated",
+     [](const std::filesystem::path& path) {
+         {
+             SettingsStore store;
+             ASSERT_TRUE(store.open(path));
+             for (int index = 0; index < 300; ++index) {
+                 store.setString("key " + std::to_string(index), std::string(200, 'v'));
+             }
+         }
+         std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+     }},
+    {"foreign tables",
+     [](const std::filesystem::path& path) { runSql(path, "CREATE TABLE scores (points INTEGER)"); }},
+    {"wrong columns",
+     [](const std::filesystem::path& path) { runSql(path, "CREATE TABLE settings (key TEXT, value TEXT)"); }},
+};
+
+class DamagedFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(DamagedFileTest, IsMovedAsideAndReplacedByAFreshFile) {
+    GetParam().make(file);
+    const std::string original = readBytes(file);
+    Log::clearRecent();
+
+    SettingsStore store;
+    ASSERT_TRUE(store.open(file));
+    EXPECT_FALSE(store.hasKey("key 0"));
+
+    std::optional<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("settings.sqlite3.corrupt-") && !name.ends_with("-wal")) {
+            EXPECT_FALSE(aside) << "more than one file moved aside";
+            aside = entry.path();
+        }
+    }
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(readBytes(*aside), original);
+    EXPECT_TRUE(Log::contains(Log::Level::Error, "'" + file.string() + "'"));
+    EXPECT_TRUE(Log::contains(Log::Level::Error, "'" + aside->string() + "'"));
+
+    store.setInt("coins", 7);
+    store.close();
+    ASSERT_TRUE(store.open(file));
+    EXPECT_EQ(store.getInt("coins"), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, ::testing::ValuesIn(kDamagedFiles),
+                         [](const ::testing::TestParamInfo<DamagedFile>& param) {
+                             std::string name = param.param.name;
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+TEST_F(SettingsStoreTest, UnwritableFolderKeepsSettingsInMemory) {
+    // A regular file where the folder should be: neither the folder nor the file can be created.
+    writeBytes(folder / "blocker", "not a folder");
+    SettingsStore store;
+    EXPECT_FALSE(store.open(folder / "blocker" / "settings.sqlite3"));
+    EXPECT_TRUE(Log::contains(Log::Level::Error, "kept in memory"));
+
+    store.setInt("coins", 12);
+    EXPECT_EQ(store.getInt("coins"), 12);
+    EXPECT_EQ(readBytes(folder / "blocker"), "not a folder");
+}
+
+TEST_F(SettingsStoreTest, KeysAndValuesAreStoredVerbatim) {
+    const std::vector<std::string> keys{
+        "it's",
+        "say \"hi\"",
+        "'; DROP TABLE settings; --",
+        "?1 :name @p $x %s",
+        "back\\slash",
+        "new\nline",
+        "\xc3\xbcnic\xc3\xb6"
+        "de \xf0\x9f\x8e\xb2",
+        "",
+        std::string("nul\0inside", 10),
+    };
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(file));
+        for (const std::string& key : keys) {
+            store.setString(key, key);
+            store.setInt("int " + key, static_cast<int>(key.size()));
+        }
+    }
+    SettingsStore reopened;
+    ASSERT_TRUE(reopened.open(file));
+    for (const std::string& key : keys) {
+        EXPECT_EQ(reopened.getString(key, "absent"), key);
+        EXPECT_EQ(reopened.getInt("int " + key, -1), static_cast<int>(key.size())) << key;
+    }
+    EXPECT_FALSE(loggedError());
+}
+
+} // namespace

@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+// Tests run headless and silent; the SDL drivers are set by CTest's environment as well, so a
+// test program started by hand behaves the same.
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
