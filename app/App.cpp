@@ -58,16 +58,15 @@ bool App::setUp() {
     // Headless runs record links instead of opening a browser, and play no sound.
     engine::LinkOpener::setLaunchEnabled(!options_.headless);
     engine_ = std::make_unique<engine::Engine>();
-    backend_ = options_.headless ? render::SdlBackend::createOffscreen(options_.width, options_.height)
-                                 : render::SdlBackend::createWindow(options_.width, options_.height);
+    backend_ = options_.headless ? render::SdlBackend::createOffscreen(*engine_, options_.width, options_.height)
+                                 : render::SdlBackend::createWindow(*engine_, options_.width, options_.height);
     if (!backend_) {
         std::cerr << "bingo: could not open " << (options_.headless ? "the offscreen renderer" : "a window")
                   << " (see the log); try --headless\n";
         return false;
     }
-    backend_->attach(*engine_);
     if (!options_.headless)
-        engine::AudioSystem::useDevice(std::make_unique<engine::MixerAudioDevice>());
+        engine::AudioSystem::useDevice(engine::MixerAudioDevice::open());
 
     registerScenes(*engine_, options_);
     int first = options_.scene.value_or(0);

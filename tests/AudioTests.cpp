@@ -96,7 +96,8 @@ TEST(WavDuration, ReadsTheDurationFromTheHeader) {
         {"stereo 16-bit", {.sampleRate = 44100, .channels = 2, .frames = 44100}, 1.0},
         {"mono 8-bit", {.sampleRate = 8000, .bitsPerSample = 8, .frames = 2000}, 0.25},
         {"odd chunk before the data", {.sampleRate = 44100, .frames = 4410, .extraChunk = true}, 0.1},
-        {"data size past the end of the file", {.sampleRate = 1000, .frames = 500, .claimedDataBytes = 0xffffffffu},
+        {"data size past the end of the file",
+         {.sampleRate = 1000, .frames = 500, .claimedDataBytes = 0xffffffffu},
          0.5},
         {"no samples", {.frames = 0}, 0.0},
     };
@@ -290,6 +291,15 @@ TEST_F(AudioTest, HidingOrDestroyingTheObjectStopsItsSounds) {
     EXPECT_EQ(warningsMentioning("Hidden"), 2u);
 }
 
+TEST_F(AudioTest, AnEngineTakesItsSoundsWithItWhenItGoes) {
+    auto other = std::make_unique<engine::Engine>();
+    auto& music = other->keptRoot().createChild("Music").addComponent<AudioSource>();
+    music.loop = true;
+    music.setClipAndPlay(AudioLibrary::clip("long"));
+    other.reset();
+    EXPECT_TRUE(silent_->sounding().empty());
+}
+
 TEST_F(AudioTest, PlayOnEnablePlaysEachTimeTheObjectIsShown) {
     auto& object = world_.sceneRoot().createChild("Jingle");
     object.setActive(false);
@@ -322,12 +332,16 @@ TEST_F(AudioTest, VolumeAndMuteReachPlayingSoundsOnTheNextUpdate) {
     for (const auto& sound : silent_->sounding())
         EXPECT_FLOAT_EQ(sound.volume, 0.0f);
     EXPECT_EQ(source.inspect(),
-              (nlohmann::json{{"clip", "long"}, {"playing", true}, {"loop", false}, {"volume", 1.0}, {"mute", true}}));
+              (nlohmann::json{
+                  {"clip", "long"}, {"playing", true}, {"loop", false}, {"volume", 1.0}, {"mute", true}}));
 }
 
 TEST_F(AudioTest, MasterVolumeIsClampedAndCarriedToANewDevice) {
-    const std::pair<float, float> cases[] = {
-        {0.5f, 0.5f}, {-0.5f, 0.0f}, {1.5f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {0.0f, 0.0f}};
+    const std::pair<float, float> cases[] = {{0.5f, 0.5f},
+                                             {-0.5f, 0.0f},
+                                             {1.5f, 1.0f},
+                                             {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                                             {0.0f, 0.0f}};
     for (const auto& [requested, expected] : cases) {
         AudioSystem::setMasterVolume(requested);
         EXPECT_FLOAT_EQ(AudioSystem::masterVolume(), expected) << requested;

@@ -115,10 +115,11 @@ TEST(EngineDelayedCalls, RunOnGameTimeKeepCountingWhileHiddenAndDieWithTheirComp
         engine.runFrame(frame);
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
 
-    // Both due in one long frame: the most overdue runs first.
+    // Both due in one long frame: the one due earlier (0.35 s against 0.5 s) runs first, although
+    // it was made later.
     runner.invoke("Late", 0.05, [&] { calls.push_back("late"); });
     engine.runFrame(1.0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "late"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "late", "second"}));
 
     bool ran = false;
     runner.invoke("Orphan", 0.1, [&] { ran = true; });

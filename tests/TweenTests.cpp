@@ -292,6 +292,14 @@ TEST_F(TweenTest, CancelAllAndClearDropTweensWithoutCallbacks) {
     frames(2, 0.5);
     EXPECT_TRUE(dropped.values.empty());
     EXPECT_FALSE(tween::isTweening(other));
+
+    // Cleared from a callback: the tweens after it in the same tick take no step.
+    Recorder afterClear;
+    tween::valueTo(other, 0, 1, 0).setOnComplete([&] { engine.tweens().clear(); });
+    afterClear.attach(tween::valueTo(other, 0, 1, 0));
+    frames(1, 0.5);
+    EXPECT_TRUE(afterClear.values.empty());
+    EXPECT_FALSE(tween::isTweening(other));
 }
 
 TEST(TweenHandle, IsHarmlessOnceItsTweenOrSystemIsGone) {

@@ -45,7 +45,7 @@ std::optional<double> AudioClip::readWavDuration(const std::filesystem::path& pa
         const std::uint32_t size = readLittleEndian32(word);
         const auto bodyStart = static_cast<std::uintmax_t>(in.tellg());
         if (sameTag(tag, "fmt ")) {
-            if (size < 16 || !in.seekg(4, std::ios::cur) || !readBytes(in, word))
+            if (size < 16 || !in.seekg(8, std::ios::cur) || !readBytes(in, word))
                 return std::nullopt;
             byteRate = readLittleEndian32(word);
         } else if (sameTag(tag, "data")) {

@@ -56,7 +56,9 @@ void AudioLibrary::setSearchPaths(std::vector<std::filesystem::path> folders) {
     library.clips.clear();
 }
 
-std::vector<std::filesystem::path> AudioLibrary::searchPaths() { return state().folders; }
+std::vector<std::filesystem::path> AudioLibrary::searchPaths() {
+    return state().folders;
+}
 
 std::vector<std::filesystem::path> AudioLibrary::defaultSearchPaths() {
     return {std::filesystem::path(BINGO_GENERATED_ASSET_DIR) / "sounds",

@@ -10,14 +10,20 @@
 
 namespace engine {
 
+AudioSource::~AudioSource() {
+    if (AudioSystem::hasDevice())
+        stop();
+}
+
 void AudioSource::play() {
     AudioSystem::device().stop(clip_.voice);
     clip_ = {};
     if (!clip || !canPlay(*clip))
         return;
     const float startVolume = volumeFor(1);
-    clip_ = Playing{AudioSystem::play(*clip, PlayKind::Clip, loop ? Playback::Looping : Playback::Once, startVolume),
-                    1, startVolume};
+    clip_ = Playing{
+        AudioSystem::play(*clip, PlayKind::Clip, loop ? Playback::Looping : Playback::Once, startVolume), 1,
+        startVolume};
 }
 
 void AudioSource::setClipAndPlay(AudioClipRef newClip) {
@@ -45,7 +51,9 @@ void AudioSource::stop() {
     oneShots_.clear();
 }
 
-bool AudioSource::isPlaying() const { return AudioSystem::device().isPlaying(clip_.voice); }
+bool AudioSource::isPlaying() const {
+    return AudioSystem::device().isPlaying(clip_.voice);
+}
 
 nlohmann::json AudioSource::inspect() const {
     return {{"clip", clip ? nlohmann::json(clip->name) : nlohmann::json(nullptr)},
@@ -68,15 +76,19 @@ void AudioSource::update() {
         refreshVolume(sound);
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
-void AudioSource::onDestroy() { stop(); }
+void AudioSource::onDestroy() {
+    stop();
+}
 
 bool AudioSource::canPlay(const AudioClip& played) const {
     if (isActiveAndEnabled())
         return true;
-    Log::warning(fmt::format("audio: \"{}\" not played: the source on '{}' is hidden", played.name,
-                             object().name()));
+    Log::warning(
+        fmt::format("audio: \"{}\" not played: the source on '{}' is hidden", played.name, object().name()));
     return false;
 }
 

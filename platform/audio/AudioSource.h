@@ -21,6 +21,9 @@ public:
     // Plays `clip` every time the source becomes active.
     bool playOnEnable = false;
 
+    // Stops its sounds also when it goes without `onDestroy` (with its engine).
+    ~AudioSource() override;
+
     // Stops the clip this source played before and plays `clip` (nothing when it is none).
     void play();
     void setClipAndPlay(AudioClipRef newClip);

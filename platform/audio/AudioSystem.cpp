@@ -12,7 +12,15 @@ namespace {
 // Enough for a whole game's sounds; older records are dropped so that a long session stays small.
 constexpr std::size_t keptRecords = 4096;
 
+// False before the state is made and again once it is torn down at exit.
+bool stateAlive = false;
+
 struct SystemState {
+    SystemState() { stateAlive = true; }
+    ~SystemState() { stateAlive = false; }
+    SystemState(const SystemState&) = delete;
+    SystemState& operator=(const SystemState&) = delete;
+
     std::unique_ptr<AudioDevice> device = std::make_unique<SilentAudioDevice>();
     float masterVolume = 1;
     double time = 0;
@@ -34,7 +42,13 @@ void AudioSystem::useDevice(std::unique_ptr<AudioDevice> device) {
     system.device->setMasterVolume(system.masterVolume);
 }
 
-AudioDevice& AudioSystem::device() { return *state().device; }
+AudioDevice& AudioSystem::device() {
+    return *state().device;
+}
+
+bool AudioSystem::hasDevice() {
+    return stateAlive;
+}
 
 void AudioSystem::setMasterVolume(float volume) {
     auto& system = state();
@@ -43,7 +57,9 @@ void AudioSystem::setMasterVolume(float volume) {
     system.device->setMasterVolume(system.masterVolume);
 }
 
-float AudioSystem::masterVolume() { return state().masterVolume; }
+float AudioSystem::masterVolume() {
+    return state().masterVolume;
+}
 
 Voice AudioSystem::play(const AudioClip& clip, PlayKind kind, Playback playback, float volume) {
     auto& system = state();
@@ -59,7 +75,9 @@ std::vector<PlayRecord> AudioSystem::history() {
     return {kept.begin(), kept.end()};
 }
 
-void AudioSystem::clearHistory() { state().history.clear(); }
+void AudioSystem::clearHistory() {
+    state().history.clear();
+}
 
 void AudioSystem::update(double unscaledDelta) {
     auto& system = state();
@@ -67,6 +85,8 @@ void AudioSystem::update(double unscaledDelta) {
     system.device->advance(unscaledDelta);
 }
 
-double AudioSystem::time() { return state().time; }
+double AudioSystem::time() {
+    return state().time;
+}
 
 } // namespace engine

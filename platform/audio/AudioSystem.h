@@ -29,6 +29,9 @@ public:
     // previous device end with it.
     static void useDevice(std::unique_ptr<AudioDevice> device);
     static AudioDevice& device();
+    // True once a device is in use and until the process's exit tears the audio down, so that
+    // whatever is destroyed during that exit can tell whether there is still a device to stop.
+    static bool hasDevice();
 
     // Clamped to 0..1. The game turns it to 0 while an interstitial advert shows.
     static void setMasterVolume(float volume);

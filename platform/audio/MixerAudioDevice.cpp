@@ -60,10 +60,14 @@ struct MixerAudioDevice::State {
 std::unique_ptr<AudioDevice> MixerAudioDevice::open() {
     if (auto reason = openOutput()) {
         Log::warning(fmt::format("audio: no sound device ({}); retrying with the dummy driver", *reason));
-        // The hint is read when the audio subsystem starts; an override wins over the environment.
+        // The hint is read when the audio subsystem starts and wins over the environment. It is
+        // dropped again at once, so that a later open tries the real device first.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (auto dummyReason = openOutput()) {
-            Log::warning(fmt::format("audio: the dummy driver failed too ({}); running silent", *dummyReason));
+        auto dummyReason = openOutput();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (dummyReason) {
+            Log::warning(
+                fmt::format("audio: the dummy driver failed too ({}); running silent", *dummyReason));
             return std::make_unique<SilentAudioDevice>();
         }
     }
@@ -119,16 +123,22 @@ void MixerAudioDevice::stop(Voice voice) {
         Mix_HaltChannel(voice.channel);
 }
 
-void MixerAudioDevice::stopAll() { Mix_HaltChannel(-1); }
+void MixerAudioDevice::stopAll() {
+    Mix_HaltChannel(-1);
+}
 
-bool MixerAudioDevice::isPlaying(Voice voice) const { return owns(voice) && Mix_Playing(voice.channel) != 0; }
+bool MixerAudioDevice::isPlaying(Voice voice) const {
+    return owns(voice) && Mix_Playing(voice.channel) != 0;
+}
 
 void MixerAudioDevice::setVolume(Voice voice, float volume) {
     if (owns(voice))
         Mix_Volume(voice.channel, mixerVolume(volume));
 }
 
-void MixerAudioDevice::setMasterVolume(float volume) { Mix_MasterVolume(mixerVolume(volume)); }
+void MixerAudioDevice::setMasterVolume(float volume) {
+    Mix_MasterVolume(mixerVolume(volume));
+}
 
 std::string MixerAudioDevice::description() const {
     return fmt::format("SDL_mixer on the \"{}\" driver", currentDriver());

@@ -9,7 +9,8 @@ Voice SilentAudioDevice::start(const AudioClip& clip, Playback playback, float v
                                    [this](const Channel& channel) { return !isSounding(channel); });
     if (free == channels_.end())
         return {};
-    *free = Channel{clip.name, nextSerial(), now_, clip.durationSeconds, playback == Playback::Looping, false, volume};
+    *free = Channel{clip.name, nextSerial(), now_, clip.durationSeconds, playback == Playback::Looping,
+                    false,     volume};
     return Voice{static_cast<int>(free - channels_.begin()), free->serial};
 }
 
@@ -23,7 +24,9 @@ void SilentAudioDevice::stopAll() {
         channel.stopped = true;
 }
 
-bool SilentAudioDevice::isPlaying(Voice voice) const { return playingChannel(voice) != nullptr; }
+bool SilentAudioDevice::isPlaying(Voice voice) const {
+    return playingChannel(voice) != nullptr;
+}
 
 void SilentAudioDevice::setVolume(Voice voice, float volume) {
     if (playingChannel(voice))
@@ -46,7 +49,10 @@ const SilentAudioDevice::Channel* SilentAudioDevice::playingChannel(Voice voice)
 }
 
 bool SilentAudioDevice::isSounding(const Channel& channel) const {
-    return !channel.stopped && (channel.looping || now_ - channel.startedAt < channel.duration);
+    // A microsecond of slack, far below one sample, so that frame times adding up to the clip's
+    // duration end it despite rounding.
+    constexpr double slack = 1e-6;
+    return !channel.stopped && (channel.looping || now_ - channel.startedAt < channel.duration - slack);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/SdlPainter.h"
+#include "platform/system/Haptics.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -107,13 +108,13 @@ bool SdlBackend::finishCreation(engine::Engine& engine) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     painter_ = std::make_unique<SdlPainter>(renderer_);
     updateGameArea(engine);
-    // TODO(lead): register the rumble with the haptics service once platform/system/Haptics.h
-    // exists: engine::Haptics::setRumbleHandler([this] { rumble(); }) here, and
-    // engine::Haptics::setRumbleHandler(nullptr) in the destructor.
+    engine::Haptics::setRumbleHandler([this] { rumble(); });
     return true;
 }
 
 SdlBackend::~SdlBackend() {
+    if (painter_)
+        engine::Haptics::setRumbleHandler({});
     closeController();
     painter_.reset();
     if (renderer_)

@@ -60,7 +60,7 @@ std::optional<float> parseLength(std::string_view text) {
 }
 
 std::optional<std::string> attribute(const std::string& tag, const char* name) {
-    std::regex pattern(fmt::format(R"((?:^|\s){}\s*=\s*(?:"([^"]*)"|'([^']*)'))", name));
+    std::regex pattern(fmt::format(R"re((?:^|\s){}\s*=\s*(?:"([^"]*)"|'([^']*)'))re", name));
     std::smatch match;
     if (!std::regex_search(tag, match, pattern))
         return std::nullopt;

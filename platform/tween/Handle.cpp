@@ -2,6 +2,8 @@
 
 #include "platform/tween/TweenSystem.h"
 
+#include <algorithm>
+
 namespace tween {
 
 template <class Change> Handle Handle::edit(Change change) const {
@@ -14,7 +16,7 @@ template <class Change> Handle Handle::edit(Change change) const {
 Handle Handle::setDelay(float seconds) const {
     return edit([&](auto& tween) {
         if (!tween.begun)
-            tween.delay = seconds;
+            tween.delay = std::max(0.0f, seconds);
     });
 }
 

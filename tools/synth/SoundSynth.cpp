@@ -75,19 +75,25 @@ private:
     double second_ = 0;
 };
 
+// One sounding note. Times are in seconds; `length` includes the release.
 struct Note {
-    double start = 0;     // seconds
-    double length = 0.1;  // seconds, release included
+    double start = 0;
+    double length = 0.1;
     double frequency = 440;
-    double glideTo = 0;   // the frequency at the end of the note; 0 holds the pitch
+    // The frequency at the end of the note, reached on an exponential glide; 0 holds the pitch.
+    double glideTo = 0;
     Wave wave = Wave::Sine;
     double gain = 1;
     double attack = 0.005;
-    double decay = 0;     // time constant of an exponential decay; 0 sustains
+    // The time constant of an exponential decay after the attack; 0 sustains.
+    double decay = 0;
     double release = 0.02;
     double cutoff = 8000;
-    double highPass = 0;  // removes what lies below this frequency (for noise); 0 keeps all
-    double vibratoDepth = 0; // a fraction of the frequency
+    // Removes what lies below this frequency (for noise); 0 keeps everything.
+    double highPass = 0;
+    // Vibrato depth as a fraction of the frequency.
+    double vibratoDepth = 0;
+    // Seeds the noise of a noise note.
     std::uint32_t seed = 1;
 };
 
@@ -104,7 +110,8 @@ double envelope(const Note& note, double t) {
 void addNote(Buffer& out, const Note& note, bool wrap = false) {
     Random random(note.seed);
     LowPass lowPass(note.cutoff);
-    LowPass highPassBase(note.highPass > 0 ? note.highPass : 1);
+    // What lies below the high-pass frequency, subtracted from the wave to remove it.
+    LowPass lowBand(note.highPass > 0 ? note.highPass : 1);
     const auto first = static_cast<std::size_t>(std::lround(note.start * sampleRate));
     const auto count = static_cast<std::size_t>(std::lround(note.length * sampleRate));
     double phase = 0;
@@ -119,7 +126,7 @@ void addNote(Buffer& out, const Note& note, bool wrap = false) {
         phase += frequency / sampleRate;
         phase -= std::floor(phase);
         if (note.highPass > 0)
-            sample -= highPassBase.process(sample);
+            sample -= lowBand.process(sample);
         sample = lowPass.process(sample) * envelope(note, t) * note.gain;
         std::size_t at = first + index;
         if (at >= out.size()) {
@@ -131,7 +138,9 @@ void addNote(Buffer& out, const Note& note, bool wrap = false) {
     }
 }
 
-Buffer silence(double seconds) { return Buffer(static_cast<std::size_t>(std::lround(seconds * sampleRate)), 0.0f); }
+Buffer silence(double seconds) {
+    return Buffer(static_cast<std::size_t>(std::lround(seconds * sampleRate)), 0.0f);
+}
 
 void normalise(Buffer& buffer, double peakDecibels) {
     float peak = 0;
@@ -144,7 +153,9 @@ void normalise(Buffer& buffer, double peakDecibels) {
         sample *= scale;
 }
 
-double midiToFrequency(int midi) { return 440 * std::pow(2.0, (midi - 69) / 12.0); }
+double midiToFrequency(int midi) {
+    return 440 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 void writeLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
     for (int index = 0; index < bytes; ++index)
@@ -161,9 +172,9 @@ bool writeWav(const std::filesystem::path& path, const Buffer& samples) {
         out.write("RIFF", 4);
         writeLittleEndian(out, 36 + dataBytes, 4);
         out.write("WAVEfmt ", 8);
-        writeLittleEndian(out, 16, 4);             // format chunk size
-        writeLittleEndian(out, 1, 2);              // PCM
-        writeLittleEndian(out, 1, 2);              // mono
+        writeLittleEndian(out, 16, 4); // format chunk size
+        writeLittleEndian(out, 1, 2);  // PCM
+        writeLittleEndian(out, 1, 2);  // mono
         writeLittleEndian(out, sampleRate, 4);
         writeLittleEndian(out, sampleRate * 2, 4); // bytes a second
         writeLittleEndian(out, 2, 2);              // bytes a frame
@@ -171,7 +182,8 @@ bool writeWav(const std::filesystem::path& path, const Buffer& samples) {
         out.write("data", 4);
         writeLittleEndian(out, dataBytes, 4);
         for (float sample : samples) {
-            const auto value = static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767));
+            const auto value =
+                static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767));
             writeLittleEndian(out, static_cast<std::uint16_t>(value), 2);
         }
         if (!out.flush())
@@ -188,10 +200,22 @@ constexpr double effectPeak = -3;
 
 Buffer cellClick() {
     Buffer out = silence(0.08);
-    addNote(out, {.length = 0.08, .frequency = 1400, .glideTo = 700, .attack = 0.001, .decay = 0.025,
-                  .release = 0.015, .cutoff = 7000});
-    addNote(out, {.length = 0.05, .frequency = 2800, .glideTo = 1400, .wave = Wave::Triangle, .gain = 0.25,
-                  .attack = 0.001, .decay = 0.012, .release = 0.01, .cutoff = 7000});
+    addNote(out, {.length = 0.08,
+                  .frequency = 1400,
+                  .glideTo = 700,
+                  .attack = 0.001,
+                  .decay = 0.025,
+                  .release = 0.015,
+                  .cutoff = 7000});
+    addNote(out, {.length = 0.05,
+                  .frequency = 2800,
+                  .glideTo = 1400,
+                  .wave = Wave::Triangle,
+                  .gain = 0.25,
+                  .attack = 0.001,
+                  .decay = 0.012,
+                  .release = 0.01,
+                  .cutoff = 7000});
     normalise(out, effectPeak);
     return out;
 }
@@ -200,16 +224,29 @@ Buffer wrongCellClick() {
     Buffer out = silence(0.25);
     // Two slightly detuned low squares beat against each other into a soft buzz; a sine underneath
     // gives the bonk its body.
-    const Note buzz{.length = 0.25, .frequency = 150, .glideTo = 105, .wave = Wave::SoftSquare, .gain = 0.5,
-                    .attack = 0.004, .decay = 0.12, .release = 0.05, .cutoff = 900};
+    const Note buzz{.length = 0.25,
+                    .frequency = 150,
+                    .glideTo = 105,
+                    .wave = Wave::SoftSquare,
+                    .gain = 0.5,
+                    .attack = 0.004,
+                    .decay = 0.12,
+                    .release = 0.05,
+                    .cutoff = 900};
     addNote(out, buzz);
     Note detuned = buzz;
     detuned.frequency = 157;
     detuned.glideTo = 110;
     detuned.gain = 0.4;
     addNote(out, detuned);
-    addNote(out, {.length = 0.2, .frequency = 90, .glideTo = 60, .gain = 0.5, .attack = 0.003, .decay = 0.07,
-                  .release = 0.05, .cutoff = 600});
+    addNote(out, {.length = 0.2,
+                  .frequency = 90,
+                  .glideTo = 60,
+                  .gain = 0.5,
+                  .attack = 0.003,
+                  .decay = 0.07,
+                  .release = 0.05,
+                  .cutoff = 600});
     normalise(out, effectPeak);
     return out;
 }
@@ -217,10 +254,23 @@ Buffer wrongCellClick() {
 // A bell-like voice: a triangle with a quiet sine an octave up.
 void addChime(Buffer& out, double start, double length, int midi, double gain, double decay) {
     const double frequency = midiToFrequency(midi);
-    addNote(out, {.start = start, .length = length, .frequency = frequency, .wave = Wave::Triangle,
-                  .gain = gain, .attack = 0.004, .decay = decay, .release = 0.12, .cutoff = 6000});
-    addNote(out, {.start = start, .length = length, .frequency = 2 * frequency, .gain = 0.3 * gain,
-                  .attack = 0.002, .decay = decay / 2, .release = 0.1, .cutoff = 8000});
+    addNote(out, {.start = start,
+                  .length = length,
+                  .frequency = frequency,
+                  .wave = Wave::Triangle,
+                  .gain = gain,
+                  .attack = 0.004,
+                  .decay = decay,
+                  .release = 0.12,
+                  .cutoff = 6000});
+    addNote(out, {.start = start,
+                  .length = length,
+                  .frequency = 2 * frequency,
+                  .gain = 0.3 * gain,
+                  .attack = 0.002,
+                  .decay = decay / 2,
+                  .release = 0.1,
+                  .cutoff = 8000});
 }
 
 Buffer bingoLine() {
@@ -240,18 +290,36 @@ Buffer bingoLine() {
 
 Buffer powerUpActivated() {
     Buffer out = silence(0.6);
-    addNote(out, {.length = 0.6, .frequency = 500, .glideTo = 2000, .gain = 0.5, .attack = 0.01, .release = 0.2,
-                  .cutoff = 7000, .vibratoDepth = 0.01});
-    addNote(out, {.length = 0.6, .frequency = 750, .glideTo = 3000, .wave = Wave::Triangle, .gain = 0.15,
-                  .attack = 0.02, .release = 0.2, .cutoff = 7000});
+    addNote(out, {.length = 0.6,
+                  .frequency = 500,
+                  .glideTo = 2000,
+                  .gain = 0.5,
+                  .attack = 0.01,
+                  .release = 0.2,
+                  .cutoff = 7000,
+                  .vibratoDepth = 0.01});
+    addNote(out, {.length = 0.6,
+                  .frequency = 750,
+                  .glideTo = 3000,
+                  .wave = Wave::Triangle,
+                  .gain = 0.15,
+                  .attack = 0.02,
+                  .release = 0.2,
+                  .cutoff = 7000});
     // Sparkles: short high pings on a pentatonic scale, scattered over the sweep.
     const std::array<int, 6> sparkleNotes{96, 98, 100, 103, 105, 108};
     Random random(7);
     for (int index = 0; index < 12; ++index) {
         const double start = 0.03 + 0.042 * index + 0.02 * random.next();
         const auto pick = static_cast<std::size_t>(random.next() * sparkleNotes.size());
-        addNote(out, {.start = start, .length = 0.07, .frequency = midiToFrequency(sparkleNotes[pick]),
-                      .gain = 0.22, .attack = 0.001, .decay = 0.02, .release = 0.03, .cutoff = 9000});
+        addNote(out, {.start = start,
+                      .length = 0.07,
+                      .frequency = midiToFrequency(sparkleNotes[pick]),
+                      .gain = 0.22,
+                      .attack = 0.001,
+                      .decay = 0.02,
+                      .release = 0.03,
+                      .cutoff = 9000});
     }
     normalise(out, effectPeak);
     return out;
@@ -272,29 +340,61 @@ Buffer gameOver() {
 
 Buffer buttonClick() {
     Buffer out = silence(0.05);
-    addNote(out, {.length = 0.05, .frequency = 2000, .glideTo = 1200, .gain = 0.6, .attack = 0.0005,
-                  .decay = 0.008, .release = 0.01, .cutoff = 6000});
-    addNote(out, {.length = 0.02, .wave = Wave::Noise, .gain = 0.3, .attack = 0.0005, .decay = 0.004,
-                  .release = 0.005, .cutoff = 5000, .seed = 3});
+    addNote(out, {.length = 0.05,
+                  .frequency = 2000,
+                  .glideTo = 1200,
+                  .gain = 0.6,
+                  .attack = 0.0005,
+                  .decay = 0.008,
+                  .release = 0.01,
+                  .cutoff = 6000});
+    addNote(out, {.length = 0.02,
+                  .wave = Wave::Noise,
+                  .gain = 0.3,
+                  .attack = 0.0005,
+                  .decay = 0.004,
+                  .release = 0.005,
+                  .cutoff = 5000,
+                  .seed = 3});
     normalise(out, effectPeak);
     return out;
 }
 
 Buffer beep(double seconds, double frequency) {
     Buffer out = silence(seconds);
-    addNote(out, {.length = seconds, .frequency = frequency, .gain = 0.7, .attack = 0.003, .decay = 0.4,
-                  .release = 0.04, .cutoff = 6000});
-    addNote(out, {.length = seconds, .frequency = frequency, .wave = Wave::Triangle, .gain = 0.25,
-                  .attack = 0.003, .decay = 0.3, .release = 0.04, .cutoff = 6000});
-    addNote(out, {.length = seconds, .frequency = 2 * frequency, .gain = 0.1, .attack = 0.003, .decay = 0.2,
-                  .release = 0.04, .cutoff = 8000});
+    addNote(out, {.length = seconds,
+                  .frequency = frequency,
+                  .gain = 0.7,
+                  .attack = 0.003,
+                  .decay = 0.4,
+                  .release = 0.04,
+                  .cutoff = 6000});
+    addNote(out, {.length = seconds,
+                  .frequency = frequency,
+                  .wave = Wave::Triangle,
+                  .gain = 0.25,
+                  .attack = 0.003,
+                  .decay = 0.3,
+                  .release = 0.04,
+                  .cutoff = 6000});
+    addNote(out, {.length = seconds,
+                  .frequency = 2 * frequency,
+                  .gain = 0.1,
+                  .attack = 0.003,
+                  .decay = 0.2,
+                  .release = 0.04,
+                  .cutoff = 8000});
     normalise(out, effectPeak);
     return out;
 }
 
-Buffer countdownTick() { return beep(0.12, 880); }
+Buffer countdownTick() {
+    return beep(0.12, 880);
+}
 
-Buffer countdownGo() { return beep(0.3, 1318.5); }
+Buffer countdownGo() {
+    return beep(0.3, 1318.5);
+}
 
 // --- the background music ---
 
@@ -306,39 +406,47 @@ constexpr int bars = 12;
 constexpr double musicPeak = -10;
 
 struct Chord {
-    int root;                    // the bass note
-    std::array<int, 3> voicing;  // the chord around middle C
+    int root;                   // the bass note
+    std::array<int, 3> voicing; // the chord around middle C
 };
 
 // C G Am F | C G F G | Am F Dm G: ends on G, which leads back to the C of the first bar.
 const std::array<Chord, bars> progression{{
-    {48, {60, 64, 67}}, {43, {59, 62, 67}}, {45, {60, 64, 69}}, {41, {60, 65, 69}},
-    {48, {60, 64, 67}}, {43, {59, 62, 67}}, {41, {60, 65, 69}}, {43, {59, 62, 67}},
-    {45, {60, 64, 69}}, {41, {60, 65, 69}}, {38, {62, 65, 69}}, {43, {59, 62, 67}},
+    {48, {60, 64, 67}},
+    {43, {59, 62, 67}},
+    {45, {60, 64, 69}},
+    {41, {60, 65, 69}},
+    {48, {60, 64, 67}},
+    {43, {59, 62, 67}},
+    {41, {60, 65, 69}},
+    {43, {59, 62, 67}},
+    {45, {60, 64, 69}},
+    {41, {60, 65, 69}},
+    {38, {62, 65, 69}},
+    {43, {59, 62, 67}},
 }};
 
 struct MelodyNote {
-    int bar;
     double beatInBar;
     double beats;
     int midi;
 };
 
-// Chord tones mostly, with a few passing notes; one phrase every four bars.
-const std::vector<MelodyNote> melody{
-    {0, 0, 1, 76},  {0, 1, 1, 79},     {0, 2, 1.5, 84}, {0, 3.5, 0.5, 79},
-    {1, 0, 1, 74},  {1, 1, 1, 79},     {1, 2, 1, 83},   {1, 3, 1, 81},
-    {2, 0, 1.5, 84}, {2, 1.5, 0.5, 81}, {2, 2, 1, 76},   {2, 3, 1, 81},
-    {3, 0, 1, 81},  {3, 1, 0.5, 79},   {3, 1.5, 0.5, 77}, {3, 2, 2, 72},
-    {4, 0, 0.5, 76}, {4, 0.5, 0.5, 79}, {4, 1, 1, 84},   {4, 2, 1, 79}, {4, 3, 1, 76},
-    {5, 0, 1, 74},  {5, 1, 1, 71},     {5, 2, 1, 74},   {5, 3, 1, 79},
-    {6, 0, 1.5, 81}, {6, 1.5, 0.5, 79}, {6, 2, 1, 77},   {6, 3, 1, 81},
-    {7, 0, 3, 79},
-    {8, 0, 1, 76},  {8, 1, 1, 81},     {8, 2, 1, 84},   {8, 3, 1, 83},
-    {9, 0, 1, 81},  {9, 1, 1, 77},     {9, 2, 1, 81},   {9, 3, 1, 84},
-    {10, 0, 1.5, 86}, {10, 1.5, 0.5, 84}, {10, 2, 1, 81}, {10, 3, 1, 77},
-    {11, 0, 1.5, 79}, {11, 1.5, 0.5, 77}, {11, 2, 1, 74}, {11, 3, 1, 71},
-};
+// Chord tones mostly, with a few passing notes; one phrase every four bars. One row a bar.
+const std::array<std::vector<MelodyNote>, bars> melody{{
+    {{0, 1, 76}, {1, 1, 79}, {2, 1.5, 84}, {3.5, 0.5, 79}},
+    {{0, 1, 74}, {1, 1, 79}, {2, 1, 83}, {3, 1, 81}},
+    {{0, 1.5, 84}, {1.5, 0.5, 81}, {2, 1, 76}, {3, 1, 81}},
+    {{0, 1, 81}, {1, 0.5, 79}, {1.5, 0.5, 77}, {2, 2, 72}},
+    {{0, 0.5, 76}, {0.5, 0.5, 79}, {1, 1, 84}, {2, 1, 79}, {3, 1, 76}},
+    {{0, 1, 74}, {1, 1, 71}, {2, 1, 74}, {3, 1, 79}},
+    {{0, 1.5, 81}, {1.5, 0.5, 79}, {2, 1, 77}, {3, 1, 81}},
+    {{0, 3, 79}},
+    {{0, 1, 76}, {1, 1, 81}, {2, 1, 84}, {3, 1, 83}},
+    {{0, 1, 81}, {1, 1, 77}, {2, 1, 81}, {3, 1, 84}},
+    {{0, 1.5, 86}, {1.5, 0.5, 84}, {2, 1, 81}, {3, 1, 77}},
+    {{0, 1.5, 79}, {1.5, 0.5, 77}, {2, 1, 74}, {3, 1, 71}},
+}};
 
 // Runs the low-pass over the loop twice and keeps the second pass, so that the filter's state at
 // the start equals its state at the end and the loop point stays seamless.
@@ -357,13 +465,18 @@ Buffer backgroundMusic() {
         const Chord& chord = progression[static_cast<std::size_t>(bar)];
         const double barStart = bar * 4 * beat;
 
-        // Bass: root, root, fifth, root on the beats.
+        // Bass: root, root, fifth, octave on the beats.
         const std::array<int, 4> bassLine{chord.root, chord.root, chord.root + 7, chord.root + 12};
         for (int step = 0; step < 4; ++step) {
-            const Note bass{.start = barStart + step * beat, .length = 0.85 * beat,
+            const Note bass{.start = barStart + step * beat,
+                            .length = 0.85 * beat,
                             .frequency = midiToFrequency(bassLine[static_cast<std::size_t>(step)]),
-                            .wave = Wave::Triangle, .gain = 0.55, .attack = 0.008, .decay = 0.5,
-                            .release = 0.06, .cutoff = 900};
+                            .wave = Wave::Triangle,
+                            .gain = 0.55,
+                            .attack = 0.008,
+                            .decay = 0.5,
+                            .release = 0.06,
+                            .cutoff = 900};
             addNote(out, bass, true);
         }
 
@@ -371,13 +484,25 @@ Buffer backgroundMusic() {
         for (int midi : chord.voicing) {
             for (int step = 0; step < 4; ++step)
                 addNote(out,
-                        {.start = barStart + (step + 0.5) * beat, .length = 0.35 * beat,
-                         .frequency = midiToFrequency(midi), .wave = Wave::SoftSquare, .gain = 0.09,
-                         .attack = 0.005, .decay = 0.15, .release = 0.05, .cutoff = 1800},
+                        {.start = barStart + (step + 0.5) * beat,
+                         .length = 0.35 * beat,
+                         .frequency = midiToFrequency(midi),
+                         .wave = Wave::SoftSquare,
+                         .gain = 0.09,
+                         .attack = 0.005,
+                         .decay = 0.15,
+                         .release = 0.05,
+                         .cutoff = 1800},
                         true);
             addNote(out,
-                    {.start = barStart, .length = 4 * beat, .frequency = midiToFrequency(midi),
-                     .wave = Wave::Triangle, .gain = 0.045, .attack = 0.2, .release = 0.3, .cutoff = 2000},
+                    {.start = barStart,
+                     .length = 4 * beat,
+                     .frequency = midiToFrequency(midi),
+                     .wave = Wave::Triangle,
+                     .gain = 0.045,
+                     .attack = 0.2,
+                     .release = 0.3,
+                     .cutoff = 2000},
                     true);
         }
 
@@ -387,28 +512,58 @@ Buffer backgroundMusic() {
             const double at = barStart + step * beat;
             if (step % 2 == 0)
                 addNote(out,
-                        {.start = at, .length = 0.18, .frequency = 120, .glideTo = 45, .gain = 0.55,
-                         .attack = 0.002, .decay = 0.08, .release = 0.05, .cutoff = 800},
+                        {.start = at,
+                         .length = 0.18,
+                         .frequency = 120,
+                         .glideTo = 45,
+                         .gain = 0.55,
+                         .attack = 0.002,
+                         .decay = 0.08,
+                         .release = 0.05,
+                         .cutoff = 800},
                         true);
             else
                 addNote(out,
-                        {.start = at, .length = 0.12, .wave = Wave::Noise, .gain = 0.12, .attack = 0.002,
-                         .decay = 0.04, .release = 0.04, .cutoff = 3500, .highPass = 400, .seed = seed++},
+                        {.start = at,
+                         .length = 0.12,
+                         .wave = Wave::Noise,
+                         .gain = 0.12,
+                         .attack = 0.002,
+                         .decay = 0.04,
+                         .release = 0.04,
+                         .cutoff = 3500,
+                         .highPass = 400,
+                         .seed = seed++},
                         true);
             addNote(out,
-                    {.start = at + 0.5 * beat, .length = 0.05, .wave = Wave::Noise, .gain = 0.07,
-                     .attack = 0.001, .decay = 0.012, .release = 0.02, .cutoff = 9000, .highPass = 5000,
+                    {.start = at + 0.5 * beat,
+                     .length = 0.05,
+                     .wave = Wave::Noise,
+                     .gain = 0.07,
+                     .attack = 0.001,
+                     .decay = 0.012,
+                     .release = 0.02,
+                     .cutoff = 9000,
+                     .highPass = 5000,
                      .seed = seed++},
                     true);
         }
     }
 
-    for (const auto& note : melody)
-        addNote(out,
-                {.start = (note.bar * 4 + note.beatInBar) * beat, .length = 0.92 * note.beats * beat,
-                 .frequency = midiToFrequency(note.midi), .wave = Wave::Mellow, .gain = 0.3, .attack = 0.01,
-                 .decay = 0.6, .release = 0.06, .cutoff = 4000, .vibratoDepth = 0.003},
-                true);
+    for (int bar = 0; bar < bars; ++bar)
+        for (const auto& note : melody[static_cast<std::size_t>(bar)])
+            addNote(out,
+                    {.start = (bar * 4 + note.beatInBar) * beat,
+                     .length = 0.92 * note.beats * beat,
+                     .frequency = midiToFrequency(note.midi),
+                     .wave = Wave::Mellow,
+                     .gain = 0.3,
+                     .attack = 0.01,
+                     .decay = 0.6,
+                     .release = 0.06,
+                     .cutoff = 4000,
+                     .vibratoDepth = 0.003},
+                    true);
 
     lowPassLoop(out, 7000);
     normalise(out, musicPeak);

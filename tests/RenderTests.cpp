@@ -1,0 +1,579 @@
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/render/ImageHeader.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/SdlBackend.h"
+#include "platform/render/SdlPainter.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/Text.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/SdlEvents.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr double frame = 1.0 / 60;
+const std::filesystem::path dataFolder = std::filesystem::path(__FILE__).parent_path() / "data";
+
+struct Rgba {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    int a = 0;
+    bool dark() const { return r + g + b < 200; }
+    bool black() const { return r + g + b < 30; }
+};
+
+// The frame as the player sees it, with its size.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    Rgba at(int x, int y) const {
+        auto index = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return {rgba[index], rgba[index + 1], rgba[index + 2], rgba[index + 3]};
+    }
+    bool isColor(int x, int y, Color color, int tolerance = 3) const {
+        Rgba pixel = at(x, y);
+        auto near = [&](int value, float channel) {
+            return std::abs(value - static_cast<int>(channel * 255 + 0.5f)) <= tolerance;
+        };
+        return near(pixel.r, color.r) && near(pixel.g, color.g) && near(pixel.b, color.b);
+    }
+};
+
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeText(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+const Color red = Color::hex(0xFF0000);
+
+// An offscreen 540x960 game area: the 1080x1920 canvas at half scale, canvas (0, 0) at pixel
+// (270, 480), canvas y up, pixel y down.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend = render::SdlBackend::createOffscreen(engine);
+        ASSERT_NE(backend, nullptr);
+    }
+    void TearDown() override { render::SpriteLibrary::setSearchPaths(render::SpriteLibrary::defaultSearchPaths()); }
+
+    Object& panel(Object& parent, const char* name, Vec2 position, Vec2 size, Color color) {
+        Object& object = parent.createChild(name);
+        object.setAnchoredPosition(position);
+        object.rect().sizeDelta = size;
+        object.addComponent<Image>().color = color;
+        return object;
+    }
+    Frame draw() {
+        engine.runFrame(frame);
+        backend->beginFrame();
+        render::SceneRenderer::render(engine, backend->painter());
+        render::ScreenArea area = backend->gameArea();
+        return {area.width, area.height, backend->readPixels()};
+    }
+
+    Engine engine;
+    std::unique_ptr<render::SdlBackend> backend;
+};
+
+} // namespace
+
+// --- the scene renderer ---
+
+TEST_F(RenderTest, PanelLandsOnThePixelsItsCanvasRectangleMapsTo) {
+    // Canvas x 0..200, y 150..250 -> pixels x 270..369, rows 355..404 (y flipped).
+    panel(engine.sceneRoot(), "Panel", {100, 200}, {200, 100}, red);
+    Frame shot = draw();
+    ASSERT_EQ(shot.width, 540);
+    ASSERT_EQ(shot.height, 960);
+
+    EXPECT_TRUE(shot.isColor(320, 380, red));
+    for (auto [x, y] : {std::pair{270, 355}, {369, 355}, {270, 404}, {369, 404}})
+        EXPECT_TRUE(shot.isColor(x, y, red)) << x << "," << y;
+    for (auto [x, y] : {std::pair{269, 380}, {370, 380}, {320, 354}, {320, 405}})
+        EXPECT_TRUE(shot.at(x, y).black()) << x << "," << y;
+    // Mirrored in y, the panel would lie below the centre line.
+    EXPECT_TRUE(shot.at(320, 580).black());
+}
+
+TEST_F(RenderTest, HiddenObjectsAndTransparentGroupsDrawNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(Object& parent, Object& panel)> hide;
+    };
+    const std::vector<Case> cases{
+        {"inactive object", [](Object&, Object& object) { object.setActive(false); }},
+        {"inactive parent", [](Object& parent, Object&) { parent.setActive(false); }},
+        {"zero group alpha above", [](Object& parent, Object&) { parent.addComponent<CanvasGroup>().alpha = 0; }},
+        {"disabled image", [](Object&, Object& object) { object.getComponent<Image>()->setEnabled(false); }},
+        {"transparent colour", [](Object&, Object& object) { object.getComponent<Image>()->setAlpha(0); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Object& parent = engine.sceneRoot().createChild("Parent");
+        Object& object = panel(parent, "Panel", {0, 0}, {200, 200}, red);
+        test.hide(parent, object);
+        EXPECT_TRUE(draw().at(270, 480).black());
+        parent.destroy();
+    }
+}
+
+TEST_F(RenderTest, GroupAlphasMultiplyDownTheTree) {
+    Object& outer = engine.sceneRoot().createChild("Outer");
+    outer.addComponent<CanvasGroup>().alpha = 0.5f;
+    Object& inner = outer.createChild("Inner");
+    inner.addComponent<CanvasGroup>().alpha = 0.5f;
+    panel(inner, "Panel", {0, 0}, {200, 200}, Color::white());
+    Rgba pixel = draw().at(270, 480);
+    EXPECT_NEAR(pixel.r, 64, 3);
+}
+
+TEST_F(RenderTest, RectMaskClipsItsDescendantsOnly) {
+    // The mask spans pixels 220..319; its child is twice as wide.
+    Object& mask = panel(engine.sceneRoot(), "Mask", {0, 0}, {200, 200}, Color::clear());
+    mask.addComponent<RectMask>();
+    panel(mask, "Wide", {0, 0}, {400, 100}, red);
+    // A mask nested in it but lying outside it clips its own children away entirely.
+    Object& outside = mask.createChild("Outside");
+    outside.setAnchoredPosition({300, 0});
+    outside.rect().sizeDelta = {100, 100};
+    outside.addComponent<RectMask>();
+    panel(outside, "Hidden", {-300, 0}, {50, 50}, Color::hex(0x00FF00));
+    // Drawn after the masked subtree: not clipped.
+    panel(engine.sceneRoot(), "After", {-300, 0}, {100, 100}, red);
+
+    Frame shot = draw();
+    EXPECT_TRUE(shot.isColor(225, 480, red));
+    EXPECT_TRUE(shot.isColor(315, 480, red));
+    EXPECT_TRUE(shot.at(215, 480).black());
+    EXPECT_TRUE(shot.at(325, 480).black());
+    EXPECT_TRUE(shot.isColor(270, 480, red)) << "the nested mask's child must not show";
+    EXPECT_TRUE(shot.isColor(120, 480, red));
+}
+
+TEST_F(RenderTest, FillsCoverTheExpectedQuadrants) {
+    struct Case {
+        const char* name;
+        render::Fill fill;
+        // Top-left, top-right, bottom-left, bottom-right.
+        std::array<bool, 4> covered;
+    };
+    using Method = render::FillMethod;
+    const std::vector<Case> cases{
+        {"radial quarter", {Method::Radial360, 0, 0.25f, true}, {false, true, false, false}},
+        {"radial quarter anticlockwise", {Method::Radial360, 0, 0.25f, false}, {true, false, false, false}},
+        {"radial half", {Method::Radial360, 0, 0.5f, true}, {false, true, false, true}},
+        {"radial three quarters from the right", {Method::Radial360, 1, 0.75f, true}, {true, false, true, true}},
+        {"horizontal half from the left", {Method::Horizontal, 0, 0.5f, true}, {true, false, true, false}},
+        {"horizontal half from the right", {Method::Horizontal, 1, 0.5f, true}, {false, true, false, true}},
+        {"vertical half from the bottom", {Method::Vertical, 0, 0.5f, true}, {false, false, true, true}},
+        {"vertical half from the top", {Method::Vertical, 1, 0.5f, true}, {true, true, false, false}},
+        {"empty", {Method::Radial360, 0, 0, true}, {false, false, false, false}},
+        {"full", {Method::Radial360, 0, 1, true}, {true, true, true, true}},
+    };
+    render::SpriteLibrary::setSearchPaths({dataFolder});
+    render::SpriteRef square = render::SpriteLibrary::get("white_square");
+    ASSERT_NE(square, nullptr);
+
+    // A 400x400 canvas square at the centre: pixels 170..369 by 380..579.
+    Object& object = panel(engine.sceneRoot(), "Meter", {0, 0}, {400, 400}, red);
+    Image& image = *object.getComponent<Image>();
+    image.filled = true;
+    const std::array<std::pair<int, int>, 4> quadrants{{{220, 430}, {320, 430}, {220, 530}, {320, 530}}};
+    for (render::SpriteRef sprite : {square, render::SpriteRef()}) {
+        image.setSprite(sprite);
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.name) + (sprite ? " (sprite)" : " (plain panel)"));
+            image.fill = test.fill;
+            Frame shot = draw();
+            for (std::size_t quadrant = 0; quadrant < 4; ++quadrant) {
+                auto [x, y] = quadrants[quadrant];
+                EXPECT_EQ(shot.isColor(x, y, red), test.covered[quadrant]) << "quadrant " << quadrant;
+            }
+        }
+    }
+}
+
+TEST_F(RenderTest, TextDrawsInsideItsBox) {
+    struct Case {
+        const char* name;
+        render::HorizontalAlign align;
+        std::string text;
+        float fontSize;
+    };
+    const std::vector<Case> cases{
+        {"left", render::HorizontalAlign::Left, "Bingo", 80},
+        {"centre", render::HorizontalAlign::Center, "Bingo", 80},
+        {"right", render::HorizontalAlign::Right, "Bingo", 80},
+        {"wrapped", render::HorizontalAlign::Left, "the quick brown fox jumps over the lazy dog", 60},
+    };
+    // A white background 800x600 (pixels 70..469 by 330..629) with a 480x400 text box in its middle
+    // (pixels 150..389 by 380..579).
+    panel(engine.sceneRoot(), "Background", {0, 0}, {800, 600}, Color::white());
+    Object& label = engine.sceneRoot().createChild("Label");
+    label.rect().sizeDelta = {480, 400};
+    Text& text = label.addComponent<Text>();
+    const int left = 150, right = 389, top = 380, bottom = 579;
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        text.text = test.text;
+        text.fontSize = test.fontSize;
+        text.horizontalAlign = test.align;
+        Frame shot = draw();
+        int inside = 0, outside = 0, minX = shot.width, maxX = -1;
+        for (int y = 330; y < 630; ++y)
+            for (int x = 70; x < 470; ++x) {
+                if (!shot.at(x, y).dark())
+                    continue;
+                bool inBox = x >= left && x <= right && y >= top && y <= bottom;
+                (inBox ? inside : outside) += 1;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+        EXPECT_GT(inside, 200);
+        EXPECT_EQ(outside, 0);
+        if (test.align == render::HorizontalAlign::Left) {
+            EXPECT_LE(minX - left, 6);
+        } else if (test.align == render::HorizontalAlign::Right) {
+            EXPECT_LE(right - maxX, 6);
+        } else {
+            EXPECT_NEAR((minX + maxX) / 2.0, (left + right) / 2.0, 4);
+        }
+    }
+}
+
+TEST_F(RenderTest, TextOutlineIsDrawnUnderTheGlyphs) {
+    panel(engine.sceneRoot(), "Background", {0, 0}, {800, 600}, Color::white());
+    Object& label = engine.sceneRoot().createChild("Label");
+    label.rect().sizeDelta = {480, 400};
+    Text& text = label.addComponent<Text>();
+    text.text = "Bingo";
+    text.fontSize = 80;
+    text.color = Color::white();
+    auto darkPixels = [&] {
+        Frame shot = draw();
+        int count = 0;
+        for (int y = 380; y < 580; ++y)
+            for (int x = 150; x < 390; ++x)
+                count += shot.at(x, y).dark() ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(darkPixels(), 0) << "white on white";
+    text.outline = 6;
+    EXPECT_GT(darkPixels(), 200);
+}
+
+// --- sprites ---
+
+TEST_F(RenderTest, SpriteLibraryReadsNaturalSizesWithoutRasterising) {
+    testsupport::ScratchFolder folder;
+    struct Case {
+        const char* name;
+        std::string root;
+        Vec2 size;
+    };
+    const std::vector<Case> cases{
+        {"attributes", R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="150">)", {300, 150}},
+        {"pixels, single quotes", "<svg width='64px' height='32px' viewBox='0 0 8 4'>", {64, 32}},
+        {"viewBox only", R"(<svg viewBox="0,0 120 80" stroke-width="3">)", {120, 80}},
+        {"percentages fall back to the viewBox", R"(<svg width="100%" height="100%" viewBox="0 0 40 20">)", {40, 20}},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index)
+        writeText(folder / ("sprite" + std::to_string(index) + ".svg"),
+                  R"(<?xml version="1.0"?>)" "\n" + cases[index].root + R"(<rect width="1" height="1"/></svg>)");
+    render::SpriteLibrary::setSearchPaths({folder.path(), dataFolder});
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        SCOPED_TRACE(cases[index].name);
+        render::SpriteRef sprite = render::SpriteLibrary::get("sprite" + std::to_string(index));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->naturalSize, cases[index].size);
+    }
+    EXPECT_EQ(render::SpriteLibrary::get("sprite0"), render::SpriteLibrary::get("sprite0")) << "cached";
+    EXPECT_EQ(render::SpriteLibrary::get("white_square")->naturalSize, (Vec2{100, 100})) << "second folder";
+
+    // A PNG's size comes from its header: this one is a 36x64 screenshot.
+    Engine small;
+    auto shooter = render::SdlBackend::createOffscreen(small, 36, 64);
+    shooter->beginFrame();
+    ASSERT_TRUE(shooter->savePng(folder / "shot.png"));
+    render::SpriteLibrary::setSearchPaths({folder.path()});
+    ASSERT_NE(render::SpriteLibrary::get("shot"), nullptr);
+    EXPECT_EQ(render::SpriteLibrary::get("shot")->naturalSize, (Vec2{36, 64}));
+}
+
+TEST_F(RenderTest, MissingSpriteIsNoneWithOneWarning) {
+    render::SpriteLibrary::setSearchPaths({dataFolder});
+    Log::takeNewLines();
+    EXPECT_EQ(render::SpriteLibrary::get("no_such_sprite"), nullptr);
+    EXPECT_EQ(render::SpriteLibrary::get("no_such_sprite"), nullptr);
+    auto lines = Log::takeNewLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const Log::Line& line) {
+                                return line.level == Log::Level::Warning &&
+                                       line.text.find("no_such_sprite") != std::string::npos;
+                            }),
+              1);
+}
+
+TEST_F(RenderTest, SvgSpriteDrawsItsColourAtItsNativeSizeAndKeepsItsAspect) {
+    testsupport::ScratchFolder folder;
+    writeText(folder / "blob.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="150">)"
+                                   R"(<rect width="300" height="150" fill="#3366cc"/></svg>)");
+    render::SpriteLibrary::setSearchPaths({folder.path()});
+    const Color blue = Color::hex(0x3366CC);
+
+    Object& object = engine.sceneRoot().createChild("Blob");
+    Image& image = object.addComponent<Image>();
+    image.setSprite(render::SpriteLibrary::get("blob"));
+    image.setNativeSize();
+    EXPECT_EQ(object.size(), (Vec2{300, 150}));
+    Frame shot = draw();  // pixels 195..344 by 443..517
+    EXPECT_TRUE(shot.isColor(270, 480, blue));
+    EXPECT_TRUE(shot.isColor(200, 448, blue));
+    EXPECT_TRUE(shot.at(190, 480).black());
+
+    // In a 400x400 square the 2:1 sprite is letterboxed to 400x200: rows 430..529 only.
+    object.rect().sizeDelta = {400, 400};
+    image.preserveAspect = true;
+    shot = draw();
+    EXPECT_TRUE(shot.isColor(270, 435, blue));
+    EXPECT_TRUE(shot.at(270, 420).black());
+    EXPECT_TRUE(shot.at(270, 540).black());
+}
+
+TEST_F(RenderTest, RawImageDrawsThePartOfItsPicture) {
+    // Two texels: red on the left, green on the right; the right half alone fills the object.
+    auto picture = render::Picture::make(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+    ASSERT_NE(picture, nullptr);
+    Object& object = engine.sceneRoot().createChild("Icon");
+    object.rect().sizeDelta = {200, 200};
+    RawImage& raw = object.addComponent<RawImage>();
+    raw.setPicture(picture);
+    raw.uv = {0.5f, 0, 0.5f, 1};
+    Frame shot = draw();
+    EXPECT_TRUE(shot.isColor(225, 435, Color::hex(0x00FF00)));
+    EXPECT_TRUE(shot.isColor(315, 525, Color::hex(0x00FF00)));
+}
+
+TEST(SdlPainter, UploadsPicturesOnceAndDropsDeadOnesAndTheLeastRecentlyDrawn) {
+    Engine engine;
+    auto backend = render::SdlBackend::createOffscreen(engine, 64, 64);
+    ASSERT_NE(backend, nullptr);
+    auto& painter = dynamic_cast<render::SdlPainter&>(backend->painter());
+    auto drawPicture = [&](const render::PictureRef& picture) {
+        painter.drawPicture(*picture, {0, 0, 8, 8}, {0, 0, 1, 1}, Color::white());
+    };
+    painter.beginFrame();
+    ASSERT_EQ(painter.cachedTextureCount(), 0u);
+
+    auto kept = render::Picture::make(1, 1, {1, 2, 3, 255});
+    auto dropped = render::Picture::make(1, 1, {4, 5, 6, 255});
+    drawPicture(kept);
+    drawPicture(dropped);
+    drawPicture(kept);
+    EXPECT_EQ(painter.cachedTextureCount(), 2u);
+    dropped.reset();
+    painter.beginFrame();
+    EXPECT_EQ(painter.cachedTextureCount(), 1u);
+
+    // More pictures than the cache holds; the first one is drawn again last, so it stays.
+    const std::size_t limit = render::SdlPainter::CacheLimits{}.textures;
+    std::vector<render::PictureRef> pictures{kept};
+    while (pictures.size() < limit + 10)
+        pictures.push_back(render::Picture::make(1, 1, {0, 0, 0, 255}));
+    for (const auto& picture : pictures)
+        drawPicture(picture);
+    drawPicture(kept);
+    EXPECT_EQ(painter.cachedTextureCount(), limit + 10) << "nothing drawn in a frame goes before it ends";
+    painter.beginFrame();
+    EXPECT_EQ(painter.cachedTextureCount(), limit);
+    drawPicture(kept);
+    EXPECT_EQ(painter.cachedTextureCount(), limit);
+    drawPicture(pictures[1]);
+    EXPECT_EQ(painter.cachedTextureCount(), limit + 1) << "the least recently drawn went";
+}
+
+// --- pictures and screenshots ---
+
+TEST(DecodePicture, AcceptsPngAndJpegAndRefusesTheRest) {
+    std::vector<std::uint8_t> jpeg = readBytes(dataFolder / "red_8x6.jpg");
+    render::PictureRef decoded = render::decodePicture(jpeg);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->width, 8);
+    EXPECT_EQ(decoded->height, 6);
+    EXPECT_GT(decoded->rgba[0], 240);
+    EXPECT_LT(decoded->rgba[1], 20);
+
+    // A PNG header claiming 5000x5000 pixels is refused before anything is decoded.
+    std::vector<std::uint8_t> huge{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                   0,    0,   0x13, 0x88, 0, 0, 0x13, 0x88, 8, 6, 0, 0, 0};
+    Log::takeNewLines();
+    EXPECT_EQ(render::decodePicture(huge), nullptr);
+    EXPECT_TRUE(Log::contains(Log::Level::Warning, "5000x5000"));
+
+    const std::vector<std::uint8_t> garbage{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0};
+    std::vector<std::uint8_t> truncated(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2));
+    EXPECT_EQ(render::decodePicture(garbage), nullptr);
+    EXPECT_EQ(render::decodePicture({}), nullptr);
+    EXPECT_EQ(render::decodePicture(truncated), nullptr);
+}
+
+TEST(ImageHeader, ReadsJpegFrameHeadersPastOtherSegments) {
+    // SOI, an APP0 segment, a DQT with a fill byte before it, then SOF2 (progressive) 640x480.
+    const std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xFF, 0xDB, 0, 3, 0,
+                                         0xFF, 0xC2, 0, 11, 8, 0x01, 0xE0, 0x02, 0x80, 3};
+    auto header = render::ImageHeader::read(jpeg);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->format, render::ImageHeader::Format::Jpeg);
+    EXPECT_EQ(header->width, 640);
+    EXPECT_EQ(header->height, 480);
+    // The scan starts before any frame header: no size to be had.
+    EXPECT_FALSE(render::ImageHeader::read(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xDA, 0, 2, 0, 0}));
+}
+
+TEST_F(RenderTest, SavePngWritesTheGameAreaAsThePlayerSeesIt) {
+    panel(engine.sceneRoot(), "Panel", {0, 0}, {200, 200}, red);
+    draw();
+    testsupport::ScratchFolder folder;
+    ASSERT_TRUE(backend->savePng(folder / "shot.png"));
+    render::PictureRef saved = render::decodePicture(readBytes(folder / "shot.png"));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->width, 540);
+    EXPECT_EQ(saved->height, 960);
+    std::size_t centre = (480 * 540 + 270) * 4;
+    EXPECT_EQ(saved->rgba[centre], 255);
+    EXPECT_EQ(saved->rgba[centre + 1], 0);
+
+    // A landscape output shows the 9:16 area in its middle; the screenshot is that area only.
+    Engine wide;
+    auto landscape = render::SdlBackend::createOffscreen(wide, 1920, 1080);
+    ASSERT_NE(landscape, nullptr);
+    EXPECT_EQ(landscape->gameArea(), (render::ScreenArea{656, 0, 608, 1080}));
+    EXPECT_EQ(wide.screenSize(), (Vec2{608, 1080}));
+    landscape->beginFrame();
+    ASSERT_TRUE(landscape->savePng(folder / "wide.png"));
+    EXPECT_EQ(render::ImageHeader::read(readBytes(folder / "wide.png"))->width, 608);
+}
+
+TEST(Letterbox, KeepsPortraitUpToNineBySixteen) {
+    struct Case {
+        int width;
+        int height;
+        render::ScreenArea area;
+    };
+    const std::vector<Case> cases{
+        {1920, 1080, {656, 0, 608, 1080}},  // landscape: bars left and right
+        {540, 960, {0, 0, 540, 960}},       // exactly 9:16
+        {1080, 2340, {0, 0, 1080, 2340}},   // a taller phone uses all of it
+        {1000, 1000, {218, 0, 563, 1000}},  // square: 562.5 rounds up
+        {0, 0, {0, 0, 0, 0}},               // minimised
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(render::letterbox(test.width, test.height), test.area) << test.width << "x" << test.height;
+}
+
+// --- window input ---
+
+namespace {
+
+class FocusProbe : public Component {
+public:
+    std::vector<bool> calls;
+    void onApplicationFocus(bool hasFocus) override { calls.push_back(hasFocus); }
+};
+
+} // namespace
+
+TEST(SdlBackendInput, WindowEventsBecomeEngineInput) {
+    Engine engine;
+    auto backend = render::SdlBackend::createWindow(engine);
+    if (!backend)
+        GTEST_SKIP() << "no video driver";
+    ASSERT_EQ(backend->gameArea(), (render::ScreenArea{0, 0, 540, 960}));
+    // A button above the centre: canvas (0, 300) is pixel row 330.
+    Object& object = engine.sceneRoot().createChild("Button");
+    object.setAnchoredPosition({0, 300});
+    object.rect().sizeDelta = {200, 100};
+    object.addComponent<Image>();
+    int clicks = 0;
+    object.addComponent<Button>().addClickHandler([&] { ++clicks; });
+    FocusProbe& probe = object.addComponent<FocusProbe>();
+    auto step = [&] {
+        backend->pollEvents(engine);
+        engine.runFrame(frame);
+    };
+    step();  // whatever the window itself announced
+    probe.calls.clear();
+
+    using testsupport::Press;
+    testsupport::pushMouseButton(Press::Down, 270, 330);
+    testsupport::pushMouseButton(Press::Up, 270, 330);
+    step();
+    EXPECT_EQ(clicks, 1);
+    testsupport::pushMouseButton(Press::Down, 270, 630);  // mirrored in y: below the centre
+    testsupport::pushMouseButton(Press::Up, 270, 630);
+    step();
+    EXPECT_EQ(clicks, 1);
+
+    // A touch arrives twice, as a finger and as a synthesised mouse click: it clicks once.
+    testsupport::pushFinger(Press::Down, 0.5f, 330.0f / 960, 7);
+    testsupport::pushMouseButton(Press::Down, 270, 330, testsupport::MouseSource::SynthesisedFromTouch);
+    testsupport::pushFinger(Press::Up, 0.5f, 330.0f / 960, 7);
+    testsupport::pushMouseButton(Press::Up, 270, 330, testsupport::MouseSource::SynthesisedFromTouch);
+    step();
+    EXPECT_EQ(clicks, 2);
+
+    testsupport::pushBackKey();
+    testsupport::pushFocus(false);
+    testsupport::pushFocus(true);
+    step();
+    EXPECT_TRUE(engine.backKeyPressed());
+    EXPECT_EQ(probe.calls, (std::vector<bool>{false, true}));
+    testsupport::pushQuit();
+    step();
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+// --- inspection ---
+
+TEST(GraphicInspect, ReportsColourSpriteFillAndText) {
+    Engine engine;
+    Object& object = engine.sceneRoot().createChild("Meter");
+    Image& image = object.addComponent<Image>();
+    image.color = {1, 0.5f, 0, 0.25f};
+    image.setFillAmount(1.5f);
+    EXPECT_EQ(image.fillAmount(), 1);
+    image.setFillAmount(-1);
+    nlohmann::json state = image.inspect();
+    EXPECT_EQ(state["color"], nlohmann::json({1, 0.5, 0, 0.25}));
+    EXPECT_EQ(state["blocksTaps"], true);
+    EXPECT_EQ(state["fillAmount"], 0);
+    EXPECT_TRUE(state["sprite"].is_null());
+
+    Text& text = object.createChild("Label").addComponent<Text>();
+    text.setText("B 12");
+    EXPECT_EQ(text.inspect()["text"], "B 12");
+    EXPECT_EQ(text.inspect()["blocksTaps"], false);
+}
