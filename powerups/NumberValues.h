@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Task.h"
+#include "platform/engine/WeakRef.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <vector>
+
+// A called ball on the strip: its number on a background of its letter, and its progress ring,
+// which empties over the time left until the next ball. 0.65 s after the ball first shows, the
+// ring starts and re-opens the ball clock (`GameController::ballTimerStart`) and the powerup
+// buttons (`canPowerupClick`) that the call closed.
+class NumberValues : public engine::Component {
+public:
+    // The delay from the ball's first frame to its progress ring starting.
+    static constexpr double entranceSeconds = 0.65;
+
+    engine::WeakRef<engine::Text> numValTxt;       // authored
+    int value = 0;                                 // the ball's number, set when it is called
+    float current = 0;                             // seconds left on the ring
+    engine::WeakRef<engine::Object> progressBarBg; // authored; shown when the ring starts
+    engine::WeakRef<engine::Image> mask;           // authored; the ring, by its fill amount
+    bool isBallProgressing = false;
+
+    // The authored background image (its object may carry an engine::LoopAnimation that plays
+    // until the ring starts) and the five letter backgrounds, B to O.
+    void setBackground(engine::WeakRef<engine::Image> backgroundImage, std::vector<render::SpriteRef> letterBackgrounds);
+
+    // Sets the background to the one of the ball's letter by the game mode; a number without a
+    // letter (or no mode) leaves it as authored.
+    void BG();
+    // Starts the ring and re-opens the ball clock and the powerup buttons.
+    void EnableProgressBar();
+    // The alternative drain, which no screen uses: drains `current` once a frame while it is
+    // above 0, regardless of the ball clock. Runs only while play runs and the ring is not empty.
+    void StartFillingProgressBar();
+
+    nlohmann::json inspect() const override;
+
+protected:
+    void start() override;
+    void update() override;
+
+private:
+    engine::Task FillProgressBar();
+
+    float fillPercent = 0;
+    engine::WeakRef<engine::Image> bgImg;
+    std::vector<render::SpriteRef> bgs;
+    float initialCurrent = 0;
+};
