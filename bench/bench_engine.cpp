@@ -20,11 +20,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fmt/format.h>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -112,7 +112,7 @@ public:
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         std::string path = std::string(BINGO_ASSET_DIR) + "/sprites/" + spriteName + ".svg";
         SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-        SDL_Surface* picture = file ? IMG_LoadSizedSVG_RW(file, 64, 64) : nullptr;
+        SDL_Surface* picture = file ? IMG_LoadSizedSVG_RW(file, 40, 40) : nullptr;
         if (file)
             SDL_RWclose(file);
         if (picture) {
@@ -179,6 +179,21 @@ template <class Scene> double meanFrameMilliseconds(Scene& scene) {
     return millisecondsSince(start) / timedFrames;
 }
 
+// The high-water mark of this process's resident memory. Read from /proc rather than from
+// getrusage: the latter carries the parent's figure across exec.
+long peakResidentKilobytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1)
+            break;
+    std::fclose(status);
+    return kilobytes;
+}
+
 // Child mode: draw one frame, tell the parent, draw the rest, exit.
 template <class Scene> int runChild() {
     Scene scene;
@@ -189,6 +204,7 @@ template <class Scene> int runChild() {
     std::fflush(stdout);
     for (int i = 1; i < childFrames; ++i)
         scene.frame();
+    std::printf("peak-kb %ld\n", peakResidentKilobytes());
     return 0;
 }
 
@@ -219,13 +235,15 @@ ChildFigures measureChild(const char* self, const char* kind) {
     while (seen.find('\n') == std::string::npos && (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
         seen.append(buffer, static_cast<std::size_t>(got));
     figures.firstFrameMilliseconds = millisecondsSince(start);
-    while (read(pipeEnds[0], buffer, sizeof buffer) > 0) {
-    }
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        seen.append(buffer, static_cast<std::size_t>(got));
     close(pipeEnds[0]);
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    figures.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    waitpid(child, &status, 0);
+    long kilobytes = 0;
+    if (auto at = seen.find("peak-kb "); at != std::string::npos)
+        kilobytes = std::strtol(seen.c_str() + at + 8, nullptr, 10);
+    figures.peakMegabytes = static_cast<double>(kilobytes) / 1024.0;
     return figures;
 }
 

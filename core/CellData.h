@@ -8,6 +8,7 @@
 #include "platform/engine/Task.h"
 #include "platform/engine/WeakRef.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -69,4 +70,9 @@ private:
     // Takes the cell out of the current card's to-daub list (no change when it is not there).
     void TakeOutOfToDaubList();
     void PlaySound(const engine::AudioClipRef& clip);
+    void SwitchButtonOff();
+
+    // The button of the first child as it was when the cell woke; the daub mark may be reordered
+    // among the cell's objects afterwards.
+    engine::WeakRef<engine::Button> clickButton;
 };

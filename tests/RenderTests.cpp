@@ -5,8 +5,10 @@
 #include "platform/render/SdlBackend.h"
 #include "platform/render/SdlPainter.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/system/Haptics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask.h"
@@ -47,7 +49,8 @@ struct Frame {
     std::vector<std::uint8_t> rgba;
 
     Rgba at(int x, int y) const {
-        auto index = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        auto index =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
         return {rgba[index], rgba[index + 1], rgba[index + 2], rgba[index + 3]};
     }
     bool isColor(int x, int y, Color color, int tolerance = 3) const {
@@ -64,7 +67,9 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeText(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
+void writeText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 const Color red = Color::hex(0xFF0000);
 
@@ -76,7 +81,9 @@ protected:
         backend = render::SdlBackend::createOffscreen(engine);
         ASSERT_NE(backend, nullptr);
     }
-    void TearDown() override { render::SpriteLibrary::setSearchPaths(render::SpriteLibrary::defaultSearchPaths()); }
+    void TearDown() override {
+        render::SpriteLibrary::setSearchPaths(render::SpriteLibrary::defaultSearchPaths());
+    }
 
     Object& panel(Object& parent, const char* name, Vec2 position, Vec2 size, Color color) {
         Object& object = parent.createChild(name);
@@ -125,7 +132,8 @@ TEST_F(RenderTest, HiddenObjectsAndTransparentGroupsDrawNothing) {
     const std::vector<Case> cases{
         {"inactive object", [](Object&, Object& object) { object.setActive(false); }},
         {"inactive parent", [](Object& parent, Object&) { parent.setActive(false); }},
-        {"zero group alpha above", [](Object& parent, Object&) { parent.addComponent<CanvasGroup>().alpha = 0; }},
+        {"zero group alpha above",
+         [](Object& parent, Object&) { parent.addComponent<CanvasGroup>().alpha = 0; }},
         {"disabled image", [](Object&, Object& object) { object.getComponent<Image>()->setEnabled(false); }},
         {"transparent colour", [](Object&, Object& object) { object.getComponent<Image>()->setAlpha(0); }},
     };
@@ -147,6 +155,25 @@ TEST_F(RenderTest, GroupAlphasMultiplyDownTheTree) {
     panel(inner, "Panel", {0, 0}, {200, 200}, Color::white());
     Rgba pixel = draw().at(270, 480);
     EXPECT_NEAR(pixel.r, 64, 3);
+}
+
+TEST_F(RenderTest, KeptObjectsDrawOverTheSceneAndLayoutsAreRebuiltFirst) {
+    Object& banner = panel(engine.sceneRoot(), "Banner", {0, 0}, {200, 200}, Color::hex(0x00FF00));
+    engine.keepAcrossScenes(banner);
+    panel(engine.sceneRoot(), "Scene", {0, 0}, {400, 400}, red);
+
+    // Two 100-wide children placed side by side from the row's left edge at canvas x -300.
+    Object& row = engine.sceneRoot().createChild("Row");
+    row.setAnchoredPosition({-200, -600});
+    row.rect().sizeDelta = {200, 100};
+    row.addComponent<HorizontalLayoutGroup>();
+    panel(row, "First", {0, 0}, {100, 100}, red);
+    panel(row, "Second", {0, 0}, {100, 100}, Color::hex(0x0000FF));
+
+    Frame shot = draw();
+    EXPECT_TRUE(shot.isColor(270, 480, Color::hex(0x00FF00)));
+    EXPECT_TRUE(shot.isColor(145, 780, red));                  // canvas x -250
+    EXPECT_TRUE(shot.isColor(195, 780, Color::hex(0x0000FF))); // canvas x -150
 }
 
 TEST_F(RenderTest, RectMaskClipsItsDescendantsOnly) {
@@ -184,7 +211,9 @@ TEST_F(RenderTest, FillsCoverTheExpectedQuadrants) {
         {"radial quarter", {Method::Radial360, 0, 0.25f, true}, {false, true, false, false}},
         {"radial quarter anticlockwise", {Method::Radial360, 0, 0.25f, false}, {true, false, false, false}},
         {"radial half", {Method::Radial360, 0, 0.5f, true}, {false, true, false, true}},
-        {"radial three quarters from the right", {Method::Radial360, 1, 0.75f, true}, {true, false, true, true}},
+        {"radial three quarters from the right",
+         {Method::Radial360, 1, 0.75f, true},
+         {true, false, true, true}},
         {"horizontal half from the left", {Method::Horizontal, 0, 0.5f, true}, {true, false, true, false}},
         {"horizontal half from the right", {Method::Horizontal, 1, 0.5f, true}, {false, true, false, true}},
         {"vertical half from the bottom", {Method::Vertical, 0, 0.5f, true}, {false, false, true, true}},
@@ -298,11 +327,15 @@ TEST_F(RenderTest, SpriteLibraryReadsNaturalSizesWithoutRasterising) {
         {"attributes", R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="150">)", {300, 150}},
         {"pixels, single quotes", "<svg width='64px' height='32px' viewBox='0 0 8 4'>", {64, 32}},
         {"viewBox only", R"(<svg viewBox="0,0 120 80" stroke-width="3">)", {120, 80}},
-        {"percentages fall back to the viewBox", R"(<svg width="100%" height="100%" viewBox="0 0 40 20">)", {40, 20}},
+        {"percentages fall back to the viewBox",
+         R"(<svg width="100%" height="100%" viewBox="0 0 40 20">)",
+         {40, 20}},
     };
     for (std::size_t index = 0; index < cases.size(); ++index)
         writeText(folder / ("sprite" + std::to_string(index) + ".svg"),
-                  R"(<?xml version="1.0"?>)" "\n" + cases[index].root + R"(<rect width="1" height="1"/></svg>)");
+                  R"(<?xml version="1.0"?>)"
+                  "\n" +
+                      cases[index].root + R"(<rect width="1" height="1"/></svg>)");
     render::SpriteLibrary::setSearchPaths({folder.path(), dataFolder});
     for (std::size_t index = 0; index < cases.size(); ++index) {
         SCOPED_TRACE(cases[index].name);
@@ -349,7 +382,7 @@ TEST_F(RenderTest, SvgSpriteDrawsItsColourAtItsNativeSizeAndKeepsItsAspect) {
     image.setSprite(render::SpriteLibrary::get("blob"));
     image.setNativeSize();
     EXPECT_EQ(object.size(), (Vec2{300, 150}));
-    Frame shot = draw();  // pixels 195..344 by 443..517
+    Frame shot = draw(); // pixels 195..344 by 443..517
     EXPECT_TRUE(shot.isColor(270, 480, blue));
     EXPECT_TRUE(shot.isColor(200, 448, blue));
     EXPECT_TRUE(shot.at(190, 480).black());
@@ -427,14 +460,16 @@ TEST(DecodePicture, AcceptsPngAndJpegAndRefusesTheRest) {
     EXPECT_LT(decoded->rgba[1], 20);
 
     // A PNG header claiming 5000x5000 pixels is refused before anything is decoded.
-    std::vector<std::uint8_t> huge{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                   0,    0,   0x13, 0x88, 0, 0, 0x13, 0x88, 8, 6, 0, 0, 0};
+    std::vector<std::uint8_t> huge{0x89, 'P', 'N',  'G',  '\r', '\n', 0x1A, '\n', 0,    0,
+                                   0,    13,  'I',  'H',  'D',  'R',  0,    0,    0x13, 0x88,
+                                   0,    0,   0x13, 0x88, 8,    6,    0,    0,    0};
     Log::takeNewLines();
     EXPECT_EQ(render::decodePicture(huge), nullptr);
     EXPECT_TRUE(Log::contains(Log::Level::Warning, "5000x5000"));
 
     const std::vector<std::uint8_t> garbage{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0};
-    std::vector<std::uint8_t> truncated(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2));
+    std::vector<std::uint8_t> truncated(jpeg.begin(),
+                                        jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2));
     EXPECT_EQ(render::decodePicture(garbage), nullptr);
     EXPECT_EQ(render::decodePicture({}), nullptr);
     EXPECT_EQ(render::decodePicture(truncated), nullptr);
@@ -442,8 +477,8 @@ TEST(DecodePicture, AcceptsPngAndJpegAndRefusesTheRest) {
 
 TEST(ImageHeader, ReadsJpegFrameHeadersPastOtherSegments) {
     // SOI, an APP0 segment, a DQT with a fill byte before it, then SOF2 (progressive) 640x480.
-    const std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xFF, 0xDB, 0, 3, 0,
-                                         0xFF, 0xC2, 0, 11, 8, 0x01, 0xE0, 0x02, 0x80, 3};
+    const std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0, 4,  0, 0,    0xFF, 0xFF, 0xDB, 0,
+                                         3,    0,    0xFF, 0xC2, 0, 11, 8, 0x01, 0xE0, 0x02, 0x80, 3};
     auto header = render::ImageHeader::read(jpeg);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->format, render::ImageHeader::Format::Jpeg);
@@ -484,11 +519,11 @@ TEST(Letterbox, KeepsPortraitUpToNineBySixteen) {
         render::ScreenArea area;
     };
     const std::vector<Case> cases{
-        {1920, 1080, {656, 0, 608, 1080}},  // landscape: bars left and right
-        {540, 960, {0, 0, 540, 960}},       // exactly 9:16
-        {1080, 2340, {0, 0, 1080, 2340}},   // a taller phone uses all of it
-        {1000, 1000, {218, 0, 563, 1000}},  // square: 562.5 rounds up
-        {0, 0, {0, 0, 0, 0}},               // minimised
+        {1920, 1080, {656, 0, 608, 1080}}, // landscape: bars left and right
+        {540, 960, {0, 0, 540, 960}},      // exactly 9:16
+        {1080, 2340, {0, 0, 1080, 2340}},  // a taller phone uses all of it
+        {1000, 1000, {218, 0, 563, 1000}}, // square: 562.5 rounds up
+        {0, 0, {0, 0, 0, 0}},              // minimised
     };
     for (const Case& test : cases)
         EXPECT_EQ(render::letterbox(test.width, test.height), test.area) << test.width << "x" << test.height;
@@ -524,7 +559,7 @@ TEST(SdlBackendInput, WindowEventsBecomeEngineInput) {
         backend->pollEvents(engine);
         engine.runFrame(frame);
     };
-    step();  // whatever the window itself announced
+    step(); // whatever the window itself announced
     probe.calls.clear();
 
     using testsupport::Press;
@@ -532,7 +567,7 @@ TEST(SdlBackendInput, WindowEventsBecomeEngineInput) {
     testsupport::pushMouseButton(Press::Up, 270, 330);
     step();
     EXPECT_EQ(clicks, 1);
-    testsupport::pushMouseButton(Press::Down, 270, 630);  // mirrored in y: below the centre
+    testsupport::pushMouseButton(Press::Down, 270, 630); // mirrored in y: below the centre
     testsupport::pushMouseButton(Press::Up, 270, 630);
     step();
     EXPECT_EQ(clicks, 1);
@@ -554,6 +589,38 @@ TEST(SdlBackendInput, WindowEventsBecomeEngineInput) {
     testsupport::pushQuit();
     step();
     EXPECT_TRUE(engine.quitRequested());
+
+    // The backend's rumble handler goes with it.
+    engine::Haptics::pulse();
+    backend.reset();
+    engine::Haptics::pulse();
+}
+
+TEST(SdlBackendInput, LetterboxedWindowTakesTapsInItsGameAreaOnly) {
+    Engine engine;
+    auto backend = render::SdlBackend::createWindow(engine, 1920, 1080);
+    if (!backend)
+        GTEST_SKIP() << "no video driver";
+    ASSERT_EQ(backend->gameArea(), (render::ScreenArea{656, 0, 608, 1080}));
+    // A button at the canvas centre, which is the window's centre.
+    Object& object = engine.sceneRoot().createChild("Button");
+    object.rect().sizeDelta = {200, 100};
+    object.addComponent<Image>();
+    int clicks = 0;
+    object.addComponent<Button>().addClickHandler([&] { ++clicks; });
+    auto tapAt = [&](int x, int y) {
+        testsupport::pushMouseButton(testsupport::Press::Down, x, y);
+        testsupport::pushMouseButton(testsupport::Press::Up, x, y);
+        backend->pollEvents(engine);
+        engine.runFrame(frame);
+    };
+    tapAt(960, 540);
+    EXPECT_EQ(clicks, 1);
+    tapAt(304, 540); // on the left bar, where the button would be without the bar's offset
+    EXPECT_EQ(clicks, 1);
+
+    backend->beginFrame();
+    EXPECT_EQ(backend->readPixels().size(), std::size_t{608} * 1080 * 4);
 }
 
 // --- inspection ---

@@ -247,6 +247,7 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             answer["pulses"] = Haptics::pulseCount();
         } else if (command == "quit") {
             quit_ = true;
+            engine_.quit();
         } else {
             throw CommandError(fmt::format("unknown command '{}'", command));
         }

@@ -44,11 +44,11 @@ std::optional<ImageHeader> readJpeg(std::span<const std::uint8_t> bytes) {
         if (bytes[at] != 0xFF)
             return std::nullopt;
         std::uint8_t marker = bytes[at + 1];
-        if (marker == 0xFF) {  // fill byte
+        if (marker == 0xFF) { // fill byte
             ++at;
             continue;
         }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // markers without a length
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // markers without a length
             at += 2;
             continue;
         }

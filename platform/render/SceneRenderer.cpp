@@ -20,7 +20,8 @@ void rebuildLayouts(engine::Object& object) {
     for (const auto& child : object.children())
         rebuildLayouts(*child);
     for (const auto& component : object.components())
-        if (auto* layout = dynamic_cast<engine::HorizontalLayoutGroup*>(component.get()); layout && layout->enabled())
+        if (auto* layout = dynamic_cast<engine::HorizontalLayoutGroup*>(component.get());
+            layout && layout->enabled())
             layout->rebuildLayout();
 }
 

@@ -29,18 +29,20 @@ ScreenArea letterbox(int outputWidth, int outputHeight) {
     auto height = static_cast<long long>(outputHeight);
     if (width * 16 <= height * 9)
         return {0, 0, outputWidth, outputHeight};
-    auto gameWidth = static_cast<int>((height * 9 + 8) / 16);  // 9:16 of the height, rounded
+    auto gameWidth = static_cast<int>((height * 9 + 8) / 16); // 9:16 of the height, rounded
     return {(outputWidth - gameWidth) / 2, 0, gameWidth, outputHeight};
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int width, int height) {
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
-    constexpr Uint32 subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
-    if (SDL_InitSubSystem(subsystems) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::Log::error(fmt::format("SdlBackend: no video: {}", SDL_GetError()));
         return nullptr;
     }
-    backend->subsystems_ = subsystems;
+    backend->subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    // Game controllers only rumble; a machine without them still plays.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        backend->subsystems_ |= SDL_INIT_GAMECONTROLLER;
 
     // The software renderer presents through OpenGL unless told otherwise, at several times the
     // CPU and memory: when it is asked for, or when it is all there is, turn that off before the
@@ -50,11 +52,12 @@ std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int
     auto makeWindowAndRenderer = [&](bool useSoftware) {
         if (useSoftware)
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        backend->window_ = SDL_CreateWindow("Bingo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        backend->window_ = SDL_CreateWindow("Bingo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                            height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!backend->window_)
             return false;
-        Uint32 flags = useSoftware ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+        Uint32 flags =
+            useSoftware ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
         backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, flags);
         if (backend->renderer_)
             return true;
@@ -67,11 +70,12 @@ std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int
         return nullptr;
     }
 
-    for (int index = 0; index < SDL_NumJoysticks(); ++index)
-        if (SDL_IsGameController(index)) {
-            backend->openController(index);
-            break;
-        }
+    if (backend->subsystems_ & SDL_INIT_GAMECONTROLLER)
+        for (int index = 0; index < SDL_NumJoysticks(); ++index)
+            if (SDL_IsGameController(index)) {
+                backend->openController(index);
+                break;
+            }
     if (!backend->finishCreation(engine))
         return nullptr;
     SDL_RendererInfo info;
@@ -129,7 +133,9 @@ SdlBackend::~SdlBackend() {
         SDL_QuitSubSystem(subsystems_);
 }
 
-Painter& SdlBackend::painter() { return *painter_; }
+Painter& SdlBackend::painter() {
+    return *painter_;
+}
 
 void SdlBackend::updateGameArea(engine::Engine& engine) {
     int width = 0;
@@ -164,8 +170,8 @@ std::pair<float, float> SdlBackend::windowToOutput(float x, float y) const {
             y * static_cast<float>(outputHeight) / static_cast<float>(windowHeight)};
 }
 
-void SdlBackend::pushPointer(engine::Engine& engine, engine::InputEvent::Kind kind, float outputX, float outputY,
-                             int pointerId) {
+void SdlBackend::pushPointer(engine::Engine& engine, engine::InputEvent::Kind kind, float outputX,
+                             float outputY, int pointerId) {
     engine::Vec2 pixel{outputX - static_cast<float>(area_.x), outputY - static_cast<float>(area_.y)};
     engine.pushInput({kind, engine.screenToCanvas(pixel), pointerId});
 }
@@ -205,7 +211,8 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
     }
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.state & SDL_BUTTON_LMASK)) {
-            auto [x, y] = windowToOutput(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            auto [x, y] =
+                windowToOutput(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
             pushPointer(engine, Kind::PointerMove, x, y, 0);
         }
         break;
@@ -265,12 +272,16 @@ void SdlBackend::openController(int deviceIndex) {
 }
 
 void SdlBackend::closeController() {
+    if (controllerId_ < 0)
+        return;
     if (SDL_GameController* controller = SDL_GameControllerFromInstanceID(controllerId_))
         SDL_GameControllerClose(controller);
     controllerId_ = -1;
 }
 
 void SdlBackend::rumble() {
+    if (controllerId_ < 0)
+        return;
     if (SDL_GameController* controller = SDL_GameControllerFromInstanceID(controllerId_))
         SDL_GameControllerRumble(controller, 0x7FFF, 0xFFFF, rumbleMilliseconds);
 }
@@ -286,17 +297,20 @@ void SdlBackend::beginFrame() {
     painter_->beginFrame();
 }
 
-void SdlBackend::present() { SDL_RenderPresent(renderer_); }
+void SdlBackend::present() {
+    SDL_RenderPresent(renderer_);
+}
 
 std::vector<std::uint8_t> SdlBackend::readPixels() {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(area_.width) * static_cast<std::size_t>(area_.height) *
-                                     4);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(area_.width) *
+                                     static_cast<std::size_t>(area_.height) * 4);
     if (pixels.empty())
         return pixels;
     // With the viewport on the game area, no rectangle means exactly the game area.
     SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
     SDL_RenderSetViewport(renderer_, &game);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), area_.width * 4) != 0) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), area_.width * 4) !=
+        0) {
         engine::Log::warning(fmt::format("SdlBackend: cannot read the pixels: {}", SDL_GetError()));
         return {};
     }

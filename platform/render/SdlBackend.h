@@ -45,7 +45,8 @@ class SdlBackend {
 public:
     // A resizable window titled "Bingo" with an accelerated renderer if there is one, else the
     // software renderer. None (and an error line) when there is no display.
-    static std::unique_ptr<SdlBackend> createWindow(engine::Engine& engine, int width = 540, int height = 960);
+    static std::unique_ptr<SdlBackend> createWindow(engine::Engine& engine, int width = 540,
+                                                    int height = 960);
     // A surface in memory and the software renderer: no window and no video driver needed.
     static std::unique_ptr<SdlBackend> createOffscreen(engine::Engine& engine, int width = 540,
                                                        int height = 960);
@@ -95,9 +96,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;
     ScreenArea area_;
-    int controllerId_ = -1;  // joystick instance id of the open game controller
-    std::unordered_map<std::int64_t, int> fingers_;  // touch finger id -> pointer id
-    int nextPointerId_ = 1;                          // 0 is the mouse
+    int controllerId_ = -1;                         // joystick instance id of the open game controller
+    std::unordered_map<std::int64_t, int> fingers_; // touch finger id -> pointer id
+    int nextPointerId_ = 1;                         // 0 is the mouse
 };
 
 } // namespace render

@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL_image.h>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <fmt/format.h>
 #include <numbers>
@@ -22,6 +21,8 @@ constexpr int maxFontPixels = 1024;
 
 int roundToInt(float value) {
     // Clamped first: a tween overshooting wildly must not turn into an undefined conversion.
+    if (std::isnan(value))
+        return 0;
     return static_cast<int>(std::lround(std::clamp(value, -1e7f, 1e7f)));
 }
 
@@ -85,9 +86,7 @@ int alignedStart(float boxStart, float boxLength, int length, float fraction) {
 
 } // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, CacheLimits limits) : renderer_(renderer), limits_(limits) {
-    dropTextures();
-}
+SdlPainter::SdlPainter(SDL_Renderer* renderer, CacheLimits limits) : renderer_(renderer), limits_(limits) {}
 
 SdlPainter::~SdlPainter() = default;
 
@@ -111,19 +110,6 @@ void SdlPainter::dropTextures() {
     recentTextures_.clear();
     cachedBytes_ = 0;
     failed_.clear();
-    // Solid rectangles are copies of one white texel: copies are much cheaper than fills in the
-    // software renderer.
-    white_.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1));
-    white_.width = 1;
-    white_.height = 1;
-    if (!white_.texture) {
-        engine::Log::error(fmt::format("SdlPainter: cannot make a texture: {}", SDL_GetError()));
-        return;
-    }
-    const std::array<Uint8, 4> white{255, 255, 255, 255};
-    SDL_UpdateTexture(white_.texture.get(), nullptr, white.data(), 4);
-    SDL_SetTextureBlendMode(white_.texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(white_.texture.get(), SDL_ScaleModeNearest);
 }
 
 // --- cache ---
@@ -136,7 +122,7 @@ const SdlPainter::CachedTexture* SdlPainter::lookup(const std::string& key) {
     return &found->second;
 }
 
-const SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface) {
+SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface) {
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
     int width = surface->w;
     int height = surface->h;
@@ -192,12 +178,14 @@ const SdlPainter::CachedTexture* SdlPainter::spriteTexture(const Sprite& sprite,
 const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, PixelRect area) {
     if (failed_.contains(sprite.path))
         return nullptr;
+    // Without a natural size, a unit square: SDL_image keeps the SVG's own aspect inside the
+    // square it is asked for, so the longer side gets the pixels.
     engine::Vec2 natural = sprite.naturalSize;
     if (natural.x <= 0 || natural.y <= 0)
-        natural = {area.width, area.height};
+        natural = {1, 1};
     // The scale that gives the drawn rectangle a texel per pixel on both axes, rounded up to a
     // half-octave step: a texture is then at most 1.41 times the drawn size on its larger axis.
-    float scale = std::max(area.width / natural.x, area.height / natural.y);
+    float scale = std::clamp(std::max(area.width / natural.x, area.height / natural.y), 1e-4f, 1e4f);
     int step = static_cast<int>(std::ceil(2 * std::log2(scale)));
     float stepScale = std::exp2(static_cast<float>(step) / 2);
     float width = natural.x * stepScale;
@@ -217,8 +205,8 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
     SDL_Surface* surface = IMG_LoadSizedSVG_RW(file, pixelWidth, pixelHeight);
     SDL_RWclose(file);
     if (!surface) {
-        fail(sprite.path, fmt::format("Sprite '{}': cannot rasterise {}: {}", sprite.name, sprite.path,
-                                      IMG_GetError()));
+        fail(sprite.path,
+             fmt::format("Sprite '{}': cannot rasterise {}: {}", sprite.name, sprite.path, IMG_GetError()));
         return nullptr;
     }
     return insert(key, surface);
@@ -246,15 +234,15 @@ const SdlPainter::CachedTexture* SdlPainter::pictureTexture(const Picture& pictu
         fail(key, "SdlPainter: a picture not made by Picture::make is not drawn");
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32, picture.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.rgba.data()), picture.width,
+                                           picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         fail(key, fmt::format("SdlPainter: cannot wrap a {}x{} picture: {}", picture.width, picture.height,
                               SDL_GetError()));
         return nullptr;
     }
-    auto* entry = const_cast<CachedTexture*>(insert(key, surface));
+    CachedTexture* entry = insert(key, surface);
     if (entry) {
         entry->picture = picture.weak_from_this();
         // A picture that no shared pointer owns cannot be watched; the cache's bounds still hold.
@@ -291,7 +279,8 @@ TTF_Font* SdlPainter::font(int pixelSize, bool bold, int outline) {
 const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text, const TextStyle& style,
                                                          int pixelSize, int wrapWidth, int outline) {
     int align = textAlignment(style.horizontal);
-    std::string key = fmt::format("text:{}:{}:{}:{}:{}:{}", pixelSize, style.bold, wrapWidth, outline, align, text);
+    std::string key =
+        fmt::format("text:{}:{}:{}:{}:{}:{}", pixelSize, style.bold, wrapWidth, outline, align, text);
     if (const CachedTexture* cached = lookup(key))
         return cached;
     if (failed_.contains(key))
@@ -349,8 +338,15 @@ void SdlPainter::clear(engine::Color color) {
 }
 
 void SdlPainter::fillRect(PixelRect area, engine::Color color) {
-    if (white_.texture)
-        copy(white_, {0, 0, 1, 1}, area, color);
+    // Measured with the software renderer: a fill costs a third to a quarter of a stretched,
+    // tinted copy of a white texel, blended or not.
+    SDL_Rect target = snap(area);
+    SDL_Color sdl = toSdl(color);
+    if (clippedAway() || target.w == 0 || target.h == 0 || sdl.a == 0)
+        return;
+    SDL_SetRenderDrawBlendMode(renderer_, sdl.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
+    SDL_RenderFillRect(renderer_, &target);
 }
 
 void SdlPainter::copy(const CachedTexture& texture, engine::Rect uv, PixelRect area, engine::Color tint) {
@@ -381,7 +377,8 @@ void SdlPainter::drawPicture(const Picture& picture, PixelRect area, engine::Rec
         copy(*texture, uv, area, tint);
 }
 
-void SdlPainter::drawFilled(const CachedTexture& texture, PixelRect area, engine::Color tint, const Fill& fill) {
+void SdlPainter::drawFilled(const CachedTexture& texture, PixelRect area, engine::Color tint,
+                            const Fill& fill) {
     float amount = fill.amount;
     if (amount >= 1) {
         copy(texture, {0, 0, 1, 1}, area, tint);
@@ -390,14 +387,14 @@ void SdlPainter::drawFilled(const CachedTexture& texture, PixelRect area, engine
     float rest = 1 - amount;
     switch (fill.method) {
     case FillMethod::Horizontal:
-        if (fill.origin == 1)  // from the right edge
+        if (fill.origin == 1) // from the right edge
             copy(texture, {rest, 0, amount, 1},
                  {area.x + rest * area.width, area.y, amount * area.width, area.height}, tint);
         else
             copy(texture, {0, 0, amount, 1}, {area.x, area.y, amount * area.width, area.height}, tint);
         break;
     case FillMethod::Vertical:
-        if (fill.origin == 1)  // from the top edge
+        if (fill.origin == 1) // from the top edge
             copy(texture, {0, 0, 1, amount}, {area.x, area.y, area.width, amount * area.height}, tint);
         else
             copy(texture, {0, rest, 1, amount},
@@ -409,7 +406,8 @@ void SdlPainter::drawFilled(const CachedTexture& texture, PixelRect area, engine
     }
 }
 
-void SdlPainter::drawRadial(const CachedTexture& texture, PixelRect area, engine::Color tint, const Fill& fill) {
+void SdlPainter::drawRadial(const CachedTexture& texture, PixelRect area, engine::Color tint,
+                            const Fill& fill) {
     SDL_Rect target = snap(area);
     SDL_Color color = toSdl(tint);
     if (target.w == 0 || target.h == 0 || color.a == 0)
@@ -474,13 +472,13 @@ void SdlPainter::drawText(const std::string& text, PixelRect box, const TextStyl
     if (outline > 0 && style.outlineColor.a > 0) {
         // Outlined glyphs are wider: the wrap width grows by the outline on both sides so that
         // the lines break where the text's own lines do. The outline is centred on the text.
-        const CachedTexture* rim = textTexture(text, style, pixelSize, wrapWidth ? wrapWidth + 2 * outline : 0,
-                                               outline);
+        const CachedTexture* rim =
+            textTexture(text, style, pixelSize, wrapWidth ? wrapWidth + 2 * outline : 0, outline);
         if (rim) {
             float x = static_cast<float>(left) + static_cast<float>(glyphs->width - rim->width) / 2;
             float y = static_cast<float>(top) + static_cast<float>(glyphs->height - rim->height) / 2;
-            copy(*rim, {0, 0, 1, 1},
-                 {x, y, static_cast<float>(rim->width), static_cast<float>(rim->height)}, style.outlineColor);
+            copy(*rim, {0, 0, 1, 1}, {x, y, static_cast<float>(rim->width), static_cast<float>(rim->height)},
+                 style.outlineColor);
         }
     }
     copy(*glyphs, {0, 0, 1, 1},

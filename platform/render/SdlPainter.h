@@ -18,8 +18,8 @@ namespace render {
 
 // The painter of the SDL backend, drawing with an SDL renderer in the pixels of its viewport.
 //
-// Everything drawn becomes a texture that is cached: SVG sprites rasterised at the scale they are
-// drawn, rounded up to half-octave steps (so a scale tween rasterises a handful of times, not
+// Solid rectangles are plain fills; everything else becomes a cached texture: SVG sprites rasterised at the
+// scale they are drawn, rounded up to half-octave steps (so a scale tween rasterises a handful of times, not
 // every frame), PNG sprites and pictures once, texts once per text and style. The cache is bound
 // by a count and a byte size, applied at the start of each frame (so no texture drawn in a frame
 // goes before the frame ends): the least recently drawn textures go first. A picture's texture
@@ -40,9 +40,11 @@ public:
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
 
-    // Starts a frame: the clip stack is emptied and the textures of pictures that died are dropped.
+    // Starts a frame: the clip stack is emptied, the textures of pictures that died are dropped
+    // and the cache is brought back within its limits.
     void beginFrame();
-    // Forgets every cached texture and font, for a renderer that lost its textures.
+    // Forgets every cached texture (and every failure to make one), for a renderer that lost its
+    // textures.
     void dropTextures();
 
     std::size_t cachedTextureCount() const { return textures_.size(); }
@@ -84,7 +86,7 @@ private:
 
     const CachedTexture* lookup(const std::string& key);
     // Makes a texture of `surface` (which it frees) and caches it; none if the renderer refuses.
-    const CachedTexture* insert(const std::string& key, SDL_Surface* surface);
+    CachedTexture* insert(const std::string& key, SDL_Surface* surface);
     void evictBeyondLimits();
     // Logs a failure for `key` once and remembers it, so that it is not retried every frame.
     void fail(const std::string& key, const std::string& message);
@@ -105,14 +107,13 @@ private:
 
     SDL_Renderer* renderer_;
     CacheLimits limits_;
-    CachedTexture white_;
     std::unordered_map<std::string, CachedTexture> textures_;
-    std::list<std::string> recentTextures_;  // most recently drawn first
+    std::list<std::string> recentTextures_; // most recently drawn first
     std::size_t cachedBytes_ = 0;
     std::unordered_set<std::string> failed_;
     std::map<FontKey, CachedFont> fonts_;
     std::list<FontKey> recentFonts_;
-    std::vector<SDL_Rect> clips_;  // each the intersection of those below it
+    std::vector<SDL_Rect> clips_; // each the intersection of those below it
 };
 
 } // namespace render

@@ -10,9 +10,8 @@ namespace render {
 std::shared_ptr<const Picture> Picture::make(int width, int height, std::vector<std::uint8_t> rgba) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-        engine::Log::warning(
-            fmt::format("Picture: {}x{} does not match {} bytes of RGBA; no picture made", width, height,
-                        rgba.size()));
+        engine::Log::warning(fmt::format("Picture: {}x{} does not match {} bytes of RGBA; no picture made",
+                                         width, height, rgba.size()));
         return nullptr;
     }
     // Ids start at 1 so that 0 never names a live picture.

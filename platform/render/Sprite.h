@@ -29,7 +29,8 @@ struct Sprite {
     engine::Vec2 naturalSize{0, 0};
     std::shared_ptr<const Picture> picture;
 
-    static std::shared_ptr<const Sprite> fromPicture(std::string name, std::shared_ptr<const Picture> picture);
+    static std::shared_ptr<const Sprite> fromPicture(std::string name,
+                                                     std::shared_ptr<const Picture> picture);
 };
 
 using SpriteRef = std::shared_ptr<const Sprite>;

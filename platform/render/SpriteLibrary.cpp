@@ -168,8 +168,9 @@ PictureRef decodePicture(std::span<const std::uint8_t> bytes) {
         return nullptr;
     }
     if (header->width > maxDecodedPictureSide || header->height > maxDecodedPictureSide) {
-        engine::Log::warning(fmt::format("decodePicture: a {}x{} image is larger than {} pixels a side; refused",
-                                         header->width, header->height, maxDecodedPictureSide));
+        engine::Log::warning(
+            fmt::format("decodePicture: a {}x{} image is larger than {} pixels a side; refused",
+                        header->width, header->height, maxDecodedPictureSide));
         return nullptr;
     }
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
@@ -194,7 +195,8 @@ PictureRef decodePicture(std::span<const std::uint8_t> bytes) {
     SDL_LockSurface(rgba);
     for (int row = 0; row < rgba->h; ++row)
         std::memcpy(pixels.data() + rowBytes * static_cast<std::size_t>(row),
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(row) * rgba->pitch,
+                    static_cast<const std::uint8_t*>(rgba->pixels) +
+                        static_cast<std::ptrdiff_t>(row) * rgba->pitch,
                     rowBytes);
     SDL_UnlockSurface(rgba);
     int width = rgba->w;

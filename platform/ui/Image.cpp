@@ -28,7 +28,9 @@ render::PixelRect fitInside(render::PixelRect area, Vec2 naturalSize) {
 
 } // namespace
 
-void Image::setFillAmount(float amount) { fill.amount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::setFillAmount(float amount) {
+    fill.amount = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::setNativeSize() {
     if (sprite)

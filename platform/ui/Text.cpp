@@ -14,8 +14,9 @@ void Text::draw(const DrawContext& context) const {
         return;
     // The glyphs grow and shrink with the object's scale, as its rectangle does, so that a text
     // on a popup that pops in scales with it.
-    float scale = std::abs(object().lossyScale().y);
-    float pixelsPerUnit = context.pixelsPerUnit * scale;
+    float pixelsPerUnit = context.pixelsPerUnit * std::abs(object().lossyScale().y);
+    if (fontSize * pixelsPerUnit < 1)
+        return;
     render::TextStyle style;
     style.pixelSize = fontSize * pixelsPerUnit;
     style.bold = bold;
@@ -25,9 +26,8 @@ void Text::draw(const DrawContext& context) const {
     style.wrap = wrap;
     style.outlinePixels = outline * pixelsPerUnit;
     style.outlineColor = outlineColor;
+    // The outline fades with the text.
     style.outlineColor.a *= tint.a;
-    if (style.pixelSize < 1)
-        return;
     context.painter.drawText(text, context.area, style);
 }
 

@@ -1,0 +1,925 @@
+#include "core/GameController.h"
+
+#include "core/CellType.h"
+#include "core/GameServices.h"
+#include "core/Timer.h"
+#include "powerups/NumberValues.h"
+#include "screens/AudioManager.h"
+#include "screens/MenuScript.h"
+#include "screens/UIButtonClickAnimation.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/system/Haptics.h"
+#include "platform/system/Random.h"
+#include "platform/tween/Tween.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+using engine::Log;
+using engine::Object;
+
+namespace {
+
+constexpr int cardSize = 5;
+// The index of the centre cell (2, 2), the free space, in a card's to-daub list as authored.
+constexpr std::size_t centreCellIndex = 12;
+// Spacing of the balls on the strip, newest at the spawn point.
+constexpr float ballSpacing = 210;
+constexpr float newBallScale = 0.75f;
+constexpr float olderBallScale = 0.6f;
+constexpr float stripTweenSeconds = 0.5f;
+constexpr double patternCellSeconds = 0.05;
+constexpr double celebrationStepSeconds = 0.05;
+
+void show(const engine::WeakRef<Object>& object, bool shown) {
+    if (Object* target = object.get())
+        target->setActive(shown);
+}
+
+template <class T> void showObjectOf(const engine::WeakRef<T>& component, bool shown) {
+    if (T* target = component.get())
+        target->object().setActive(shown);
+}
+
+bool contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool marked(const CardGrid& grid, int row, int column) {
+    const CellData* cell = grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].get();
+    return cell && cell->occupied;
+}
+
+CellData* cellAt(const CardGrid& grid, int row, int column) {
+    return grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].get();
+}
+
+bool rowComplete(const CardGrid& grid, int row) {
+    for (int column = 0; column < cardSize; ++column)
+        if (!marked(grid, row, column))
+            return false;
+    return true;
+}
+
+bool columnComplete(const CardGrid& grid, int column) {
+    for (int row = 0; row < cardSize; ++row)
+        if (!marked(grid, row, column))
+            return false;
+    return true;
+}
+
+bool mainDiagonalComplete(const CardGrid& grid) {
+    for (int i = 0; i < cardSize; ++i)
+        if (!marked(grid, i, i))
+            return false;
+    return true;
+}
+
+bool antiDiagonalComplete(const CardGrid& grid) {
+    for (int i = 0; i < cardSize; ++i)
+        if (!marked(grid, i, cardSize - 1 - i))
+            return false;
+    return true;
+}
+
+constexpr std::array<std::array<int, 2>, 4> cornerCells{{{0, 0}, {0, 4}, {4, 0}, {4, 4}}};
+constexpr std::array<std::array<int, 2>, 5> mainDiagonalCells{{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}};
+constexpr std::array<std::array<int, 2>, 5> antiDiagonalCells{{{0, 4}, {1, 3}, {2, 2}, {3, 1}, {4, 0}}};
+
+bool cornersComplete(const CardGrid& grid) {
+    return std::all_of(cornerCells.begin(), cornerCells.end(),
+                       [&](const auto& at) { return marked(grid, at[0], at[1]); });
+}
+
+std::string cellName(int row, int column) { return fmt::format("({},{})", row, column); }
+
+void removeCentreCell(CellList& cells) {
+    if (cells.size() > centreCellIndex)
+        cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(centreCellIndex));
+}
+
+nlohmann::json cardJson(const CardGrid& grid) {
+    auto cells = nlohmann::json::array();
+    for (const auto& row : grid)
+        for (const auto& handle : row) {
+            const CellData* cell = handle.get();
+            cells.push_back(cell ? nlohmann::json{{"value", cell->value}, {"occupied", cell->occupied}}
+                                 : nlohmann::json(nullptr));
+        }
+    return cells;
+}
+
+} // namespace
+
+// --- set-up ---
+
+void GameController::awake() {
+    inst = engine::ref(this);
+    SetFireFlies(false);
+    show(loadingPage, true);
+    mainTime = 3;
+    shortTime = 1.5f;
+    const Gametype mode = MenuScript::myGameType;
+    Log::info("myGameType::" + GametypeName(mode));
+    switch (mode) {
+    case Gametype::SingleCardEasy:
+        invoke("StartSingleCardEasyGame", 0.1, [this] { StartSingleCardEasyGame(); });
+        break;
+    case Gametype::SingleCardHard:
+        invoke("StartSingleCardHardGame", 0.1, [this] { StartSingleCardHardGame(); });
+        break;
+    case Gametype::DualCardEasy:
+        invoke("StartDualCardEasyGame", 0.1, [this] { StartDualCardEasyGame(); });
+        break;
+    case Gametype::DualCardHard:
+        invoke("StartDualCardHardGame", 0.1, [this] { StartDualCardHardGame(); });
+        break;
+    }
+    auto& store = engine::SettingsStore::instance();
+    const int gameCount = store.getInt("GameCount") + 1;
+    store.setInt("GameCount", gameCount);
+    SetPlayAreaBackground();
+    if (GameServices::requestInterstitial)
+        GameServices::requestInterstitial();
+    GameServices::LogEvent(fmt::format("Bingo_Game_Start_{}", gameCount));
+}
+
+void GameController::StartSingleCardEasyGame() { StartGame(Gametype::SingleCardEasy); }
+void GameController::StartSingleCardHardGame() { StartGame(Gametype::SingleCardHard); }
+void GameController::StartDualCardEasyGame() { StartGame(Gametype::DualCardEasy); }
+void GameController::StartDualCardHardGame() { StartGame(Gametype::DualCardHard); }
+
+void GameController::StartGame(Gametype mode) {
+    MenuScript::myGameType = mode;
+    if (IsHardMode(mode))
+        PopulateLists(mode, 15, 75, 5);
+    else
+        PopulateLists(mode, 10, 50, 5);
+    show(loadingPage, false);
+    invoke("StartNumbers", 1.0, [this] { StartNumbers(); });
+    if (IsDualMode(mode)) {
+        CreateDualBoard();
+        AssignDualBoardsToArray();
+        show(dualBoard, true);
+    } else {
+        CreateBoard();
+        AssignToArray();
+        show(singleBoard, true);
+    }
+}
+
+void GameController::PopulateLists(Gametype gametype, int startValue, int topBall, int numLists) {
+    if (!IsValidGametype(gametype)) {
+        Log::error("Invalid difficulty level.");
+        return;
+    }
+    increment = IsHardMode(gametype) ? 15 : 10;
+    for (int number = 1; number <= topBall; ++number)
+        boardValues.push_back(number);
+    for (int k = 0; k < numLists; ++k) {
+        std::vector<int>* pool = GetTempList(k);
+        if (!pool)
+            break; // there are five letters
+        for (int j = startIndex; j <= startIndex + startValue - 1 && j <= topBall; ++j)
+            pool->push_back(j);
+        startIndex += increment;
+    }
+    ShuffleBlocks(boardValues);
+}
+
+void GameController::ShuffleBlocks(std::vector<int>& numbersList) {
+    std::vector<int> copy = numbersList;
+    numbersList.clear();
+    const int n = static_cast<int>(copy.size());
+    for (int i = 1; i < n; ++i) {
+        const int j = engine::Random::range(i - 1, n);
+        if (j != i - 1)
+            std::swap(copy[static_cast<std::size_t>(i - 1)], copy[static_cast<std::size_t>(j)]);
+    }
+    numbersList.insert(numbersList.end(), copy.begin(), copy.end());
+}
+
+std::vector<int>* GameController::GetTempList(int index) {
+    switch (index) {
+    case 0:
+        return &bvals;
+    case 1:
+        return &ivals;
+    case 2:
+        return &nvals;
+    case 3:
+        return &gvals;
+    case 4:
+        return &ovals;
+    default:
+        return nullptr;
+    }
+}
+
+void GameController::ResetWorkingPools() {
+    bTempvals = bvals;
+    iTempvals = ivals;
+    nTempvals = nvals;
+    gTempvals = gvals;
+    oTempvals = ovals;
+}
+
+void GameController::FillCells(const CellList& cells, const std::array<CellList*, 5>* letterLists) {
+    std::array<std::vector<int>*, 5> working{&bTempvals, &iTempvals, &nTempvals, &gTempvals, &oTempvals};
+    for (const auto& handle : cells) {
+        CellData* cell = handle.get();
+        if (!cell)
+            continue;
+        const std::optional<int> letter = CellTypeIndex(cell->celltype);
+        if (!letter)
+            continue;
+        std::vector<int>& pool = *working[static_cast<std::size_t>(*letter)];
+        if (pool.empty()) {
+            // More cells of one letter than the letter has numbers: the card is authored wrongly.
+            Log::error(fmt::format("No number left for cell '{}' of letter {}", cell->object().name(), *letter));
+            continue;
+        }
+        const int pick = engine::Random::range(0, static_cast<int>(pool.size()));
+        cell->value = pool[static_cast<std::size_t>(pick)];
+        if (auto* text = cell->valueTxt.get())
+            text->setText(std::to_string(cell->value));
+        pool.erase(pool.begin() + pick);
+        if (letterLists)
+            (*letterLists)[static_cast<std::size_t>(*letter)]->push_back(handle);
+    }
+}
+
+void GameController::CreateBoard() {
+    ResetWorkingPools();
+    const std::array<CellList*, 5> letters{&bType, &iType, &nType, &gType, &oType};
+    FillCells(allCells, &letters);
+    removeCentreCell(allCells);
+}
+
+void GameController::AssignToArray() {
+    for (int i = 0; i < cardSize; ++i)
+        for (int j = 0; j < cardSize; ++j) {
+            // The cursor is never reset, so a second placement would run past the list.
+            if (count < 0 || static_cast<std::size_t>(count) >= boardCells.size())
+                return;
+            const auto& handle = boardCells[static_cast<std::size_t>(count)];
+            mainbingoCard[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = handle;
+            if (CellData* cell = handle.get())
+                cell->object().rename(cellName(i, j));
+            ++count;
+        }
+}
+
+void GameController::CreateDualBoard() {
+    ResetWorkingPools();
+    FillCells(FirstBoardCells, nullptr);
+    ResetWorkingPools();
+    FillCells(secondBoardCells, nullptr);
+    removeCentreCell(FirstBoardCells);
+    removeCentreCell(secondBoardCells);
+}
+
+void GameController::AssignDualBoardsToArray() {
+    for (int i = 0; i < cardSize; ++i)
+        for (int j = 0; j < cardSize; ++j) {
+            const auto at = static_cast<std::size_t>(count);
+            if (count < 0 || at >= FirstBoardAllCells.size() || at >= secondBoardAllCells.size())
+                return;
+            firstbingoCard[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = FirstBoardAllCells[at];
+            secondbingoCard[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = secondBoardAllCells[at];
+            for (const auto* list : {&FirstBoardAllCells, &secondBoardAllCells})
+                if (CellData* cell = (*list)[at].get())
+                    cell->object().rename(cellName(i, j));
+            ++count;
+        }
+}
+
+void GameController::AddRandomNumberstoBoardNumbers() {
+    std::vector<int> left;
+    for (int number = 1; number <= 74; ++number)
+        if (!contains(boardValues, number))
+            left.push_back(number);
+    for (int added = 0; added < 30 && !left.empty(); ++added) {
+        const int pick = engine::Random::range(0, static_cast<int>(left.size()));
+        boardValues.push_back(left[static_cast<std::size_t>(pick)]);
+        left.erase(left.begin() + pick);
+    }
+}
+
+void GameController::StartNumbers() {
+    if (Timer* clock = Timer::instance.get())
+        clock->StartCountDownNow();
+}
+
+// --- ball calling ---
+
+void GameController::update() {
+    if (engine().backKeyPressed()) {
+        Object* over = gameOverPanel.get();
+        if (over && over->activeInHierarchy())
+            engine().quit();
+        else
+            PauseGame();
+    }
+    if (!startNumber)
+        return;
+
+    if (CardComplete()) {
+        if (Timer* clock = Timer::instance.get())
+            clock->startTimer = false;
+        if (!blackoutStarted) {
+            blackoutStarted = true;
+            Log::info("Gameover all cells cleared");
+            startTask(ShowBlackoutObj());
+        }
+        return;
+    }
+
+    if (!ballTimerStart)
+        return;
+    timer -= static_cast<float>(engine().time().deltaTime);
+    const float fraction = mainTime > 0 ? std::clamp(timer / mainTime, 0.0f, 1.0f) : 0.0f;
+    currentValue = minValue + fraction * (maxValue - minValue);
+    if (timer > 0)
+        return;
+    if (numberCount >= static_cast<int>(boardValues.size())) {
+        if (Timer* clock = Timer::instance.get())
+            clock->startTimer = false;
+        startNumber = false;
+        Gameover();
+    } else {
+        ballTimerStart = false;
+        GenerateNumbers();
+    }
+    timer = shortTimer ? shortTime : mainTime;
+}
+
+bool GameController::CardComplete() const {
+    if (IsDualMode(gameType()))
+        return FirstBoardCells.empty() && secondBoardCells.empty();
+    return allCells.empty();
+}
+
+void GameController::GenerateNumbers() {
+    canPowerupClick = false;
+    // Every ball has been called: there is no next ball to show.
+    if (numberCount < 0 || numberCount >= static_cast<int>(boardValues.size()))
+        return;
+    currentNumber = boardValues[static_cast<std::size_t>(numberCount)];
+
+    Object* spawn = numT.get();
+    Object* ball = nullptr;
+    if (spawn) {
+        ball = &spawn->instantiate(numTemplate);
+        ball->setWorldPosition(spawn->worldPosition());
+        ball->setLocalScale({newBallScale, newBallScale, newBallScale});
+        if (auto* values = ball->getComponentInChildren<NumberValues>()) {
+            values->value = currentNumber;
+            values->current = shortTimer ? shortTime : mainTime;
+        }
+    }
+    newValues.push_back(currentNumber);
+
+    if (ball) {
+        spawnedBalls.insert(spawnedBalls.begin(), ball->handle());
+        const engine::Vec3 head = ball->localPosition();
+        for (std::size_t i = 0; i < spawnedBalls.size(); ++i) {
+            Object* placed = spawnedBalls[i].get();
+            if (!placed)
+                continue;
+            const engine::Vec3 target = head + engine::Vec3{-ballSpacing * static_cast<float>(i), 0, 0};
+            tween::moveTo(*placed, target, stripTweenSeconds, tween::Space::Local);
+            if (i > 0)
+                tween::scaleTo(*placed, {olderBallScale, olderBallScale, olderBallScale}, stripTweenSeconds);
+        }
+    }
+    PlayBallsNumberSound(currentNumber);
+    ++numberCount;
+    startTask(MoveChildObjectsSmoothly());
+}
+
+void GameController::PlayBallsNumberSound(int ballNum) {
+    if (engine::SettingsStore::instance().getInt("Sound") != 1)
+        return;
+    const Gametype mode = gameType();
+    if (!IsValidGametype(mode))
+        return;
+    const auto& clips = IsHardMode(mode) ? ballsSounds_75 : ballsSounds_50;
+    if (ballNum < 1 || static_cast<std::size_t>(ballNum) > clips.size()) {
+        Log::warning(fmt::format("No spoken call for ball {}", ballNum));
+        return;
+    }
+    const engine::AudioClipRef& clip = clips[static_cast<std::size_t>(ballNum - 1)];
+    if (auto* player = ballsAudioSource.get(); player && clip)
+        player->setClipAndPlay(clip);
+}
+
+engine::Task GameController::MoveChildObjectsSmoothly() {
+    std::vector<engine::WeakRef<Object>> rectangles;
+    std::vector<Object*> pending{&object()};
+    while (!pending.empty()) {
+        Object* at = pending.back();
+        pending.pop_back();
+        rectangles.push_back(at->handle());
+        for (auto child = at->children().rbegin(); child != at->children().rend(); ++child)
+            pending.push_back(child->get());
+    }
+    for (const auto& handle : rectangles) {
+        if (Object* rectangle = handle.get()) {
+            const engine::Vec2 from = rectangle->anchoredPosition();
+            tween::valueTo(object(), from, from + targetOffset, moveDuration)
+                .setEase(tween::Ease::OutQuad)
+                .setOnUpdate([handle](engine::Vec2 position) {
+                    if (Object* target = handle.get())
+                        target->setAnchoredPosition(position);
+                });
+        }
+        co_await engine::wait(1.0);
+    }
+}
+
+// --- score ---
+
+void GameController::UpdateScore(int val) {
+    score += val;
+    if (auto* text = scoreTxt.get())
+        text->setText(std::to_string(score));
+}
+
+void GameController::ReduceScore(int val) {
+    if (score <= val)
+        return;
+    score -= val;
+    if (auto* text = scoreTxt.get())
+        text->setText(std::to_string(score));
+}
+
+// --- bingo claims ---
+
+void GameController::CheckBingo() {
+    Pulse();
+    noBingo = true;
+    const Gametype mode = gameType();
+    if (IsDualMode(mode)) {
+        CheckForBoard();
+        CheckDualHorizontal();
+        CheckDualVertical();
+        CheckDualRightDiagonally();
+        CheckLeftDualDiagonally();
+        CheckDualCorners();
+    } else if (IsValidGametype(mode)) {
+        // Each task runs at once up to its first wait, so each settles its first new pattern (and
+        // the verdict) before the next line; the rest of a check runs in later frames.
+        startTask(CheckHorizontal());
+        startTask(CheckVertical());
+        startTask(CheckRightDiagonally());
+        startTask(CheckLeftDiagonally());
+        startTask(CheckCorners());
+    }
+    Log::info(fmt::format("nobingo::{}", noBingo ? "True" : "False"));
+    if (noBingo) {
+        Log::info("No bingo");
+        ReduceScore(100);
+        startTask(SingleCardbingoBtn());
+    }
+}
+
+engine::Task GameController::CheckHorizontal() {
+    for (int i = 0; i < cardSize; ++i) {
+        if (contains(Hcleared, i) || !rowComplete(mainbingoCard, i))
+            continue;
+        Hcleared.push_back(i);
+        noBingo = false;
+        Log::info(fmt::format("i={}cleared", i));
+        BingoInc();
+        for (int k = 0; k < cardSize; ++k) {
+            if (CellData* cell = cellAt(mainbingoCard, i, k)) {
+                showObjectOf(cell->starImg, true);
+                cell->IncrementCellBingoCount();
+            }
+            startTask(TweenBingoButtons(i, k));
+            co_await engine::wait(patternCellSeconds);
+        }
+    }
+}
+
+engine::Task GameController::CheckVertical() {
+    for (int j = 0; j < cardSize; ++j) {
+        if (contains(Vcleared, j) || !columnComplete(mainbingoCard, j))
+            continue;
+        Vcleared.push_back(j);
+        noBingo = false;
+        Log::info(fmt::format("j={}cleared", j));
+        BingoInc();
+        for (int k = 0; k < cardSize; ++k) {
+            if (CellData* cell = cellAt(mainbingoCard, k, j)) {
+                showObjectOf(cell->starImg, true);
+                cell->IncrementCellBingoCount();
+            }
+            startTask(TweenBingoButtons(k, j));
+            co_await engine::wait(patternCellSeconds);
+        }
+    }
+}
+
+engine::Task GameController::CheckRightDiagonally() {
+    if (rightDiag || !mainDiagonalComplete(mainbingoCard))
+        co_return;
+    rightDiag = true;
+    noBingo = false;
+    Log::info("diagonally rightcleared");
+    BingoInc();
+    for (int i = 0; i < cardSize; ++i) {
+        if (CellData* cell = cellAt(mainbingoCard, i, i)) {
+            showObjectOf(cell->starImg, true);
+            cell->IncrementCellBingoCount();
+        }
+        startTask(TweenBingoButtons(i, i));
+        co_await engine::wait(patternCellSeconds);
+    }
+}
+
+engine::Task GameController::CheckLeftDiagonally() {
+    if (leftDiag || !antiDiagonalComplete(mainbingoCard))
+        co_return;
+    leftDiag = true;
+    noBingo = false;
+    Log::info("diagonally leftcleared");
+    BingoInc();
+    for (int i = 0; i < cardSize; ++i) {
+        if (CellData* cell = cellAt(mainbingoCard, i, cardSize - 1 - i)) {
+            showObjectOf(cell->starImg, true);
+            cell->IncrementCellBingoCount();
+        }
+        startTask(TweenBingoButtons(i, cardSize - 1 - i));
+        co_await engine::wait(patternCellSeconds);
+    }
+}
+
+engine::Task GameController::CheckCorners() {
+    if (corners || !cornersComplete(mainbingoCard))
+        co_return;
+    corners = true;
+    noBingo = false;
+    Log::info("Corners Cleared");
+    BingoInc();
+    for (const auto& at : cornerCells) {
+        if (CellData* cell = cellAt(mainbingoCard, at[0], at[1])) {
+            if (auto* star = cell->starImg.get()) {
+                star->object().setActive(true);
+                star->setSprite(goldenStarImg);
+            }
+            cell->IncrementCellBingoCount();
+        }
+        startTask(TweenBingoButtons(at[0], at[1]));
+    }
+    co_await engine::wait(patternCellSeconds);
+}
+
+void GameController::BingoInc() {
+    ++bingoCount;
+    UpdateScore(500);
+    bingoScore += 500;
+    if (auto* sounds = audioManager.get())
+        sounds->PlaySound(sounds->bingoLineSound);
+    startTask(EnableBingoTextAnim());
+}
+
+engine::Task GameController::EnableBingoTextAnim() {
+    // Handles, not a reference to the list: the objects may go while the celebration runs.
+    const ObjectList shown = bingoAnimObj;
+    for (const auto& part : shown) {
+        show(part, true);
+        co_await engine::wait(celebrationStepSeconds);
+    }
+    co_await engine::wait(2.0);
+    for (const auto& part : shown)
+        show(part, false);
+}
+
+engine::Task GameController::TweenBingoButtons(int i, int j) {
+    if (CellData* cell = cellAt(mainbingoCard, i, j))
+        if (Object* target = cell->button.get())
+            UIButtonClickAnimation::TweenButtons(*target);
+    Pulse();
+    co_await engine::wait(0.01);
+}
+
+engine::Task GameController::SingleCardbingoBtn() {
+    Object* button = singleCardBingoBtn.get();
+    engine::WeakRef<Object> label = button && button->childCount() > 1 ? button->child(1).handle() : nullptr;
+    show(label, true);
+    ++wrongBingoCount;
+    Log::info(fmt::format("wrong bingo count::{}", wrongBingoCount));
+    if (Object* shown = label.get())
+        if (auto* text = shown->getComponentInChildren<engine::Text>())
+            text->setText("-100");
+    co_await engine::wait(1.5);
+    show(label, false);
+}
+
+// --- dual cards ---
+
+void GameController::MoveToFirstBoard() {
+    show(dualboardBoard1, true);
+    show(dualboardBoard2, false);
+    if (auto* button = card1_Btn.get())
+        button->setInteractable(false);
+    if (auto* button = card2_Btn.get())
+        button->setInteractable(true);
+    atFirstBoard = true;
+    atSecondBoard = false;
+}
+
+void GameController::MoveToSecondBoard() {
+    show(dualboardBoard2, true);
+    show(dualboardBoard1, false);
+    if (auto* button = card2_Btn.get())
+        button->setInteractable(false);
+    if (auto* button = card1_Btn.get())
+        button->setInteractable(true);
+    atFirstBoard = false;
+    atSecondBoard = true;
+}
+
+void GameController::CheckForBoard() {
+    const Object* container = boardTransform.get();
+    if (!container)
+        return;
+    const float x = container->anchoredPosition().x;
+    if (x > -750 && x < 0) {
+        atFirstBoard = true;
+        atSecondBoard = false;
+    } else if (x > -1165 && x < -750) {
+        atFirstBoard = false;
+        atSecondBoard = true;
+    }
+}
+
+// The dual checks examine the current card: `bingoCard` points at its grid, and its records are
+// written through the references of `DualRecords`, which point into the first* or second* fields.
+GameController::DualRecords GameController::CurrentDualRecords() {
+    if (atFirstBoard)
+        return {firstbingoCard, firstHcleared, firstVcleared, firstrightDiag, firstleftDiag, firstcorners};
+    return {secondbingoCard, secondHcleared, secondVcleared, secondrightDiag, secondleftDiag, secondcorners};
+}
+
+void GameController::ShowGoldenStars(const CardGrid& grid, std::span<const std::array<int, 2>> cells) {
+    for (const auto& at : cells)
+        if (CellData* cell = cellAt(grid, at[0], at[1]))
+            if (auto* star = cell->starImg.get()) {
+                star->object().setActive(true);
+                star->setSprite(goldenStarImg);
+            }
+}
+
+void GameController::CheckDualHorizontal() {
+    DualRecords card = CurrentDualRecords();
+    bingoCard = &card.grid;
+    for (int i = 0; i < cardSize; ++i) {
+        if (contains(card.rows, i) || !rowComplete(*bingoCard, i))
+            continue;
+        card.rows.push_back(i);
+        noBingo = false;
+        Log::info(fmt::format("i={}cleared", i));
+        BingoInc();
+        const std::array<std::array<int, 2>, 5> row{{{i, 0}, {i, 1}, {i, 2}, {i, 3}, {i, 4}}};
+        ShowGoldenStars(*bingoCard, row);
+    }
+}
+
+void GameController::CheckDualVertical() {
+    DualRecords card = CurrentDualRecords();
+    bingoCard = &card.grid;
+    for (int j = 0; j < cardSize; ++j) {
+        if (contains(card.columns, j) || !columnComplete(*bingoCard, j))
+            continue;
+        card.columns.push_back(j);
+        noBingo = false;
+        Log::info(fmt::format("j={}cleared", j));
+        BingoInc();
+        const std::array<std::array<int, 2>, 5> column{{{0, j}, {1, j}, {2, j}, {3, j}, {4, j}}};
+        ShowGoldenStars(*bingoCard, column);
+    }
+}
+
+void GameController::CheckDualRightDiagonally() {
+    DualRecords card = CurrentDualRecords();
+    bingoCard = &card.grid;
+    if (card.rightDiagonal || !mainDiagonalComplete(*bingoCard))
+        return;
+    card.rightDiagonal = true;
+    noBingo = false;
+    Log::info("diagonally rightcleared");
+    BingoInc();
+    ShowGoldenStars(*bingoCard, mainDiagonalCells);
+}
+
+void GameController::CheckLeftDualDiagonally() {
+    DualRecords card = CurrentDualRecords();
+    bingoCard = &card.grid;
+    if (card.leftDiagonal || !antiDiagonalComplete(*bingoCard))
+        return;
+    card.leftDiagonal = true;
+    noBingo = false;
+    Log::info("diagonally leftcleared");
+    BingoInc();
+    ShowGoldenStars(*bingoCard, antiDiagonalCells);
+}
+
+void GameController::CheckDualCorners() {
+    DualRecords card = CurrentDualRecords();
+    bingoCard = &card.grid;
+    if (card.cornersScored || !cornersComplete(*bingoCard))
+        return;
+    card.cornersScored = true;
+    noBingo = false;
+    Log::info("Corners Cleared");
+    BingoInc();
+    ShowGoldenStars(*bingoCard, cornerCells);
+}
+
+// --- game end, pause and extra time ---
+
+void GameController::Gameover() {
+    if (Timer* clock = Timer::instance.get())
+        clock->startTimer = false;
+    startNumber = false;
+    show(gameOverPanel, true);
+    SetFireFlies(false);
+}
+
+engine::Task GameController::ShowBlackoutObj() {
+    show(blackoutObj, true);
+    isBlackout = true;
+    const ObjectList parts = bloackoutTextList;
+    for (const auto& part : parts) {
+        show(part, true);
+        co_await engine::wait(celebrationStepSeconds);
+    }
+    co_await engine::wait(1.5);
+    show(blackoutObj, false);
+    Gameover();
+}
+
+void GameController::PauseGame() {
+    Pulse();
+    if (Timer* clock = Timer::instance.get())
+        clock->startTimer = false;
+    startNumber = false;
+    show(pausePanel, true);
+    SetFireFlies(false);
+}
+
+void GameController::ResumeGame() {
+    show(pausePanel, false);
+    startNumber = true;
+    if (Timer* clock = Timer::instance.get())
+        clock->startTimer = true;
+    SetFireFlies(true);
+}
+
+void GameController::ShowWatchVideoPopup() {
+    Object* popup = watchVideoPopup.get();
+    if (popup) {
+        popup->setActive(true);
+        if (popup->childCount() > 0)
+            tween::scaleFrom(popup->child(0), 0.0f, 0.0f, std::nullopt, 0.35f).setEase(tween::Ease::OutBack);
+    }
+    invoke("ShowNoThanksButton", 2.0, [this] { ShowNoThanksButton(); });
+}
+
+void GameController::ShowNoThanksButton() {
+    if (Object* button = noThanksButton.get()) {
+        button->setActive(true);
+        tween::scaleFrom(*button, 0.0f, 0.0f, std::nullopt, 0.35f).setEase(tween::Ease::OutBack);
+    }
+}
+
+void GameController::WatchVideoButtonClick() {
+    if (!GameServices::showRewardedAd) {
+        Log::info("No rewarded advert to show");
+        return;
+    }
+    // The reward may come after this screen is gone: reach the controller through a handle.
+    GameServices::showRewardedAd([self = engine::ref(this)] {
+        GameController* controller = self.get();
+        if (!controller)
+            return;
+        if (Timer* clock = Timer::instance.get()) {
+            clock->startTimer = true;
+            clock->totalTime = 30;
+        }
+        show(controller->watchVideoPopup, false);
+        controller->startNumber = true;
+        GameServices::LogEvent("WatchVideo_ExtraTime");
+    });
+}
+
+void GameController::NoThanksButtonClick() {
+    show(watchVideoPopup, false);
+    Gameover();
+}
+
+void GameController::ThemeButtonClick() { show(bonusStorePage, true); }
+
+void GameController::SetPlayAreaBackground() {
+    const int index = engine::SettingsStore::instance().getInt(CurrentSelectedGameBg);
+    if (index >= 0 && static_cast<std::size_t>(index) < gameBgList.size()) {
+        if (auto* background = gameBg.get())
+            background->setSprite(gameBgList[static_cast<std::size_t>(index)]);
+    } else {
+        Log::warning("Invalid background index. Default background will be used.");
+    }
+}
+
+void GameController::EnableFireFliesEff() { SetFireFlies(true); }
+
+void GameController::SetFireFlies(bool shown) {
+    for (const auto& effect : fireFliesEff)
+        show(effect, shown);
+}
+
+Gametype GameController::gameType() const { return MenuScript::myGameType; }
+
+CellList* GameController::CurrentToDaubList() {
+    if (!IsDualMode(gameType()))
+        return &allCells;
+    if (atFirstBoard)
+        return &FirstBoardCells;
+    if (atSecondBoard)
+        return &secondBoardCells;
+    return nullptr;
+}
+
+void GameController::Pulse() {
+    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
+        engine::Haptics::pulse();
+}
+
+nlohmann::json GameController::inspect() const {
+    auto values = [](const CellList& cells) {
+        auto list = nlohmann::json::array();
+        for (const auto& handle : cells)
+            list.push_back(handle ? nlohmann::json(handle->value) : nlohmann::json(nullptr));
+        return list;
+    };
+    nlohmann::json state{
+        {"gameType", GametypeName(gameType())},
+        {"score", score},
+        {"bingoScore", bingoScore},
+        {"blackoutBonus", blackoutBonus},
+        {"currentNumber", currentNumber},
+        {"newValues", newValues},
+        {"numberCount", numberCount},
+        {"boardValues", boardValues},
+        {"timer", timer},
+        {"mainTime", mainTime},
+        {"shortTime", shortTime},
+        {"currentValue", currentValue},
+        {"startNumber", startNumber},
+        {"ballTimerStart", ballTimerStart},
+        {"canPowerupClick", canPowerupClick},
+        {"wrongDaubCount", wrongDaubCount},
+        {"wrongBingoCount", wrongBingoCount},
+        {"atFirstBoard", atFirstBoard},
+        {"atSecondBoard", atSecondBoard},
+        {"isBlackout", isBlackout},
+        {"bingoCount", bingoCount},
+        {"starCount", starCount},
+        {"selected", selected},
+        {"selectedNumbers", selectedNumbers},
+        {"shortTimer", shortTimer},
+        {"Hcleared", Hcleared},
+        {"Vcleared", Vcleared},
+        {"rightDiag", rightDiag},
+        {"leftDiag", leftDiag},
+        {"corners", corners},
+        {"firstHcleared", firstHcleared},
+        {"firstVcleared", firstVcleared},
+        {"firstrightDiag", firstrightDiag},
+        {"firstleftDiag", firstleftDiag},
+        {"firstcorners", firstcorners},
+        {"secondHcleared", secondHcleared},
+        {"secondVcleared", secondVcleared},
+        {"secondrightDiag", secondrightDiag},
+        {"secondleftDiag", secondleftDiag},
+        {"secondcorners", secondcorners},
+        {"allCells", values(allCells)},
+        {"FirstBoardCells", values(FirstBoardCells)},
+        {"secondBoardCells", values(secondBoardCells)},
+    };
+    auto cards = nlohmann::json::array();
+    if (IsDualMode(gameType())) {
+        cards.push_back(cardJson(firstbingoCard));
+        cards.push_back(cardJson(secondbingoCard));
+    } else {
+        cards.push_back(cardJson(mainbingoCard));
+    }
+    state["cards"] = std::move(cards);
+    return state;
+}

@@ -1,0 +1,243 @@
+#pragma once
+
+#include "core/CellData.h"
+#include "core/Gametype.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Geometry.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Task.h"
+#include "platform/engine/WeakRef.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+#include <vector>
+
+class AudioManager;
+
+// A 5x5 card addressed [row][column]; column c holds the letter c.
+using CardGrid = std::array<std::array<engine::WeakRef<CellData>, 5>, 5>;
+using CellList = std::vector<engine::WeakRef<CellData>>;
+using ObjectList = std::vector<engine::WeakRef<engine::Object>>;
+
+// The controller of the game screen. It owns the state of the game in play (the cards, the ball
+// sequence, the called numbers, the scored patterns, the score); every other component of the
+// game screen reaches it through `inst`.
+//
+// Play is stopped and resumed through four switches, never through the time scale: `startNumber`
+// (ball calling and the blackout watch), `ballTimerStart` (the latest ball's clock),
+// `Timer::instance->startTimer` (the game clock) and `canPowerupClick` (powerup presses).
+//
+// Fields marked "authored" are set by the scene's authoring code before the scene is shown.
+class GameController : public engine::Component {
+public:
+    // The single instance; set first thing when the screen opens, none once it is gone.
+    inline static engine::WeakRef<GameController> inst;
+
+    // The dual card a claim examines: during a dual claim it points at `firstbingoCard` or
+    // `secondbingoCard`; none before the first dual claim.
+    CardGrid* bingoCard = nullptr;
+    CardGrid mainbingoCard;   // the single card
+    CardGrid firstbingoCard;  // dual card 1
+    CardGrid secondbingoCard; // dual card 2
+    render::SpriteRef goldenStarImg; // authored: star of a scored pattern on a dual card
+    engine::WeakRef<engine::Object> extraBallPowerupDetail; // authored, the first-use explanations
+    engine::WeakRef<engine::Object> freeDaubPowerupDetail;
+    engine::WeakRef<engine::Object> ballTimerPowerupDetail;
+    engine::WeakRef<engine::Object> pausePanel; // authored
+    engine::WeakRef<engine::Object> selectNumberPanel;
+    engine::WeakRef<engine::Object> selectedNumberPanel;
+    engine::WeakRef<engine::Object> selectThreeNumberPanel;
+    engine::WeakRef<engine::Object> ballsScrollView; // the strip; hidden while a pick panel is open
+    engine::WeakRef<engine::Object> bottomButtons;
+    engine::WeakRef<engine::Object> gameOverPanel;
+    engine::WeakRef<engine::Object> modeSelectPanel; // authored; no operation shows or hides it
+    int bingoCount = 0; // patterns scored this game
+    engine::Prefab numTemplate; // authored: the ball, with a NumberValues component on its root
+    engine::WeakRef<engine::Object> numT; // authored: spawn point and parent of the balls
+    std::vector<engine::AudioClipRef> ballsSounds_50; // element n-1 speaks ball n
+    std::vector<engine::AudioClipRef> ballsSounds_75;
+    engine::WeakRef<engine::AudioSource> ballsAudioSource;
+    CellList allCells;   // single card: cells still to daub (25 authored, 24 once filled)
+    CellList boardCells; // single card: all 25 cells, row-major
+    CellList FirstBoardCells;    // dual card 1: cells still to daub
+    CellList FirstBoardAllCells; // dual card 1: all 25 cells, row-major
+    CellList secondBoardCells;
+    CellList secondBoardAllCells;
+    std::vector<int> boardValues; // the ball sequence, shuffled once; never shortened
+    int count = 0;                // fill cursor of the grid placement; never reset
+    std::vector<int> newValues;   // numbers called so far, in calling order
+    CellList bType, iType, nType, gType, oType; // the single card's cells of each letter
+    std::vector<int> bvals, ivals, nvals, gvals, ovals; // each letter's pool, ascending
+    std::vector<int> bTempvals, iTempvals, nTempvals, gTempvals, oTempvals; // working copies
+    // Scored rows and columns and flags of the single card. The dual checks keep their own
+    // records below and write them through references chosen by the current card.
+    std::vector<int> Hcleared, Vcleared;
+    bool rightDiag = false, leftDiag = false, corners = false;
+    std::vector<int> firstHcleared, firstVcleared;
+    bool firstrightDiag = false, firstleftDiag = false, firstcorners = false;
+    std::vector<int> secondHcleared, secondVcleared;
+    bool secondrightDiag = false, secondleftDiag = false, secondcorners = false;
+    int starCount = 0; // free daubs granted and not yet used
+    std::vector<int> selectedNumbers; // numbers picked in the extra-ball panel
+    bool selected = false;            // picked numbers are waiting to be daubed
+    bool startNumber = false;         // play runs: ball calling and the blackout watch
+    float timer = 5;                  // seconds left before the next ball
+    float mainTime = 5;               // the normal ball interval; 3 once the screen opens
+    float shortTime = 3;              // the interval under the ball timer; 1.5 once the screen opens
+    bool shortTimer = false;          // the ball-timer powerup is on
+    int currentNumber = 0;            // the latest ball
+    int score = 0;
+    int bingoScore = 0;   // points earned by patterns
+    int blackoutBonus = 0; // written by the game-over panel
+    engine::WeakRef<engine::Text> scoreTxt;
+    int wrongDaubCount = 0;
+    int wrongBingoCount = 0;
+    float minValue = 100; // a timely daub's value runs from maxValue down to minValue
+    float maxValue = 200;
+    float currentValue = 0; // what a daub of the latest ball is worth now
+    engine::WeakRef<engine::Object> singleBoard;
+    engine::WeakRef<engine::Object> dualBoard;
+    bool atFirstBoard = true; // which dual card is current; always set as a pair
+    bool atSecondBoard = false;
+    engine::WeakRef<engine::Object> dualboardBoard1;
+    engine::WeakRef<engine::Object> dualboardBoard2;
+    engine::WeakRef<engine::Object> singleCardBingoBtn; // its second child is the wrong-claim label
+    engine::WeakRef<engine::Button> card1_Btn;
+    engine::WeakRef<engine::Button> card2_Btn;
+    engine::WeakRef<engine::Object> loadingPage;
+    engine::WeakRef<engine::Text> appreciationText; // its object is the appreciation banner
+    render::SpriteRef niceDaubSpr, greatDaubSpr, excellentDaubSpr;
+    engine::WeakRef<engine::Image> appreciationImg;
+    engine::WeakRef<AudioManager> audioManager;
+    ObjectList bingoAnimObj; // pattern celebration, shown one after another
+    engine::WeakRef<engine::Object> blackoutObj;
+    ObjectList bloackoutTextList; // parts of the blackout celebration, shown one after another
+    bool isBlackout = false;      // read and cleared by the game-over panel
+    bool canPowerupClick = false; // powerup buttons respond (not while a ball enters)
+    ObjectList fireFliesEff;      // ambient effects, shown only while play runs
+    engine::WeakRef<engine::Object> bonusStorePage;
+    std::vector<render::SpriteRef> gameBgList; // the play-area backgrounds, by index
+    engine::WeakRef<engine::Image> gameBg;
+    engine::WeakRef<engine::Object> watchVideoPopup; // the extra-time offer; its first child pops in
+    engine::WeakRef<engine::Object> noThanksButton;
+    static constexpr std::string_view CurrentSelectedGameBg = "currentSelectedGameBg";
+    bool ballTimerStart = false; // the latest ball's clock runs
+    engine::WeakRef<engine::Object> boardTransform; // the scrolling container of the two dual cards
+    float moveDuration = 1;                  // duration of a strip shift
+    engine::Vec2 targetOffset{100, 0};      // offset of a strip shift
+    ObjectList spawnedBalls;                 // balls on the strip, newest first
+
+    // --- set-up ---
+    void StartSingleCardEasyGame();
+    void StartSingleCardHardGame();
+    void StartDualCardEasyGame();
+    void StartDualCardHardGame();
+    // Builds the ball sequence 1..maxValue (shuffled) and `numLists` pools of `startValue` numbers.
+    void PopulateLists(Gametype gametype, int startValue, int maxValue, int numLists);
+    // Forward Fisher–Yates shuffle on the engine's shared generator.
+    void ShuffleBlocks(std::vector<int>& numbersList);
+    // The pool of letter `index` (0 `bvals` … 4 `ovals`); none for any other index.
+    std::vector<int>* GetTempList(int index);
+    void CreateBoard();
+    void AssignToArray();
+    void CreateDualBoard();
+    void AssignDualBoardsToArray();
+    // Appends up to 30 further distinct numbers of 1..74 not yet in `boardValues`, each drawn
+    // uniformly from those left; it ends early when none are left (no game calls it).
+    void AddRandomNumberstoBoardNumbers();
+    // Starts the clock's 3-2-1-GO countdown.
+    void StartNumbers();
+
+    // --- ball calling ---
+    void GenerateNumbers();
+    void PlayBallsNumberSound(int ballNum);
+    engine::Task MoveChildObjectsSmoothly();
+
+    // --- score ---
+    void UpdateScore(int val);
+    // Takes `val` off the score only when the score is above it.
+    void ReduceScore(int val);
+
+    // --- bingo claims ---
+    void CheckBingo();
+    engine::Task CheckHorizontal();
+    engine::Task CheckVertical();
+    engine::Task CheckRightDiagonally();
+    engine::Task CheckLeftDiagonally();
+    engine::Task CheckCorners();
+    void BingoInc();
+    engine::Task EnableBingoTextAnim();
+    engine::Task TweenBingoButtons(int i, int j);
+    engine::Task SingleCardbingoBtn();
+
+    // --- dual cards ---
+    void MoveToFirstBoard();
+    void MoveToSecondBoard();
+    // Sets the current card from the anchored x of `boardTransform`.
+    void CheckForBoard();
+    void CheckDualHorizontal();
+    void CheckDualVertical();
+    void CheckDualRightDiagonally();
+    void CheckLeftDualDiagonally();
+    void CheckDualCorners();
+
+    // --- game end, pause and extra time ---
+    void Gameover();
+    engine::Task ShowBlackoutObj();
+    void PauseGame();
+    void ResumeGame();
+    void ShowWatchVideoPopup();
+    void ShowNoThanksButton();
+    void WatchVideoButtonClick();
+    void NoThanksButtonClick();
+    void ThemeButtonClick();
+    void SetPlayAreaBackground();
+    void EnableFireFliesEff();
+
+    // The mode this screen plays (`MenuScript::myGameType`).
+    Gametype gameType() const;
+    // The current card's to-daub list: `allCells` on one card, else that of the current dual card;
+    // none when neither dual card is current.
+    CellList* CurrentToDaubList();
+
+    nlohmann::json inspect() const override;
+
+protected:
+    // Screen start-up.
+    void awake() override;
+    // Per-frame step: back key, blackout watch, ball clock.
+    void update() override;
+
+private:
+    // The records a dual claim writes for one card.
+    struct DualRecords {
+        CardGrid& grid;
+        std::vector<int>& rows;
+        std::vector<int>& columns;
+        bool& rightDiagonal;
+        bool& leftDiagonal;
+        bool& cornersScored;
+    };
+    DualRecords CurrentDualRecords();
+    void StartGame(Gametype mode);
+    // Gives each cell a number of its letter's working pool; `letterLists` (B to O) collects them.
+    void FillCells(const CellList& cells, const std::array<CellList*, 5>* letterLists);
+    void ResetWorkingPools();
+    void ShowGoldenStars(const CardGrid& grid, std::span<const std::array<int, 2>> cells);
+    void SetFireFlies(bool shown);
+    bool CardComplete() const;
+    static void Pulse();
+
+    int startIndex = 1;
+    int increment = 0;
+    bool noBingo = true;
+    int numberCount = 0;
+    bool blackoutStarted = false;
+};

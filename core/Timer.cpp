@@ -1,0 +1,169 @@
+#include "core/Timer.h"
+
+#include "core/GameController.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/system/Haptics.h"
+#include "platform/ui/LoopAnimation.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr double noticeSeconds = 2.0;
+constexpr double countdownStepSeconds = 0.75;
+
+void show(const engine::WeakRef<engine::Object>& object, bool shown) {
+    if (engine::Object* target = object.get())
+        target->setActive(shown);
+}
+
+} // namespace
+
+void Timer::awake() {
+    if (instance && instance.get() != this) {
+        object().destroy();
+        return;
+    }
+    instance = engine::ref(this);
+}
+
+void Timer::start() {
+    totalTime = 120;
+    SetTime();
+}
+
+void Timer::setTimerText(engine::WeakRef<engine::Text> text) { timerText = std::move(text); }
+
+void Timer::setTimerSprites(std::vector<render::SpriteRef> sprites) { timerSpr = std::move(sprites); }
+
+void Timer::SetTime() {
+    const int minutes = static_cast<int>(std::floor(totalTime / 60));
+    const int seconds = static_cast<int>(std::floor(std::fmod(totalTime, 60.0f)));
+    if (auto* text = timerText.get())
+        text->setText(fmt::format("{:02}:{:02}", minutes, seconds));
+}
+
+void Timer::update() {
+    if (!startTimer)
+        return;
+    totalTime -= static_cast<float>(engine().time().deltaTime);
+    SetTime();
+
+    // One threshold a frame at most; one passed together with an earlier one fires next frame.
+    if (totalTime <= 120 && !a) {
+        a = true;
+    } else if (totalTime <= 60 && !b) {
+        b = true;
+        startTask(EnableTimeRemainingObj(0, 1));
+    } else if (totalTime <= 30 && !c) {
+        c = true;
+        startTask(EnableTimeRemainingObj(0, 2));
+    } else if (totalTime <= 10 && !d) {
+        d = true;
+        SetTimerAnimation(true);
+    }
+
+    if (totalTime > 0)
+        return;
+    startTimer = false;
+    SetTimerAnimation(false);
+    GameController* game = GameController::inst.get();
+    if (game)
+        game->startNumber = false;
+    engine::Log::info("Gameover");
+    if (auto* text = timerText.get())
+        text->setText("00:00");
+    if (!timerVideoWatched) {
+        startTask(ShowTimeUpObj(0));
+    } else {
+        timerVideoWatched = false;
+        if (game)
+            game->ShowWatchVideoPopup();
+    }
+}
+
+engine::Task Timer::EnableTimeRemainingObj(float waittime, int count) {
+    co_await engine::wait(waittime);
+    if (auto* notice = timeRemainingText.get())
+        notice->object().setActive(true);
+    Pulse();
+    if (auto* picture = timeRemainingImg.get()) {
+        if (count >= 0 && count <= 2 && static_cast<std::size_t>(count) < timerSpr.size())
+            picture->setSprite(timerSpr[static_cast<std::size_t>(count)]);
+        picture->setNativeSize();
+    }
+    co_await engine::wait(noticeSeconds);
+    if (auto* notice = timeRemainingText.get())
+        notice->object().setActive(false);
+}
+
+engine::Task Timer::ShowTimeUpObj(float waittime) {
+    co_await engine::wait(waittime);
+    show(timeUpObj, true);
+    Pulse();
+    co_await engine::wait(noticeSeconds);
+    show(timeUpObj, false);
+    if (GameController* game = GameController::inst.get())
+        game->Gameover();
+}
+
+void Timer::StartCountDownNow() { startTask(StartCountdown(0)); }
+
+engine::Task Timer::StartCountdown(float delay) {
+    co_await engine::wait(delay);
+    show(countdownObj, true);
+    co_await engine::wait(0.1);
+    show(countDownText_3, true);
+    Pulse();
+    co_await engine::wait(countdownStepSeconds);
+    show(countDownText_3, false);
+    show(countDownText_2, true);
+    Pulse();
+    co_await engine::wait(countdownStepSeconds);
+    show(countDownText_2, false);
+    show(countDownText_1, true);
+    Pulse();
+    co_await engine::wait(countdownStepSeconds);
+    show(countDownText_1, false);
+    show(countDownText_GO, true);
+    Pulse();
+    co_await engine::wait(countdownStepSeconds);
+    show(countdownObj, false);
+    startTimer = true;
+    if (GameController* game = GameController::inst.get()) {
+        game->startNumber = true;
+        game->GenerateNumbers();
+        game->timer = game->shortTimer ? game->shortTime : game->mainTime;
+        game->EnableFireFliesEff();
+    }
+}
+
+void Timer::ResetTimer() {
+    startTimer = false;
+    totalTime = 180;
+    if (auto* text = timerText.get())
+        text->setText("03:00");
+}
+
+void Timer::SetTimerAnimation(bool playing) {
+    if (auto* text = timerText.get())
+        if (auto* animation = text->object().getComponent<engine::LoopAnimation>())
+            animation->setPlaying(playing);
+}
+
+void Timer::Pulse() {
+    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
+        engine::Haptics::pulse();
+}
+
+nlohmann::json Timer::inspect() const {
+    const auto* text = timerText.get();
+    return {{"totalTime", totalTime},
+            {"startTimer", startTimer},
+            {"timerVideoWatched", timerVideoWatched},
+            {"timerText", text ? text->text : std::string()}};
+}

@@ -1,0 +1,33 @@
+#include "screens/AudioManager.h"
+
+#include "platform/store/SettingsStore.h"
+
+namespace {
+
+bool switchedOn(std::string_view key) { return engine::SettingsStore::instance().getInt(key) == 1; }
+
+} // namespace
+
+void AudioManager::start() { PlayBgMusic(); }
+
+void AudioManager::PlayBgMusic() {
+    if (!switchedOn("Music"))
+        return;
+    if (auto* player = bgmAudioSource.get()) {
+        player->loop = true;
+        player->setClipAndPlay(bgMusic);
+    }
+}
+
+void AudioManager::PlaySound(const engine::AudioClipRef& clip) {
+    // A missing clip must not cut off the effect still sounding.
+    if (!clip || !switchedOn("Sound"))
+        return;
+    if (auto* player = audioSource.get())
+        player->setClipAndPlay(clip);
+}
+
+void AudioManager::StopBgMusic() {
+    if (auto* player = bgmAudioSource.get())
+        player->stop();
+}

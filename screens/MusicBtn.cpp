@@ -1,0 +1,29 @@
+#include "screens/MusicBtn.h"
+
+#include "platform/store/SettingsStore.h"
+#include "screens/AudioManager.h"
+
+namespace {
+
+constexpr const char* musicKey = "Music";
+
+} // namespace
+
+void MusicBtn::onEnable() {
+    if (auto* image = musicBtn.get())
+        image->setSprite(engine::SettingsStore::instance().getInt(musicKey) == 1 ? musicOn : musicOff);
+}
+
+void MusicBtn::MusicBtnClicked() {
+    auto& store = engine::SettingsStore::instance();
+    bool turnOn = store.getInt(musicKey) != 1;
+    store.setInt(musicKey, turnOn ? 1 : 0);
+    if (auto* image = musicBtn.get())
+        image->setSprite(turnOn ? musicOn : musicOff);
+    if (auto* audio = audioManager.get()) {
+        if (turnOn)
+            audio->PlayBgMusic();
+        else
+            audio->StopBgMusic();
+    }
+}
