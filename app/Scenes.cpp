@@ -1,12 +1,34 @@
 #include "app/Scenes.h"
 
 #include "app/DemoScene.h"
+#include "core/Gametype.h"
 #include "platform/engine/Engine.h"
+#include "screens/MenuScript.h"
+#include "screens/authoring/GameScene.h"
+
+#include <algorithm>
 
 namespace app {
 
-void registerScenes(engine::Engine& engine, const Options& /*options*/) {
+namespace {
+
+// `--mode` picks the game mode the game scene starts, in the order of `modeNames()`, which is the
+// order of the Gametype values.
+void applyMode(const Options& options) {
+    if (!options.mode)
+        return;
+    const auto& names = modeNames();
+    const auto found = std::find(names.begin(), names.end(), *options.mode);
+    if (found != names.end())
+        MenuScript::myGameType = static_cast<Gametype>(found - names.begin());
+}
+
+} // namespace
+
+void registerScenes(engine::Engine& engine, const Options& options) {
+    applyMode(options);
     engine.registerScene(0, buildDemoScene);
+    engine.registerScene(2, buildGameScene);
 }
 
 } // namespace app

@@ -67,17 +67,27 @@ void Component::startTask(Task task) {
     // element: the first step may start further tasks and grow the vector.
     auto handle = tasks_.back().task.handle();
     auto token = life_;
+    ++runningTasks_;
     handle.resume();
-    if (*token && handle.promise().failure) {
+    if (!*token)
+        return;
+    --runningTasks_;
+    if (handle.promise().failure) {
         Log::error(fmt::format("Task of {} on '{}' failed", typeName(), object_->name()));
         handle.promise().failure = nullptr;
     }
+    removeFinishedTasks();
+}
+
+void Component::removeFinishedTasks() {
+    if (runningTasks_ == 0)
+        std::erase_if(tasks_, [](const RunningTask& running) { return running.cancelled || running.task.done(); });
 }
 
 void Component::stopAllTasks() {
-    if (pollingTasks_) {
+    if (runningTasks_ > 0) {
         // A task of this component is running: its frame cannot be destroyed under it. Mark
-        // them all; the poll removes them once the running one has suspended.
+        // them all; they are removed once the running one has suspended.
         for (auto& running : tasks_)
             running.cancelled = true;
         return;
@@ -97,7 +107,6 @@ void Component::pollTasks(std::uint64_t frame, double deltaTime) {
     if (tasks_.empty())
         return;
     auto token = life_;
-    pollingTasks_ = true;
     // Index-based: a resumed task may start new tasks (appended, already past their first step).
     for (std::size_t i = 0; i < tasks_.size(); ++i) {
         if (tasks_[i].cancelled || tasks_[i].task.done())
@@ -106,23 +115,22 @@ void Component::pollTasks(std::uint64_t frame, double deltaTime) {
         auto& promise = handle.promise();
         if (promise.suspendedFrame >= frame)
             continue;
-        if (promise.waitingForFrame) {
-            handle.resume();
-        } else {
+        if (!promise.waitingForFrame) {
             promise.waited += deltaTime;
             if (promise.waited + 1e-9 < promise.waitSeconds)
                 continue;
-            handle.resume();
         }
+        ++runningTasks_;
+        handle.resume();
         if (!*token)
             return;
+        --runningTasks_;
         if (handle.promise().failure) {
             Log::error(fmt::format("Task of {} on '{}' failed", typeName(), object_->name()));
             handle.promise().failure = nullptr;
         }
     }
-    pollingTasks_ = false;
-    std::erase_if(tasks_, [](const RunningTask& running) { return running.cancelled || running.task.done(); });
+    removeFinishedTasks();
 }
 
 void Component::invoke(std::string name, double seconds, std::function<void()> action) {

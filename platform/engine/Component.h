@@ -81,7 +81,8 @@ private:
     };
 
     void pollTasks(std::uint64_t frame, double deltaTime);
-    void resumeTask(RunningTask& running);
+    // Drops finished and cancelled tasks, unless a task of this component is running.
+    void removeFinishedTasks();
 
     Object* object_ = nullptr;
     LifeToken life_ = makeLifeToken();
@@ -89,7 +90,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    bool pollingTasks_ = false;
+    // How many of this component's tasks are running right now (a task may start another).
+    int runningTasks_ = 0;
     std::vector<RunningTask> tasks_;
 };
 

@@ -311,6 +311,11 @@ void Engine::runMainThreadQueue() {
 
 void Engine::queueDestroy(Object& object) { pendingDestroys_.push_back(object.handle()); }
 
+void Engine::endLifecycleCascade() {
+    if (--cascadeDepth_ == 0 && !inFrame_)
+        runDestroys();
+}
+
 void Engine::runDestroys() {
     while (!pendingDestroys_.empty()) {
         auto batch = std::move(pendingDestroys_);

@@ -115,6 +115,11 @@ public:
     // Bookkeeping for objects and components (called by Object and Component).
     void queueStart(Component& component);
     void queueDestroy(Object& object);
+    // Lifecycle calls (awake, onEnable, onDisable, onDestroy) run inside a cascade; an object
+    // destroyed meanwhile goes at the end of the outermost cascade, or of the frame.
+    void beginLifecycleCascade() { ++cascadeDepth_; }
+    void endLifecycleCascade();
+    bool defersDestruction() const { return inFrame_ || cascadeDepth_ > 0; }
     void registerTaskOwner(Component& component);
 
 private:
@@ -156,6 +161,7 @@ private:
 
     FrameTime time_;
     bool inFrame_ = false;
+    int cascadeDepth_ = 0;
     bool quitRequested_ = false;
 
     Vec2 screenSize_{1080, 1920};

@@ -10,7 +10,26 @@ namespace {
 
 Vec2 lerp(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
 
+// Marks a run of lifecycle calls, so that objects destroyed by them go once it has ended.
+class CascadeGuard {
+public:
+    explicit CascadeGuard(Engine* engine) : engine_(engine) {
+        if (engine_)
+            engine_->beginLifecycleCascade();
+    }
+    ~CascadeGuard() {
+        if (engine_)
+            engine_->endLifecycleCascade();
+    }
+    CascadeGuard(const CascadeGuard&) = delete;
+    CascadeGuard& operator=(const CascadeGuard&) = delete;
+
+private:
+    Engine* engine_;
+};
+
 } // namespace
+
 
 Object::Object(std::string name) : name_(std::move(name)) {}
 
@@ -142,7 +161,7 @@ void Object::setAsLastSibling() { setSiblingIndex(static_cast<int>(parent_ ? par
 void Object::destroy() {
     if (destroyPending_)
         return;
-    if (engine_ && engine_->inFrame()) {
+    if (engine_ && engine_->defersDestruction()) {
         destroyPending_ = true;
         engine_->queueDestroy(*this);
         return;
@@ -151,6 +170,7 @@ void Object::destroy() {
 }
 
 void Object::destroyImmediate() {
+    CascadeGuard guard(engine_);
     if (activeInHierarchy_) {
         activeSelf_ = false;
         refreshActivity();
@@ -203,6 +223,7 @@ void Object::refreshActivity() {
         return;
     activeInHierarchy_ = now;
     auto token = life_;
+    CascadeGuard guard(engine_);
     if (now) {
         activateComponents();
     } else {
@@ -252,6 +273,7 @@ void Object::attachComponent(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& added = *component;
     components_.push_back(std::move(component));
+    CascadeGuard guard(engine_);
     if (activeInHierarchy_ && added.enabled_) {
         added.awoken_ = true;
         added.awake();
