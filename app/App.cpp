@@ -50,7 +50,8 @@ bool App::setUp() {
     if (options_.dataDir)
         engine::DataPaths::useDataDir(*options_.dataDir);
     engine::Log::openFile(engine::DataPaths::logFile());
-    engine::Log::info(fmt::format("bingo {} starting{}", BINGO_VERSION, options_.headless ? " headless" : ""));
+    engine::Log::info(
+        fmt::format("bingo {} starting{}", BINGO_VERSION, options_.headless ? " headless" : ""));
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
     if (options_.seed)
         engine::Random::seed(*options_.seed);
@@ -58,8 +59,9 @@ bool App::setUp() {
     // Headless runs record links instead of opening a browser, and play no sound.
     engine::LinkOpener::setLaunchEnabled(!options_.headless);
     engine_ = std::make_unique<engine::Engine>();
-    backend_ = options_.headless ? render::SdlBackend::createOffscreen(*engine_, options_.width, options_.height)
-                                 : render::SdlBackend::createWindow(*engine_, options_.width, options_.height);
+    backend_ = options_.headless
+                   ? render::SdlBackend::createOffscreen(*engine_, options_.width, options_.height)
+                   : render::SdlBackend::createWindow(*engine_, options_.width, options_.height);
     if (!backend_) {
         std::cerr << "bingo: could not open " << (options_.headless ? "the offscreen renderer" : "a window")
                   << " (see the log); try --headless\n";

@@ -25,16 +25,18 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--headless", options.headless, "Run without a window or sound (offscreen rendering)");
     auto* dataDirOption = cli.add_option("--data-dir", dataDir, "Keep the settings and the log in DIR");
     auto* seedOption = cli.add_option("--seed", seed, "Seed the random generator for a repeatable game");
-    auto* scriptOption =
-        cli.add_option("--script", script, "Run automation commands from FILE, or from standard input with -");
+    auto* scriptOption = cli.add_option("--script", script,
+                                        "Run automation commands from FILE, or from standard input with -");
     auto* sceneOption =
         cli.add_option("--scene", scene, "Open the scene with this build index (0 start-up, 1 menu, 2 game)")
             ->check(CLI::Range(0, 2));
     auto* modeOption = cli.add_option("--mode", mode, "Game mode")->check(CLI::IsMember(modeNames()));
     cli.add_option("--step", options.step, "Seconds per frame when headless (default 1/60)")
         ->check(CLI::Range(0.0001, 1.0));
-    cli.add_option("--width", options.width, "Window or screenshot width in pixels")->check(CLI::Range(90, 8192));
-    cli.add_option("--height", options.height, "Window or screenshot height in pixels")->check(CLI::Range(160, 8192));
+    cli.add_option("--width", options.width, "Window or screenshot width in pixels")
+        ->check(CLI::Range(90, 8192));
+    cli.add_option("--height", options.height, "Window or screenshot height in pixels")
+        ->check(CLI::Range(160, 8192));
 
     try {
         cli.parse(argc, argv);

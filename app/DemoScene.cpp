@@ -28,8 +28,8 @@ Object& place(Object& parent, const char* name, Vec2 position, Vec2 size) {
     return object;
 }
 
-engine::Text& label(Object& parent, const char* name, Vec2 position, Vec2 size, std::string text, float fontSize,
-                    Color color) {
+engine::Text& label(Object& parent, const char* name, Vec2 position, Vec2 size, std::string text,
+                    float fontSize, Color color) {
     auto& result = place(parent, name, position, size).addComponent<engine::Text>();
     result.text = std::move(text);
     result.fontSize = fontSize;
@@ -75,8 +75,7 @@ void buildDemoScene(Object& root) {
     auto& ballNumber = label(ball, "Number", {0, 0}, {160, 160}, "7", 64, Color::hex(0x1D2B53));
     ballNumber.blocksTaps = false;
 
-    auto& counter =
-        label(panel, "Counter", {0, -150}, {800, 100}, "Taps: 0", 60, Color::hex(0x1D2B53));
+    auto& counter = label(panel, "Counter", {0, -150}, {800, 100}, "Taps: 0", 60, Color::hex(0x1D2B53));
 
     Object& button = place(root, "TapButton", {0, -400}, {480, 140});
     button.addComponent<engine::Image>().sprite = render::SpriteLibrary::get("demo_button");
@@ -102,7 +101,9 @@ void buildDemoScene(Object& root) {
     tapButton.addPointerDownHandler([buttonHandle] {
         if (Object* target = buttonHandle.get()) {
             tween::scaleTo(*target, engine::Vec3{0.9f, 0.9f, 1}, 0.025f).setEase(tween::Ease::Linear);
-            tween::scaleTo(*target, engine::Vec3{1, 1, 1}, 0.25f).setDelay(0.05f).setEase(tween::Ease::OutBounce);
+            tween::scaleTo(*target, engine::Vec3{1, 1, 1}, 0.25f)
+                .setDelay(0.05f)
+                .setEase(tween::Ease::OutBounce);
         }
     });
 

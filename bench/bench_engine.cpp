@@ -50,7 +50,8 @@ double millisecondsSince(Clock::time_point start) {
 
 // Where sprite i and text i stand, in pixels of the 540x960 frame, the same for both programs.
 SDL_FRect spritePlace(int i) {
-    return {static_cast<float>((i * 37) % (width - 40)), static_cast<float>((i * 53) % (height - 40)), 40, 40};
+    return {static_cast<float>((i * 37) % (width - 40)), static_cast<float>((i * 53) % (height - 40)), 40,
+            40};
 }
 SDL_FRect textPlace(int i) {
     return {static_cast<float>((i % 4) * 130 + 5), static_cast<float>((i / 4) * 62 + 10), 120, 40};
@@ -122,7 +123,8 @@ public:
         font_ = TTF_OpenFont(fontPath, 28);
         for (int i = 0; i < textCount && font_; ++i) {
             std::string label = fmt::format("Ball {}", i + 1);
-            SDL_Surface* rendered = TTF_RenderUTF8_Blended(font_, label.c_str(), SDL_Color{255, 255, 255, 255});
+            SDL_Surface* rendered =
+                TTF_RenderUTF8_Blended(font_, label.c_str(), SDL_Color{255, 255, 255, 255});
             texts_.push_back(SDL_CreateTextureFromSurface(renderer_, rendered));
             SDL_FreeSurface(rendered);
         }
@@ -284,7 +286,8 @@ int main(int argc, char** argv) {
     std::printf("Headless, software renderer, %dx%d, %d sprites + %d texts\n", width, height, spriteCount,
                 textCount);
     printRow("frame time (mean of 300 frames)", engineFrame, bareFrame, "ms");
-    printRow("start to first frame", engineChild.firstFrameMilliseconds, bareChild.firstFrameMilliseconds, "ms");
+    printRow("start to first frame", engineChild.firstFrameMilliseconds, bareChild.firstFrameMilliseconds,
+             "ms");
     printRow("peak resident memory (120 frames)", engineChild.peakMegabytes, bareChild.peakMegabytes, "MB");
     return 0;
 }

@@ -219,3 +219,32 @@ TEST(EngineObjects, RectanglesMapAnchorsPivotsAndScales) {
     EXPECT_NEAR(stretched.worldPosition().x, 0, 1e-3);
     EXPECT_NEAR(stretched.lossyScale().x, 2, 1e-6);
 }
+
+namespace {
+
+// Keeps the first of its kind; a later one destroys its own object as it wakes.
+struct Single : Component {
+    static inline WeakRef<Component> instance;
+    void awake() override {
+        if (instance)
+            object().destroy();
+        else
+            instance = handle();
+    }
+};
+
+} // namespace
+
+TEST(EngineLifecycle, ASecondSingleInstanceDestroyingItselfInAwakeGoesOnceTheSceneIsUp) {
+    Engine engine;
+    engine.registerScene(2, [](Object& root) {
+        root.createChild("First").addComponent<Single>();
+        root.createChild("Second").addComponent<Single>();
+        root.createChild("After");
+    });
+    engine.loadScene(2);
+    EXPECT_NE(engine.findObject("First"), nullptr);
+    EXPECT_EQ(engine.findObject("Second"), nullptr);
+    EXPECT_NE(engine.findObject("After"), nullptr);
+    Single::instance.reset();
+}

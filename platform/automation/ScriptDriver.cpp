@@ -158,7 +158,8 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             requireArgs(words, 1, 1, "focus lost|gained");
             if (words[1] != "lost" && words[1] != "gained")
                 throw CommandError("usage: focus lost|gained");
-            engine_.pushInput({words[1] == "lost" ? InputEvent::Kind::FocusLost : InputEvent::Kind::FocusGained, {}});
+            engine_.pushInput(
+                {words[1] == "lost" ? InputEvent::Kind::FocusLost : InputEvent::Kind::FocusGained, {}});
             answer.update(runFrames(1));
         } else if (command == "tree") {
             requireArgs(words, 0, 1, "tree [PATH]");

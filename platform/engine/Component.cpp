@@ -14,7 +14,9 @@ namespace engine {
 
 Component::Component() = default;
 
-Component::~Component() { *life_ = false; }
+Component::~Component() {
+    *life_ = false;
+}
 
 Engine& Component::engine() const {
     Engine* owner = object_ ? object_->engine() : nullptr;
@@ -41,7 +43,9 @@ void Component::setEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_ && object_->activeInHierarchy();
+}
 
 std::string Component::typeName() const {
     int status = 0;
@@ -52,7 +56,9 @@ std::string Component::typeName() const {
     return lastColon == std::string::npos ? name : name.substr(lastColon + 2);
 }
 
-nlohmann::json Component::inspect() const { return nullptr; }
+nlohmann::json Component::inspect() const {
+    return nullptr;
+}
 
 void Component::startTask(Task task) {
     if (!task.valid())
@@ -81,7 +87,8 @@ void Component::startTask(Task task) {
 
 void Component::removeFinishedTasks() {
     if (runningTasks_ == 0)
-        std::erase_if(tasks_, [](const RunningTask& running) { return running.cancelled || running.task.done(); });
+        std::erase_if(tasks_,
+                      [](const RunningTask& running) { return running.cancelled || running.task.done(); });
 }
 
 void Component::stopAllTasks() {
@@ -137,10 +144,16 @@ void Component::invoke(std::string name, double seconds, std::function<void()> a
     engine().scheduleInvoke(*this, std::move(name), seconds, std::move(action));
 }
 
-void Component::cancelInvoke(std::string_view name) { engine().cancelInvokes(*this, name); }
+void Component::cancelInvoke(std::string_view name) {
+    engine().cancelInvokes(*this, name);
+}
 
-void Component::cancelAllInvokes() { engine().cancelInvokes(*this, std::nullopt); }
+void Component::cancelAllInvokes() {
+    engine().cancelInvokes(*this, std::nullopt);
+}
 
-bool Component::isInvoking(std::string_view name) const { return engine().isInvoking(*this, name); }
+bool Component::isInvoking(std::string_view name) const {
+    return engine().isInvoking(*this, name);
+}
 
 } // namespace engine

@@ -92,7 +92,9 @@ Engine& Engine::current() {
     return *currentEngine;
 }
 
-bool Engine::exists() { return currentEngine != nullptr; }
+bool Engine::exists() {
+    return currentEngine != nullptr;
+}
 
 // --- scenes ---
 
@@ -102,9 +104,13 @@ void Engine::keepAcrossScenes(Object& object) {
     object.setParent(*keptRoot_, true);
 }
 
-void Engine::registerScene(int buildIndex, SceneBuilder builder) { scenes_[buildIndex] = std::move(builder); }
+void Engine::registerScene(int buildIndex, SceneBuilder builder) {
+    scenes_[buildIndex] = std::move(builder);
+}
 
-bool Engine::hasScene(int buildIndex) const { return scenes_.contains(buildIndex); }
+bool Engine::hasScene(int buildIndex) const {
+    return scenes_.contains(buildIndex);
+}
 
 void Engine::loadScene(int buildIndex) {
     if (!hasScene(buildIndex)) {
@@ -162,7 +168,9 @@ Object* Engine::findObject(std::string_view pathOrName) const {
 
 // --- time and the frame ---
 
-void Engine::setTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
+void Engine::setTimeScale(float scale) {
+    time_.timeScale = std::max(0.0f, scale);
+}
 
 void Engine::runFrame(double realDeltaSeconds) {
     Engine* previous = currentEngine;
@@ -248,9 +256,10 @@ void Engine::runTasks() {
     });
 }
 
-void Engine::scheduleInvoke(Component& owner, std::string name, double seconds, std::function<void()> action) {
-    delayedCalls_.push_back(
-        DelayedCall{owner.handle(), std::move(name), std::max(0.0, seconds), time_.frameCount, std::move(action)});
+void Engine::scheduleInvoke(Component& owner, std::string name, double seconds,
+                            std::function<void()> action) {
+    delayedCalls_.push_back(DelayedCall{owner.handle(), std::move(name), std::max(0.0, seconds),
+                                        time_.frameCount, std::move(action)});
 }
 
 void Engine::cancelInvokes(const Component& owner, std::optional<std::string_view> name) {
@@ -309,7 +318,9 @@ void Engine::runMainThreadQueue() {
         action();
 }
 
-void Engine::queueDestroy(Object& object) { pendingDestroys_.push_back(object.handle()); }
+void Engine::queueDestroy(Object& object) {
+    pendingDestroys_.push_back(object.handle());
+}
 
 void Engine::endLifecycleCascade() {
     if (--cascadeDepth_ == 0 && !inFrame_)
@@ -362,7 +373,9 @@ Vec2 Engine::canvasToScreen(Vec2 canvas) const {
 
 // --- input ---
 
-void Engine::pushInput(InputEvent event) { inputQueue_.push_back(event); }
+void Engine::pushInput(InputEvent event) {
+    inputQueue_.push_back(event);
+}
 
 Object* Engine::hitTest(Vec2 position) const {
     const Object* best = nullptr;
@@ -377,12 +390,24 @@ void Engine::processInput() {
         InputEvent event = inputQueue_.front();
         inputQueue_.pop_front();
         switch (event.kind) {
-        case InputEvent::Kind::PointerDown: handlePointerDown(event); break;
-        case InputEvent::Kind::PointerMove: handlePointerMove(event); break;
-        case InputEvent::Kind::PointerUp: handlePointerUp(event); break;
-        case InputEvent::Kind::Back: backPressed_ = true; break;
-        case InputEvent::Kind::FocusLost: broadcastFocus(false); break;
-        case InputEvent::Kind::FocusGained: broadcastFocus(true); break;
+        case InputEvent::Kind::PointerDown:
+            handlePointerDown(event);
+            break;
+        case InputEvent::Kind::PointerMove:
+            handlePointerMove(event);
+            break;
+        case InputEvent::Kind::PointerUp:
+            handlePointerUp(event);
+            break;
+        case InputEvent::Kind::Back:
+            backPressed_ = true;
+            break;
+        case InputEvent::Kind::FocusLost:
+            broadcastFocus(false);
+            break;
+        case InputEvent::Kind::FocusGained:
+            broadcastFocus(true);
+            break;
         }
     }
 }

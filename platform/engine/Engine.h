@@ -27,7 +27,7 @@ class ScrollView;
 struct FrameTime {
     double deltaTime = 0;
     double unscaledDeltaTime = 0;
-    double time = 0;           // game seconds since the engine started
+    double time = 0; // game seconds since the engine started
     double unscaledTime = 0;
     float timeScale = 1;
     std::uint64_t frameCount = 0;
@@ -131,8 +131,8 @@ private:
         std::function<void()> action;
     };
     struct PointerState {
-        WeakRef<Object> pressed;     // the button object that went down, if any
-        WeakRef<Object> dragTarget;  // the scroll view under the press, if any
+        WeakRef<Object> pressed;    // the button object that went down, if any
+        WeakRef<Object> dragTarget; // the scroll view under the press, if any
         Vec2 downPosition{};
         Vec2 lastPosition{};
         bool dragging = false;

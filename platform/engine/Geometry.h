@@ -46,8 +46,9 @@ struct Color {
     static constexpr Color clear() { return {0, 0, 0, 0}; }
     // From 0xRRGGBB and an alpha.
     static constexpr Color hex(unsigned rgb, float alpha = 1) {
-        return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-                static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
+        return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
+                static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
+                alpha};
     }
     friend bool operator==(Color, Color) = default;
 };

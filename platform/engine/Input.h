@@ -8,7 +8,7 @@ namespace engine {
 struct InputEvent {
     enum class Kind { PointerDown, PointerMove, PointerUp, Back, FocusLost, FocusGained };
     Kind kind = Kind::PointerDown;
-    Vec2 position{};  // canvas units, for pointer events
+    Vec2 position{}; // canvas units, for pointer events
     int pointerId = 0;
 };
 

@@ -8,7 +8,9 @@ namespace engine {
 
 namespace {
 
-Vec2 lerp(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+Vec2 lerp(Vec2 a, Vec2 b, Vec2 t) {
+    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
 
 // Marks a run of lifecycle calls, so that objects destroyed by them go once it has ended.
 class CascadeGuard {
@@ -30,7 +32,6 @@ private:
 
 } // namespace
 
-
 Object::Object(std::string name) : name_(std::move(name)) {}
 
 Object::~Object() {
@@ -48,7 +49,9 @@ std::string Object::path() const {
     return above.empty() ? name_ : above + "/" + name_;
 }
 
-Object& Object::createChild(std::string name) { return adopt(std::make_unique<Object>(std::move(name))); }
+Object& Object::createChild(std::string name) {
+    return adopt(std::make_unique<Object>(std::move(name)));
+}
 
 Object& Object::instantiate(const Prefab& prefab) {
     // Built detached, so that awake and onEnable run once the whole copy exists.
@@ -72,7 +75,8 @@ std::unique_ptr<Object> Object::detach() {
     if (!parent_)
         return nullptr;
     auto& siblings = parent_->children_;
-    auto found = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    auto found =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     std::unique_ptr<Object> self = std::move(*found);
     siblings.erase(found);
     parent_ = nullptr;
@@ -156,7 +160,9 @@ void Object::setSiblingIndex(int index) {
     siblings.insert(siblings.begin() + target, std::move(self));
 }
 
-void Object::setAsLastSibling() { setSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : 0)); }
+void Object::setAsLastSibling() {
+    setSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : 0));
+}
 
 void Object::destroy() {
     if (destroyPending_)
@@ -287,7 +293,9 @@ void Object::attachComponent(std::unique_ptr<Component> component) {
 
 // --- rectangle ---
 
-Vec2 Object::parentSize() const { return parent_ ? parent_->size() : Vec2{0, 0}; }
+Vec2 Object::parentSize() const {
+    return parent_ ? parent_->size() : Vec2{0, 0};
+}
 
 Vec2 Object::size() const {
     Vec2 span = parentSize() * (rect_.anchorMax - rect_.anchorMin);
@@ -312,7 +320,9 @@ Vec3 Object::localPosition() const {
     return {position.x, position.y, 0};
 }
 
-void Object::setLocalPosition(Vec3 position) { rect_.anchoredPosition = position.xy() - anchorReference(); }
+void Object::setLocalPosition(Vec3 position) {
+    rect_.anchoredPosition = position.xy() - anchorReference();
+}
 
 Vec3 Object::lossyScale() const {
     Vec3 scale = rect_.scale;

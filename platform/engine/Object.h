@@ -174,6 +174,8 @@ private:
     bool destroyPending_ = false;
 };
 
-inline WeakRef<Object> ref(Object* object) { return object ? object->handle() : WeakRef<Object>(); }
+inline WeakRef<Object> ref(Object* object) {
+    return object ? object->handle() : WeakRef<Object>();
+}
 
 } // namespace engine

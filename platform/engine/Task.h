@@ -80,7 +80,11 @@ struct WaitNextFrame {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds wait(double seconds) { return WaitSeconds{seconds}; }
-inline WaitNextFrame nextFrame() { return WaitNextFrame{}; }
+inline WaitSeconds wait(double seconds) {
+    return WaitSeconds{seconds};
+}
+inline WaitNextFrame nextFrame() {
+    return WaitNextFrame{};
+}
 
 } // namespace engine

@@ -8,7 +8,9 @@ namespace engine {
 // when it is destroyed, so that handles read as none from then on.
 using LifeToken = std::shared_ptr<bool>;
 
-inline LifeToken makeLifeToken() { return std::make_shared<bool>(true); }
+inline LifeToken makeLifeToken() {
+    return std::make_shared<bool>(true);
+}
 
 // A non-owning handle that reads as none once its target is destroyed. Single-instance
 // references (`inst`, `instance`) and anything that may outlive its target hold one of these.

@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 
-Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 } // namespace
 
@@ -70,7 +72,9 @@ void Button::onDisable() {
     applyTint();
 }
 
-Graphic* Button::targetGraphic() const { return object().getComponent<Graphic>(); }
+Graphic* Button::targetGraphic() const {
+    return object().getComponent<Graphic>();
+}
 
 // The pressed and disabled looks multiply the colour the graphic had when the button last became
 // neither, so that colour changes made by the game in between are kept.
@@ -90,6 +94,8 @@ void Button::applyTint() {
     }
 }
 
-nlohmann::json Button::inspect() const { return {{"interactable", interactable}, {"pressed", pressed_}}; }
+nlohmann::json Button::inspect() const {
+    return {{"interactable", interactable}, {"pressed", pressed_}};
+}
 
 } // namespace engine

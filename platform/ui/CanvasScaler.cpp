@@ -12,7 +12,9 @@ void CanvasScaler::setMatchWidthOrHeight(float weight) {
         engine().setCanvasScaler(referenceResolution, matchWidthOrHeight);
 }
 
-void CanvasScaler::onEnable() { engine().setCanvasScaler(referenceResolution, matchWidthOrHeight); }
+void CanvasScaler::onEnable() {
+    engine().setCanvasScaler(referenceResolution, matchWidthOrHeight);
+}
 
 void CanvasScaler::update() {
     if (engine().matchWidthOrHeight() != matchWidthOrHeight)

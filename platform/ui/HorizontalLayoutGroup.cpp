@@ -31,7 +31,8 @@ void HorizontalLayoutGroup::rebuildLayout() {
         rect.anchorMin = {0, 0.5f};
         rect.anchorMax = {0, 0.5f};
         rect.sizeDelta = size;
-        rect.anchoredPosition = {x + rect.pivot.x * width, (rect.pivot.y - 0.5f) * size.y * child->localScale().y};
+        rect.anchoredPosition = {x + rect.pivot.x * width,
+                                 (rect.pivot.y - 0.5f) * size.y * child->localScale().y};
         x += width;
         ++placed;
     }

@@ -4,8 +4,8 @@
 #include "platform/engine/Object.h"
 
 #include <cmath>
-#include <numbers>
 #include <nlohmann/json.hpp>
+#include <numbers>
 
 namespace engine {
 
@@ -37,7 +37,9 @@ void LoopAnimation::update() {
     }
 }
 
-void LoopAnimation::onDisable() { restore(); }
+void LoopAnimation::onDisable() {
+    restore();
+}
 
 void LoopAnimation::restore() {
     if (!captured_)
@@ -49,6 +51,8 @@ void LoopAnimation::restore() {
     captured_ = false;
 }
 
-nlohmann::json LoopAnimation::inspect() const { return {{"playing", playing}}; }
+nlohmann::json LoopAnimation::inspect() const {
+    return {{"playing", playing}};
+}
 
 } // namespace engine
