@@ -3,11 +3,11 @@
 #include "core/GameController.h"
 #include "core/GameServices.h"
 #include "core/Timer.h"
-#include "screens/AudioManager.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
 #include "platform/ui/Button.h"
+#include "screens/AudioManager.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -27,6 +27,12 @@ void CellData::awake() {
         clickButton = engine::ref(clickable);
         clickable->addClickHandler([this] { OnClick(); });
     }
+}
+
+void CellData::onDisable() {
+    // Hiding the cell drops the task that would hide its score pop-up; hide it now instead.
+    if (auto* label = daubScoreText.get())
+        label->object().setActive(false);
 }
 
 void CellData::SwitchButtonOff() {
@@ -85,8 +91,10 @@ void CellData::OnClick() {
             game->UpdateScore(points);
             if (GameServices::addPowerupFill)
                 GameServices::addPowerupFill(fill);
+            // The banner belongs to the screen, not to the cell: the controller runs it, so that
+            // hiding this cell's card (a dual-card switch) cannot leave the banner up for good.
             if (banner >= 0)
-                startTask(ShowAppreciationText(banner));
+                game->startTask(ShowAppreciationText(banner));
             startTask(ShowDaubScore(points));
             if (auto* burst = particles.get())
                 burst->setActive(true);
@@ -189,7 +197,8 @@ engine::Task CellData::ShowAppreciationText(int daub) {
 
 void CellData::IncrementCellBingoCount() {
     const int before = cellBingoCount++;
-    const render::SpriteRef* stars[] = {&goldenStarImg, &golden_2_StarImg, &golden_3_StarImg, &golden_4_StarImg};
+    const render::SpriteRef* stars[] = {&goldenStarImg, &golden_2_StarImg, &golden_3_StarImg,
+                                        &golden_4_StarImg};
     if (before < 0 || before > 3)
         return;
     if (auto* star = starImg.get())

@@ -27,8 +27,8 @@ public:
     cellType celltype = cellType::B; // authored
     std::int32_t value = 0;          // written when the card is filled
     engine::WeakRef<engine::Text> valueTxt;
-    engine::WeakRef<engine::Object> button; // bounced when a pattern through the cell is scored
-    bool occupied = false;                  // daubed; the pattern checks read only this flag
+    engine::WeakRef<engine::Object> button;   // bounced when a pattern through the cell is scored
+    bool occupied = false;                    // daubed; the pattern checks read only this flag
     engine::WeakRef<engine::Image> buttonImg; // daub mark, hidden until a normal daub
     engine::WeakRef<engine::Image> starImg;   // star mark, hidden until a powerup daub or a pattern
     render::SpriteRef occupiedImg;
@@ -48,7 +48,8 @@ public:
     void OnClick();
     // Score pop-up: "+<daubScore>" for 1.5 s.
     engine::Task ShowDaubScore(int daubScore);
-    // Appreciation banner: level 2 excellent, 1 great, 0 nice; shown for 1 s after one frame.
+    // Appreciation banner: level 2 excellent, 1 great, 0 nice; shown for 1 s after one frame. It
+    // touches only the screen's banner, so any component may run it (the controller does).
     engine::Task ShowAppreciationText(int daub);
     // One more scored pattern through the cell: the star grows golden, 2, 3, 4.
     void IncrementCellBingoCount();
@@ -61,6 +62,7 @@ public:
 
 protected:
     void awake() override;
+    void onDisable() override;
 
 private:
     // Daub mark: occupied, button off, `buttonImg` shown behind its siblings, text recoloured.

@@ -3,16 +3,16 @@
 #include "core/CellType.h"
 #include "core/GameServices.h"
 #include "core/Timer.h"
-#include "powerups/NumberValues.h"
-#include "screens/AudioManager.h"
-#include "screens/MenuScript.h"
-#include "screens/UIButtonClickAnimation.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
 #include "platform/system/Random.h"
 #include "platform/tween/Tween.h"
+#include "powerups/NumberValues.h"
+#include "screens/AudioManager.h"
+#include "screens/MenuScript.h"
+#include "screens/UIButtonClickAnimation.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -95,7 +95,9 @@ bool cornersComplete(const CardGrid& grid) {
                        [&](const auto& at) { return marked(grid, at[0], at[1]); });
 }
 
-std::string cellName(int row, int column) { return fmt::format("({},{})", row, column); }
+std::string cellName(int row, int column) {
+    return fmt::format("({},{})", row, column);
+}
 
 void removeCentreCell(CellList& cells) {
     if (cells.size() > centreCellIndex)
@@ -148,10 +150,18 @@ void GameController::awake() {
     GameServices::LogEvent(fmt::format("Bingo_Game_Start_{}", gameCount));
 }
 
-void GameController::StartSingleCardEasyGame() { StartGame(Gametype::SingleCardEasy); }
-void GameController::StartSingleCardHardGame() { StartGame(Gametype::SingleCardHard); }
-void GameController::StartDualCardEasyGame() { StartGame(Gametype::DualCardEasy); }
-void GameController::StartDualCardHardGame() { StartGame(Gametype::DualCardHard); }
+void GameController::StartSingleCardEasyGame() {
+    StartGame(Gametype::SingleCardEasy);
+}
+void GameController::StartSingleCardHardGame() {
+    StartGame(Gametype::SingleCardHard);
+}
+void GameController::StartDualCardEasyGame() {
+    StartGame(Gametype::DualCardEasy);
+}
+void GameController::StartDualCardHardGame() {
+    StartGame(Gametype::DualCardHard);
+}
 
 void GameController::StartGame(Gametype mode) {
     MenuScript::myGameType = mode;
@@ -240,7 +250,8 @@ void GameController::FillCells(const CellList& cells, const std::array<CellList*
         std::vector<int>& pool = *working[static_cast<std::size_t>(*letter)];
         if (pool.empty()) {
             // More cells of one letter than the letter has numbers: the card is authored wrongly.
-            Log::error(fmt::format("No number left for cell '{}' of letter {}", cell->object().name(), *letter));
+            Log::error(
+                fmt::format("No number left for cell '{}' of letter {}", cell->object().name(), *letter));
             continue;
         }
         const int pick = engine::Random::range(0, static_cast<int>(pool.size()));
@@ -290,7 +301,8 @@ void GameController::AssignDualBoardsToArray() {
             if (count < 0 || at >= FirstBoardAllCells.size() || at >= secondBoardAllCells.size())
                 return;
             firstbingoCard[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = FirstBoardAllCells[at];
-            secondbingoCard[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = secondBoardAllCells[at];
+            secondbingoCard[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+                secondBoardAllCells[at];
             for (const auto* list : {&FirstBoardAllCells, &secondBoardAllCells})
                 if (CellData* cell = (*list)[at].get())
                     cell->object().rename(cellName(i, j));
@@ -365,10 +377,10 @@ bool GameController::CardComplete() const {
 }
 
 void GameController::GenerateNumbers() {
-    canPowerupClick = false;
-    // Every ball has been called: there is no next ball to show.
+    // Every ball has been called: there is no next ball, and nothing changes.
     if (numberCount < 0 || numberCount >= static_cast<int>(boardValues.size()))
         return;
+    canPowerupClick = false;
     currentNumber = boardValues[static_cast<std::size_t>(numberCount)];
 
     Object* spawn = numT.get();
@@ -825,7 +837,9 @@ void GameController::NoThanksButtonClick() {
     Gameover();
 }
 
-void GameController::ThemeButtonClick() { show(bonusStorePage, true); }
+void GameController::ThemeButtonClick() {
+    show(bonusStorePage, true);
+}
 
 void GameController::SetPlayAreaBackground() {
     const int index = engine::SettingsStore::instance().getInt(CurrentSelectedGameBg);
@@ -837,14 +851,18 @@ void GameController::SetPlayAreaBackground() {
     }
 }
 
-void GameController::EnableFireFliesEff() { SetFireFlies(true); }
+void GameController::EnableFireFliesEff() {
+    SetFireFlies(true);
+}
 
 void GameController::SetFireFlies(bool shown) {
     for (const auto& effect : fireFliesEff)
         show(effect, shown);
 }
 
-Gametype GameController::gameType() const { return MenuScript::myGameType; }
+Gametype GameController::gameType() const {
+    return MenuScript::myGameType;
+}
 
 CellList* GameController::CurrentToDaubList() {
     if (!IsDualMode(gameType()))

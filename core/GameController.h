@@ -43,9 +43,9 @@ public:
     // The dual card a claim examines: during a dual claim it points at `firstbingoCard` or
     // `secondbingoCard`; none before the first dual claim.
     CardGrid* bingoCard = nullptr;
-    CardGrid mainbingoCard;   // the single card
-    CardGrid firstbingoCard;  // dual card 1
-    CardGrid secondbingoCard; // dual card 2
+    CardGrid mainbingoCard;          // the single card
+    CardGrid firstbingoCard;         // dual card 1
+    CardGrid secondbingoCard;        // dual card 2
     render::SpriteRef goldenStarImg; // authored: star of a scored pattern on a dual card
     engine::WeakRef<engine::Object> extraBallPowerupDetail; // authored, the first-use explanations
     engine::WeakRef<engine::Object> freeDaubPowerupDetail;
@@ -58,22 +58,22 @@ public:
     engine::WeakRef<engine::Object> bottomButtons;
     engine::WeakRef<engine::Object> gameOverPanel;
     engine::WeakRef<engine::Object> modeSelectPanel; // authored; no operation shows or hides it
-    int bingoCount = 0; // patterns scored this game
-    engine::Prefab numTemplate; // authored: the ball, with a NumberValues component on its root
+    int bingoCount = 0;                              // patterns scored this game
+    engine::Prefab numTemplate;           // authored: the ball, with a NumberValues component on its root
     engine::WeakRef<engine::Object> numT; // authored: spawn point and parent of the balls
     std::vector<engine::AudioClipRef> ballsSounds_50; // element n-1 speaks ball n
     std::vector<engine::AudioClipRef> ballsSounds_75;
     engine::WeakRef<engine::AudioSource> ballsAudioSource;
-    CellList allCells;   // single card: cells still to daub (25 authored, 24 once filled)
-    CellList boardCells; // single card: all 25 cells, row-major
+    CellList allCells;           // single card: cells still to daub (25 authored, 24 once filled)
+    CellList boardCells;         // single card: all 25 cells, row-major
     CellList FirstBoardCells;    // dual card 1: cells still to daub
     CellList FirstBoardAllCells; // dual card 1: all 25 cells, row-major
     CellList secondBoardCells;
     CellList secondBoardAllCells;
-    std::vector<int> boardValues; // the ball sequence, shuffled once; never shortened
-    int count = 0;                // fill cursor of the grid placement; never reset
-    std::vector<int> newValues;   // numbers called so far, in calling order
-    CellList bType, iType, nType, gType, oType; // the single card's cells of each letter
+    std::vector<int> boardValues;                       // the ball sequence, shuffled once; never shortened
+    int count = 0;                                      // fill cursor of the grid placement; never reset
+    std::vector<int> newValues;                         // numbers called so far, in calling order
+    CellList bType, iType, nType, gType, oType;         // the single card's cells of each letter
     std::vector<int> bvals, ivals, nvals, gvals, ovals; // each letter's pool, ascending
     std::vector<int> bTempvals, iTempvals, nTempvals, gTempvals, oTempvals; // working copies
     // Scored rows and columns and flags of the single card. The dual checks keep their own
@@ -84,7 +84,7 @@ public:
     bool firstrightDiag = false, firstleftDiag = false, firstcorners = false;
     std::vector<int> secondHcleared, secondVcleared;
     bool secondrightDiag = false, secondleftDiag = false, secondcorners = false;
-    int starCount = 0; // free daubs granted and not yet used
+    int starCount = 0;                // free daubs granted and not yet used
     std::vector<int> selectedNumbers; // numbers picked in the extra-ball panel
     bool selected = false;            // picked numbers are waiting to be daubed
     bool startNumber = false;         // play runs: ball calling and the blackout watch
@@ -94,7 +94,7 @@ public:
     bool shortTimer = false;          // the ball-timer powerup is on
     int currentNumber = 0;            // the latest ball
     int score = 0;
-    int bingoScore = 0;   // points earned by patterns
+    int bingoScore = 0;    // points earned by patterns
     int blackoutBonus = 0; // written by the game-over panel
     engine::WeakRef<engine::Text> scoreTxt;
     int wrongDaubCount = 0;
@@ -128,11 +128,11 @@ public:
     engine::WeakRef<engine::Object> watchVideoPopup; // the extra-time offer; its first child pops in
     engine::WeakRef<engine::Object> noThanksButton;
     static constexpr std::string_view CurrentSelectedGameBg = "currentSelectedGameBg";
-    bool ballTimerStart = false; // the latest ball's clock runs
+    bool ballTimerStart = false;                    // the latest ball's clock runs
     engine::WeakRef<engine::Object> boardTransform; // the scrolling container of the two dual cards
-    float moveDuration = 1;                  // duration of a strip shift
-    engine::Vec2 targetOffset{100, 0};      // offset of a strip shift
-    ObjectList spawnedBalls;                 // balls on the strip, newest first
+    float moveDuration = 1;                         // duration of a strip shift
+    engine::Vec2 targetOffset{100, 0};              // offset of a strip shift
+    ObjectList spawnedBalls;                        // balls on the strip, newest first
 
     // --- set-up ---
     void StartSingleCardEasyGame();

@@ -14,6 +14,9 @@ void GameServices::LogEvent(std::string_view name) {
 void GameServices::Reset() {
     requestInterstitial = nullptr;
     showRewardedAd = nullptr;
+    showInterstitialAd = nullptr;
+    dailyRewardsGamePlayed = nullptr;
+    openDailyRewardsPopup = nullptr;
     logEvent = nullptr;
     addPowerupFill = nullptr;
     pickedNumberDaubed = nullptr;

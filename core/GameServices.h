@@ -14,6 +14,13 @@ struct GameServices {
     // `AdsManager.instance.ShowRewardedAd(onRewarded)`: show a rewarded advert and call
     // `onRewarded` once, on the main thread, if and when the player earns the reward.
     inline static std::function<void(std::function<void()> onRewarded)> showRewardedAd;
+    // `AdsManager.instance.ShowInterstitialAd()`: show the interstitial loaded for the game over.
+    inline static std::function<void()> showInterstitialAd;
+    // `DailyRewardsManager.instance.GamePlayed()`: count a finished game towards the daily rewards.
+    inline static std::function<void()> dailyRewardsGamePlayed;
+    // `DailyRewardsManager.instance.OpenDailyRewardsPopup()`: show the reward list. Until the daily
+    // rewards exist this is empty and the game-over panel's daily-rewards button does nothing.
+    inline static std::function<void()> openDailyRewardsPopup;
     // `AnalyticsManager.LogEvent(name)`.
     inline static std::function<void(std::string_view name)> logEvent;
     // `Singleton<PowerupHandler>.Instance.GetCurrentFill(points)`: charge the powerup meter.

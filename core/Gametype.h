@@ -15,5 +15,9 @@ constexpr bool IsValidGametype(Gametype mode) {
     return mode == Gametype::SingleCardEasy || mode == Gametype::SingleCardHard ||
            mode == Gametype::DualCardEasy || mode == Gametype::DualCardHard;
 }
-constexpr bool IsHardMode(Gametype mode) { return mode == Gametype::SingleCardHard || mode == Gametype::DualCardHard; }
-constexpr bool IsDualMode(Gametype mode) { return mode == Gametype::DualCardEasy || mode == Gametype::DualCardHard; }
+constexpr bool IsHardMode(Gametype mode) {
+    return mode == Gametype::SingleCardHard || mode == Gametype::DualCardHard;
+}
+constexpr bool IsDualMode(Gametype mode) {
+    return mode == Gametype::DualCardEasy || mode == Gametype::DualCardHard;
+}

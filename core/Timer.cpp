@@ -36,9 +36,13 @@ void Timer::start() {
     SetTime();
 }
 
-void Timer::setTimerText(engine::WeakRef<engine::Text> text) { timerText = std::move(text); }
+void Timer::setTimerText(engine::WeakRef<engine::Text> text) {
+    timerText = std::move(text);
+}
 
-void Timer::setTimerSprites(std::vector<render::SpriteRef> sprites) { timerSpr = std::move(sprites); }
+void Timer::setTimerSprites(std::vector<render::SpriteRef> sprites) {
+    timerSpr = std::move(sprites);
+}
 
 void Timer::SetTime() {
     const int minutes = static_cast<int>(std::floor(totalTime / 60));
@@ -111,7 +115,9 @@ engine::Task Timer::ShowTimeUpObj(float waittime) {
         game->Gameover();
 }
 
-void Timer::StartCountDownNow() { startTask(StartCountdown(0)); }
+void Timer::StartCountDownNow() {
+    startTask(StartCountdown(0));
+}
 
 engine::Task Timer::StartCountdown(float delay) {
     co_await engine::wait(delay);

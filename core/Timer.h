@@ -16,8 +16,8 @@
 // the extra-time offer, a later one shows the time-up banner for 2 s and ends the game.
 class Timer : public engine::Component {
 public:
-    float totalTime = 120;  // seconds left in the game
-    bool startTimer = false; // the clock runs
+    float totalTime = 120;                           // seconds left in the game
+    bool startTimer = false;                         // the clock runs
     engine::WeakRef<engine::Text> timeRemainingText; // its object is the notice, shown 2 s
     engine::WeakRef<engine::Image> timeRemainingImg;
     engine::WeakRef<engine::Object> countDownText_3;

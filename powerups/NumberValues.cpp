@@ -2,10 +2,10 @@
 
 #include "core/CellType.h"
 #include "core/GameController.h"
-#include "screens/MenuScript.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/ui/LoopAnimation.h"
+#include "screens/MenuScript.h"
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -28,7 +28,8 @@ public:
 
     // The authored background image (its object may carry an engine::LoopAnimation that plays
     // until the ring starts) and the five letter backgrounds, B to O.
-    void setBackground(engine::WeakRef<engine::Image> backgroundImage, std::vector<render::SpriteRef> letterBackgrounds);
+    void setBackground(engine::WeakRef<engine::Image> backgroundImage,
+                       std::vector<render::SpriteRef> letterBackgrounds);
 
     // Sets the background to the one of the ball's letter by the game mode; a number without a
     // letter (or no mode) leaves it as authored.

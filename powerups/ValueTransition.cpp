@@ -9,7 +9,9 @@
 
 namespace {
 
-float gameTime(const engine::Component& component) { return static_cast<float>(component.engine().time().time); }
+float gameTime(const engine::Component& component) {
+    return static_cast<float>(component.engine().time().time);
+}
 
 } // namespace
 

@@ -4,11 +4,15 @@
 
 namespace {
 
-bool switchedOn(std::string_view key) { return engine::SettingsStore::instance().getInt(key) == 1; }
+bool switchedOn(std::string_view key) {
+    return engine::SettingsStore::instance().getInt(key) == 1;
+}
 
 } // namespace
 
-void AudioManager::start() { PlayBgMusic(); }
+void AudioManager::start() {
+    PlayBgMusic();
+}
 
 void AudioManager::PlayBgMusic() {
     if (!switchedOn("Music"))

@@ -22,18 +22,28 @@ void setShown(const engine::WeakRef<engine::Object>& object, bool shown) {
         target->setActive(shown);
 }
 
-// Shows `object` and lets it grow from width and height 0 back to its authored scale.
-void popIn(const engine::WeakRef<engine::Object>& object) {
-    if (auto* target = object.get()) {
-        target->setActive(true);
-        tween::scaleFrom(*target, 0.0f, 0.0f, std::nullopt, popSeconds).setEase(tween::Ease::OutBack);
-    }
-}
-
 } // namespace
 
+void PausePage::awake() {
+    if (auto* dialog = pausePage.get())
+        pausePageScale = dialog->localScale();
+    if (auto* dialog = endNowPage.get())
+        endNowPageScale = dialog->localScale();
+}
+
+void PausePage::PopIn(const engine::WeakRef<engine::Object>& dialog, engine::Vec3 authoredScale) {
+    auto* target = dialog.get();
+    if (!target)
+        return;
+    // A pop still running would otherwise be taken for the scale to return to.
+    tween::cancelAll(*target);
+    target->setLocalScale(authoredScale);
+    target->setActive(true);
+    tween::scaleFrom(*target, 0.0f, 0.0f, std::nullopt, popSeconds).setEase(tween::Ease::OutBack);
+}
+
 void PausePage::onEnable() {
-    popIn(pausePage);
+    PopIn(pausePage, pausePageScale);
     setShown(endNowPage, false);
 }
 
@@ -51,7 +61,7 @@ void PausePage::ResumeBtnClicked() {
 void PausePage::EndNowBtnClicked() {
     pulse();
     setShown(pausePage, false);
-    popIn(endNowPage);
+    PopIn(endNowPage, endNowPageScale);
 }
 
 void PausePage::EndNow_EndBtnClicked() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Geometry.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/WeakRef.h"
 
@@ -21,6 +22,15 @@ public:
     void EndNow_ResumeBtnClicked();
 
 protected:
+    void awake() override;
     // Each time the panel is shown, the pause dialog pops in and the confirmation is hidden.
     void onEnable() override;
+
+private:
+    // Shows `dialog` and lets it grow from width and height 0 back to `authoredScale`, also when
+    // it is shown again before its last pop ended.
+    static void PopIn(const engine::WeakRef<engine::Object>& dialog, engine::Vec3 authoredScale);
+
+    engine::Vec3 pausePageScale{1, 1, 1};
+    engine::Vec3 endNowPageScale{1, 1, 1};
 };

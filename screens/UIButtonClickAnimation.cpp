@@ -20,7 +20,9 @@ void UIButtonClickAnimation::awake() {
         button->addPointerDownHandler([this] { PressPop(object()); });
 }
 
-void UIButtonClickAnimation::TweenButtons() { TweenButtons(object()); }
+void UIButtonClickAnimation::TweenButtons() {
+    TweenButtons(object());
+}
 
 void UIButtonClickAnimation::PressPop(engine::Object& object) {
     tween::scaleTo(object, {0.9f, 0.9f, 0.9f}, 0.025f).setEase(tween::Ease::Linear);

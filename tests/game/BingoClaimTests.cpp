@@ -1,8 +1,8 @@
 // Bingo claims on the single card and on the current dual card.
-#include "tests/support/GameScreen.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "tests/support/GameScreen.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -14,10 +14,13 @@ namespace {
 
 int loggedCount(std::string_view text) {
     const auto lines = engine::Log::recentLines();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.text == text; }));
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.text == text; }));
 }
 
-std::string starSprite(const CellData& cell) { return cell.starImg->sprite ? cell.starImg->sprite->name : ""; }
+std::string starSprite(const CellData& cell) {
+    return cell.starImg->sprite ? cell.starImg->sprite->name : "";
+}
 
 // A screen whose card is filled and whose play has started.
 struct Claim {
@@ -127,7 +130,8 @@ TEST(BingoClaim, ACornerCellInFourScoredPatternsShowsTheFourthStar) {
     c.screen.runFor(0.5);
     EXPECT_EQ(c.screen.cell(Card::Single, 0, 0).cellBingoCount, 4);
     EXPECT_EQ(starSprite(c.screen.cell(Card::Single, 0, 0)), "golden_4");
-    EXPECT_EQ(starSprite(c.screen.cell(Card::Single, 4, 4)), "golden_2") << "the main diagonal and the corners";
+    EXPECT_EQ(starSprite(c.screen.cell(Card::Single, 4, 4)), "golden_2")
+        << "the main diagonal and the corners";
 }
 
 TEST(BingoClaim, ScoredCellsBounceBackToFullSize) {
@@ -173,9 +177,9 @@ TEST(DualClaim, TheContainerPositionPicksTheCardOnlyInsideItsRange) {
         bool startOnSecond;
         bool endOnSecond;
     };
-    for (const Case& test : {Case{-300, true, false}, Case{-900, false, true}, Case{-750, false, false},
-                             Case{-750, true, true}, Case{0, true, true}, Case{-1165, false, false},
-                             Case{-1, true, false}, Case{-1164, false, true}}) {
+    for (const Case& test :
+         {Case{-300, true, false}, Case{-900, false, true}, Case{-750, false, false}, Case{-750, true, true},
+          Case{0, true, true}, Case{-1165, false, false}, Case{-1, true, false}, Case{-1164, false, true}}) {
         Claim c(Gametype::DualCardHard);
         GameController& game = c.game();
         if (test.startOnSecond)

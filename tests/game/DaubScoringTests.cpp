@@ -1,12 +1,12 @@
 // Taps on card cells: what each kind of daub scores and shows.
 #include "core/GameServices.h"
-#include "tests/support/GameScreen.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "tests/support/GameScreen.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -27,10 +27,13 @@ bool played(std::string_view clip) {
 }
 
 bool inToDaubList(const GameController& game, const CellData& cell) {
-    return std::any_of(game.allCells.begin(), game.allCells.end(), [&](const auto& c) { return c.get() == &cell; });
+    return std::any_of(game.allCells.begin(), game.allCells.end(),
+                       [&](const auto& c) { return c.get() == &cell; });
 }
 
-std::string spriteName(const engine::Image& image) { return image.sprite ? image.sprite->name : ""; }
+std::string spriteName(const engine::Image& image) {
+    return image.sprite ? image.sprite->name : "";
+}
 
 // Runs call after call until a ball after the first stands on the single card; returns its cell
 // in the frame of the call, while the ball is still entering.
@@ -104,14 +107,15 @@ TEST_P(LatestBallDaub, ScoresTheTruncatedValueWithItsBannerFillAndFeedback) {
     EXPECT_FALSE(screen.shown("Appreciation"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Timing, LatestBallDaub,
-    ::testing::Values(LatestBallCase{"DuringTheEntrance", -1, 100, "excellent", 75},
-                      LatestBallCase{"AtTheClockStart", 0, 200, "excellent", 75},
-                      LatestBallCase{"HalfASecondIn", 30, 183, "excellent", 75},
-                      LatestBallCase{"WithOnePointSixLeft", 84, 153, "great", 50},
-                      LatestBallCase{"WithHalfASecondLeft", 150, 116, "", 25}),
-    [](const ::testing::TestParamInfo<LatestBallCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Timing, LatestBallDaub,
+                         ::testing::Values(LatestBallCase{"DuringTheEntrance", -1, 100, "excellent", 75},
+                                           LatestBallCase{"AtTheClockStart", 0, 200, "excellent", 75},
+                                           LatestBallCase{"HalfASecondIn", 30, 183, "excellent", 75},
+                                           LatestBallCase{"WithOnePointSixLeft", 84, 153, "great", 50},
+                                           LatestBallCase{"WithHalfASecondLeft", 150, 116, "", 25}),
+                         [](const ::testing::TestParamInfo<LatestBallCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(Daub, TheFirstBallDaubedDuringItsEntranceScoresTheInitialValue) {
     // A seed whose first ball stands on the card.
@@ -173,7 +177,8 @@ TEST(Daub, AWrongDaubCostsFiftyOnlyWhenTheScoreIsAboveItAndLeavesTheCellOpen) {
         for (int row = 0; row < 5 && !cell; ++row)
             for (int column = 0; column < 5 && !cell; ++column)
                 if (CellData& candidate = screen.cell(Card::Single, row, column);
-                    std::find(game.newValues.begin(), game.newValues.end(), candidate.value) == game.newValues.end())
+                    std::find(game.newValues.begin(), game.newValues.end(), candidate.value) ==
+                    game.newValues.end())
                     cell = &candidate;
         ASSERT_NE(cell, nullptr);
         game.score = test.before;
@@ -229,7 +234,8 @@ TEST(Daub, AFreeDaubMarksAnyCellForSixtyAndAMarkedCellTakesNoMoreTaps) {
 
 TEST(Daub, APickedNumberAlsoCalledScoresSixtyAndThenAsACalledNumberWithBothMarks) {
     int picked = 0;
-    GameScreen screen(Gametype::SingleCardEasy, 7, [&] { GameServices::pickedNumberDaubed = [&] { ++picked; }; });
+    GameScreen screen(Gametype::SingleCardEasy, 7,
+                      [&] { GameServices::pickedNumberDaubed = [&] { ++picked; }; });
     GameController& game = screen.game();
     CellData& cell = screen.runToBallOnCard();
     const int called = screen.numberCount();
@@ -243,4 +249,20 @@ TEST(Daub, APickedNumberAlsoCalledScoresSixtyAndThenAsACalledNumberWithBothMarks
     EXPECT_TRUE(cell.starImg->object().activeSelf());
     EXPECT_TRUE(cell.buttonImg->object().activeSelf());
     EXPECT_EQ(game.allCells.size(), 23u);
+}
+
+TEST(Daub, SwitchingAwayFromTheDaubedCardLeavesNoBannerOrPopUpBehind) {
+    GameScreen screen(Gametype::DualCardEasy);
+    GameController& game = screen.game();
+    CellData& cell = screen.runToBallOnCard(Card::First);
+    screen.tap(cell);
+    EXPECT_EQ(game.FirstBoardCells.size(), 23u);
+    screen.runFrames(1);
+    ASSERT_TRUE(screen.shown("Appreciation"));
+
+    game.MoveToSecondBoard();
+    screen.runFor(1.5);
+    EXPECT_FALSE(screen.shown("Appreciation"));
+    game.MoveToFirstBoard();
+    EXPECT_FALSE(cell.daubScoreText->object().activeInHierarchy());
 }

@@ -1,12 +1,12 @@
 // Game set-up, card generation and ball calling on a hand-built game screen.
 #include "core/CellType.h"
 #include "core/GameServices.h"
-#include "powerups/NumberValues.h"
-#include "screens/MenuScript.h"
-#include "tests/support/GameScreen.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
+#include "powerups/NumberValues.h"
+#include "screens/MenuScript.h"
+#include "tests/support/GameScreen.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -108,7 +108,8 @@ TEST_P(CardGeneration, CardsHoldDistinctNumbersOfTheirLettersAndTheCentreIsNever
                     EXPECT_EQ(CellTypeOfNumber(cell.value, mode.balls), static_cast<cellType>(column))
                         << cell.value << " at (" << row << "," << column << ")";
                     numbers.insert(cell.value);
-                    EXPECT_EQ(cell.object().name(), "(" + std::to_string(row) + "," + std::to_string(column) + ")");
+                    EXPECT_EQ(cell.object().name(),
+                              "(" + std::to_string(row) + "," + std::to_string(column) + ")");
                     EXPECT_EQ(cell.valueTxt->text, std::to_string(cell.value));
                 }
             EXPECT_EQ(numbers.size(), 25u) << "no number twice on one card";
@@ -118,7 +119,8 @@ TEST_P(CardGeneration, CardsHoldDistinctNumbersOfTheirLettersAndTheCentreIsNever
                                                            : game.secondBoardCells;
             EXPECT_EQ(toDaub.size(), 24u);
             CellData& centre = screen.cell(card, 2, 2);
-            EXPECT_TRUE(std::none_of(toDaub.begin(), toDaub.end(), [&](const auto& c) { return c.get() == &centre; }));
+            EXPECT_TRUE(std::none_of(toDaub.begin(), toDaub.end(),
+                                     [&](const auto& c) { return c.get() == &centre; }));
             EXPECT_TRUE(std::find(game.nvals.begin(), game.nvals.end(), centre.value) != game.nvals.end());
         }
     }
@@ -128,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(AllModes, CardGeneration,
                          ::testing::Values(ModeCase{Gametype::SingleCardEasy, 50, {Card::Single}},
                                            ModeCase{Gametype::SingleCardHard, 75, {Card::Single}},
                                            ModeCase{Gametype::DualCardEasy, 50, {Card::First, Card::Second}},
-                                           ModeCase{Gametype::DualCardHard, 75, {Card::First, Card::Second}}));
+                                           ModeCase{
+                                               Gametype::DualCardHard, 75, {Card::First, Card::Second}}));
 
 TEST(GameSetup, TheSingleCardSortsItsCellsByLetterAndTheDualCardsDoNot) {
     GameScreen single(Gametype::SingleCardHard);
@@ -188,8 +191,9 @@ TEST(GameSetup, PlayAreaBackgroundFollowsTheStoredIndexWithinTheList) {
         });
         const auto& sprite = screen.at("Background").getComponent<engine::Image>()->sprite;
         EXPECT_EQ(sprite ? sprite->name : "", test.expected);
-        EXPECT_EQ(logged("Invalid background index. Default background will be used.", engine::Log::Level::Warning),
-                  test.expected.empty());
+        EXPECT_EQ(
+            logged("Invalid background index. Default background will be used.", engine::Log::Level::Warning),
+            test.expected.empty());
     }
 }
 
@@ -197,7 +201,8 @@ TEST(BallCalling, FirstBallComesThreePointOneSecondsAfterStartNumbersThenEveryEn
     GameScreen screen(Gametype::SingleCardEasy);
     GameController& game = screen.game();
     screen.runFor(0.1 + 1.0); // the starter, then StartNumbers
-    EXPECT_TRUE(screen.shown("Clock/Countdown") || screen.runUntil([&] { return screen.shown("Clock/Countdown"); }, 0.1));
+    EXPECT_TRUE(screen.shown("Clock/Countdown") ||
+                screen.runUntil([&] { return screen.shown("Clock/Countdown"); }, 0.1));
     screen.runFor(3.0);
     EXPECT_EQ(screen.numberCount(), 0);
     EXPECT_FALSE(game.startNumber);
@@ -243,7 +248,8 @@ TEST(BallCalling, UnderTheBallTimerTheIntervalIsOnePointFiveAndTheValueStartsAt1
 }
 
 TEST(BallCalling, CallsFollowTheSequenceSpeakEachNumberAndLineUpTheStrip) {
-    GameScreen screen(Gametype::SingleCardHard, 11, [] { engine::SettingsStore::instance().setInt("Sound", 1); });
+    GameScreen screen(Gametype::SingleCardHard, 11,
+                      [] { engine::SettingsStore::instance().setInt("Sound", 1); });
     GameController& game = screen.game();
     screen.playToFirstBall();
     screen.runUntil([&] { return screen.numberCount() == 4; });

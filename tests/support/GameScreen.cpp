@@ -1,10 +1,6 @@
 #include "tests/support/GameScreen.h"
 
 #include "core/GameServices.h"
-#include "powerups/NumberValues.h"
-#include "screens/AudioManager.h"
-#include "screens/MenuScript.h"
-#include "screens/UIButtonClickAnimation.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
@@ -14,6 +10,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LoopAnimation.h"
 #include "platform/ui/Text.h"
+#include "powerups/NumberValues.h"
+#include "screens/AudioManager.h"
+#include "screens/MenuScript.h"
+#include "screens/UIButtonClickAnimation.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -65,9 +65,9 @@ CellList buildCard(Object& board, AudioManager& audio) {
     CellList cells;
     for (int row = 0; row < 5; ++row)
         for (int column = 0; column < 5; ++column) {
-            Object& cellObject = place(board, fmt::format("Cell{}", row * 5 + column),
-                                       {-240.0f + 120.0f * static_cast<float>(column),
-                                        240.0f - 120.0f * static_cast<float>(row)});
+            Object& cellObject = place(
+                board, fmt::format("Cell{}", row * 5 + column),
+                {-240.0f + 120.0f * static_cast<float>(column), 240.0f - 120.0f * static_cast<float>(row)});
             auto& cell = cellObject.addComponent<CellData>();
             engine::Button& clickable = button(cellObject, "Button", {});
             clickable.object().addComponent<UIButtonClickAnimation>();
@@ -104,8 +104,9 @@ engine::Prefab ballTemplate() {
                 ring.setFillAmount(1);
                 values.progressBarBg = ringBacking.handle();
                 values.mask = engine::ref(&ring);
-                values.setBackground(engine::ref(&background), {sprite("ball_B"), sprite("ball_I"), sprite("ball_N"),
-                                                                 sprite("ball_G"), sprite("ball_O")});
+                values.setBackground(engine::ref(&background),
+                                     {sprite("ball_B"), sprite("ball_I"), sprite("ball_N"), sprite("ball_G"),
+                                      sprite("ball_O")});
             }};
 }
 
@@ -179,8 +180,10 @@ void buildScreen(Object& root) {
     game.FirstBoardCells = game.FirstBoardAllCells;
     game.secondBoardAllCells = buildCard(board2, audio);
     game.secondBoardCells = game.secondBoardAllCells;
-    game.card1_Btn = engine::ref(&button(root, "Card1Btn", {-300, -880}, [&game] { game.MoveToFirstBoard(); }));
-    game.card2_Btn = engine::ref(&button(root, "Card2Btn", {300, -880}, [&game] { game.MoveToSecondBoard(); }));
+    game.card1_Btn =
+        engine::ref(&button(root, "Card1Btn", {-300, -880}, [&game] { game.MoveToFirstBoard(); }));
+    game.card2_Btn =
+        engine::ref(&button(root, "Card2Btn", {300, -880}, [&game] { game.MoveToSecondBoard(); }));
 
     engine::Button& bingo = button(root, "BingoBtn", {0, -760}, [&game] { game.CheckBingo(); });
     text(bingo.object(), "Caption").setText("BINGO");
@@ -194,15 +197,16 @@ void buildScreen(Object& root) {
     game.watchVideoPopup = offer.handle();
     Object& window = place(offer, "Window");
     button(window, "Watch", {0, 100}, [&game] { game.WatchVideoButtonClick(); });
-    game.noThanksButton = button(offer, "NoThanks", {0, -300}, [&game] { game.NoThanksButtonClick(); })
-                              .object()
-                              .handle();
+    game.noThanksButton =
+        button(offer, "NoThanks", {0, -300}, [&game] { game.NoThanksButtonClick(); }).object().handle();
     game.noThanksButton->setActive(false);
 
     Object& blackout = place(root, "Blackout", {}, false);
     game.blackoutObj = blackout.handle();
-    game.bloackoutTextList = {place(blackout, "Part1", {}, false).handle(), place(blackout, "Part2", {}, false).handle()};
-    game.bingoAnimObj = {place(root, "BingoAnim1", {}, false).handle(), place(root, "BingoAnim2", {}, false).handle()};
+    game.bloackoutTextList = {place(blackout, "Part1", {}, false).handle(),
+                              place(blackout, "Part2", {}, false).handle()};
+    game.bingoAnimObj = {place(root, "BingoAnim1", {}, false).handle(),
+                         place(root, "BingoAnim2", {}, false).handle()};
     game.fireFliesEff = {place(root, "FireFly1").handle(), place(root, "FireFly2").handle()};
     for (const char* name : {"ExtraBallDetail", "FreeDaubDetail", "BallTimerDetail", "SelectNumberPanel",
                              "SelectedNumberPanel", "SelectThreeNumberPanel", "BottomButtons", "ModeSelect"})
@@ -257,7 +261,9 @@ void GameScreen::runFrames(int frames) {
         engine.runFrame(frame);
 }
 
-void GameScreen::runFor(double seconds) { runFrames(static_cast<int>(std::lround(seconds / frame))); }
+void GameScreen::runFor(double seconds) {
+    runFrames(static_cast<int>(std::lround(seconds / frame)));
+}
 
 bool GameScreen::runUntil(const std::function<bool()>& done, double limitSeconds) {
     for (double ran = 0; ran <= limitSeconds; ran += frame) {
@@ -296,7 +302,9 @@ void GameScreen::tap(engine::Object& object) {
     engine.runFrame(frame);
 }
 
-void GameScreen::tap(CellData& cell) { tap(*cell.button); }
+void GameScreen::tap(CellData& cell) {
+    tap(*cell.button);
+}
 
 void GameScreen::pressBack() {
     engine.pushInput({engine::InputEvent::Kind::Back, {}});
@@ -344,7 +352,9 @@ int GameScreen::numberNotOn(Card card) const {
     throw std::runtime_error("every number is on the card");
 }
 
-int GameScreen::numberCount() const { return state()["numberCount"].get<int>(); }
+int GameScreen::numberCount() const {
+    return state()["numberCount"].get<int>();
+}
 
 std::vector<std::string> GameScreen::playedClips() {
     std::vector<std::string> names;

@@ -1,0 +1,155 @@
+#include "screens/GameOverPanel.h"
+
+#include "core/GameController.h"
+#include "core/GameServices.h"
+#include "platform/engine/Engine.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Haptics.h"
+#include "platform/tween/Tween.h"
+#include "screens/AudioManager.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr const char* todayBestKey = "TodayBestScore";
+constexpr const char* allTimeBestKey = "AllTimeBestScore";
+constexpr const char* lastSavedDateKey = "LastSavedDate";
+constexpr int wrongBingoPoints = 100;
+constexpr int wrongDaubPoints = 50;
+constexpr int blackoutPoints = 2000;
+constexpr int menuScene = 1;
+constexpr int gameScene = 2;
+
+void pulse() {
+    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
+        engine::Haptics::pulse();
+}
+
+void show(const engine::WeakRef<engine::Text>& text, int value) {
+    if (auto* target = text.get())
+        target->setText(std::to_string(value));
+}
+
+} // namespace
+
+void GameOverPanel::awake() {
+    if (auto* body = panelParent.get())
+        panelParentScale = body->localScale();
+}
+
+void GameOverPanel::onEnable() {
+    if (auto* body = panelParent.get()) {
+        // Back to the authored scale first, so that a pop cut short is not taken for it.
+        tween::cancelAll(*body);
+        body->setLocalScale(panelParentScale);
+        tween::scaleFrom(*body, 0.0f, 0.0f, std::nullopt, 0.35f).setEase(tween::Ease::OutBack);
+    }
+
+    if (GameServices::dailyRewardsGamePlayed)
+        GameServices::dailyRewardsGamePlayed();
+
+    GameController* controller = GameController::inst.get();
+    int score = controller ? controller->score : 0;
+    bingoPoints = controller ? controller->bingoScore : 0;
+    wrongBingoPenalty = wrongBingoPoints * (controller ? controller->wrongBingoCount : 0);
+    wrongDaubPenalty = wrongDaubPoints * (controller ? controller->wrongDaubCount : 0);
+    daubPoints = score - bingoPoints + wrongBingoPenalty + wrongDaubPenalty;
+    show(daubScoreTxt, daubPoints);
+    show(bingoScoreTxt, bingoPoints);
+    show(wrongDaubPenalityText, wrongDaubPenalty);
+    show(wrongBingopenalityText, wrongBingoPenalty);
+
+    blackoutBonus = 0;
+    if (controller) {
+        controller->blackoutBonus = controller->isBlackout ? blackoutPoints : 0;
+        controller->isBlackout = false;
+        blackoutBonus = controller->blackoutBonus;
+    }
+    show(blackoutBonusText, blackoutBonus);
+
+    totalScore = daubPoints + bingoPoints + blackoutBonus - wrongBingoPenalty - wrongDaubPenalty;
+    show(totalScoreTxt, totalScore);
+
+    CheckDateReset();
+    SaveScore(totalScore);
+
+    if (auto* audio = audioManager.get()) {
+        if (auto* music = audio->bgmAudioSource.get())
+            music->stop();
+        audio->PlaySound(audio->gameOverSound);
+    }
+    invoke("EnableSubmitBtn", 1.0, [this] { EnableSubmitBtn(); });
+    invoke("EnableConfetti", 1.5, [this] { EnableConfetti(); });
+
+    show(todaysBestScoreText, GetTodayBestScore());
+    show(allTimeBestScoreText, GetAllTimeBestScore());
+
+    if (GameServices::showInterstitialAd)
+        GameServices::showInterstitialAd();
+    GameServices::LogEvent("Bingo_Game_Finished_" +
+                           std::to_string(engine::SettingsStore::instance().getInt("GameCount")));
+}
+
+void GameOverPanel::SubmitScoreBtnClicked() {
+    pulse();
+    engine().loadScene(menuScene);
+}
+
+void GameOverPanel::ReloadScene() { engine().loadScene(gameScene); }
+
+void GameOverPanel::DailyRewardButtonClicked() {
+    // Does nothing until the daily rewards install their list behind the seam.
+    if (GameServices::openDailyRewardsPopup)
+        GameServices::openDailyRewardsPopup();
+}
+
+void GameOverPanel::SaveScore(int newScore) {
+    auto& store = engine::SettingsStore::instance();
+    if (newScore > GetTodayBestScore())
+        store.setInt(todayBestKey, newScore);
+    if (newScore > GetAllTimeBestScore())
+        store.setInt(allTimeBestKey, newScore);
+    store.flush();
+}
+
+int GameOverPanel::GetTodayBestScore() const { return engine::SettingsStore::instance().getInt(todayBestKey); }
+
+int GameOverPanel::GetAllTimeBestScore() const {
+    return engine::SettingsStore::instance().getInt(allTimeBestKey);
+}
+
+void GameOverPanel::CheckDateReset() {
+    auto& store = engine::SettingsStore::instance();
+    std::string today = engine::Clock::today();
+    if (today == store.getString(lastSavedDateKey))
+        return;
+    store.setInt(todayBestKey, 0);
+    store.setString(lastSavedDateKey, today);
+    store.flush();
+}
+
+void GameOverPanel::EnableSubmitBtn() {
+    if (auto* button = submitBtn.get())
+        button->setActive(true);
+}
+
+void GameOverPanel::EnableConfetti() {
+    for (const auto& confetti : confettiParticles)
+        if (auto* effect = confetti.get())
+            effect->setActive(true);
+}
+
+nlohmann::json GameOverPanel::inspect() const {
+    return {{"totalScore", totalScore},
+            {"daubPoints", daubPoints},
+            {"bingoScore", bingoPoints},
+            {"wrongDaubPenalty", wrongDaubPenalty},
+            {"wrongBingoPenalty", wrongBingoPenalty},
+            {"blackoutBonus", blackoutBonus},
+            {"todayBestScore", GetTodayBestScore()},
+            {"allTimeBestScore", GetAllTimeBestScore()}};
+}

@@ -1,0 +1,901 @@
+#include "screens/authoring/GameScene.h"
+
+#include "core/CellData.h"
+#include "core/CellType.h"
+#include "core/GameController.h"
+#include "core/Timer.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Object.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LoopAnimation.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+#include "powerups/NumberValues.h"
+#include "screens/AudioManager.h"
+#include "screens/GameOverPanel.h"
+#include "screens/MusicBtn.h"
+#include "screens/PausePage.h"
+#include "screens/SoundBtn.h"
+#include "screens/UIButtonClickAnimation.h"
+#include "screens/VibrationBtn.h"
+
+#include <array>
+#include <fmt/format.h>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+using engine::WeakRef;
+
+// --- look ---
+
+const Color ink = Color::hex(0x1D2B53);
+const Color white = Color::white();
+const Color gold = Color::hex(0xFFD34E);
+const Color penaltyRed = Color::hex(0xFF5A5A);
+const Color dimmer{0.05f, 0.03f, 0.15f, 0.62f};
+const Color panelFallback = Color::hex(0xFFF6E5);
+const Color barFallback = Color::hex(0x4B2C91);
+// Drawn where a sprite has not been drawn yet: one flat colour a letter.
+const std::array<Color, 5> letterFallbacks{Color::hex(0x2F80ED), Color::hex(0xEB5757), Color::hex(0x27AE60),
+                                           Color::hex(0x8A8F98), Color::hex(0x333333)};
+constexpr std::array<const char*, 5> letters{"B", "I", "N", "G", "O"};
+constexpr std::array<const char*, 5> ballSprites{"ball_b", "ball_i", "ball_n", "ball_g", "ball_o"};
+
+// --- layout (canvas units; the canvas is 1080x1920, (0, 0) its centre, y up) ---
+
+constexpr float canvasWidth = 1080;
+constexpr float canvasHeight = 1920;
+constexpr float topBarY = 860;         // 760..960
+constexpr float stripY = 670;          // 580..760
+constexpr float cardY = 45;            // the single card, 565..-475
+constexpr float bingoButtonY = -555;   // -482..-628
+constexpr float bottomButtonsY = -715; // -635..-795; the advert banner takes -800..-960 below it
+constexpr float dualTabsY = 530;
+constexpr float dualCardY = 10;
+constexpr float dualCardScale = 0.9f;
+constexpr Vec2 cardSize{940, 1040};
+constexpr float cellSize = 164;
+constexpr float cellPitch = 172;
+constexpr float headerY = 433;
+constexpr float firstRowY = 274;
+constexpr float bannerY = 470; // appreciation banner and time notice, over the card's header
+constexpr float ballSize = 190;
+constexpr float ballSpawnX = 420; // the newest ball, at the right end of the strip
+constexpr float dualCardStep = 1080; // the scroll content moves from 0 (card 1) to -1080 (card 2)
+constexpr float cardScrollSeconds = 0.3f;
+
+// --- building blocks ---
+
+Object& place(Object& parent, std::string name, Vec2 position, Vec2 size) {
+    Object& object = parent.createChild(std::move(name));
+    object.setAnchoredPosition(position);
+    object.rect().sizeDelta = size;
+    return object;
+}
+
+// An object that covers its parent.
+Object& cover(Object& parent, std::string name) {
+    Object& object = parent.createChild(std::move(name));
+    object.rect().anchorMin = {0, 0};
+    object.rect().anchorMax = {1, 1};
+    object.rect().sizeDelta = {0, 0};
+    return object;
+}
+
+// The sprite `sprite` tinted `tint`; while the sprite is missing, a flat `fallback` rectangle.
+engine::Image& image(Object& object, std::string_view sprite, Color fallback, Color tint = white) {
+    auto& result = object.addComponent<engine::Image>();
+    result.sprite = render::SpriteLibrary::get(sprite);
+    result.color = result.sprite ? tint : fallback;
+    return result;
+}
+
+// Decoration lets taps through to what lies below it.
+engine::Image& decoration(Object& object, std::string_view sprite, Color fallback, Color tint = white) {
+    auto& result = image(object, sprite, fallback, tint);
+    result.blocksTaps = false;
+    return result;
+}
+
+engine::Text& text(Object& object, std::string value, float fontSize, Color colour, float outline = 0) {
+    auto& result = object.addComponent<engine::Text>();
+    result.text = std::move(value);
+    result.fontSize = fontSize;
+    result.bold = true;
+    result.color = colour;
+    result.outline = outline;
+    result.outlineColor = ink;
+    return result;
+}
+
+engine::Text& label(Object& parent, std::string name, Vec2 position, Vec2 size, std::string value, float fontSize,
+                    Color colour, float outline = 0) {
+    return text(place(parent, std::move(name), position, size), std::move(value), fontSize, colour, outline);
+}
+
+// A button with press feedback.
+engine::Button& pressable(Object& object) {
+    auto& result = object.addComponent<engine::Button>();
+    object.addComponent<UIButtonClickAnimation>();
+    return result;
+}
+
+// A button with press feedback whose click calls `onClick`.
+engine::Button& button(Object& object, std::function<void()> onClick) {
+    auto& result = pressable(object);
+    result.addClickHandler(std::move(onClick));
+    return result;
+}
+
+// A click handler that calls `method` on `component` while it lives.
+template <class T> std::function<void()> call(T& component, void (T::*method)()) {
+    return [target = engine::ref(&component), method] {
+        if (T* live = target.get())
+            (live->*method)();
+    };
+}
+
+// A full-screen layer whose own translucent image dims what lies below it and takes its taps.
+Object& dimmedLayer(Object& parent, std::string name) {
+    Object& layer = cover(parent, std::move(name));
+    layer.addComponent<engine::Image>().color = dimmer;
+    return layer;
+}
+
+// A coloured button with a caption and, optionally, an icon on its left.
+Object& captionButton(Object& parent, std::string name, Vec2 position, Vec2 size, std::string_view sprite,
+                      Color fallback, std::string caption, std::function<void()> onClick,
+                      std::string_view icon = {}) {
+    Object& object = place(parent, std::move(name), position, size);
+    image(object, sprite, fallback);
+    button(object, std::move(onClick));
+    float captionX = 0;
+    if (!icon.empty()) {
+        float iconSize = size.y * 0.62f;
+        Object& picture = place(object, "Icon", {-size.x / 2 + iconSize / 2 + 36, 0}, {iconSize, iconSize});
+        decoration(picture, icon, white);
+        captionX = iconSize / 2 + 10;
+    }
+    label(object, "Label", {captionX, 4}, {size.x - 40 - captionX * 2, size.y}, std::move(caption), 52, white,
+          3);
+    return object;
+}
+
+// What an effect object does each time it is shown: pop in from nothing (ease-out-back), fade in,
+// and, when it has a fade-out, fade out after a hold and hide itself, so that the next show plays
+// it again. A CanvasGroup on the object carries the fading.
+class ShowEffect : public engine::Component {
+public:
+    float popSeconds = 0;
+    float fadeInSeconds = 0;
+    float holdSeconds = 0;
+    float fadeOutSeconds = 0;
+    // Grows from this fraction of its authored scale while it fades out (a burst); 1 for none.
+    float growFrom = 1;
+
+protected:
+    void awake() override {
+        restScale_ = object().localScale();
+        group_ = object().getComponent<engine::CanvasGroup>();
+        if (!group_)
+            group_ = &object().addComponent<engine::CanvasGroup>();
+        group_->blocksTaps = false;
+    }
+
+    void onEnable() override {
+        Object& self = object();
+        // A show while the last one still plays starts it over from the authored look.
+        tween::cancelAll(self);
+        self.setLocalScale(restScale_);
+        group_->alpha = fadeInSeconds > 0 ? 0.0f : 1.0f;
+        if (popSeconds > 0)
+            tween::scaleFrom(self, 0.0f, 0.0f, std::nullopt, popSeconds).setEase(tween::Ease::OutBack);
+        if (growFrom != 1) {
+            self.setLocalScale(restScale_ * growFrom);
+            tween::scaleTo(self, restScale_, holdSeconds + fadeOutSeconds).setEase(tween::Ease::OutQuad);
+        }
+        engine::CanvasGroup* group = group_;
+        if (fadeInSeconds > 0)
+            tween::valueTo(self, 0, 1, fadeInSeconds).setEase(tween::Ease::Linear).setOnUpdate([group](float alpha) {
+                group->alpha = alpha;
+            });
+        if (fadeOutSeconds > 0)
+            tween::valueTo(self, 1, 0, fadeOutSeconds)
+                .setDelay(fadeInSeconds + holdSeconds)
+                .setEase(tween::Ease::Linear)
+                .setOnUpdate([group](float alpha) { group->alpha = alpha; })
+                .setOnComplete([this] { object().setActive(false); });
+    }
+
+private:
+    engine::Vec3 restScale_{1, 1, 1};
+    engine::CanvasGroup* group_ = nullptr;
+};
+
+ShowEffect& popIn(Object& object, float seconds = 0.3f) {
+    auto& effect = object.addComponent<ShowEffect>();
+    effect.popSeconds = seconds;
+    return effect;
+}
+
+// --- the scene's parts ---
+
+struct Art {
+    render::SpriteRef daub = render::SpriteLibrary::get("daub");
+    render::SpriteRef powerupStar = render::SpriteLibrary::get("star_powerup");
+    std::array<render::SpriteRef, 4> goldenStars{
+        render::SpriteLibrary::get("star_gold_1"), render::SpriteLibrary::get("star_gold_2"),
+        render::SpriteLibrary::get("star_gold_3"), render::SpriteLibrary::get("star_gold_4")};
+};
+
+AudioManager& buildAudio(Object& root) {
+    Object& audio = root.createChild("AudioManager");
+    auto& effects = audio.createChild("Effects").addComponent<engine::AudioSource>();
+    auto& music = audio.createChild("Music").addComponent<engine::AudioSource>();
+    music.loop = true;
+    music.volume = 0.5f;
+    auto& manager = audio.addComponent<AudioManager>();
+    manager.audioSource = engine::ref(&effects);
+    manager.bgmAudioSource = engine::ref(&music);
+    manager.cellClickSound = engine::AudioLibrary::clip("cellClick");
+    manager.wrongCellClickedSound = engine::AudioLibrary::clip("wrongCellClick");
+    manager.bingoLineSound = engine::AudioLibrary::clip("bingoLine");
+    manager.powerUpActivatedSound = engine::AudioLibrary::clip("powerUpActivated");
+    manager.bgMusic = engine::AudioLibrary::clip("bgMusic");
+    manager.gameOverSound = engine::AudioLibrary::clip("gameOver");
+    return manager;
+}
+
+void buildTopBar(Object& root, GameController& game, Timer& clock) {
+    Object& bar = place(root, "TopBar", {0, topBarY}, {canvasWidth, 200});
+    image(bar, "topbar", barFallback);
+
+    Object& pause = place(bar, "PauseButton", {-440, -6}, {130, 130});
+    image(pause, "btn_round", gold);
+    button(pause, call(game, &GameController::PauseGame));
+    decoration(place(pause, "Icon", {0, 0}, {76, 76}), "icon_pause", ink);
+
+    label(bar, "ScoreCaption", {-110, 62}, {360, 50}, "SCORE", 40, white, 2);
+    Object& scorePill = place(bar, "ScorePill", {-110, -22}, {360, 110});
+    image(scorePill, "pill_panel", panelFallback);
+    game.scoreTxt = engine::ref(&label(scorePill, "scoreTxt", {0, 0}, {340, 100}, "0", 56, ink));
+
+    label(bar, "TimeCaption", {300, 62}, {360, 50}, "TIME", 40, white, 2);
+    Object& clockPill = place(bar, "ClockPill", {300, -22}, {360, 110});
+    image(clockPill, "pill_panel", panelFallback);
+    auto& timerText = label(clockPill, "timerText", {0, 0}, {340, 100}, "02:00", 56, ink);
+    auto& hurry = timerText.object().addComponent<engine::LoopAnimation>();
+    hurry.style = engine::LoopAnimation::Style::Pulse;
+    hurry.period = 0.5f;
+    hurry.amplitude = 0.18f;
+    clock.setTimerText(engine::ref(&timerText));
+}
+
+// The ball template: its letter background (which pulses until the ring starts), its number and
+// its radial progress ring, hidden until the ball's clock starts.
+engine::Prefab ballTemplate() {
+    std::vector<render::SpriteRef> backgrounds;
+    for (const char* name : ballSprites)
+        backgrounds.push_back(render::SpriteLibrary::get(name));
+    render::SpriteRef ring = render::SpriteLibrary::get("ball_ring");
+    return {"Ball", [backgrounds, ring](Object& ball) {
+                ball.rect().sizeDelta = {ballSize, ballSize};
+                auto& values = ball.addComponent<NumberValues>();
+
+                Object& background = place(ball, "Background", {0, 0}, {ballSize, ballSize});
+                auto& backgroundImage = background.addComponent<engine::Image>();
+                backgroundImage.sprite = backgrounds[0];
+                backgroundImage.color = backgroundImage.sprite ? white : letterFallbacks[0];
+                backgroundImage.blocksTaps = false;
+                auto& entrance = background.addComponent<engine::LoopAnimation>();
+                entrance.period = 0.35f;
+                entrance.amplitude = 0.12f;
+                entrance.playing = true;
+                values.setBackground(engine::ref(&backgroundImage), backgrounds);
+
+                values.numValTxt = engine::ref(&label(ball, "Number", {0, 2}, {ballSize, ballSize}, "", 76, ink));
+
+                Object& progress = place(ball, "Progress", {0, 0}, {ballSize * 1.14f, ballSize * 1.14f});
+                progress.setActive(false);
+                Object& fill = cover(progress, "Ring");
+                auto& ringImage = fill.addComponent<engine::Image>();
+                ringImage.sprite = ring;
+                ringImage.color = ring ? white : gold;
+                ringImage.blocksTaps = false;
+                ringImage.filled = true;
+                ringImage.fill.method = render::FillMethod::Radial360;
+                values.progressBarBg = progress.handle();
+                values.mask = engine::ref(&ringImage);
+            }};
+}
+
+void buildStrip(Object& root, GameController& game) {
+    Object& strip = place(root, "ballsScrollView", {0, stripY}, {canvasWidth, 180});
+    image(strip, "strip_panel", barFallback);
+    Object& viewport = place(strip, "Viewport", {0, 0}, {1040, 176});
+    viewport.addComponent<engine::RectMask>();
+    Object& glow = place(viewport, "LatestGlow", {ballSpawnX, 0}, {168, 168});
+    decoration(glow, "header_ball", Color{1, 1, 1, 0.35f}, Color{1, 1, 1, 0.35f});
+    Object& spawn = place(viewport, "numT", {ballSpawnX, 0}, {ballSize, ballSize});
+    game.ballsScrollView = strip.handle();
+    game.numT = spawn.handle();
+    game.numTemplate = ballTemplate();
+}
+
+// A card: the panel, the B-I-N-G-O header, the 25 cells (row-major) and, above them, each cell's
+// score pop-up, "-50" label and burst. The centre cell is the free space: marked from the start
+// and not tappable, so the patterns through it need only their other four cells.
+CellList buildCard(Object& parent, std::string name, Vec2 position, float scale, const Art& art,
+                   AudioManager& audio) {
+    Object& card = place(parent, std::move(name), position, cardSize);
+    card.setLocalScale({scale, scale, 1});
+    image(card, "card_panel", panelFallback);
+
+    Object& header = place(card, "Header", {0, headerY}, {cardSize.x, 150});
+    for (int column = 0; column < 5; ++column) {
+        Object& disc = place(header, letters[column], {(static_cast<float>(column) - 2) * cellPitch, 0}, {136, 136});
+        Color tint = *CellTypeTint(static_cast<cellType>(column));
+        decoration(disc, "header_ball", tint, tint);
+        label(disc, "Letter", {0, 3}, {136, 136}, letters[column], 80, white, 3);
+    }
+
+    Object& grid = place(card, "Grid", {0, 0}, cardSize);
+    Object& popups = place(card, "Popups", {0, 0}, cardSize);
+    CellList cells;
+    for (int index = 0; index < 25; ++index) {
+        const int row = index / 5;
+        const int column = index % 5;
+        const bool centre = row == 2 && column == 2;
+        const Vec2 at{(static_cast<float>(column) - 2) * cellPitch, firstRowY - static_cast<float>(row) * cellPitch};
+
+        Object& cellObject = place(grid, fmt::format("Cell_{}", index), at, {cellSize, cellSize});
+        auto& cell = cellObject.addComponent<CellData>();
+        cell.celltype = static_cast<cellType>(column);
+
+        Object& face = place(cellObject, "Button", {0, 0}, {cellSize, cellSize});
+        image(face, centre ? "cell_free" : "cell", centre ? gold : white);
+        if (!centre)
+            pressable(face); // the cell hooks its OnClick to this button when it wakes
+        cell.button = face.handle();
+
+        Object& daub = place(face, "Daub", {0, 0}, {cellSize - 12, cellSize - 12});
+        cell.buttonImg = engine::ref(&decoration(daub, "daub", penaltyRed));
+        daub.setActive(false);
+        Object& star = place(face, "Star", {0, 0}, {cellSize - 30, cellSize - 30});
+        cell.starImg = engine::ref(&decoration(star, "star_powerup", gold));
+        star.setActive(false);
+        auto& number = label(face, "Number", {0, 2}, {cellSize, cellSize}, "", 64, ink);
+        cell.valueTxt = engine::ref(&number);
+        if (centre) {
+            number.object().setActive(false);
+            cell.occupied = true;
+        }
+        cell.occupiedImg = art.daub;
+        cell.occupiedStarImg = art.powerupStar;
+        cell.occupiedTextColor = white;
+        cell.goldenStarImg = art.goldenStars[0];
+        cell.golden_2_StarImg = art.goldenStars[1];
+        cell.golden_3_StarImg = art.goldenStars[2];
+        cell.golden_4_StarImg = art.goldenStars[3];
+        cell.audioManager = engine::ref(&audio);
+
+        Object& pop = place(popups, fmt::format("Pop({},{})", row, column), at, {cellSize, cellSize});
+        Object& burst = place(pop, "particles", {0, 0}, {260, 260});
+        decoration(burst, "particles_burst", Color{1, 0.85f, 0.3f, 0.6f});
+        auto& burstEffect = burst.addComponent<ShowEffect>();
+        burstEffect.growFrom = 0.4f;
+        burstEffect.fadeOutSeconds = 0.55f;
+        burst.setActive(false);
+        cell.particles = burst.handle();
+
+        auto& daubScore = label(pop, "daubScoreText", {0, 62}, {cellSize + 60, 64}, "", 50, gold, 4);
+        popIn(daubScore.object(), 0.25f);
+        daubScore.object().setActive(false);
+        cell.daubScoreText = engine::ref(&daubScore);
+
+        auto& penalty = label(pop, "penalityScoreText", {0, 0}, {cellSize + 40, 90}, "-50", 60, penaltyRed, 4);
+        penalty.outlineColor = white;
+        auto& fade = popIn(penalty.object(), 0.2f);
+        fade.holdSeconds = 0.6f;
+        fade.fadeOutSeconds = 0.5f;
+        penalty.object().setActive(false);
+        cell.penalityScoreText = engine::ref(&penalty);
+
+        cells.push_back(engine::ref(&cell));
+    }
+    return cells;
+}
+
+void buildSingleBoard(Object& root, GameController& game, const Art& art, AudioManager& audio) {
+    Object& board = place(root, "singleBoard", {0, cardY}, {canvasWidth, cardSize.y});
+    CellList cells = buildCard(board, "Card", {0, 0}, 1, art, audio);
+    game.allCells = cells;
+    game.boardCells = cells;
+    board.setActive(false);
+    game.singleBoard = board.handle();
+}
+
+// The two dual cards side by side in a horizontally scrolling container: the content is at x 0
+// with card 1 in view and at -1080 with card 2 in view. Only the card in view is shown, so only
+// it takes taps; while the content slides both are shown and the cards take no taps.
+void buildDualBoard(Object& root, GameController& game, const Art& art, AudioManager& audio) {
+    Object& board = place(root, "dualBoard", {0, 0}, {canvasWidth, canvasHeight});
+
+    const float viewHeight = cardSize.y * dualCardScale + 20;
+    Object& viewport = place(board, "Viewport", {0, dualCardY}, {canvasWidth, viewHeight});
+    viewport.addComponent<engine::RectMask>();
+    auto& cardsGroup = viewport.addComponent<engine::CanvasGroup>();
+    Object& content = viewport.createChild("boardTransform");
+    content.rect().anchorMin = {0, 0.5f};
+    content.rect().anchorMax = {0, 0.5f};
+    content.rect().pivot = {0, 0.5f};
+    content.rect().sizeDelta = {dualCardStep * 2, viewHeight};
+    content.setAnchoredPosition({0, 0});
+
+    Object& view1 = place(content, "dualboardBoard1", {-dualCardStep / 2, 0}, {canvasWidth, viewHeight});
+    Object& view2 = place(content, "dualboardBoard2", {dualCardStep / 2, 0}, {canvasWidth, viewHeight});
+    CellList first = buildCard(view1, "Card1", {0, 0}, dualCardScale, art, audio);
+    CellList second = buildCard(view2, "Card2", {0, 0}, dualCardScale, art, audio);
+    game.FirstBoardCells = first;
+    game.FirstBoardAllCells = first;
+    game.secondBoardCells = second;
+    game.secondBoardAllCells = second;
+    view2.setActive(false);
+
+    Object& tabs = place(board, "CardTabs", {0, dualTabsY}, {canvasWidth, 90});
+    render::SpriteRef tabSprite = render::SpriteLibrary::get("btn_tab");
+    render::SpriteRef activeTabSprite = render::SpriteLibrary::get("btn_tab_active");
+    auto makeTab = [&](std::string name, float x, std::string caption) -> engine::Button& {
+        Object& tab = place(tabs, std::move(name), {x, 0}, {250, 88});
+        image(tab, "btn_tab", Color::hex(0x7A5CC7));
+        auto& tabButton = tab.addComponent<engine::Button>();
+        // The current card's button takes no taps but must not look switched off.
+        tabButton.disabledTint = white;
+        tab.addComponent<UIButtonClickAnimation>();
+        label(tab, "Label", {0, 2}, {240, 80}, std::move(caption), 42, white, 3);
+        return tabButton;
+    };
+    engine::Button& tab1 = makeTab("card1_Btn", -135, "CARD 1");
+    engine::Button& tab2 = makeTab("card2_Btn", 135, "CARD 2");
+    tab1.setInteractable(false);
+
+    // Slides the content to card `card` (1 or 2) and makes it current once it is in view.
+    struct Switcher {
+        WeakRef<GameController> game;
+        WeakRef<Object> content;
+        WeakRef<Object> views[2];
+        WeakRef<engine::Button> tabs[2];
+        WeakRef<engine::CanvasGroup> cards;
+        render::SpriteRef tabSprite, activeTabSprite;
+
+        void showCard(int card) const {
+            Object* slider = content.get();
+            if (!slider || !game)
+                return;
+            for (int i = 0; i < 2; ++i) {
+                if (Object* view = views[i].get())
+                    view->setActive(true);
+                if (auto* tab = tabs[i].get()) {
+                    tab->setInteractable(i + 1 != card);
+                    if (auto* picture = tab->object().getComponent<engine::Image>(); picture && tabSprite)
+                        picture->sprite = i + 1 == card ? activeTabSprite : tabSprite;
+                }
+            }
+            if (auto* group = cards.get())
+                group->interactable = false;
+            tween::cancelAll(*slider);
+            const Vec2 from = slider->anchoredPosition();
+            const Vec2 to{card == 1 ? 0 : -dualCardStep, from.y};
+            tween::valueTo(*slider, from, to, cardScrollSeconds)
+                .setEase(tween::Ease::OutQuad)
+                .setOnUpdate([target = content](Vec2 position) {
+                    if (Object* live = target.get())
+                        live->setAnchoredPosition(position);
+                })
+                .setOnComplete([self = *this, card] {
+                    if (auto* controller = self.game.get()) {
+                        if (card == 1)
+                            controller->MoveToFirstBoard();
+                        else
+                            controller->MoveToSecondBoard();
+                    }
+                    if (auto* group = self.cards.get())
+                        group->interactable = true;
+                });
+        }
+    };
+    Switcher switcher{engine::ref(&game),
+                      content.handle(),
+                      {view1.handle(), view2.handle()},
+                      {engine::ref(&tab1), engine::ref(&tab2)},
+                      engine::ref(&cardsGroup),
+                      tabSprite,
+                      activeTabSprite};
+    if (auto* picture = tab1.object().getComponent<engine::Image>(); picture && activeTabSprite)
+        picture->sprite = activeTabSprite;
+    tab1.addClickHandler([switcher] { switcher.showCard(1); });
+    tab2.addClickHandler([switcher] { switcher.showCard(2); });
+
+    // A swipe shows both cards while it drags and settles on the nearer one.
+    auto& scroll = viewport.addComponent<engine::ScrollView>();
+    scroll.content = content.handle();
+    scroll.viewport = viewport.handle();
+    scroll.onBeginDrag = [switcher] {
+        for (const auto& view : switcher.views)
+            if (Object* shown = view.get())
+                shown->setActive(true);
+        if (Object* slider = switcher.content.get())
+            tween::cancelAll(*slider);
+    };
+    scroll.onEndDrag = [switcher, handle = engine::ref(&scroll)] {
+        if (auto* view = handle.get())
+            switcher.showCard(view->horizontalNormalizedPosition() < 0.5f ? 1 : 2);
+    };
+
+    board.setActive(false);
+    game.dualBoard = board.handle();
+    game.dualboardBoard1 = view1.handle();
+    game.dualboardBoard2 = view2.handle();
+    game.boardTransform = content.handle();
+    game.card1_Btn = engine::ref(&tab1);
+    game.card2_Btn = engine::ref(&tab2);
+}
+
+void buildBingoButton(Object& root, GameController& game) {
+    Object& bingo = place(root, "singleCardBingoBtn", {0, bingoButtonY}, {520, 146});
+    image(bingo, "btn_bingo", Color::hex(0xFF8A00));
+    button(bingo, call(game, &GameController::CheckBingo));
+    label(bingo, "Label", {0, 4}, {500, 140}, "BINGO!", 80, white, 4);
+    auto& wrong = label(bingo, "WrongClaim", {300, 40}, {200, 90}, "-100", 60, penaltyRed, 4);
+    wrong.outlineColor = white;
+    popIn(wrong.object(), 0.25f);
+    wrong.object().setActive(false);
+    game.singleCardBingoBtn = bingo.handle();
+
+    // The powerup meter and buttons come later; their row is kept free above the advert banner.
+    game.bottomButtons = place(root, "bottomButtons", {0, bottomButtonsY}, {canvasWidth, 160}).handle();
+}
+
+void buildFireflies(Object& root, GameController& game) {
+    constexpr std::array<Vec2, 6> spots{Vec2{-505, 380}, Vec2{505, 180}, Vec2{-505, -160},
+                                        Vec2{505, -380}, Vec2{-420, -700}, Vec2{430, -560}};
+    Object& flies = cover(root, "FireFlies");
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        Object& fly = place(flies, fmt::format("fireFliesEff_{}", i), spots[i], {70, 70});
+        decoration(fly, "firefly", Color{1, 0.95f, 0.6f, 0.7f});
+        auto& drift = fly.addComponent<engine::LoopAnimation>();
+        drift.style = engine::LoopAnimation::Style::Wobble;
+        drift.period = 3.5f + 0.6f * static_cast<float>(i);
+        drift.amplitude = 0.3f;
+        drift.playing = true;
+        Object& glow = cover(fly, "Glow");
+        auto& pulse = glow.addComponent<engine::LoopAnimation>();
+        pulse.period = 1.6f + 0.3f * static_cast<float>(i);
+        pulse.amplitude = 0.35f;
+        pulse.playing = true;
+        decoration(glow, "firefly", Color{1, 1, 0.8f, 0.35f}, Color{1, 1, 1, 0.45f});
+        fly.setActive(false);
+        game.fireFliesEff.push_back(fly.handle());
+    }
+}
+
+void buildBanners(Object& root, GameController& game, Timer& clock) {
+    // The appreciation banner: the game sets the picture and its natural size.
+    Object& appreciation = place(root, "appreciationText", {0, bannerY}, {640, 200});
+    game.appreciationText = engine::ref(&text(appreciation, "", 40, white));
+    popIn(appreciation, 0.25f);
+    Object& picture = place(appreciation, "appreciationImg", {0, 0}, {640, 200});
+    game.appreciationImg = engine::ref(&decoration(picture, "banner_excellent", gold));
+    game.niceDaubSpr = render::SpriteLibrary::get("banner_nice");
+    game.greatDaubSpr = render::SpriteLibrary::get("banner_great");
+    game.excellentDaubSpr = render::SpriteLibrary::get("banner_excellent");
+    appreciation.setActive(false);
+
+    // The time-remaining notice, with its picture as a badge on its left end.
+    Object& notice = place(root, "timeRemainingText", {30, bannerY}, {760, 170});
+    decoration(notice, "notice_panel", panelFallback);
+    auto& noticeText = text(notice, "Hurry up!\nTime is running out", 44, ink);
+    noticeText.horizontalAlign = render::HorizontalAlign::Center;
+    popIn(notice, 0.3f);
+    Object& badge = place(notice, "timeRemainingImg", {-380, 0}, {140, 140});
+    clock.timeRemainingText = engine::ref(&noticeText);
+    clock.timeRemainingImg = engine::ref(&decoration(badge, "notice_1min", gold));
+    clock.setTimerSprites({render::SpriteLibrary::get("notice_1min"), render::SpriteLibrary::get("notice_1min"),
+                           render::SpriteLibrary::get("notice_30s")});
+    notice.setActive(false);
+
+    // The pattern celebration: the five letters pop up one after another over the card.
+    Object& celebration = cover(root, "BingoCelebration");
+    for (int column = 0; column < 5; ++column) {
+        Object& letter =
+            place(celebration, fmt::format("bingoAnimObj_{}", letters[column]),
+                  {(static_cast<float>(column) - 2) * 190, cardY + (column % 2 == 0 ? 20.0f : -20.0f)}, {190, 190});
+        Color tint = *CellTypeTint(static_cast<cellType>(column));
+        decoration(letter, "header_ball", tint, tint);
+        label(letter, "Letter", {0, 4}, {190, 190}, letters[column], 120, white, 5);
+        popIn(letter, 0.3f);
+        letter.setActive(false);
+        game.bingoAnimObj.push_back(letter.handle());
+    }
+
+    // The blackout celebration: a backdrop, the banner and the bonus, one after another.
+    Object& blackout = cover(root, "blackoutObj");
+    Object& blackoutDim = dimmedLayer(blackout, "Dim");
+    Object& blackoutBanner = place(blackout, "Banner", {0, cardY + 120}, {860, 260});
+    decoration(blackoutBanner, "banner_blackout", gold);
+    popIn(blackoutBanner, 0.35f);
+    auto& bonus = label(blackout, "Bonus", {0, cardY - 100}, {800, 140}, "+2000", 110, gold, 6);
+    popIn(bonus.object(), 0.35f);
+    for (Object* part : {&blackoutDim, &blackoutBanner, &bonus.object()}) {
+        part->setActive(false);
+        game.bloackoutTextList.push_back(part->handle());
+    }
+    blackout.setActive(false);
+    game.blackoutObj = blackout.handle();
+}
+
+void buildCountdown(Object& root, Timer& clock) {
+    Object& countdown = dimmedLayer(root, "countdownObj");
+    Object& disc = place(countdown, "Disc", {0, cardY}, {460, 460});
+    decoration(disc, "countdown_disc", gold);
+    std::array<WeakRef<Object>*, 4> figures{&clock.countDownText_3, &clock.countDownText_2, &clock.countDownText_1,
+                                            &clock.countDownText_GO};
+    constexpr std::array<const char*, 4> captions{"3", "2", "1", "GO!"};
+    constexpr std::array<const char*, 4> names{"countDownText_3", "countDownText_2", "countDownText_1",
+                                               "countDownText_GO"};
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        auto& figure = label(disc, names[i], {0, 8}, {440, 400}, captions[i], i == 3 ? 150.0f : 230.0f, white, 8);
+        popIn(figure.object(), 0.3f);
+        figure.object().setActive(false);
+        *figures[i] = figure.object().handle();
+    }
+    countdown.setActive(false);
+    clock.countdownObj = countdown.handle();
+
+    Object& timeUp = dimmedLayer(root, "timeUpObj");
+    Object& banner = place(timeUp, "Banner", {0, cardY}, {760, 240});
+    decoration(banner, "banner_timeup", penaltyRed);
+    popIn(banner, 0.35f);
+    timeUp.setActive(false);
+    clock.timeUpObj = timeUp.handle();
+}
+
+void buildExtraTimeOffer(Object& root, GameController& game) {
+    Object& offer = dimmedLayer(root, "watchVideoPopup");
+    Object& body = place(offer, "Body", {0, 60}, {920, 1100}); // the first child: it pops in
+    image(body, "panel_popup", panelFallback);
+    label(body, "Title", {0, 420}, {820, 120}, "Time's up!", 84, ink);
+    decoration(place(body, "Clock", {0, 190}, {300, 300}), "clock_plus30", gold);
+    auto& message = label(body, "Message", {0, -30}, {780, 150}, "Watch a short video to play 30 seconds more", 48,
+                          ink);
+    message.bold = false;
+    captionButton(body, "WatchVideoButton", {0, -210}, {560, 150}, "btn_green", Color::hex(0x2EB872), "WATCH",
+                  call(game, &GameController::WatchVideoButtonClick), "icon_video");
+    Object& noThanks = captionButton(body, "noThanksButton", {0, -390}, {400, 120}, "btn_red",
+                                     Color::hex(0xE84A5F), "No thanks", call(game, &GameController::NoThanksButtonClick));
+    noThanks.setActive(false);
+    offer.setActive(false);
+    game.watchVideoPopup = offer.handle();
+    game.noThanksButton = noThanks.handle();
+}
+
+void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
+    Object& panel = dimmedLayer(root, "pausePanel");
+    auto& page = panel.addComponent<PausePage>();
+
+    Object& dialog = place(panel, "pausePage", {0, 60}, {920, 1100});
+    image(dialog, "panel_popup", panelFallback);
+    label(dialog, "Title", {0, 420}, {820, 120}, "PAUSED", 84, ink);
+    captionButton(dialog, "ResumeBtn", {0, 220}, {560, 150}, "btn_green", Color::hex(0x2EB872), "RESUME",
+                  call(page, &PausePage::ResumeBtnClicked));
+    captionButton(dialog, "EndNowBtn", {0, 40}, {560, 150}, "btn_red", Color::hex(0xE84A5F), "END NOW",
+                  call(page, &PausePage::EndNowBtnClicked));
+
+    auto iconOf = [](Object& control, const char* name) -> engine::Image& {
+        return decoration(place(control, name, {0, 0}, {120, 120}), "icon_music_on", ink);
+    };
+    {
+        Object& control = place(dialog, "MusicSwitch", {-260, -200}, {150, 150});
+        image(control, "btn_round", gold);
+        auto& musicSwitch = control.addComponent<MusicBtn>();
+        musicSwitch.audioManager = engine::ref(&audio);
+        musicSwitch.musicBtn = engine::ref(&iconOf(control, "musicBtn"));
+        musicSwitch.musicOn = render::SpriteLibrary::get("icon_music_on");
+        musicSwitch.musicOff = render::SpriteLibrary::get("icon_music_off");
+        button(control, call(musicSwitch, &MusicBtn::MusicBtnClicked));
+        label(dialog, "MusicCaption", {-260, -310}, {260, 60}, "Music", 40, ink);
+    }
+    {
+        Object& control = place(dialog, "SoundSwitch", {0, -200}, {150, 150});
+        image(control, "btn_round", gold);
+        auto& soundSwitch = control.addComponent<SoundBtn>();
+        soundSwitch.audioManager = engine::ref(&audio);
+        soundSwitch.soundBtn = engine::ref(&iconOf(control, "soundBtn"));
+        soundSwitch.soundOn = render::SpriteLibrary::get("icon_sound_on");
+        soundSwitch.soundOff = render::SpriteLibrary::get("icon_sound_off");
+        button(control, call(soundSwitch, &SoundBtn::SoundBtnClicked));
+        label(dialog, "SoundCaption", {0, -310}, {260, 60}, "Sound", 40, ink);
+    }
+    {
+        Object& control = place(dialog, "VibrationSwitch", {260, -200}, {150, 150});
+        image(control, "btn_round", gold);
+        auto& vibrationSwitch = control.addComponent<VibrationBtn>();
+        vibrationSwitch.vibrationBtn = engine::ref(&iconOf(control, "vibrationBtn"));
+        vibrationSwitch.vibrationOn = render::SpriteLibrary::get("icon_vibration_on");
+        vibrationSwitch.vibrationOff = render::SpriteLibrary::get("icon_vibration_off");
+        button(control, call(vibrationSwitch, &VibrationBtn::VibrationBtnClicked));
+        label(dialog, "VibrationCaption", {260, -310}, {260, 60}, "Vibration", 40, ink);
+    }
+
+    Object& confirm = place(panel, "endNowPage", {0, 60}, {920, 700});
+    image(confirm, "panel_popup", panelFallback);
+    label(confirm, "Title", {0, 220}, {820, 110}, "End this game?", 72, ink);
+    auto& note = label(confirm, "Message", {0, 60}, {780, 120}, "Your score so far counts as final.", 46, ink);
+    note.bold = false;
+    captionButton(confirm, "EndNow_EndBtn", {-210, -170}, {380, 140}, "btn_red", Color::hex(0xE84A5F), "END",
+                  call(page, &PausePage::EndNow_EndBtnClicked));
+    captionButton(confirm, "EndNow_ResumeBtn", {210, -170}, {380, 140}, "btn_green", Color::hex(0x2EB872), "RESUME",
+                  call(page, &PausePage::EndNow_ResumeBtnClicked));
+    confirm.setActive(false);
+
+    page.pausePage = dialog.handle();
+    page.endNowPage = confirm.handle();
+    panel.setActive(false);
+    game.pausePanel = panel.handle();
+}
+
+void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio) {
+    Object& panel = dimmedLayer(root, "gameOverPanel");
+    auto& over = panel.addComponent<GameOverPanel>();
+    over.audioManager = engine::ref(&audio);
+
+    Object& body = place(panel, "panelParent", {0, 80}, {980, 1560});
+    image(body, "panel_gameover", panelFallback);
+    over.panelParent = body.handle();
+    label(body, "Title", {0, 680}, {900, 120}, "GAME OVER", 84, ink);
+    decoration(place(body, "Trophy", {0, 500}, {260, 260}), "trophy", gold);
+    label(body, "TotalCaption", {0, 335}, {800, 60}, "TOTAL SCORE", 44, ink);
+    over.totalScoreTxt = engine::ref(&label(body, "totalScoreTxt", {0, 245}, {800, 130}, "0", 110, gold, 5));
+
+    struct Row {
+        const char* caption;
+        const char* name;
+        WeakRef<engine::Text>* field;
+        bool penalty;
+    };
+    const std::array<Row, 5> rows{{{"Daub points", "daubScoreTxt", &over.daubScoreTxt, false},
+                                   {"Bingo points", "bingoScoreTxt", &over.bingoScoreTxt, false},
+                                   {"Wrong daubs", "wrongDaubPenalityText", &over.wrongDaubPenalityText, true},
+                                   {"Wrong bingos", "wrongBingopenalityText", &over.wrongBingopenalityText, true},
+                                   {"Blackout bonus", "blackoutBonusText", &over.blackoutBonusText, false}}};
+    Object& breakdown = place(body, "Breakdown", {0, -25}, {820, 380});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const float y = 150 - 72 * static_cast<float>(i);
+        auto& caption = label(breakdown, fmt::format("{}Caption", rows[i].name), {-100, y}, {620, 66},
+                              rows[i].caption, 44, ink);
+        caption.bold = false;
+        caption.horizontalAlign = render::HorizontalAlign::Left;
+        const Color colour = rows[i].penalty ? penaltyRed : ink;
+        if (rows[i].penalty)
+            label(breakdown, fmt::format("{}Sign", rows[i].name), {170, y}, {60, 66}, "-", 44, colour);
+        auto& value = label(breakdown, rows[i].name, {310, y}, {200, 66}, "0", 44, colour);
+        value.horizontalAlign = render::HorizontalAlign::Right;
+        *rows[i].field = engine::ref(&value);
+    }
+    Object& rule = place(body, "Rule", {0, -240}, {820, 6});
+    rule.addComponent<engine::Image>().color = Color{ink.r, ink.g, ink.b, 0.25f};
+
+    const std::array<std::pair<const char*, WeakRef<engine::Text>*>, 2> bests{
+        {{"todaysBestScoreText", &over.todaysBestScoreText}, {"allTimeBestScoreText", &over.allTimeBestScoreText}}};
+    const std::array<const char*, 2> bestCaptions{"Today's best", "All-time best"};
+    for (std::size_t i = 0; i < bests.size(); ++i) {
+        const float y = -295 - 70 * static_cast<float>(i);
+        auto& caption = label(body, fmt::format("{}Caption", bests[i].first), {-100, y}, {620, 66}, bestCaptions[i],
+                              44, ink);
+        caption.bold = false;
+        caption.horizontalAlign = render::HorizontalAlign::Left;
+        auto& value = label(body, bests[i].first, {310, y}, {200, 66}, "0", 44, ink);
+        value.horizontalAlign = render::HorizontalAlign::Right;
+        *bests[i].second = engine::ref(&value);
+    }
+
+    captionButton(body, "ReplayBtn", {-215, -505}, {400, 130}, "btn_blue", Color::hex(0x3D7BF7), "REPLAY",
+                  call(over, &GameOverPanel::ReloadScene), "icon_replay");
+    captionButton(body, "DailyRewardBtn", {215, -505}, {400, 130}, "btn_yellow", Color::hex(0xF7B731), "REWARDS",
+                  call(over, &GameOverPanel::DailyRewardButtonClicked), "icon_gift");
+    Object& submit = captionButton(body, "submitBtn", {0, -665}, {600, 150}, "btn_green", Color::hex(0x2EB872),
+                                   "CONTINUE", call(over, &GameOverPanel::SubmitScoreBtnClicked), "icon_home");
+    popIn(submit, 0.3f);
+    submit.setActive(false);
+    over.submitBtn = submit.handle();
+
+    for (int i = 0; i < 2; ++i) {
+        Object& confetti = place(panel, fmt::format("confettiParticles_{}", i), {0, i == 0 ? 600.0f : -200.0f},
+                                 {canvasWidth, 700});
+        decoration(confetti, "confetti", Color::clear());
+        auto& fall = confetti.addComponent<ShowEffect>();
+        fall.fadeInSeconds = 0.4f;
+        auto& sway = confetti.addComponent<engine::LoopAnimation>();
+        sway.style = engine::LoopAnimation::Style::Wobble;
+        sway.period = 2.4f + static_cast<float>(i);
+        sway.amplitude = 0.25f;
+        sway.playing = true;
+        confetti.setActive(false);
+        over.confettiParticles.push_back(confetti.handle());
+    }
+
+    panel.setActive(false);
+    game.gameOverPanel = panel.handle();
+}
+
+void buildLoadingPage(Object& root, GameController& game) {
+    Object& loading = cover(root, "loadingPage");
+    loading.addComponent<engine::Image>().color = barFallback;
+    Object& spinner = place(loading, "Spinner", {0, 80}, {200, 200});
+    decoration(spinner, "spinner", gold);
+    auto& pulse = spinner.addComponent<engine::LoopAnimation>();
+    pulse.period = 0.6f;
+    pulse.amplitude = 0.15f;
+    pulse.playing = true;
+    label(loading, "Label", {0, -110}, {800, 90}, "Loading...", 56, white);
+    game.loadingPage = loading.handle();
+}
+
+} // namespace
+
+void buildGameScene(Object& root) {
+    root.addComponent<engine::CanvasScaler>();
+
+    Object& background = cover(root, "gameBg");
+    auto& backgroundImage = image(background, "bg_play_0", Color::hex(0x6C4AD0));
+
+    // The controller sits on an object of its own with nothing below it: its strip shift moves
+    // every rectangle under its object by `targetOffset`, and there is nothing there to move.
+    Object& controllerObject = root.createChild("GameController");
+    auto& game = controllerObject.addComponent<GameController>();
+    Object& clockObject = root.createChild("Timer");
+    auto& clock = clockObject.addComponent<Timer>();
+    AudioManager& audio = buildAudio(root);
+    game.audioManager = engine::ref(&audio);
+
+    auto& calls = root.createChild("BallCalls").addComponent<engine::AudioSource>();
+    game.ballsAudioSource = engine::ref(&calls);
+    for (int number = 1; number <= 50; ++number)
+        game.ballsSounds_50.push_back(engine::AudioLibrary::clip(fmt::format("call50_{}", number)));
+    for (int number = 1; number <= 75; ++number)
+        game.ballsSounds_75.push_back(engine::AudioLibrary::clip(fmt::format("call75_{}", number)));
+
+    game.gameBg = engine::ref(&backgroundImage);
+    for (const char* name : {"bg_play_0", "bg_play_1", "bg_play_2"})
+        game.gameBgList.push_back(render::SpriteLibrary::get(name));
+    game.goldenStarImg = render::SpriteLibrary::get("star_gold_1");
+
+    const Art art;
+    buildFireflies(root, game);
+    buildTopBar(root, game, clock);
+    buildStrip(root, game);
+    buildSingleBoard(root, game, art, audio);
+    buildDualBoard(root, game, art, audio);
+    buildBingoButton(root, game);
+    buildBanners(root, game, clock);
+    buildCountdown(root, clock);
+    buildExtraTimeOffer(root, game);
+    buildPausePanel(root, game, audio);
+    buildGameOverPanel(root, game, audio);
+    buildLoadingPage(root, game);
+}
