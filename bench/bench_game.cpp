@@ -1,0 +1,115 @@
+// Measures the game screen: the headless frame time in mid-game for both a single-card and a
+// dual-card mode (frame logic plus drawing on the software renderer, 540x960), and the time to
+// simulate one whole game without drawing, from the screen opening to the game-over panel. The
+// player in the simulation daubs every called number on the card in view as soon as it is called
+// and claims a bingo after every daub; the game ends by blackout or, failing that, by time (the
+// extra-time offer declined). Printed beside the engine's floor: a bare SDL2 frame of 300 sprites
+// and 60 texts (bench_engine).
+
+#include "core/CellData.h"
+#include "core/GameController.h"
+#include "core/Gametype.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/SdlBackend.h"
+#include "platform/system/Random.h"
+#include "screens/MenuScript.h"
+#include "screens/authoring/GameScene.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double step = 1.0 / 60;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void openGame(engine::Engine& engine, Gametype mode, std::uint64_t seed) {
+    engine::Random::seed(seed);
+    MenuScript::myGameType = mode;
+    engine.registerScene(2, buildGameScene);
+    engine.loadScene(2);
+}
+
+double midGameFrameMilliseconds(Gametype mode) {
+    engine::Engine engine;
+    auto backend = render::SdlBackend::createOffscreen(engine, 540, 960);
+    openGame(engine, mode, 11);
+    for (int i = 0; i < 60 * 12; ++i) // past the countdown, a few balls on the strip
+        engine.runFrame(step);
+    auto frame = [&] {
+        engine.runFrame(step);
+        backend->beginFrame();
+        render::SceneRenderer::render(engine, backend->painter());
+        backend->present();
+    };
+    for (int i = 0; i < 30; ++i)
+        frame();
+    const int frames = 600;
+    auto start = Clock::now();
+    for (int i = 0; i < frames; ++i)
+        frame();
+    return millisecondsSince(start) / frames;
+}
+
+// Daubs the called numbers of the card in view and claims; true once the game-over panel shows.
+bool playOneStep(GameController& game) {
+    bool dual = MenuScript::myGameType == Gametype::DualCardEasy || MenuScript::myGameType == Gametype::DualCardHard;
+    const auto& cells = !dual ? game.boardCells : game.atFirstBoard ? game.FirstBoardAllCells : game.secondBoardAllCells;
+    bool daubed = false;
+    for (const auto& handle : cells) {
+        CellData* cell = handle.get();
+        if (!cell || cell->occupied)
+            continue;
+        if (std::find(game.newValues.begin(), game.newValues.end(), cell->value) != game.newValues.end()) {
+            cell->OnClick();
+            daubed = true;
+        }
+    }
+    if (daubed)
+        game.CheckBingo();
+    if (dual && game.atFirstBoard && game.FirstBoardCells.empty())
+        game.MoveToSecondBoard();
+    if (engine::Object* offer = game.watchVideoPopup.get(); offer && offer->activeInHierarchy())
+        game.NoThanksButtonClick();
+    engine::Object* over = game.gameOverPanel.get();
+    return over && over->activeInHierarchy();
+}
+
+double wholeGameMilliseconds(Gametype mode, double& gameSeconds) {
+    engine::Engine engine;
+    auto start = Clock::now();
+    openGame(engine, mode, 5);
+    for (int frame = 0; frame < 60 * 600; ++frame) {
+        engine.runFrame(step);
+        GameController* game = GameController::inst.get();
+        if (game && playOneStep(*game))
+            break;
+    }
+    gameSeconds = engine.time().time;
+    return millisecondsSince(start);
+}
+
+} // namespace
+
+int main() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::Log::setStandardErrorEnabled(false);
+    std::printf("Game screen, headless, software renderer, 540x960 (floor: bench_engine's bare SDL2 frame)\n");
+    for (Gametype mode : {Gametype::SingleCardHard, Gametype::DualCardHard}) {
+        double frame = midGameFrameMilliseconds(mode);
+        double gameSeconds = 0;
+        double whole = wholeGameMilliseconds(mode, gameSeconds);
+        std::printf("%-16s mid-game frame %6.2f ms   whole game simulated without drawing %8.1f ms (%.1f s of play)\n",
+                    GametypeName(mode).c_str(), frame, whole, gameSeconds);
+    }
+    return 0;
+}
