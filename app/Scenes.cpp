@@ -1,10 +1,11 @@
 #include "app/Scenes.h"
 
-#include "app/DemoScene.h"
 #include "core/Gametype.h"
 #include "platform/engine/Engine.h"
 #include "screens/MenuScript.h"
 #include "screens/authoring/GameScene.h"
+#include "screens/authoring/MenuScene.h"
+#include "screens/authoring/StartupScene.h"
 
 #include <algorithm>
 
@@ -27,7 +28,8 @@ void applyMode(const Options& options) {
 
 void registerScenes(engine::Engine& engine, const Options& options) {
     applyMode(options);
-    engine.registerScene(0, buildDemoScene);
+    engine.registerScene(0, buildStartupScene);
+    engine.registerScene(1, buildMenuScene);
     engine.registerScene(2, buildGameScene);
 }
 

@@ -1,12 +1,15 @@
 #include "core/CellData.h"
 
 #include "core/GameController.h"
-#include "core/GameServices.h"
 #include "core/Timer.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
 #include "platform/ui/Button.h"
+#include "powerups/PanelHandler.h"
+#include "powerups/PowerupHandler.h"
+#include "powerups/SelectNumberPanel.h"
+#include "powerups/SelectedNumberPanel.h"
 #include "screens/AudioManager.h"
 
 #include <algorithm>
@@ -55,8 +58,10 @@ void CellData::OnClick() {
             if (number != value)
                 continue;
             StarMark();
-            if (GameServices::pickedNumberDaubed)
-                GameServices::pickedNumberDaubed();
+            if (SelectNumberPanel* pick = SelectNumberPanel::inst.get())
+                --pick->count;
+            if (SelectedNumberPanel* shown = SelectedNumberPanel::inst.get())
+                shown->Check();
             TakeOutOfToDaubList();
             game->UpdateScore(60);
             wrong = false;
@@ -66,8 +71,8 @@ void CellData::OnClick() {
     // A pending free daub takes any cell, called or not.
     if (game->starCount > 0) {
         --game->starCount;
-        if (GameServices::freeDaubUsed)
-            GameServices::freeDaubUsed();
+        if (PanelHandler* panel = PanelHandler::inst.get())
+            panel->Check();
         StarMark();
         TakeOutOfToDaubList();
         game->UpdateScore(60);
@@ -89,8 +94,7 @@ void CellData::OnClick() {
             engine::Log::info(line);
             PlaySound(sounds ? sounds->cellClickSound : nullptr);
             game->UpdateScore(points);
-            if (GameServices::addPowerupFill)
-                GameServices::addPowerupFill(fill);
+            Singleton<PowerupHandler>::Instance().GetCurrentFill(fill);
             // The banner belongs to the screen, not to the cell: the controller runs it, so that
             // hiding this cell's card (a dual-card switch) cannot leave the banner up for good.
             if (banner >= 0)

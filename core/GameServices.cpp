@@ -18,7 +18,4 @@ void GameServices::Reset() {
     dailyRewardsGamePlayed = nullptr;
     openDailyRewardsPopup = nullptr;
     logEvent = nullptr;
-    addPowerupFill = nullptr;
-    pickedNumberDaubed = nullptr;
-    freeDaubUsed = nullptr;
 }

@@ -4,10 +4,10 @@
 #include <string_view>
 
 // The game core's one seam to the parts of the game that are built around it: the advertising
-// manager, the analytics manager, the powerup meter and the number-pick panels. Each is a function
-// that the part installs when it comes to life and clears when it goes; an empty function means
-// that part is absent, and the core then goes on without it (an absent advertising manager loads
-// no interstitial and shows no rewarded advert, an absent meter is not charged, and so on).
+// manager, the daily rewards and the analytics manager. Each is a function that the part installs
+// when it comes to life and clears when it goes; an empty function means that part is absent, and
+// the core then goes on without it (an absent advertising manager loads no interstitial and shows
+// no rewarded advert, and so on).
 struct GameServices {
     // `AdsManager.instance.RequestInterstitial()`: load an interstitial for the game over.
     inline static std::function<void()> requestInterstitial;
@@ -23,13 +23,6 @@ struct GameServices {
     inline static std::function<void()> openDailyRewardsPopup;
     // `AnalyticsManager.LogEvent(name)`.
     inline static std::function<void(std::string_view name)> logEvent;
-    // `Singleton<PowerupHandler>.Instance.GetCurrentFill(points)`: charge the powerup meter.
-    inline static std::function<void(float points)> addPowerupFill;
-    // A picked extra-ball number was daubed: `SelectNumberPanel.inst.count` -= 1, then
-    // `SelectedNumberPanel.inst.Check()`.
-    inline static std::function<void()> pickedNumberDaubed;
-    // The pending free daub was used: `PanelHandler.inst.Check()`.
-    inline static std::function<void()> freeDaubUsed;
 
     // Logs an analytics event through `logEvent`; while no analytics exists the event goes to the
     // debug log as "Analytics event: <name>" (info).

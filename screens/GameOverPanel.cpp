@@ -99,7 +99,9 @@ void GameOverPanel::SubmitScoreBtnClicked() {
     engine().loadScene(menuScene);
 }
 
-void GameOverPanel::ReloadScene() { engine().loadScene(gameScene); }
+void GameOverPanel::ReloadScene() {
+    engine().loadScene(gameScene);
+}
 
 void GameOverPanel::DailyRewardButtonClicked() {
     // Does nothing until the daily rewards install their list behind the seam.
@@ -116,7 +118,9 @@ void GameOverPanel::SaveScore(int newScore) {
     store.flush();
 }
 
-int GameOverPanel::GetTodayBestScore() const { return engine::SettingsStore::instance().getInt(todayBestKey); }
+int GameOverPanel::GetTodayBestScore() const {
+    return engine::SettingsStore::instance().getInt(todayBestKey);
+}
 
 int GameOverPanel::GetAllTimeBestScore() const {
     return engine::SettingsStore::instance().getInt(allTimeBestKey);

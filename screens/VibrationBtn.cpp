@@ -10,7 +10,8 @@ constexpr const char* vibrationKey = "Vibration";
 
 void VibrationBtn::onEnable() {
     if (auto* image = vibrationBtn.get())
-        image->setSprite(engine::SettingsStore::instance().getInt(vibrationKey) == 1 ? vibrationOn : vibrationOff);
+        image->setSprite(engine::SettingsStore::instance().getInt(vibrationKey) == 1 ? vibrationOn
+                                                                                     : vibrationOff);
 }
 
 void VibrationBtn::VibrationBtnClicked() {

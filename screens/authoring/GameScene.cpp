@@ -25,6 +25,7 @@
 #include "screens/SoundBtn.h"
 #include "screens/UIButtonClickAnimation.h"
 #include "screens/VibrationBtn.h"
+#include "screens/authoring/PowerupAuthoring.h"
 
 #include <array>
 #include <fmt/format.h>
@@ -65,9 +66,7 @@ constexpr float stripY = 670;          // 580..760
 constexpr float cardY = 45;            // the single card, 565..-475
 constexpr float bingoButtonY = -555;   // -482..-628
 constexpr float bottomButtonsY = -715; // -635..-795; the advert banner takes -800..-960 below it
-constexpr float dualTabsY = 530;
-constexpr float dualCardY = 10;
-constexpr float dualCardScale = 0.9f;
+constexpr float cardTabX = 405;        // the dual card buttons flank the bingo button
 constexpr Vec2 cardSize{940, 1040};
 constexpr float cellSize = 164;
 constexpr float cellPitch = 172;
@@ -75,7 +74,7 @@ constexpr float headerY = 433;
 constexpr float firstRowY = 274;
 constexpr float bannerY = 470; // appreciation banner and time notice, over the card's header
 constexpr float ballSize = 190;
-constexpr float ballSpawnX = 420; // the newest ball, at the right end of the strip
+constexpr float ballSpawnX = 420;    // the newest ball, at the right end of the strip
 constexpr float dualCardStep = 1080; // the scroll content moves from 0 (card 1) to -1080 (card 2)
 constexpr float cardScrollSeconds = 0.3f;
 
@@ -123,8 +122,8 @@ engine::Text& text(Object& object, std::string value, float fontSize, Color colo
     return result;
 }
 
-engine::Text& label(Object& parent, std::string name, Vec2 position, Vec2 size, std::string value, float fontSize,
-                    Color colour, float outline = 0) {
+engine::Text& label(Object& parent, std::string name, Vec2 position, Vec2 size, std::string value,
+                    float fontSize, Color colour, float outline = 0) {
     return text(place(parent, std::move(name), position, size), std::move(value), fontSize, colour, outline);
 }
 
@@ -160,7 +159,7 @@ Object& dimmedLayer(Object& parent, std::string name) {
 // A coloured button with a caption and, optionally, an icon on its left.
 Object& captionButton(Object& parent, std::string name, Vec2 position, Vec2 size, std::string_view sprite,
                       Color fallback, std::string caption, std::function<void()> onClick,
-                      std::string_view icon = {}) {
+                      std::string_view icon = {}, float fontSize = 52) {
     Object& object = place(parent, std::move(name), position, size);
     image(object, sprite, fallback);
     button(object, std::move(onClick));
@@ -171,8 +170,9 @@ Object& captionButton(Object& parent, std::string name, Vec2 position, Vec2 size
         decoration(picture, icon, white);
         captionX = iconSize / 2 + 10;
     }
-    label(object, "Label", {captionX, 4}, {size.x - 40 - captionX * 2, size.y}, std::move(caption), 52, white,
-          3);
+    label(object, "Label", {captionX, 4}, {size.x - 40 - captionX * 2, size.y}, std::move(caption), fontSize,
+          white, 3)
+        .wrap = false;
     return object;
 }
 
@@ -194,7 +194,6 @@ protected:
         group_ = object().getComponent<engine::CanvasGroup>();
         if (!group_)
             group_ = &object().addComponent<engine::CanvasGroup>();
-        group_->blocksTaps = false;
     }
 
     void onEnable() override {
@@ -211,9 +210,9 @@ protected:
         }
         engine::CanvasGroup* group = group_;
         if (fadeInSeconds > 0)
-            tween::valueTo(self, 0, 1, fadeInSeconds).setEase(tween::Ease::Linear).setOnUpdate([group](float alpha) {
-                group->alpha = alpha;
-            });
+            tween::valueTo(self, 0, 1, fadeInSeconds)
+                .setEase(tween::Ease::Linear)
+                .setOnUpdate([group](float alpha) { group->alpha = alpha; });
         if (fadeOutSeconds > 0)
             tween::valueTo(self, 1, 0, fadeOutSeconds)
                 .setDelay(fadeInSeconds + holdSeconds)
@@ -293,35 +292,36 @@ engine::Prefab ballTemplate() {
     for (const char* name : ballSprites)
         backgrounds.push_back(render::SpriteLibrary::get(name));
     render::SpriteRef ring = render::SpriteLibrary::get("ball_ring");
-    return {"Ball", [backgrounds, ring](Object& ball) {
-                ball.rect().sizeDelta = {ballSize, ballSize};
-                auto& values = ball.addComponent<NumberValues>();
+    return {
+        "Ball", [backgrounds, ring](Object& ball) {
+            ball.rect().sizeDelta = {ballSize, ballSize};
+            auto& values = ball.addComponent<NumberValues>();
 
-                Object& background = place(ball, "Background", {0, 0}, {ballSize, ballSize});
-                auto& backgroundImage = background.addComponent<engine::Image>();
-                backgroundImage.sprite = backgrounds[0];
-                backgroundImage.color = backgroundImage.sprite ? white : letterFallbacks[0];
-                backgroundImage.blocksTaps = false;
-                auto& entrance = background.addComponent<engine::LoopAnimation>();
-                entrance.period = 0.35f;
-                entrance.amplitude = 0.12f;
-                entrance.playing = true;
-                values.setBackground(engine::ref(&backgroundImage), backgrounds);
+            Object& background = place(ball, "Background", {0, 0}, {ballSize, ballSize});
+            auto& backgroundImage = background.addComponent<engine::Image>();
+            backgroundImage.sprite = backgrounds[0];
+            backgroundImage.color = backgroundImage.sprite ? white : letterFallbacks[0];
+            backgroundImage.blocksTaps = false;
+            auto& entrance = background.addComponent<engine::LoopAnimation>();
+            entrance.period = 0.35f;
+            entrance.amplitude = 0.12f;
+            entrance.playing = true;
+            values.setBackground(engine::ref(&backgroundImage), backgrounds);
 
-                values.numValTxt = engine::ref(&label(ball, "Number", {0, 2}, {ballSize, ballSize}, "", 76, ink));
+            values.numValTxt = engine::ref(&label(ball, "Number", {0, 2}, {ballSize, ballSize}, "", 76, ink));
 
-                Object& progress = place(ball, "Progress", {0, 0}, {ballSize * 1.14f, ballSize * 1.14f});
-                progress.setActive(false);
-                Object& fill = cover(progress, "Ring");
-                auto& ringImage = fill.addComponent<engine::Image>();
-                ringImage.sprite = ring;
-                ringImage.color = ring ? white : gold;
-                ringImage.blocksTaps = false;
-                ringImage.filled = true;
-                ringImage.fill.method = render::FillMethod::Radial360;
-                values.progressBarBg = progress.handle();
-                values.mask = engine::ref(&ringImage);
-            }};
+            Object& progress = place(ball, "Progress", {0, 0}, {ballSize * 1.14f, ballSize * 1.14f});
+            progress.setActive(false);
+            Object& fill = cover(progress, "Ring");
+            auto& ringImage = fill.addComponent<engine::Image>();
+            ringImage.sprite = ring;
+            ringImage.color = ring ? white : gold;
+            ringImage.blocksTaps = false;
+            ringImage.filled = true;
+            ringImage.fill.method = render::FillMethod::Radial360;
+            values.progressBarBg = progress.handle();
+            values.mask = engine::ref(&ringImage);
+        }};
 }
 
 void buildStrip(Object& root, GameController& game) {
@@ -348,7 +348,8 @@ CellList buildCard(Object& parent, std::string name, Vec2 position, float scale,
 
     Object& header = place(card, "Header", {0, headerY}, {cardSize.x, 150});
     for (int column = 0; column < 5; ++column) {
-        Object& disc = place(header, letters[column], {(static_cast<float>(column) - 2) * cellPitch, 0}, {136, 136});
+        Object& disc =
+            place(header, letters[column], {(static_cast<float>(column) - 2) * cellPitch, 0}, {136, 136});
         Color tint = *CellTypeTint(static_cast<cellType>(column));
         decoration(disc, "header_ball", tint, tint);
         label(disc, "Letter", {0, 3}, {136, 136}, letters[column], 80, white, 3);
@@ -361,7 +362,8 @@ CellList buildCard(Object& parent, std::string name, Vec2 position, float scale,
         const int row = index / 5;
         const int column = index % 5;
         const bool centre = row == 2 && column == 2;
-        const Vec2 at{(static_cast<float>(column) - 2) * cellPitch, firstRowY - static_cast<float>(row) * cellPitch};
+        const Vec2 at{(static_cast<float>(column) - 2) * cellPitch,
+                      firstRowY - static_cast<float>(row) * cellPitch};
 
         Object& cellObject = place(grid, fmt::format("Cell_{}", index), at, {cellSize, cellSize});
         auto& cell = cellObject.addComponent<CellData>();
@@ -369,8 +371,11 @@ CellList buildCard(Object& parent, std::string name, Vec2 position, float scale,
 
         Object& face = place(cellObject, "Button", {0, 0}, {cellSize, cellSize});
         image(face, centre ? "cell_free" : "cell", centre ? gold : white);
-        if (!centre)
-            pressable(face); // the cell hooks its OnClick to this button when it wakes
+        if (!centre) {
+            // The cell hooks its OnClick to this button when it wakes; a daubed cell's button is
+            // switched off, and its daub mark alone shows that.
+            pressable(face).disabledTint = white;
+        }
         cell.button = face.handle();
 
         Object& daub = place(face, "Daub", {0, 0}, {cellSize - 12, cellSize - 12});
@@ -408,7 +413,8 @@ CellList buildCard(Object& parent, std::string name, Vec2 position, float scale,
         daubScore.object().setActive(false);
         cell.daubScoreText = engine::ref(&daubScore);
 
-        auto& penalty = label(pop, "penalityScoreText", {0, 0}, {cellSize + 40, 90}, "-50", 60, penaltyRed, 4);
+        auto& penalty =
+            label(pop, "penalityScoreText", {0, 0}, {cellSize + 40, 90}, "-50", 60, penaltyRed, 4);
         penalty.outlineColor = white;
         auto& fade = popIn(penalty.object(), 0.2f);
         fade.holdSeconds = 0.6f;
@@ -436,8 +442,8 @@ void buildSingleBoard(Object& root, GameController& game, const Art& art, AudioM
 void buildDualBoard(Object& root, GameController& game, const Art& art, AudioManager& audio) {
     Object& board = place(root, "dualBoard", {0, 0}, {canvasWidth, canvasHeight});
 
-    const float viewHeight = cardSize.y * dualCardScale + 20;
-    Object& viewport = place(board, "Viewport", {0, dualCardY}, {canvasWidth, viewHeight});
+    const float viewHeight = cardSize.y + 20;
+    Object& viewport = place(board, "Viewport", {0, cardY}, {canvasWidth, viewHeight});
     viewport.addComponent<engine::RectMask>();
     auto& cardsGroup = viewport.addComponent<engine::CanvasGroup>();
     Object& content = viewport.createChild("boardTransform");
@@ -449,29 +455,29 @@ void buildDualBoard(Object& root, GameController& game, const Art& art, AudioMan
 
     Object& view1 = place(content, "dualboardBoard1", {-dualCardStep / 2, 0}, {canvasWidth, viewHeight});
     Object& view2 = place(content, "dualboardBoard2", {dualCardStep / 2, 0}, {canvasWidth, viewHeight});
-    CellList first = buildCard(view1, "Card1", {0, 0}, dualCardScale, art, audio);
-    CellList second = buildCard(view2, "Card2", {0, 0}, dualCardScale, art, audio);
+    CellList first = buildCard(view1, "Card1", {0, 0}, 1, art, audio);
+    CellList second = buildCard(view2, "Card2", {0, 0}, 1, art, audio);
     game.FirstBoardCells = first;
     game.FirstBoardAllCells = first;
     game.secondBoardCells = second;
     game.secondBoardAllCells = second;
     view2.setActive(false);
 
-    Object& tabs = place(board, "CardTabs", {0, dualTabsY}, {canvasWidth, 90});
+    Object& tabs = place(board, "CardTabs", {0, bingoButtonY}, {canvasWidth, 110});
     render::SpriteRef tabSprite = render::SpriteLibrary::get("btn_tab");
     render::SpriteRef activeTabSprite = render::SpriteLibrary::get("btn_tab_active");
     auto makeTab = [&](std::string name, float x, std::string caption) -> engine::Button& {
-        Object& tab = place(tabs, std::move(name), {x, 0}, {250, 88});
+        Object& tab = place(tabs, std::move(name), {x, 0}, {230, 100});
         image(tab, "btn_tab", Color::hex(0x7A5CC7));
         auto& tabButton = tab.addComponent<engine::Button>();
         // The current card's button takes no taps but must not look switched off.
         tabButton.disabledTint = white;
         tab.addComponent<UIButtonClickAnimation>();
-        label(tab, "Label", {0, 2}, {240, 80}, std::move(caption), 42, white, 3);
+        label(tab, "Label", {0, 2}, {220, 90}, std::move(caption), 42, white, 3).wrap = false;
         return tabButton;
     };
-    engine::Button& tab1 = makeTab("card1_Btn", -135, "CARD 1");
-    engine::Button& tab2 = makeTab("card2_Btn", 135, "CARD 2");
+    engine::Button& tab1 = makeTab("card1_Btn", -cardTabX, "CARD 1");
+    engine::Button& tab2 = makeTab("card2_Btn", cardTabX, "CARD 2");
     tab1.setInteractable(false);
 
     // Slides the content to card `card` (1 or 2) and makes it current once it is in view.
@@ -557,11 +563,11 @@ void buildDualBoard(Object& root, GameController& game, const Art& art, AudioMan
 }
 
 void buildBingoButton(Object& root, GameController& game) {
-    Object& bingo = place(root, "singleCardBingoBtn", {0, bingoButtonY}, {520, 146});
+    Object& bingo = place(root, "singleCardBingoBtn", {0, bingoButtonY}, {480, 146});
     image(bingo, "btn_bingo", Color::hex(0xFF8A00));
     button(bingo, call(game, &GameController::CheckBingo));
-    label(bingo, "Label", {0, 4}, {500, 140}, "BINGO!", 80, white, 4);
-    auto& wrong = label(bingo, "WrongClaim", {300, 40}, {200, 90}, "-100", 60, penaltyRed, 4);
+    label(bingo, "Label", {0, 4}, {460, 140}, "BINGO!", 80, white, 4);
+    auto& wrong = label(bingo, "WrongClaim", {0, 118}, {220, 90}, "-100", 64, penaltyRed, 4);
     wrong.outlineColor = white;
     popIn(wrong.object(), 0.25f);
     wrong.object().setActive(false);
@@ -572,7 +578,7 @@ void buildBingoButton(Object& root, GameController& game) {
 }
 
 void buildFireflies(Object& root, GameController& game) {
-    constexpr std::array<Vec2, 6> spots{Vec2{-505, 380}, Vec2{505, 180}, Vec2{-505, -160},
+    constexpr std::array<Vec2, 6> spots{Vec2{-505, 380}, Vec2{505, 180},   Vec2{-505, -160},
                                         Vec2{505, -380}, Vec2{-420, -700}, Vec2{430, -560}};
     Object& flies = cover(root, "FireFlies");
     for (std::size_t i = 0; i < spots.size(); ++i) {
@@ -615,16 +621,17 @@ void buildBanners(Object& root, GameController& game, Timer& clock) {
     Object& badge = place(notice, "timeRemainingImg", {-380, 0}, {140, 140});
     clock.timeRemainingText = engine::ref(&noticeText);
     clock.timeRemainingImg = engine::ref(&decoration(badge, "notice_1min", gold));
-    clock.setTimerSprites({render::SpriteLibrary::get("notice_1min"), render::SpriteLibrary::get("notice_1min"),
+    clock.setTimerSprites({render::SpriteLibrary::get("notice_1min"),
+                           render::SpriteLibrary::get("notice_1min"),
                            render::SpriteLibrary::get("notice_30s")});
     notice.setActive(false);
 
     // The pattern celebration: the five letters pop up one after another over the card.
     Object& celebration = cover(root, "BingoCelebration");
     for (int column = 0; column < 5; ++column) {
-        Object& letter =
-            place(celebration, fmt::format("bingoAnimObj_{}", letters[column]),
-                  {(static_cast<float>(column) - 2) * 190, cardY + (column % 2 == 0 ? 20.0f : -20.0f)}, {190, 190});
+        Object& letter = place(
+            celebration, fmt::format("bingoAnimObj_{}", letters[column]),
+            {(static_cast<float>(column) - 2) * 190, cardY + (column % 2 == 0 ? 20.0f : -20.0f)}, {190, 190});
         Color tint = *CellTypeTint(static_cast<cellType>(column));
         decoration(letter, "header_ball", tint, tint);
         label(letter, "Letter", {0, 4}, {190, 190}, letters[column], 120, white, 5);
@@ -653,13 +660,14 @@ void buildCountdown(Object& root, Timer& clock) {
     Object& countdown = dimmedLayer(root, "countdownObj");
     Object& disc = place(countdown, "Disc", {0, cardY}, {460, 460});
     decoration(disc, "countdown_disc", gold);
-    std::array<WeakRef<Object>*, 4> figures{&clock.countDownText_3, &clock.countDownText_2, &clock.countDownText_1,
-                                            &clock.countDownText_GO};
+    std::array<WeakRef<Object>*, 4> figures{&clock.countDownText_3, &clock.countDownText_2,
+                                            &clock.countDownText_1, &clock.countDownText_GO};
     constexpr std::array<const char*, 4> captions{"3", "2", "1", "GO!"};
     constexpr std::array<const char*, 4> names{"countDownText_3", "countDownText_2", "countDownText_1",
                                                "countDownText_GO"};
     for (std::size_t i = 0; i < figures.size(); ++i) {
-        auto& figure = label(disc, names[i], {0, 8}, {440, 400}, captions[i], i == 3 ? 150.0f : 230.0f, white, 8);
+        auto& figure =
+            label(disc, names[i], {0, 8}, {440, 400}, captions[i], i == 3 ? 150.0f : 230.0f, white, 8);
         popIn(figure.object(), 0.3f);
         figure.object().setActive(false);
         *figures[i] = figure.object().handle();
@@ -681,13 +689,14 @@ void buildExtraTimeOffer(Object& root, GameController& game) {
     image(body, "panel_popup", panelFallback);
     label(body, "Title", {0, 420}, {820, 120}, "Time's up!", 84, ink);
     decoration(place(body, "Clock", {0, 190}, {300, 300}), "clock_plus30", gold);
-    auto& message = label(body, "Message", {0, -30}, {780, 150}, "Watch a short video to play 30 seconds more", 48,
-                          ink);
+    auto& message =
+        label(body, "Message", {0, -30}, {780, 150}, "Watch a short video to play 30 seconds more", 48, ink);
     message.bold = false;
     captionButton(body, "WatchVideoButton", {0, -210}, {560, 150}, "btn_green", Color::hex(0x2EB872), "WATCH",
                   call(game, &GameController::WatchVideoButtonClick), "icon_video");
-    Object& noThanks = captionButton(body, "noThanksButton", {0, -390}, {400, 120}, "btn_red",
-                                     Color::hex(0xE84A5F), "No thanks", call(game, &GameController::NoThanksButtonClick));
+    Object& noThanks =
+        captionButton(body, "noThanksButton", {0, -390}, {400, 120}, "btn_red", Color::hex(0xE84A5F),
+                      "No thanks", call(game, &GameController::NoThanksButtonClick));
     noThanks.setActive(false);
     offer.setActive(false);
     game.watchVideoPopup = offer.handle();
@@ -745,12 +754,13 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
     Object& confirm = place(panel, "endNowPage", {0, 60}, {920, 700});
     image(confirm, "panel_popup", panelFallback);
     label(confirm, "Title", {0, 220}, {820, 110}, "End this game?", 72, ink);
-    auto& note = label(confirm, "Message", {0, 60}, {780, 120}, "Your score so far counts as final.", 46, ink);
+    auto& note =
+        label(confirm, "Message", {0, 60}, {780, 120}, "Your score so far counts as final.", 46, ink);
     note.bold = false;
     captionButton(confirm, "EndNow_EndBtn", {-210, -170}, {380, 140}, "btn_red", Color::hex(0xE84A5F), "END",
                   call(page, &PausePage::EndNow_EndBtnClicked));
-    captionButton(confirm, "EndNow_ResumeBtn", {210, -170}, {380, 140}, "btn_green", Color::hex(0x2EB872), "RESUME",
-                  call(page, &PausePage::EndNow_ResumeBtnClicked));
+    captionButton(confirm, "EndNow_ResumeBtn", {210, -170}, {380, 140}, "btn_green", Color::hex(0x2EB872),
+                  "RESUME", call(page, &PausePage::EndNow_ResumeBtnClicked));
     confirm.setActive(false);
 
     page.pausePage = dialog.handle();
@@ -763,6 +773,22 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
     Object& panel = dimmedLayer(root, "gameOverPanel");
     auto& over = panel.addComponent<GameOverPanel>();
     over.audioManager = engine::ref(&audio);
+
+    // The confetti falls around the panel, behind its body, so that it never covers a number.
+    for (int i = 0; i < 2; ++i) {
+        Object& confetti = place(panel, fmt::format("confettiParticles_{}", i),
+                                 {0, i == 0 ? 640.0f : -660.0f}, {canvasWidth, 700});
+        decoration(confetti, "confetti", Color::clear());
+        auto& fall = confetti.addComponent<ShowEffect>();
+        fall.fadeInSeconds = 0.4f;
+        auto& sway = confetti.addComponent<engine::LoopAnimation>();
+        sway.style = engine::LoopAnimation::Style::Wobble;
+        sway.period = 2.4f + static_cast<float>(i);
+        sway.amplitude = 0.25f;
+        sway.playing = true;
+        confetti.setActive(false);
+        over.confettiParticles.push_back(confetti.handle());
+    }
 
     Object& body = place(panel, "panelParent", {0, 80}, {980, 1560});
     image(body, "panel_gameover", panelFallback);
@@ -778,11 +804,12 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
         WeakRef<engine::Text>* field;
         bool penalty;
     };
-    const std::array<Row, 5> rows{{{"Daub points", "daubScoreTxt", &over.daubScoreTxt, false},
-                                   {"Bingo points", "bingoScoreTxt", &over.bingoScoreTxt, false},
-                                   {"Wrong daubs", "wrongDaubPenalityText", &over.wrongDaubPenalityText, true},
-                                   {"Wrong bingos", "wrongBingopenalityText", &over.wrongBingopenalityText, true},
-                                   {"Blackout bonus", "blackoutBonusText", &over.blackoutBonusText, false}}};
+    const std::array<Row, 5> rows{
+        {{"Daub points", "daubScoreTxt", &over.daubScoreTxt, false},
+         {"Bingo points", "bingoScoreTxt", &over.bingoScoreTxt, false},
+         {"Wrong daub penalty", "wrongDaubPenalityText", &over.wrongDaubPenalityText, true},
+         {"Wrong bingo penalty", "wrongBingopenalityText", &over.wrongBingopenalityText, true},
+         {"Blackout bonus", "blackoutBonusText", &over.blackoutBonusText, false}}};
     Object& breakdown = place(body, "Breakdown", {0, -25}, {820, 380});
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const float y = 150 - 72 * static_cast<float>(i);
@@ -790,9 +817,8 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
                               rows[i].caption, 44, ink);
         caption.bold = false;
         caption.horizontalAlign = render::HorizontalAlign::Left;
+        // The penalties are taken off the score: they show in red.
         const Color colour = rows[i].penalty ? penaltyRed : ink;
-        if (rows[i].penalty)
-            label(breakdown, fmt::format("{}Sign", rows[i].name), {170, y}, {60, 66}, "-", 44, colour);
         auto& value = label(breakdown, rows[i].name, {310, y}, {200, 66}, "0", 44, colour);
         value.horizontalAlign = render::HorizontalAlign::Right;
         *rows[i].field = engine::ref(&value);
@@ -801,12 +827,13 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
     rule.addComponent<engine::Image>().color = Color{ink.r, ink.g, ink.b, 0.25f};
 
     const std::array<std::pair<const char*, WeakRef<engine::Text>*>, 2> bests{
-        {{"todaysBestScoreText", &over.todaysBestScoreText}, {"allTimeBestScoreText", &over.allTimeBestScoreText}}};
+        {{"todaysBestScoreText", &over.todaysBestScoreText},
+         {"allTimeBestScoreText", &over.allTimeBestScoreText}}};
     const std::array<const char*, 2> bestCaptions{"Today's best", "All-time best"};
     for (std::size_t i = 0; i < bests.size(); ++i) {
         const float y = -295 - 70 * static_cast<float>(i);
-        auto& caption = label(body, fmt::format("{}Caption", bests[i].first), {-100, y}, {620, 66}, bestCaptions[i],
-                              44, ink);
+        auto& caption = label(body, fmt::format("{}Caption", bests[i].first), {-100, y}, {620, 66},
+                              bestCaptions[i], 44, ink);
         caption.bold = false;
         caption.horizontalAlign = render::HorizontalAlign::Left;
         auto& value = label(body, bests[i].first, {310, y}, {200, 66}, "0", 44, ink);
@@ -814,30 +841,16 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
         *bests[i].second = engine::ref(&value);
     }
 
-    captionButton(body, "ReplayBtn", {-215, -505}, {400, 130}, "btn_blue", Color::hex(0x3D7BF7), "REPLAY",
-                  call(over, &GameOverPanel::ReloadScene), "icon_replay");
-    captionButton(body, "DailyRewardBtn", {215, -505}, {400, 130}, "btn_yellow", Color::hex(0xF7B731), "REWARDS",
-                  call(over, &GameOverPanel::DailyRewardButtonClicked), "icon_gift");
-    Object& submit = captionButton(body, "submitBtn", {0, -665}, {600, 150}, "btn_green", Color::hex(0x2EB872),
-                                   "CONTINUE", call(over, &GameOverPanel::SubmitScoreBtnClicked), "icon_home");
+    captionButton(body, "ReplayBtn", {-220, -505}, {420, 130}, "btn_blue", Color::hex(0x3D7BF7), "REPLAY",
+                  call(over, &GameOverPanel::ReloadScene), "icon_replay", 46);
+    captionButton(body, "DailyRewardBtn", {220, -505}, {420, 130}, "btn_yellow", Color::hex(0xF7B731),
+                  "REWARDS", call(over, &GameOverPanel::DailyRewardButtonClicked), "icon_gift", 46);
+    Object& submit =
+        captionButton(body, "submitBtn", {0, -665}, {600, 150}, "btn_green", Color::hex(0x2EB872), "CONTINUE",
+                      call(over, &GameOverPanel::SubmitScoreBtnClicked), "icon_home");
     popIn(submit, 0.3f);
     submit.setActive(false);
     over.submitBtn = submit.handle();
-
-    for (int i = 0; i < 2; ++i) {
-        Object& confetti = place(panel, fmt::format("confettiParticles_{}", i), {0, i == 0 ? 600.0f : -200.0f},
-                                 {canvasWidth, 700});
-        decoration(confetti, "confetti", Color::clear());
-        auto& fall = confetti.addComponent<ShowEffect>();
-        fall.fadeInSeconds = 0.4f;
-        auto& sway = confetti.addComponent<engine::LoopAnimation>();
-        sway.style = engine::LoopAnimation::Style::Wobble;
-        sway.period = 2.4f + static_cast<float>(i);
-        sway.amplitude = 0.25f;
-        sway.playing = true;
-        confetti.setActive(false);
-        over.confettiParticles.push_back(confetti.handle());
-    }
 
     panel.setActive(false);
     game.gameOverPanel = panel.handle();
@@ -893,6 +906,7 @@ void buildGameScene(Object& root) {
     buildDualBoard(root, game, art, audio);
     buildBingoButton(root, game);
     buildBanners(root, game, clock);
+    buildPowerups(root, game, audio);
     buildCountdown(root, clock);
     buildExtraTimeOffer(root, game);
     buildPausePanel(root, game, audio);

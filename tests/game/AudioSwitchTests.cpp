@@ -33,8 +33,9 @@ render::SpriteRef icon(const char* name) {
 
 int playsOf(const std::string& clip) {
     const auto history = engine::AudioSystem::history();
-    return static_cast<int>(std::count_if(history.begin(), history.end(),
-                                          [&](const engine::PlayRecord& record) { return record.clip == clip; }));
+    return static_cast<int>(
+        std::count_if(history.begin(), history.end(),
+                      [&](const engine::PlayRecord& record) { return record.clip == clip; }));
 }
 
 // The scene's audio (with the music and a click effect) and the three switches, each on a hidden
@@ -49,8 +50,10 @@ protected:
         Object& root = engine.sceneRoot();
         Object& audioObject = root.createChild("Audio");
         audio = &audioObject.addComponent<AudioManager>();
-        audio->audioSource = engine::ref(&audioObject.createChild("Effects").addComponent<engine::AudioSource>());
-        audio->bgmAudioSource = engine::ref(&audioObject.createChild("Music").addComponent<engine::AudioSource>());
+        audio->audioSource =
+            engine::ref(&audioObject.createChild("Effects").addComponent<engine::AudioSource>());
+        audio->bgmAudioSource =
+            engine::ref(&audioObject.createChild("Music").addComponent<engine::AudioSource>());
         audio->bgMusic = fakeClip("bgMusic", 60);
         audio->cellClickSound = fakeClip("cellClick", 0.2);
 
@@ -90,10 +93,12 @@ protected:
         const char* offIcon;
     };
     std::vector<Switch> switches() {
-        return {{"Music", &music->object(), [this] { music->MusicBtnClicked(); }, "icon_music_on", "icon_music_off"},
-                {"Sound", &sound->object(), [this] { sound->SoundBtnClicked(); }, "icon_sound_on", "icon_sound_off"},
-                {"Vibration", &vibration->object(), [this] { vibration->VibrationBtnClicked(); }, "icon_vibration_on",
-                 "icon_vibration_off"}};
+        return {{"Music", &music->object(), [this] { music->MusicBtnClicked(); }, "icon_music_on",
+                 "icon_music_off"},
+                {"Sound", &sound->object(), [this] { sound->SoundBtnClicked(); }, "icon_sound_on",
+                 "icon_sound_off"},
+                {"Vibration", &vibration->object(), [this] { vibration->VibrationBtnClicked(); },
+                 "icon_vibration_on", "icon_vibration_off"}};
     }
 
     static std::string iconOf(const Switch& control) {
@@ -118,7 +123,8 @@ TEST_F(AudioSwitchTest, EachSwitchShowsItsStoredStateAndAClickFlipsIt) {
     const Case cases[] = {{std::nullopt, false, 1}, {0, false, 1}, {1, true, 0}};
     for (const Switch& control : switches())
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(control.key) + " stored " + (c.before ? std::to_string(*c.before) : "nothing"));
+            SCOPED_TRACE(std::string(control.key) + " stored " +
+                         (c.before ? std::to_string(*c.before) : "nothing"));
             if (c.before)
                 SettingsStore::instance().setInt(control.key, *c.before);
             else

@@ -1,11 +1,11 @@
 // Taps on card cells: what each kind of daub scores and shows.
-#include "core/GameServices.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "powerups/PowerupHandler.h"
 #include "tests/support/GameScreen.h"
 
 #include <algorithm>
@@ -60,11 +60,8 @@ class LatestBallDaub : public ::testing::TestWithParam<LatestBallCase> {};
 
 TEST_P(LatestBallDaub, ScoresTheTruncatedValueWithItsBannerFillAndFeedback) {
     const LatestBallCase& test = GetParam();
-    std::vector<float> fills;
-    GameScreen screen(Gametype::SingleCardEasy, 7, [&] {
-        engine::SettingsStore::instance().setInt("Sound", 1);
-        GameServices::addPowerupFill = [&](float points) { fills.push_back(points); };
-    });
+    GameScreen screen(Gametype::SingleCardEasy, 7,
+                      [] { engine::SettingsStore::instance().setInt("Sound", 1); });
     GameController& game = screen.game();
     CellData* target = nullptr;
     if (test.framesAfterClockStart < 0) {
@@ -84,7 +81,7 @@ TEST_P(LatestBallDaub, ScoresTheTruncatedValueWithItsBannerFillAndFeedback) {
     EXPECT_EQ(game.score - before, test.points);
     EXPECT_TRUE(logged("Daub Score::" + std::to_string(test.points)));
     EXPECT_TRUE(played("cellClick"));
-    EXPECT_EQ(fills, std::vector<float>{test.fill});
+    EXPECT_EQ(Singleton<PowerupHandler>::Instance().current, test.fill) << "the meter's points";
     EXPECT_TRUE(cell.occupied);
     EXPECT_FALSE(cell.button->getComponent<engine::Button>()->interactable);
     EXPECT_FALSE(inToDaubList(game, cell));
@@ -136,11 +133,8 @@ TEST(Daub, TheFirstBallDaubedDuringItsEntranceScoresTheInitialValue) {
 }
 
 TEST(Daub, AnEarlierBallScoresThirtyWhateverTheTimeAndLogsTheCurrentValue) {
-    std::vector<float> fills;
-    GameScreen screen(Gametype::SingleCardEasy, 7, [&] {
-        engine::SettingsStore::instance().setInt("Sound", 1);
-        GameServices::addPowerupFill = [&](float points) { fills.push_back(points); };
-    });
+    GameScreen screen(Gametype::SingleCardEasy, 7,
+                      [] { engine::SettingsStore::instance().setInt("Sound", 1); });
     GameController& game = screen.game();
     CellData& cell = screen.runToBallOnCard();
     const int called = screen.numberCount();
@@ -155,7 +149,7 @@ TEST(Daub, AnEarlierBallScoresThirtyWhateverTheTimeAndLogsTheCurrentValue) {
     EXPECT_EQ(cell.daubScoreText->text, "+30");
     EXPECT_TRUE(logged("Daub Score::183")) << "the line carries the latest ball's value";
     EXPECT_TRUE(GameScreen::playedClips().empty());
-    EXPECT_TRUE(fills.empty());
+    EXPECT_EQ(Singleton<PowerupHandler>::Instance().current, 0) << "no points for the meter";
     EXPECT_FALSE(cell.particles->activeSelf());
     screen.runFrames(1);
     EXPECT_FALSE(screen.shown("Appreciation"));
@@ -200,8 +194,7 @@ TEST(Daub, AWrongDaubCostsFiftyOnlyWhenTheScoreIsAboveItAndLeavesTheCellOpen) {
 }
 
 TEST(Daub, AFreeDaubMarksAnyCellForSixtyAndAMarkedCellTakesNoMoreTaps) {
-    int used = 0;
-    GameScreen screen(Gametype::SingleCardEasy, 7, [&] { GameServices::freeDaubUsed = [&] { ++used; }; });
+    GameScreen screen(Gametype::SingleCardEasy);
     GameController& game = screen.game();
     screen.playToFirstBall();
     CellData& cell = *screen.cellWithNumber(Card::Single, [&] {
@@ -218,7 +211,6 @@ TEST(Daub, AFreeDaubMarksAnyCellForSixtyAndAMarkedCellTakesNoMoreTaps) {
     screen.tap(cell);
     EXPECT_EQ(game.score, 80);
     EXPECT_EQ(game.starCount, 0);
-    EXPECT_EQ(used, 1);
     EXPECT_EQ(game.wrongDaubCount, 0);
     EXPECT_TRUE(cell.occupied);
     ASSERT_TRUE(cell.starImg->object().activeSelf());
@@ -233,9 +225,7 @@ TEST(Daub, AFreeDaubMarksAnyCellForSixtyAndAMarkedCellTakesNoMoreTaps) {
 }
 
 TEST(Daub, APickedNumberAlsoCalledScoresSixtyAndThenAsACalledNumberWithBothMarks) {
-    int picked = 0;
-    GameScreen screen(Gametype::SingleCardEasy, 7,
-                      [&] { GameServices::pickedNumberDaubed = [&] { ++picked; }; });
+    GameScreen screen(Gametype::SingleCardEasy);
     GameController& game = screen.game();
     CellData& cell = screen.runToBallOnCard();
     const int called = screen.numberCount();
@@ -245,7 +235,6 @@ TEST(Daub, APickedNumberAlsoCalledScoresSixtyAndThenAsACalledNumberWithBothMarks
 
     screen.tap(cell);
     EXPECT_EQ(game.score, 90);
-    EXPECT_EQ(picked, 1);
     EXPECT_TRUE(cell.starImg->object().activeSelf());
     EXPECT_TRUE(cell.buttonImg->object().activeSelf());
     EXPECT_EQ(game.allCells.size(), 23u);

@@ -49,14 +49,18 @@ protected:
 
         Object& audioObject = root.createChild("Audio");
         audio = &audioObject.addComponent<AudioManager>();
-        audio->audioSource = engine::ref(&audioObject.createChild("Effects").addComponent<engine::AudioSource>());
-        audio->bgmAudioSource = engine::ref(&audioObject.createChild("Music").addComponent<engine::AudioSource>());
+        audio->audioSource =
+            engine::ref(&audioObject.createChild("Effects").addComponent<engine::AudioSource>());
+        audio->bgmAudioSource =
+            engine::ref(&audioObject.createChild("Music").addComponent<engine::AudioSource>());
         audio->bgMusic = fakeClip("bgMusic", 60);
         audio->gameOverSound = fakeClip("gameOver", 1);
 
         panelObject = &root.createChild("GameOverPanel");
         panel = &panelObject->addComponent<GameOverPanel>();
-        auto text = [this](const char* name) { return engine::ref(&panelObject->createChild(name).addComponent<Text>()); };
+        auto text = [this](const char* name) {
+            return engine::ref(&panelObject->createChild(name).addComponent<Text>());
+        };
         panel->totalScoreTxt = text("Total");
         panel->daubScoreTxt = text("Daub");
         panel->bingoScoreTxt = text("Bingo");
@@ -252,8 +256,9 @@ TEST_F(GameOverPanelTest, StopsTheMusicAndPlaysTheGameOverSoundOnlyWithSoundOn) 
         finishGame(300, 0, 0, 0, false);
         EXPECT_FALSE(audio->bgmAudioSource->isPlaying());
         const auto history = engine::AudioSystem::history();
-        const bool played = std::any_of(history.begin(), history.end(),
-                                        [](const engine::PlayRecord& record) { return record.clip == "gameOver"; });
+        const bool played = std::any_of(history.begin(), history.end(), [](const engine::PlayRecord& record) {
+            return record.clip == "gameOver";
+        });
         EXPECT_EQ(played, sound == 1);
     }
 }

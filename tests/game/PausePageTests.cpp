@@ -141,18 +141,18 @@ TEST_F(PausePageTest, APauseDuringThePopStillEndsAtTheAuthoredScale) {
 TEST_F(PausePageTest, EveryButtonPulsesOnlyWithVibrationOn) {
     struct Case {
         const char* name;
-        void (PausePage::*click)();
+        void (*click)(PausePage&);
     };
-    const Case cases[] = {{"Resume", &PausePage::ResumeBtnClicked},
-                          {"End now", &PausePage::EndNowBtnClicked},
-                          {"End now / End", &PausePage::EndNow_EndBtnClicked},
-                          {"End now / Resume", &PausePage::EndNow_ResumeBtnClicked}};
+    const Case cases[] = {{"Resume", [](PausePage& pause) { pause.ResumeBtnClicked(); }},
+                          {"End now", [](PausePage& pause) { pause.EndNowBtnClicked(); }},
+                          {"End now / End", [](PausePage& pause) { pause.EndNow_EndBtnClicked(); }},
+                          {"End now / Resume", [](PausePage& pause) { pause.EndNow_ResumeBtnClicked(); }}};
     for (const Case& c : cases)
         for (int vibration : {1, 0}) {
             SCOPED_TRACE(std::string(c.name) + (vibration == 1 ? ", vibration on" : ", vibration off"));
             SettingsStore::instance().setInt("Vibration", vibration);
             const int before = engine::Haptics::pulseCount();
-            (page->*c.click)();
+            c.click(*page);
             EXPECT_EQ(engine::Haptics::pulseCount() - before, vibration);
         }
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+// The house provider's clock and ears, on its object under the kept root: it runs the provider's
+// pending work after real (unscaled) seconds, so that adverts load, count down and close while
+// the game's time stands still, and turns the window's focus changes into app-state
+// notifications.
+class HouseAdRunner : public Component {
+public:
+    // Runs `action` on the main thread after `seconds` of real time (in a later frame).
+    void after(double seconds, std::function<void()> action);
+    std::size_t pendingCount() const { return pending_.size(); }
+
+    void onApplicationFocus(bool hasFocus) override;
+
+protected:
+    void update() override;
+
+private:
+    struct Pending {
+        double remaining;
+        std::function<void()> action;
+    };
+    std::vector<Pending> pending_;
+};
+
+} // namespace engine

@@ -1,0 +1,19 @@
+#include "platform/consent/ConsentTypes.h"
+
+namespace engine {
+
+std::string_view consentStatusName(ConsentStatus status) {
+    switch (status) {
+    case ConsentStatus::Unknown:
+        return "Unknown";
+    case ConsentStatus::NotRequired:
+        return "NotRequired";
+    case ConsentStatus::Required:
+        return "Required";
+    case ConsentStatus::Obtained:
+        return "Obtained";
+    }
+    return "Unknown";
+}
+
+} // namespace engine

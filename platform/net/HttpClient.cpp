@@ -1,0 +1,445 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdint>
+#include <curl/curl.h>
+#include <deque>
+#include <fmt/format.h>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr long kMaxRedirects = 3;
+// How long the worker sleeps between checks when nothing wakes it (new requests, cancellations
+// and shutdown do wake it).
+constexpr int kIdlePollMilliseconds = 10000;
+constexpr int kBusyPollMilliseconds = 1000;
+constexpr const char* kProtocols = "http,https";
+
+std::string lowerCase(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+std::string_view trim(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A header name is a token; neither part may smuggle in a line break or another header.
+std::optional<std::string> headerProblem(const std::string& name, const std::string& value) {
+    const bool nameIsToken = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) ||
+               std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    });
+    const bool valueIsClean = std::none_of(
+        value.begin(), value.end(), [](unsigned char c) { return c == '\r' || c == '\n' || c == '\0'; });
+    if (nameIsToken && valueIsClean)
+        return std::nullopt;
+    return fmt::format("bad request header '{}'", name);
+}
+
+std::string describeFailure(CURLcode code, const char* detail, bool oversized, std::size_t maxBytes) {
+    if (oversized || code == CURLE_FILESIZE_EXCEEDED)
+        return fmt::format("response larger than {} bytes", maxBytes);
+    std::string_view phrase;
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        phrase = "host not found";
+        break;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        phrase = "proxy not found";
+        break;
+    case CURLE_COULDNT_CONNECT:
+        phrase = "could not connect";
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        phrase = "timed out";
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+        phrase = "TLS failure";
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        phrase = "too many redirects (at most 3)";
+        break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        phrase = "unsupported protocol (only http and https)";
+        break;
+    case CURLE_GOT_NOTHING:
+        phrase = "empty answer from the server";
+        break;
+    default:
+        phrase = curl_easy_strerror(code);
+        break;
+    }
+    if (detail == nullptr || *detail == '\0')
+        return std::string(phrase);
+    return fmt::format("{} ({})", phrase, trim(detail));
+}
+
+// Makes sure libcurl's process-wide state exists before the first handle; it is never torn down,
+// as other parts of the process may still hold handles at exit.
+void initialiseCurlOnce() {
+    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    (void)result;
+}
+
+} // namespace
+
+struct HttpClient::Request {
+    RequestId id = 0;
+    std::string url;
+    std::optional<std::string> postBody;
+    HttpOptions options;
+    Completion completion;
+    // Why the request is refused before it starts; empty when it may start.
+    std::string refusal;
+    std::atomic<bool> cancelled{false};
+
+    // Transfer state, touched by the worker thread only (and, after delivery, by the completion).
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    HttpResponse response;
+    bool oversized = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+// The queue, the worker thread and its transfers, behind one lock (`mutex_`). `deliveryMutex_` is
+// held while a completion is handed over, so that a cancellation can wait for that moment to pass.
+class HttpClient::Worker {
+public:
+    Worker() : multi_(curl_multi_init()) {}
+
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        if (thread_.joinable())
+            thread_.join();
+        curl_multi_cleanup(multi_);
+    }
+
+    RequestId submit(std::shared_ptr<Request> request) {
+        RequestId id = 0;
+        {
+            std::lock_guard lock(mutex_);
+            id = request->id = nextId_++;
+            std::erase_if(live_, [](const auto& entry) { return entry.second.expired(); });
+            live_[id] = request;
+            queued_.push_back(std::move(request));
+            if (!thread_.joinable() && !stopping_)
+                thread_ = std::thread([this] { run(); });
+        }
+        curl_multi_wakeup(multi_);
+        return id;
+    }
+
+    void cancel(bool all, RequestId id) {
+        std::vector<std::shared_ptr<Request>> hit;
+        bool onWorker = false;
+        {
+            std::lock_guard lock(mutex_);
+            onWorker = std::this_thread::get_id() == thread_.get_id();
+            for (auto it = live_.begin(); it != live_.end();) {
+                if (all || it->first == id) {
+                    if (auto request = it->second.lock())
+                        hit.push_back(std::move(request));
+                    it = live_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        for (const auto& request : hit)
+            request->cancelled = true;
+        if (!hit.empty())
+            curl_multi_wakeup(multi_);
+        // A completion being handed over (or running on the worker) right now finishes first.
+        if (!onWorker)
+            std::lock_guard wait(deliveryMutex_);
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::deque<std::shared_ptr<Request>> arrivals;
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_)
+                    break;
+                arrivals.swap(queued_);
+            }
+            for (const auto& request : arrivals) {
+                if (request->cancelled)
+                    continue;
+                if (!request->refusal.empty()) {
+                    request->response.error = request->refusal;
+                    deliver(request);
+                } else {
+                    startTransfer(request);
+                }
+            }
+            std::erase_if(transfers_, [this](const auto& entry) {
+                if (!entry.second->cancelled)
+                    return false;
+                releaseTransfer(*entry.second);
+                return true;
+            });
+
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+                if (message->msg == CURLMSG_DONE) {
+                    CURL* easy = message->easy_handle;
+                    const CURLcode result = message->data.result;
+                    finishTransfer(easy, result);
+                }
+            }
+            curl_multi_poll(multi_, nullptr, 0,
+                            transfers_.empty() ? kIdlePollMilliseconds : kBusyPollMilliseconds, nullptr);
+        }
+        for (auto& [easy, request] : transfers_)
+            releaseTransfer(*request);
+        transfers_.clear();
+    }
+
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+        auto& request = *static_cast<Request*>(user);
+        const std::size_t length = size * count;
+        if (request.response.body.size() + length > request.options.maxResponseBytes) {
+            request.oversized = true;
+            return 0; // aborts the transfer
+        }
+        request.response.body.append(data, length);
+        return length;
+    }
+
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+        auto& headers = static_cast<Request*>(user)->response.headers;
+        const std::size_t length = size * count;
+        const std::string_view line = trim(std::string_view(data, length));
+        // Each answer (a redirect, a 100 Continue, the final one) starts with its status line.
+        if (line.starts_with("HTTP/")) {
+            headers.clear();
+            return length;
+        }
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            return length;
+        const std::string name = lowerCase(trim(line.substr(0, colon)));
+        const std::string_view value = trim(line.substr(colon + 1));
+        auto [it, inserted] = headers.try_emplace(name, value);
+        if (!inserted)
+            it->second.append(", ").append(value);
+        return length;
+    }
+
+    void startTransfer(const std::shared_ptr<Request>& request) {
+        CURL* easy = curl_easy_init();
+        if (easy == nullptr) {
+            request->response.error = "could not start the transfer";
+            deliver(request);
+            return;
+        }
+        Request& r = *request;
+        r.easy = easy;
+        curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(r.options.connectTimeout.count()));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.options.totalTimeout.count()));
+        curl_easy_setopt(
+            easy, CURLOPT_MAXFILESIZE_LARGE,
+            static_cast<curl_off_t>(std::min<std::size_t>(r.options.maxResponseBytes, INT64_MAX)));
+        // Decoded bytes count against the cap, so a compressed answer cannot expand past it.
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "bingo/" BINGO_VERSION);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &r);
+        for (const auto& [name, value] : r.options.headers)
+            r.headerList = curl_slist_append(r.headerList, fmt::format("{}: {}", name, value).c_str());
+        if (r.postBody) {
+            r.headerList = curl_slist_append(r.headerList, "Content-Type: application/json");
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.postBody->data());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.postBody->size()));
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.headerList);
+        curl_multi_add_handle(multi_, easy);
+        transfers_[easy] = request;
+    }
+
+    void finishTransfer(CURL* easy, CURLcode result) {
+        auto found = transfers_.find(easy);
+        if (found == transfers_.end())
+            return;
+        std::shared_ptr<Request> request = std::move(found->second);
+        transfers_.erase(found);
+        HttpResponse& response = request->response;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+        if (result == CURLE_OK) {
+            response.ok = response.status > 0 && response.status < 400;
+            if (!response.ok)
+                response.error = fmt::format("HTTP {}", response.status);
+        } else {
+            response.body.clear();
+            response.error = describeFailure(result, request->errorBuffer, request->oversized,
+                                             request->options.maxResponseBytes);
+        }
+        releaseTransfer(*request);
+        deliver(request);
+    }
+
+    void releaseTransfer(Request& request) {
+        if (request.easy != nullptr) {
+            curl_multi_remove_handle(multi_, request.easy);
+            curl_easy_cleanup(request.easy);
+            request.easy = nullptr;
+        }
+        curl_slist_free_all(request.headerList);
+        request.headerList = nullptr;
+    }
+
+    void deliver(const std::shared_ptr<Request>& request) {
+        std::lock_guard lock(deliveryMutex_);
+        if (request->cancelled)
+            return;
+        auto action = [request] {
+            if (request->cancelled)
+                return;
+            Completion completion = std::move(request->completion);
+            if (completion)
+                completion(std::move(request->response));
+        };
+        if (request->options.deliver)
+            request->options.deliver(std::move(action));
+        else
+            action();
+    }
+
+    CURLM* multi_;
+    std::mutex mutex_;
+    std::deque<std::shared_ptr<Request>> queued_;
+    // Requests whose completion has not run yet, for cancellation.
+    std::map<RequestId, std::weak_ptr<Request>> live_;
+    RequestId nextId_ = 1;
+    bool stopping_ = false;
+    std::thread thread_;
+    std::mutex deliveryMutex_;
+    // Worker thread only.
+    std::map<CURL*, std::shared_ptr<Request>> transfers_;
+};
+
+HttpClient::HttpClient() {
+    initialiseCurlOnce();
+    worker_ = std::make_unique<Worker>();
+}
+
+HttpClient::~HttpClient() = default;
+
+HttpClient& HttpClient::instance() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::RequestId HttpClient::get(std::string url, HttpOptions options, Completion completion) {
+    return submit(std::move(url), std::nullopt, std::move(options), std::move(completion));
+}
+
+HttpClient::RequestId HttpClient::postJson(std::string url, std::string json, HttpOptions options,
+                                           Completion completion) {
+    return submit(std::move(url), std::move(json), std::move(options), std::move(completion));
+}
+
+void HttpClient::cancel(RequestId id) {
+    worker_->cancel(false, id);
+}
+
+void HttpClient::cancelAll() {
+    worker_->cancel(true, 0);
+}
+
+std::optional<std::string> HttpClient::urlProblem(std::string_view url) {
+    initialiseCurlOnce();
+    if (url.find('\0') != std::string_view::npos)
+        return "bad URL: it holds a NUL character";
+    CURLU* handle = curl_url();
+    std::optional<std::string> problem;
+    const std::string text(url);
+    if (CURLUcode code = curl_url_set(handle, CURLUPART_URL, text.c_str(), 0); code != CURLUE_OK) {
+        problem = fmt::format("bad URL: {}", curl_url_strerror(code));
+    } else {
+        char* scheme = nullptr;
+        curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0);
+        const std::string name = lowerCase(scheme != nullptr ? scheme : "");
+        curl_free(scheme);
+        if (name != "http" && name != "https")
+            problem = fmt::format("unsupported URL scheme '{}' (only http and https)", name);
+        else if (name == "https" && (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_SSL) == 0)
+            problem = "https is not supported by this build of libcurl";
+    }
+    curl_url_cleanup(handle);
+    return problem;
+}
+
+HttpClient::RequestId HttpClient::submit(std::string url, std::optional<std::string> postBody,
+                                         HttpOptions options, Completion completion) {
+    auto request = std::make_shared<Request>();
+    if (!options.deliver && Engine::exists()) {
+        Engine* engine = &Engine::current();
+        options.deliver = [engine](std::function<void()> action) {
+            engine->postToMainThread(std::move(action));
+        };
+    }
+    if (auto problem = urlProblem(url)) {
+        request->refusal = *problem;
+    } else {
+        for (const auto& [name, value] : options.headers) {
+            if (auto bad = headerProblem(name, value)) {
+                request->refusal = *bad;
+                break;
+            }
+        }
+    }
+    request->url = std::move(url);
+    request->postBody = std::move(postBody);
+    request->options = std::move(options);
+    request->completion = std::move(completion);
+    return worker_->submit(std::move(request));
+}
+
+} // namespace engine

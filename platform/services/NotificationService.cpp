@@ -1,0 +1,602 @@
+#include "platform/services/NotificationService.h"
+
+#include "platform/log/Log.h"
+#include "platform/system/Clock.h"
+#include "platform/system/DataPaths.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+using std::chrono::seconds;
+using std::chrono::system_clock;
+
+// The store keeps this many delivered notifications, the latest ones.
+constexpr std::size_t kDeliveredKept = 100;
+constexpr int kFormat = 1;
+
+// A store whose content does not fit; its message says what is wrong.
+struct StoreError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool isUtf8(std::string_view text) {
+    try {
+        (void)json(text).dump();
+        return true;
+    } catch (const json::type_error&) {
+        return false;
+    }
+}
+
+std::optional<int> digits(std::string_view text) {
+    int value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<LocalTime> parseLocal(std::string_view text) {
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':')
+        return std::nullopt;
+    const auto year = digits(text.substr(0, 4));
+    const auto month = digits(text.substr(5, 2));
+    const auto day = digits(text.substr(8, 2));
+    const auto hour = digits(text.substr(11, 2));
+    const auto minute = digits(text.substr(14, 2));
+    const auto second = digits(text.substr(17, 2));
+    if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *day < 1 || *hour > 23 ||
+        *minute > 59 || *second > 59)
+        return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(*year),
+                                           std::chrono::month(static_cast<unsigned>(*month)),
+                                           std::chrono::day(static_cast<unsigned>(*day))};
+    if (!date.ok())
+        return std::nullopt;
+    return std::chrono::local_days(date) + std::chrono::hours(*hour) + std::chrono::minutes(*minute) +
+           seconds(*second);
+}
+
+std::string_view visibilityName(LockScreenVisibility visibility) {
+    switch (visibility) {
+    case LockScreenVisibility::Public:
+        return "public";
+    case LockScreenVisibility::Private:
+        return "private";
+    case LockScreenVisibility::Secret:
+        return "secret";
+    }
+    return "public";
+}
+
+LockScreenVisibility visibilityFrom(const std::string& name) {
+    for (const auto visibility :
+         {LockScreenVisibility::Public, LockScreenVisibility::Private, LockScreenVisibility::Secret})
+        if (visibilityName(visibility) == name)
+            return visibility;
+    throw StoreError("unknown lock-screen visibility '" + name + "'");
+}
+
+NotificationImportance importanceFrom(int value) {
+    for (const auto importance : {NotificationImportance::None, NotificationImportance::Low,
+                                  NotificationImportance::Default, NotificationImportance::High})
+        if (static_cast<int>(importance) == value)
+            return importance;
+    throw StoreError(fmt::format("unknown importance {}", value));
+}
+
+LocalTime localFrom(const json& value) {
+    const auto parsed = parseLocal(value.get<std::string>());
+    if (!parsed)
+        throw StoreError("malformed time '" + value.get<std::string>() + "'");
+    return *parsed;
+}
+
+json channelJson(const NotificationChannel& channel) {
+    return {{"id", channel.id},
+            {"name", channel.name},
+            {"description", channel.description},
+            {"importance", static_cast<int>(channel.importance)},
+            {"group", channel.group},
+            {"canBypassDnd", channel.canBypassDnd},
+            {"canShowBadge", channel.canShowBadge},
+            {"enableLights", channel.enableLights},
+            {"enableVibration", channel.enableVibration},
+            {"vibrationPattern", channel.vibrationPattern},
+            {"lockScreenVisibility", visibilityName(channel.lockScreenVisibility)}};
+}
+
+NotificationChannel channelFrom(const json& value) {
+    NotificationChannel channel;
+    channel.id = value.at("id").get<std::string>();
+    if (channel.id.empty())
+        throw StoreError("a channel without an identifier");
+    channel.name = value.at("name").get<std::string>();
+    channel.description = value.at("description").get<std::string>();
+    channel.importance = importanceFrom(value.at("importance").get<int>());
+    channel.group = value.at("group").get<std::string>();
+    channel.canBypassDnd = value.at("canBypassDnd").get<bool>();
+    channel.canShowBadge = value.at("canShowBadge").get<bool>();
+    channel.enableLights = value.at("enableLights").get<bool>();
+    channel.enableVibration = value.at("enableVibration").get<bool>();
+    channel.vibrationPattern = value.at("vibrationPattern").get<std::vector<std::int64_t>>();
+    channel.lockScreenVisibility = visibilityFrom(value.at("lockScreenVisibility").get<std::string>());
+    return channel;
+}
+
+json scheduledJson(const ScheduledNotification& entry) {
+    json value = {{"id", entry.id},
+                  {"channel", entry.channel},
+                  {"title", entry.notification.title},
+                  {"text", entry.notification.text},
+                  {"fireTime", NotificationService::formatLocal(entry.notification.fireTime)},
+                  {"nextFireTime", NotificationService::formatLocal(entry.nextFireTime)},
+                  {"repeatSeconds", nullptr}};
+    if (entry.notification.repeatInterval)
+        value["repeatSeconds"] = entry.notification.repeatInterval->count();
+    return value;
+}
+
+ScheduledNotification scheduledFrom(const json& value) {
+    ScheduledNotification entry;
+    entry.id = value.at("id").get<int>();
+    entry.channel = value.at("channel").get<std::string>();
+    entry.notification.title = value.at("title").get<std::string>();
+    entry.notification.text = value.at("text").get<std::string>();
+    entry.notification.fireTime = localFrom(value.at("fireTime"));
+    entry.nextFireTime = localFrom(value.at("nextFireTime"));
+    if (const json& repeat = value.at("repeatSeconds"); !repeat.is_null()) {
+        const auto interval = seconds(repeat.get<std::int64_t>());
+        if (interval <= seconds(0))
+            throw StoreError(fmt::format("notification {} repeats every {} s", entry.id, interval.count()));
+        entry.notification.repeatInterval = interval;
+    }
+    if (entry.id < 1)
+        throw StoreError(fmt::format("a notification with the identifier {}", entry.id));
+    return entry;
+}
+
+json deliveredJson(const DeliveredNotification& record) {
+    return {{"id", record.id},
+            {"channel", record.channel},
+            {"title", record.title},
+            {"text", record.text},
+            {"dueTime", NotificationService::formatLocal(record.dueTime)},
+            {"deliveredAt", NotificationService::formatLocal(record.deliveredAt)},
+            {"missed", record.missed},
+            {"shown", record.shown}};
+}
+
+DeliveredNotification deliveredFrom(const json& value) {
+    DeliveredNotification record;
+    record.id = value.at("id").get<int>();
+    record.channel = value.at("channel").get<std::string>();
+    record.title = value.at("title").get<std::string>();
+    record.text = value.at("text").get<std::string>();
+    record.dueTime = localFrom(value.at("dueTime"));
+    record.deliveredAt = localFrom(value.at("deliveredAt"));
+    record.missed = value.at("missed").get<bool>();
+    record.shown = value.at("shown").get<bool>();
+    return record;
+}
+
+std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {
+    std::filesystem::path result = file;
+    result += std::string(suffix);
+    return result;
+}
+
+// "<file>.corrupt-<local time>", with a counter when a file of that name already exists.
+std::filesystem::path asidePath(const std::filesystem::path& file) {
+    const std::string stamp = fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(std::time(nullptr)));
+    std::filesystem::path aside = withSuffix(file, ".corrupt-" + stamp);
+    std::error_code unknown;
+    for (int counter = 2; std::filesystem::exists(aside, unknown); ++counter)
+        aside = withSuffix(file, fmt::format(".corrupt-{}-{}", stamp, counter));
+    return aside;
+}
+
+// Writes `bytes` to `file` so that a reader sees the old content or the new, never a part: a
+// temporary file beside it is written, synchronised and renamed over it. Returns the reason on
+// failure.
+std::string writeAtomically(const std::filesystem::path& file, const std::string& bytes) {
+    const std::filesystem::path temporary = withSuffix(file, ".tmp");
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return fmt::format("cannot create '{}': {}", temporary.string(), std::strerror(errno));
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            const std::string reason = std::strerror(errno);
+            ::close(descriptor);
+            std::filesystem::remove(temporary);
+            return fmt::format("cannot write '{}': {}", temporary.string(), reason);
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    if (::fsync(descriptor) != 0 || ::close(descriptor) != 0) {
+        const std::string reason = std::strerror(errno);
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return fmt::format("cannot synchronise '{}': {}", temporary.string(), reason);
+    }
+    std::error_code failure;
+    std::filesystem::rename(temporary, file, failure);
+    if (failure) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return fmt::format("cannot rename '{}' to '{}': {}", temporary.string(), file.string(),
+                           failure.message());
+    }
+    // The rename itself survives a power loss once the folder is synchronised too.
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folderDescriptor >= 0) {
+        ::fsync(folderDescriptor);
+        ::close(folderDescriptor);
+    }
+    return {};
+}
+
+std::string_view urgencyFor(NotificationImportance importance) {
+    return importance == NotificationImportance::Low ? "--urgency=low" : "--urgency=normal";
+}
+
+} // namespace
+
+NotificationService::NotificationService() : openedAt_(toLocal(system_clock::now())) {}
+
+NotificationService::~NotificationService() = default;
+
+NotificationService& NotificationService::instance() {
+    static NotificationService service;
+    return service;
+}
+
+std::filesystem::path NotificationService::defaultFile() {
+    return DataPaths::dataFolder() / "notifications.json";
+}
+
+void NotificationService::open(const std::filesystem::path& file) {
+    close();
+    file_ = file;
+    openedAt_ = localNow();
+    load();
+}
+
+void NotificationService::close() {
+    file_.clear();
+    channels_.clear();
+    scheduled_.clear();
+    delivered_.clear();
+    nextId_ = 1;
+    openedAt_ = localNow();
+}
+
+void NotificationService::load() {
+    std::error_code failure;
+    if (!std::filesystem::exists(file_, failure)) {
+        if (failure) {
+            Log::error(fmt::format("Cannot look for the notification store '{}' ({}); notifications are kept "
+                                   "in memory only",
+                                   file_.string(), failure.message()));
+            file_.clear();
+        }
+        return;
+    }
+    std::ifstream in(file_, std::ios::binary);
+    std::string bytes;
+    if (in)
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+        Log::error(
+            fmt::format("Cannot read the notification store '{}'; notifications are kept in memory only",
+                        file_.string()));
+        file_.clear();
+        return;
+    }
+    try {
+        const json store = json::parse(bytes);
+        if (!store.is_object() || store.at("format").get<int>() != kFormat)
+            throw StoreError("not a notification store of format " + std::to_string(kFormat));
+        std::vector<NotificationChannel> channels;
+        for (const json& value : store.at("channels"))
+            channels.push_back(channelFrom(value));
+        std::vector<ScheduledNotification> scheduled;
+        for (const json& value : store.at("scheduled"))
+            scheduled.push_back(scheduledFrom(value));
+        std::vector<DeliveredNotification> delivered;
+        for (const json& value : store.at("delivered"))
+            delivered.push_back(deliveredFrom(value));
+        const int nextId = store.at("nextId").get<int>();
+        for (const ScheduledNotification& entry : scheduled)
+            if (entry.id >= nextId)
+                throw StoreError(
+                    fmt::format("notification {} is not below the next identifier {}", entry.id, nextId));
+        channels_ = std::move(channels);
+        scheduled_ = std::move(scheduled);
+        delivered_ = std::move(delivered);
+        nextId_ = nextId;
+    } catch (const std::exception& problem) {
+        const std::filesystem::path aside = asidePath(file_);
+        std::filesystem::rename(file_, aside, failure);
+        if (failure) {
+            Log::error(fmt::format("Notification store '{}' is unreadable ({}) and could not be moved aside "
+                                   "({}); notifications are kept in memory only",
+                                   file_.string(), problem.what(), failure.message()));
+            file_.clear();
+            return;
+        }
+        Log::error(fmt::format(
+            "Notification store '{}' was unreadable ({}); moved it aside to '{}' and started a fresh one",
+            file_.string(), problem.what(), aside.string()));
+    }
+}
+
+void NotificationService::save() const {
+    if (file_.empty())
+        return;
+    json store = {{"format", kFormat},
+                  {"nextId", nextId_},
+                  {"channels", json::array()},
+                  {"scheduled", json::array()},
+                  {"delivered", json::array()}};
+    for (const NotificationChannel& channel : channels_)
+        store["channels"].push_back(channelJson(channel));
+    for (const ScheduledNotification& entry : scheduled_)
+        store["scheduled"].push_back(scheduledJson(entry));
+    for (const DeliveredNotification& record : delivered_)
+        store["delivered"].push_back(deliveredJson(record));
+    const std::string failure = writeAtomically(file_, store.dump(2) + "\n");
+    if (!failure.empty())
+        Log::error("Could not save the notifications: " + failure);
+}
+
+void NotificationService::registerChannel(const NotificationChannel& channel) {
+    if (channel.id.empty()) {
+        Log::warning("Refused a notification channel without an identifier");
+        return;
+    }
+    if (!isUtf8(channel.id) || !isUtf8(channel.name) || !isUtf8(channel.description) ||
+        !isUtf8(channel.group)) {
+        Log::warning("Refused a notification channel whose texts are not UTF-8");
+        return;
+    }
+    const auto found = std::find_if(channels_.begin(), channels_.end(),
+                                    [&](const NotificationChannel& known) { return known.id == channel.id; });
+    if (found != channels_.end()) {
+        if (*found == channel)
+            return;
+        *found = channel;
+    } else {
+        channels_.push_back(channel);
+    }
+    save();
+}
+
+std::optional<NotificationChannel> NotificationService::channel(std::string_view id) const {
+    const auto found = std::find_if(channels_.begin(), channels_.end(),
+                                    [&](const NotificationChannel& known) { return known.id == id; });
+    if (found == channels_.end())
+        return std::nullopt;
+    return *found;
+}
+
+std::vector<NotificationChannel> NotificationService::channels() const {
+    return channels_;
+}
+
+std::optional<int> NotificationService::sendNotification(const Notification& notification,
+                                                         std::string_view channelId) {
+    if (!isUtf8(notification.title) || !isUtf8(notification.text)) {
+        Log::warning("Refused a notification whose title or text is not UTF-8");
+        return std::nullopt;
+    }
+    if (!channel(channelId)) {
+        Log::warning(fmt::format("Refused the notification '{}': no channel '{}' is registered",
+                                 notification.title, channelId));
+        return std::nullopt;
+    }
+    if (notification.repeatInterval && *notification.repeatInterval <= seconds(0)) {
+        Log::warning(fmt::format("Refused the notification '{}': it repeats every {} s", notification.title,
+                                 notification.repeatInterval->count()));
+        return std::nullopt;
+    }
+    const int id = nextId_++;
+    scheduled_.push_back({id, std::string(channelId), notification, notification.fireTime});
+    save();
+    Log::info(fmt::format("Notification {} scheduled on '{}' for {}{}: {}", id, channelId,
+                          formatLocal(notification.fireTime),
+                          notification.repeatInterval
+                              ? fmt::format(", repeating every {} s", notification.repeatInterval->count())
+                              : std::string(),
+                          notification.title));
+    return id;
+}
+
+void NotificationService::poll() {
+    poll(now());
+}
+
+void NotificationService::poll(system_clock::time_point when) {
+    reapChildren();
+    const LocalTime current = toLocal(when);
+    bool changed = false;
+    for (auto entry = scheduled_.begin(); entry != scheduled_.end();) {
+        if (entry->nextFireTime > current) {
+            ++entry;
+            continue;
+        }
+        changed = true;
+        const auto& interval = entry->notification.repeatInterval;
+        if (!interval) {
+            deliver(*entry, entry->nextFireTime, current);
+            entry = scheduled_.erase(entry);
+            continue;
+        }
+        // The latest occurrence that has come is delivered; the ones before it are passed over.
+        const auto passed = (current - entry->nextFireTime) / *interval;
+        const LocalTime due = entry->nextFireTime + passed * *interval;
+        deliver(*entry, due, current);
+        entry->nextFireTime = due + *interval;
+        ++entry;
+    }
+    if (!changed)
+        return;
+    if (delivered_.size() > kDeliveredKept)
+        delivered_.erase(delivered_.begin(), delivered_.begin() + static_cast<std::ptrdiff_t>(
+                                                                      delivered_.size() - kDeliveredKept));
+    save();
+}
+
+void NotificationService::deliver(ScheduledNotification& entry, LocalTime due, LocalTime current) {
+    DeliveredNotification record{entry.id, entry.channel, entry.notification.title, entry.notification.text,
+                                 due,      current,       due < openedAt_,          false};
+    const std::optional<NotificationChannel> target = channel(entry.channel);
+    if (desktop_ && target && target->importance != NotificationImportance::None)
+        record.shown = showOnDesktop(*target, record);
+    Log::info(fmt::format("Notification {} fell due{} at {} and was {}: {}", record.id,
+                          record.missed ? " while the game was not running" : "", formatLocal(due),
+                          record.shown ? "shown" : "recorded", record.title));
+    delivered_.push_back(std::move(record));
+}
+
+bool NotificationService::showOnDesktop(const NotificationChannel& target,
+                                        const DeliveredNotification& record) {
+    std::string program = "notify-send";
+    std::string appName = "--app-name=Bingo";
+    std::string urgency(urgencyFor(target.importance));
+    // "--" ends the options, so a title that starts with "-" is shown rather than read as one.
+    std::string endOfOptions = "--";
+    std::string title = record.title;
+    std::string text = record.text;
+    std::array<char*, 7> arguments{program.data(), appName.data(), urgency.data(), endOfOptions.data(),
+                                   title.data(),   text.data(),    nullptr};
+    pid_t child = 0;
+    const int failure = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ);
+    if (failure != 0) {
+        if (!desktopFailureLogged_) {
+            desktopFailureLogged_ = true;
+            Log::warning(
+                fmt::format("Cannot show notifications on the desktop: notify-send could not be started "
+                            "({}); they are recorded only",
+                            std::strerror(failure)));
+        }
+        return false;
+    }
+    children_.push_back(child);
+    return true;
+}
+
+void NotificationService::reapChildren() {
+    std::erase_if(children_, [this](pid_t child) {
+        int status = 0;
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == 0)
+            return false;
+        if (done == child && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && !desktopFailureLogged_) {
+            desktopFailureLogged_ = true;
+            Log::warning(fmt::format("notify-send could not show a notification (exit status {}); is a "
+                                     "notification daemon running?",
+                                     WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+        }
+        return true;
+    });
+}
+
+void NotificationService::setTimeSource(std::function<system_clock::time_point()> source) {
+    timeSource_ = std::move(source);
+}
+
+system_clock::time_point NotificationService::now() const {
+    return timeSource_ ? timeSource_() : Clock::now();
+}
+
+LocalTime NotificationService::localNow() const {
+    return toLocal(now());
+}
+
+LocalTime NotificationService::toLocal(system_clock::time_point when) {
+    const std::time_t seconds = system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(when));
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const std::chrono::year_month_day date{std::chrono::year(local.tm_year + 1900),
+                                           std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                                           std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+    return std::chrono::local_days(date) + std::chrono::hours(local.tm_hour) +
+           std::chrono::minutes(local.tm_min) + std::chrono::seconds(local.tm_sec);
+}
+
+system_clock::time_point NotificationService::fromLocal(LocalTime when) {
+    const auto day = std::chrono::floor<std::chrono::days>(when);
+    const std::chrono::year_month_day date(day);
+    const std::chrono::hh_mm_ss time(when - day);
+    std::tm local{};
+    local.tm_year = static_cast<int>(date.year()) - 1900;
+    local.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+    local.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+    local.tm_hour = static_cast<int>(time.hours().count());
+    local.tm_min = static_cast<int>(time.minutes().count());
+    local.tm_sec = static_cast<int>(time.seconds().count());
+    // Let mktime decide daylight saving for that day.
+    local.tm_isdst = -1;
+    return system_clock::from_time_t(std::mktime(&local));
+}
+
+std::string NotificationService::formatLocal(LocalTime when) {
+    const auto day = std::chrono::floor<std::chrono::days>(when);
+    const std::chrono::year_month_day date(day);
+    const std::chrono::hh_mm_ss time(when - day);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", static_cast<int>(date.year()),
+                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                       time.hours().count(), time.minutes().count(), time.seconds().count());
+}
+
+void NotificationService::setDesktopEnabled(bool enabled) {
+    desktop_ = enabled;
+}
+
+std::vector<ScheduledNotification> NotificationService::scheduled() const {
+    return scheduled_;
+}
+
+std::vector<DeliveredNotification> NotificationService::delivered() const {
+    return delivered_;
+}
+
+json NotificationService::describe() const {
+    json answer = {{"channels", json::array()}, {"scheduled", json::array()}, {"delivered", json::array()}};
+    for (const NotificationChannel& known : channels_)
+        answer["channels"].push_back(channelJson(known));
+    for (const ScheduledNotification& entry : scheduled_)
+        answer["scheduled"].push_back(scheduledJson(entry));
+    for (const DeliveredNotification& record : delivered_)
+        answer["delivered"].push_back(deliveredJson(record));
+    return answer;
+}
+
+} // namespace engine

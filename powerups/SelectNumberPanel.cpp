@@ -1,0 +1,130 @@
+#include "powerups/SelectNumberPanel.h"
+
+#include "core/GameController.h"
+#include "core/Timer.h"
+#include "platform/system/Random.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+constexpr int slotCount = 4;
+constexpr float openSeconds = 10;
+
+void show(const engine::WeakRef<engine::Object>& object, bool shown) {
+    if (engine::Object* target = object.get())
+        target->setActive(shown);
+}
+
+// The undaubed cells the panel draws from: the single card's, or those of the dual card in view;
+// none when a dual game has neither card in view.
+const CellList* sourceCells(const GameController& game) {
+    if (!IsDualMode(game.gameType()))
+        return &game.allCells;
+    if (game.atFirstBoard)
+        return &game.FirstBoardCells;
+    if (game.atSecondBoard)
+        return &game.secondBoardCells;
+    return nullptr;
+}
+
+} // namespace
+
+void SelectNumberPanel::onEnable() {
+    GenerateRandom();
+    count = 0;
+    for (const auto& slot : imgs) {
+        engine::Object* shown = slot.get();
+        if (!shown)
+            continue;
+        if (auto* cell = shown->getComponent<SelectingCell>())
+            cell->selected = false;
+        if (shown->childCount() > 0)
+            shown->child(0).setActive(false);
+    }
+    AssignValues();
+    OpenCountdown(openSeconds, "10");
+}
+
+void SelectNumberPanel::GenerateRandom() {
+    randCount = 0;
+    randvalues.clear();
+    const GameController* game = GameController::inst.get();
+    const CellList* source = game ? sourceCells(*game) : nullptr;
+    if (!source)
+        return;
+    // Four different positions; a list of fewer cells gives all it has, so the draw always ends.
+    const int size = static_cast<int>(source->size());
+    const int wanted = std::min(slotCount, size);
+    while (randCount < wanted) {
+        const int r = engine::Random::range(0, size);
+        if (std::find(randvalues.begin(), randvalues.end(), r) != randvalues.end())
+            continue;
+        randvalues.push_back(r);
+        ++randCount;
+    }
+}
+
+void SelectNumberPanel::AssignValues() {
+    const GameController* game = GameController::inst.get();
+    const CellList* source = game ? sourceCells(*game) : nullptr;
+    if (!source)
+        return;
+    for (std::size_t i = 0; i < cells.size() && i < static_cast<std::size_t>(slotCount); ++i) {
+        SelectingCell* slot = cells[i].get();
+        if (!slot)
+            continue;
+        // A slot without a drawn cell (a card with fewer than four left) is not offered.
+        const bool drawn = i < randvalues.size();
+        slot->object().setActive(drawn);
+        if (!drawn)
+            continue;
+        const CellData* cell = (*source)[static_cast<std::size_t>(randvalues[i])].get();
+        if (!cell)
+            continue;
+        slot->value = cell->value;
+        if (auto* text = slot->valueTxt.get())
+            text->setText(std::to_string(slot->value));
+        slot->AssignCellType();
+    }
+}
+
+void SelectNumberPanel::Check() {
+    if (current > 0)
+        return;
+    ClosePickPanel();
+}
+
+void SelectNumberPanel::ClosePickPanel() {
+    GameController* game = GameController::inst.get();
+    if (!game)
+        return;
+    show(game->selectNumberPanel, false);
+    show(game->ballsScrollView, true);
+    show(game->bottomButtons, true);
+    if (!game->selectedNumbers.empty()) {
+        game->selected = true;
+        show(game->selectedNumberPanel, true);
+        return;
+    }
+    game->ballTimerStart = true;
+    if (Timer* clock = Timer::instance.get())
+        clock->startTimer = true;
+    game->startNumber = true;
+}
+
+nlohmann::json SelectNumberPanel::inspect() const {
+    auto numbers = nlohmann::json::array();
+    for (const auto& handle : cells)
+        if (const SelectingCell* slot = handle.get(); slot && slot->object().activeSelf())
+            numbers.push_back(slot->value);
+    return {{"count", count},
+            {"current", current},
+            {"numbers", numbers},
+            {"randvalues", randvalues},
+            {"label", label()},
+            {"fillAmount", fillAmount()},
+            {"shown", object().activeInHierarchy()}};
+}

@@ -1,0 +1,301 @@
+#include "progression/DailyRewardsManager.h"
+
+#include "core/GameServices.h"
+#include "platform/log/Log.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+using engine::Log;
+using engine::Object;
+
+constexpr const char* lastPlayedDateKey = "LastPlayedDate";
+constexpr const char* gamesPlayedTodayKey = "GamesPlayedToday";
+constexpr const char* currentDayKey = "CurrentDay";
+constexpr const char* lastCompletedDateKey = "LastCompletedDate";
+constexpr const char* daysCompletedKey = "DaysCompleted";
+constexpr const char* backgroundsKey = "Backgrounds";
+constexpr const char* cardFacesKey = "CardFaces";
+constexpr const char* cardBacksKey = "CardBacks";
+
+void setText(const Object& row, std::string_view path, std::string value) {
+    if (Object* found = row.find(path))
+        if (auto* text = found->getComponent<engine::Text>())
+            text->setText(std::move(value));
+}
+
+void setFill(const Object& row, float amount) {
+    if (Object* found = row.find("ProgressBar/FillImage"))
+        if (auto* image = found->getComponent<engine::Image>())
+            image->setFillAmount(amount);
+}
+
+void setGroupAlpha(Object& icon, float alpha) {
+    if (auto* group = icon.getComponent<engine::CanvasGroup>())
+        group->setAlpha(alpha);
+}
+
+std::string requirementText(const DailyReward& step) {
+    return fmt::format("Play {} Games to Unlock", step.NumberOfGamesRequired);
+}
+
+// The share of today's games already played; a step that asks for no games is full.
+float progressOf(int gamesPlayed, int gamesRequired) {
+    if (gamesRequired <= 0)
+        return 1;
+    return static_cast<float>(gamesPlayed) / static_cast<float>(gamesRequired);
+}
+
+} // namespace
+
+void DailyRewardsManager::awake() {
+    instance = engine::ref(this);
+    GameServices::dailyRewardsGamePlayed = [] {
+        if (DailyRewardsManager* manager = instance.get())
+            manager->GamePlayed();
+    };
+    GameServices::openDailyRewardsPopup = [] {
+        if (DailyRewardsManager* manager = instance.get())
+            manager->OpenDailyRewardsPopup();
+    };
+}
+
+void DailyRewardsManager::onEnable() {
+    CheckDateAndResetProgress();
+    LoadProgress();
+    PopulateScrollView();
+}
+
+void DailyRewardsManager::start() {
+    InitializeUnlockableItems();
+}
+
+void DailyRewardsManager::onDestroy() {
+    if (instance.get() != this)
+        return;
+    instance.reset();
+    GameServices::dailyRewardsGamePlayed = nullptr;
+    GameServices::openDailyRewardsPopup = nullptr;
+}
+
+bool DailyRewardsManager::HasStep(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < DailyRewards.size();
+}
+
+void DailyRewardsManager::CheckDateAndResetProgress() {
+    auto& store = engine::SettingsStore::instance();
+    const std::string today = engine::Clock::today();
+    const std::string lastPlayed = store.getString(lastPlayedDateKey);
+    const std::string lastCompleted = store.getString(lastCompletedDateKey);
+
+    if (lastPlayed != today) {
+        gamesPlayedToday = 0;
+        store.setInt(gamesPlayedTodayKey, 0);
+        store.setString(lastPlayedDateKey, today);
+        Log::info("New day started. Resetting games played today to 0.");
+        currentDay = store.getInt(daysCompletedKey);
+        store.setInt(currentDayKey, currentDay);
+    } else {
+        gamesPlayedToday = store.getInt(gamesPlayedTodayKey);
+    }
+
+    if (lastCompleted != today) {
+        currentDay = store.getInt(currentDayKey);
+        Log::info(fmt::format("New day started. Current day loaded: {}", currentDay));
+        return;
+    }
+    // A step was completed today, so today's step is that one: the last completed. Taking the
+    // next step here would let a game finished after midnight complete one step and the games
+    // of the new date a second one on the same date.
+    currentDay = std::max(0, store.getInt(daysCompletedKey) - 1);
+    if (HasStep(currentDay) &&
+        gamesPlayedToday >= DailyRewards[static_cast<std::size_t>(currentDay)].NumberOfGamesRequired)
+        Log::info("Today's games completed. Come back tomorrow.");
+}
+
+void DailyRewardsManager::LoadProgress() {
+    const int daysCompleted = engine::SettingsStore::instance().getInt(daysCompletedKey);
+    for (std::size_t i = 0; i < DailyRewards.size(); ++i)
+        DailyRewards[i].IsUnlocked = static_cast<int>(i) < daysCompleted;
+}
+
+void DailyRewardsManager::PopulateScrollView() {
+    Object* content = scrollViewContent.get();
+    if (!content)
+        return;
+    const std::size_t existing = content->childCount();
+    for (std::size_t i = 0; i < DailyRewards.size(); ++i) {
+        const DailyReward& step = DailyRewards[i];
+        Object* row = nullptr;
+        if (i < existing) {
+            row = &content->child(i);
+            row->setActive(true);
+        } else {
+            row = &content->instantiate(dayRewardTemplate);
+        }
+
+        setText(*row, "DayText", fmt::format("Day {}", step.Day));
+        if (step.IsUnlocked) {
+            setText(*row, "GamesRequiredText", "Completed");
+            setFill(*row, 1);
+        } else if (static_cast<int>(i) == currentDay) {
+            setText(*row, "GamesRequiredText", requirementText(step));
+            setFill(*row, progressOf(gamesPlayedToday, step.NumberOfGamesRequired));
+        } else {
+            setText(*row, "GamesRequiredText", requirementText(step));
+            setFill(*row, 0);
+        }
+
+        Object* container = row->findChild("RewardsContainer");
+        if (!container)
+            continue;
+        // Hidden at once, since the destruction may wait for the end of the frame.
+        for (std::size_t icon = container->childCount(); icon-- > 0;) {
+            container->child(icon).setActive(false);
+            container->child(icon).destroy();
+        }
+        for (const Reward& reward : step.Rewards) {
+            Object& icon = container->instantiate(rewardTemplate);
+            if (Object* picture = icon.findChild("RewardImage"))
+                if (auto* image = picture->getComponent<engine::Image>())
+                    image->setSprite(reward.RewardImage);
+            setGroupAlpha(icon, step.IsUnlocked ? 1.0f : 0.5f);
+        }
+    }
+    for (std::size_t i = DailyRewards.size(); i < existing; ++i)
+        content->child(i).setActive(false);
+}
+
+void DailyRewardsManager::InitializeUnlockableItems() {
+    InitializeUnlockableList(backgroundsKey, static_cast<int>(BackgroundImages.size()));
+    InitializeUnlockableList(cardFacesKey, static_cast<int>(CardFaceImages.size()));
+    InitializeUnlockableList(cardBacksKey, static_cast<int>(CardBackImages.size()));
+}
+
+void DailyRewardsManager::InitializeUnlockableList(std::string_view key, int itemCount) {
+    auto& store = engine::SettingsStore::instance();
+    const std::size_t wanted = static_cast<std::size_t>(std::max(0, itemCount));
+    if (store.hasKey(key)) {
+        std::string unlocks = store.getString(key);
+        if (unlocks.size() < wanted) {
+            const std::size_t added = wanted - unlocks.size();
+            unlocks.append(added, '0');
+            store.setString(key, unlocks);
+            store.flush();
+            Log::info(fmt::format("{} extended with {} zeros: {}", key, added, unlocks));
+        }
+    } else {
+        const std::string unlocks(wanted, '0');
+        store.setString(key, unlocks);
+        store.flush();
+        Log::info(fmt::format("{} initialized with: {}", key, unlocks));
+    }
+    Log::info(fmt::format("Final {} value: {}", key, store.getString(key)));
+}
+
+void DailyRewardsManager::UnlockItem(std::string_view key, int index) {
+    auto& store = engine::SettingsStore::instance();
+    std::string unlocks = store.getString(key);
+    if (index < 0 || static_cast<std::size_t>(index) >= unlocks.size())
+        return;
+    unlocks[static_cast<std::size_t>(index)] = '1';
+    store.setString(key, unlocks);
+    store.flush();
+    Log::info(fmt::format("{} updated: {}", key, unlocks));
+}
+
+void DailyRewardsManager::UnlockRewards(DailyReward& dailyReward) {
+    dailyReward.IsUnlocked = true;
+    const auto row = static_cast<std::size_t>(&dailyReward - DailyRewards.data());
+
+    for (const Reward& reward : dailyReward.Rewards) {
+        switch (reward.Type) {
+        case RewardType::Backgrounds:
+            UnlockItem(backgroundsKey, reward.id);
+            GameServices::LogEvent(fmt::format("UnlockedBackgrounds_Day{}", dailyReward.Day));
+            break;
+        case RewardType::CardFaces:
+            UnlockItem(cardFacesKey, reward.id);
+            break;
+        case RewardType::CardBacks:
+            UnlockItem(cardBacksKey, reward.id);
+            break;
+        }
+    }
+    auto& store = engine::SettingsStore::instance();
+    Log::info("unlocked bgs::" + store.getString(backgroundsKey));
+    Log::info("unlocked card faces::" + store.getString(cardFacesKey));
+    Log::info("unlocked card backs::" + store.getString(cardBacksKey));
+
+    if (Object* content = scrollViewContent.get(); content && row < content->childCount()) {
+        Object& rowObject = content->child(row);
+        if (Object* container = rowObject.findChild("RewardsContainer"))
+            for (const auto& icon : container->children())
+                setGroupAlpha(*icon, 1);
+        setText(rowObject, "GamesRequiredText", "Completed");
+        setFill(rowObject, 1);
+    }
+    Log::info(fmt::format("Rewards for Day {} unlocked.", dailyReward.Day));
+}
+
+void DailyRewardsManager::GamePlayed() {
+    auto& store = engine::SettingsStore::instance();
+    ++gamesPlayedToday;
+    store.setInt(gamesPlayedTodayKey, gamesPlayedToday);
+    if (!HasStep(currentDay))
+        return;
+
+    DailyReward& step = DailyRewards[static_cast<std::size_t>(currentDay)];
+    Log::info(fmt::format("Currentday{}", step.Day));
+    if (step.IsUnlocked) {
+        Log::info(fmt::format("Day {} rewards are already unlocked. No need to check again.", step.Day));
+        return;
+    }
+    Log::info(fmt::format("Current day: {}", currentDay));
+    if (gamesPlayedToday < step.NumberOfGamesRequired)
+        return;
+
+    Log::info(fmt::format("Day {} games completed! You can now unlock the rewards.", step.Day));
+    UnlockRewards(step);
+
+    // The completion belongs to the date the game ends on, which may be later than the date the
+    // games were counted for.
+    const std::string today = engine::Clock::today();
+    const std::string previous = store.getString(lastCompletedDateKey);
+    store.setString(lastCompletedDateKey, today);
+    if (previous != today)
+        store.setInt(daysCompletedKey, store.getInt(daysCompletedKey) + 1);
+    Log::info(fmt::format("Day {} completed on {}. Proceeding to Day {}.", step.Day, today, currentDay));
+}
+
+void DailyRewardsManager::OpenDailyRewardsPopup() {
+    if (Object* panel = dailyRewardsPanel.get())
+        panel->setActive(true);
+}
+
+void DailyRewardsManager::CloseDailyRewardsPopup() {
+    if (Object* panel = dailyRewardsPanel.get())
+        panel->setActive(false);
+}
+
+nlohmann::json DailyRewardsManager::inspect() const {
+    nlohmann::json steps = nlohmann::json::array();
+    for (const DailyReward& step : DailyRewards)
+        steps.push_back({{"Day", step.Day},
+                         {"NumberOfGamesRequired", step.NumberOfGamesRequired},
+                         {"IsUnlocked", step.IsUnlocked}});
+    const Object* panel = dailyRewardsPanel.get();
+    return {{"currentDay", currentDay},
+            {"gamesPlayedToday", gamesPlayedToday},
+            {"DailyRewards", steps},
+            {"panelShown", panel && panel->activeInHierarchy()}};
+}

@@ -1,0 +1,182 @@
+#include "screens/authoring/DailyRewardsAuthoring.h"
+
+#include "platform/engine/Object.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/Text.h"
+#include "progression/DailyRewardsManager.h"
+#include "progression/ScrollList.h"
+#include "screens/authoring/ProgressionWidgets.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+using namespace progression_widgets;
+
+const Color softInk = Color::hex(0x5B4A8A);
+
+// --- layout ---
+
+constexpr Vec2 bodySize{980, 1660};
+constexpr float bodyY = 70;
+constexpr Vec2 viewportSize{920, 1330};
+constexpr float viewportY = -75;
+constexpr Vec2 rowSize{900, 230};
+constexpr float rowSpacing = 18;
+constexpr float rowListPadding = 14;
+constexpr float rowTextX = -200;
+constexpr float rowTextWidth = 400;
+constexpr float iconSize = 120;
+constexpr float iconSpacing = 12;
+
+// --- content ---
+
+std::vector<render::SpriteRef> sprites(const char* prefix, int count) {
+    std::vector<render::SpriteRef> result;
+    for (int i = 0; i < count; ++i)
+        result.push_back(render::SpriteLibrary::get(fmt::format("{}{}", prefix, i)));
+    return result;
+}
+
+std::vector<render::SpriteRef> cardFaceSprites() {
+    return sprites("reward_face_", 4);
+}
+std::vector<render::SpriteRef> cardBackSprites() {
+    return sprites("reward_back_", 3);
+}
+
+// Seven days, each asking for one game more than the day before, the last one the richest.
+std::vector<DailyReward> ladder(const std::vector<render::SpriteRef>& backgrounds,
+                                const std::vector<render::SpriteRef>& faces,
+                                const std::vector<render::SpriteRef>& backs) {
+    auto background = [&](int id) { return Reward{RewardType::Backgrounds, id, backgrounds.at(id)}; };
+    auto face = [&](int id) { return Reward{RewardType::CardFaces, id, faces.at(id)}; };
+    auto back = [&](int id) { return Reward{RewardType::CardBacks, id, backs.at(id)}; };
+    return {
+        {1, 2, {background(0)}, false},
+        {2, 3, {face(0)}, false},
+        {3, 4, {back(0), background(1)}, false},
+        {4, 5, {face(1)}, false},
+        {5, 6, {background(2), back(1)}, false},
+        {6, 7, {face(2)}, false},
+        {7, 8, {background(3), face(3), back(2)}, false},
+    };
+}
+
+// One step: its day, its requirement and progress on the left, its reward icons on the right.
+engine::Prefab rowTemplate() {
+    return {"DayReward", [](Object& row) {
+                row.rect().sizeDelta = rowSize;
+                image(row, "reward_row", white);
+
+                auto& day = label(row, "DayText", {rowTextX, 58}, {rowTextWidth, 76}, "Day", 58, ink);
+                day.horizontalAlign = render::HorizontalAlign::Left;
+                auto& required =
+                    label(row, "GamesRequiredText", {rowTextX, -4}, {rowTextWidth, 50}, "", 32, softInk);
+                required.horizontalAlign = render::HorizontalAlign::Left;
+                required.bold = false;
+
+                Object& bar = place(row, "ProgressBar", {rowTextX, -64}, {rowTextWidth, 40});
+                decoration(bar, "reward_bar_track", Color::hex(0xE6DDFB));
+                auto& fill = decoration(cover(bar, "FillImage"), "reward_bar_fill", Color::hex(0x2EB872));
+                fill.filled = true;
+                fill.fill.method = render::FillMethod::Horizontal;
+                fill.setFillAmount(0);
+
+                // Pinned to the row's right edge and as wide as its icons, so they line up right.
+                Object& container = row.createChild("RewardsContainer");
+                container.rect().anchorMin = {1, 0.5f};
+                container.rect().anchorMax = {1, 0.5f};
+                container.rect().pivot = {1, 0.5f};
+                container.rect().anchoredPosition = {-24, 0};
+                container.rect().sizeDelta = {0, iconSize};
+                auto& layout = container.addComponent<engine::HorizontalLayoutGroup>();
+                layout.spacing = iconSpacing;
+                layout.fitWidthToChildren = true;
+            }};
+}
+
+// One reward: a tile whose group alpha dims it while its step is locked, and its picture.
+engine::Prefab iconTemplate() {
+    return {"Reward", [](Object& icon) {
+                icon.rect().sizeDelta = {iconSize, iconSize};
+                icon.addComponent<engine::CanvasGroup>().blocksTaps = false;
+                decoration(icon, "reward_tile", Color::hex(0xF4EFFF));
+                // The reward's picture is set when the list is built.
+                auto& picture = place(icon, "RewardImage", {0, 3}, {96, 96}).addComponent<engine::Image>();
+                picture.blocksTaps = false;
+                picture.preserveAspect = true;
+            }};
+}
+
+Object& buildPanel(Object& parent, DailyRewardsManager& manager) {
+    Object& panel = dimmedLayer(parent, "dailyRewardsPanel");
+    Object& body = place(panel, "Body", {0, bodyY}, bodySize);
+    image(body, "reward_panel", panelFallback);
+    popInOnShow(body, 0.35f);
+
+    label(body, "Title", {-24, 734}, {700, 96}, "DAILY REWARDS", 68, ink);
+    auto& subtitle =
+        label(body, "Subtitle", {0, 650}, {820, 60}, "Finish games to unlock new looks", 36, softInk);
+    subtitle.bold = false;
+    roundButton(
+        body, "CloseButton", {392, 738}, 120, "store_close",
+        [target = engine::ref(&manager)] {
+            if (DailyRewardsManager* live = target.get())
+                live->CloseDailyRewardsPopup();
+        },
+        PressMotion::Bounce);
+
+    Object& viewport = place(body, "Viewport", {0, viewportY}, viewportSize);
+    viewport.addComponent<engine::RectMask>();
+    // The viewport takes the drags that start between the rows.
+    viewport.addComponent<engine::Image>().color = Color::clear();
+    Object& content = place(viewport, "Content", {0, 0}, {viewportSize.x, 0});
+    auto& list = viewport.addComponent<ScrollList>();
+    list.content = content.handle();
+    list.columns = 1;
+    list.cellSize = rowSize;
+    list.spacing = {0, rowSpacing};
+    list.paddingTop = rowListPadding;
+    list.paddingBottom = rowListPadding;
+
+    manager.scrollViewContent = content.handle();
+    panel.setActive(false);
+    return panel;
+}
+
+} // namespace
+
+std::vector<render::SpriteRef> rewardBackgroundSprites() {
+    return sprites("reward_bg_", 4);
+}
+
+DailyRewardsManager& buildDailyRewards(Object& parent) {
+    Object& managerObject = parent.createChild("DailyRewardsManager");
+    auto& manager = managerObject.addComponent<DailyRewardsManager>();
+    manager.BackgroundImages = rewardBackgroundSprites();
+    manager.CardFaceImages = cardFaceSprites();
+    manager.CardBackImages = cardBackSprites();
+    manager.DailyRewards = ladder(manager.BackgroundImages, manager.CardFaceImages, manager.CardBackImages);
+    manager.dayRewardTemplate = rowTemplate();
+    manager.rewardTemplate = iconTemplate();
+    manager.dailyRewardsPanel = buildPanel(parent, manager).handle();
+    return manager;
+}
+
+Object& buildDailyRewardsButton(Object& parent, std::string name, Vec2 position, float size) {
+    return roundButton(
+        parent, std::move(name), position, size, "icon_gift",
+        [] {
+            if (DailyRewardsManager* manager = DailyRewardsManager::instance.get())
+                manager->OpenDailyRewardsPopup();
+        },
+        PressMotion::Bounce);
+}

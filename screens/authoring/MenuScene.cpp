@@ -1,0 +1,659 @@
+#include "screens/authoring/MenuScene.h"
+
+#include "core/Gametype.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Object.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LoopAnimation.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+#include "screens/AudioManager.h"
+#include "screens/CanvasScaleHandler.h"
+#include "screens/CustomScrollview.h"
+#include "screens/HowToPlay.h"
+#include "screens/MenuScript.h"
+#include "screens/ModePicker.h"
+#include "screens/MusicBtn.h"
+#include "screens/Popup_TweenUI.h"
+#include "screens/SoundBtn.h"
+#include "screens/UIButtonClickAnimation.h"
+#include "screens/VibrationBtn.h"
+
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+
+// --- look ---
+
+const Color ink = Color::hex(0x1D2B53);
+const Color white = Color::white();
+const Color gold = Color::hex(0xFFD23F);
+const Color penaltyRed = Color::hex(0xE84A5F);
+const Color dimmer{0.05f, 0.03f, 0.15f, 0.66f};
+const Color skyFallback = Color::hex(0x5B31D4);
+const Color panelFallback = Color::hex(0xFFF6E5);
+const Color greenFallback = Color::hex(0x2EB872);
+const Color blueFallback = Color::hex(0x3D7BF7);
+const Color roundFallback = Color::hex(0x2F8BFF);
+constexpr std::array<const char*, 5> letters{"B", "I", "N", "G", "O"};
+constexpr std::array<const char*, 5> balls{"ball_b", "ball_i", "ball_n", "ball_g", "ball_o"};
+
+// --- layout (canvas units, y up). The canvas is 1080 wide and at least about 1660 high (a tablet blends
+// width and height); the title hangs from the top edge, the bottom bar stands on the advert banner's slot,
+// and the middle block (780 high) is centred between them. ---
+
+constexpr float titleFromTop = 225;
+constexpr float bannerSlot = 160;
+constexpr float bottomBarFromBottom = bannerSlot + 140;
+constexpr float pickerCaptionY = 360;
+constexpr std::array<float, 2> tileRowsY{225, 20};
+constexpr float tileColumnX = 245;
+constexpr Vec2 tileSize{470, 190};
+constexpr float playY = -175;
+constexpr float storeButtonY = -330;
+constexpr Vec2 tutorialBodySize{960, 1520};
+constexpr Vec2 slideSize{880, 1060};
+constexpr float slideViewY = 50;
+
+// --- building blocks ---
+
+Object& place(Object& parent, std::string name, Vec2 position, Vec2 size) {
+    Object& object = parent.createChild(std::move(name));
+    object.setAnchoredPosition(position);
+    object.rect().sizeDelta = size;
+    return object;
+}
+
+// An object pinned to the point `anchor` (fractions of its parent) at `position` from it.
+Object& pin(Object& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size) {
+    Object& object = place(parent, std::move(name), position, size);
+    object.rect().anchorMin = anchor;
+    object.rect().anchorMax = anchor;
+    return object;
+}
+
+// An object that covers its parent.
+Object& cover(Object& parent, std::string name) {
+    Object& object = parent.createChild(std::move(name));
+    object.rect().anchorMin = {0, 0};
+    object.rect().anchorMax = {1, 1};
+    object.rect().sizeDelta = {0, 0};
+    return object;
+}
+
+// The sprite `sprite`; while the sprite is missing, a flat `fallback` rectangle.
+engine::Image& image(Object& object, std::string_view sprite, Color fallback) {
+    auto& result = object.addComponent<engine::Image>();
+    result.sprite = render::SpriteLibrary::get(sprite);
+    result.color = result.sprite ? white : fallback;
+    return result;
+}
+
+// Decoration lets taps through to what lies below it.
+engine::Image& decoration(Object& object, std::string_view sprite, Color fallback) {
+    auto& result = image(object, sprite, fallback);
+    result.blocksTaps = false;
+    return result;
+}
+
+engine::Text& label(Object& parent, std::string name, Vec2 position, Vec2 size, std::string value,
+                    float fontSize, Color colour, float outline = 0) {
+    auto& text = place(parent, std::move(name), position, size).addComponent<engine::Text>();
+    text.text = std::move(value);
+    text.fontSize = fontSize;
+    text.bold = true;
+    text.color = colour;
+    text.outline = outline;
+    text.outlineColor = ink;
+    return text;
+}
+
+// Running text: regular weight, ink.
+engine::Text& message(Object& parent, std::string name, Vec2 position, Vec2 size, std::string value,
+                      float fontSize) {
+    auto& text = label(parent, std::move(name), position, size, std::move(value), fontSize, ink);
+    text.bold = false;
+    return text;
+}
+
+// A button with press feedback whose click calls `onClick`.
+engine::Button& button(Object& object, std::function<void()> onClick) {
+    auto& result = object.addComponent<engine::Button>();
+    object.addComponent<UIButtonClickAnimation>();
+    result.addClickHandler(std::move(onClick));
+    return result;
+}
+
+// A click handler that calls `method` on `component` while it lives.
+template <class T> std::function<void()> call(T& component, void (T::*method)()) {
+    return [target = engine::ref(&component), method] {
+        if (T* live = target.get())
+            (live->*method)();
+    };
+}
+
+// A full-screen layer whose own translucent image dims what lies below it and takes its taps.
+Object& dimmedLayer(Object& parent, std::string name) {
+    Object& layer = cover(parent, std::move(name));
+    layer.addComponent<engine::Image>().color = dimmer;
+    return layer;
+}
+
+// A coloured button with a caption and, optionally, an icon on its left.
+Object& captionButton(Object& parent, std::string name, Vec2 position, Vec2 size, std::string_view sprite,
+                      Color fallback, std::string caption, float fontSize, std::function<void()> onClick,
+                      std::string_view icon = {}) {
+    Object& object = place(parent, std::move(name), position, size);
+    image(object, sprite, fallback);
+    button(object, std::move(onClick));
+    float captionX = 0;
+    if (!icon.empty()) {
+        const float iconSize = size.y * 0.66f;
+        Object& picture = place(object, "Icon", {-size.x / 2 + iconSize / 2 + 34, 4}, {iconSize, iconSize});
+        decoration(picture, icon, white);
+        captionX = iconSize / 2 + 8;
+    }
+    label(object, "Label", {captionX, 6}, {size.x - 50 - captionX * 2, size.y}, std::move(caption), fontSize,
+          white, 4);
+    return object;
+}
+
+// A round button with an icon (or a glyph when `icon` is empty) and no click handler yet.
+Object& roundButton(Object& parent, std::string name, Vec2 position, float size, std::string_view icon,
+                    std::string glyph = {}) {
+    Object& object = place(parent, std::move(name), position, {size, size});
+    image(object, "btn_round", roundFallback);
+    if (!icon.empty())
+        decoration(place(object, "Icon", {0, 4}, {size * 0.62f, size * 0.62f}), icon, white);
+    else
+        label(object, "Glyph", {0, 6}, {size, size}, std::move(glyph), size * 0.55f, white, 4);
+    return object;
+}
+
+// --- the scene's parts ---
+
+void buildBackground(Object& root) {
+    decoration(cover(root, "Background"), "menu_bg", skyFallback);
+}
+
+// The menu's audio: the effects player, and the music player on the music object, which plays (from the
+// beginning, looping) whenever the object is shown.
+AudioManager& buildAudio(Object& root, MenuScript& menu) {
+    Object& audio = root.createChild("AudioManager");
+    auto& effects = audio.createChild("Effects").addComponent<engine::AudioSource>();
+
+    Object& musicObject = root.createChild("bgMusic");
+    auto& music = musicObject.addComponent<engine::AudioSource>();
+    music.clip = engine::AudioLibrary::clip("bgMusic");
+    music.loop = true;
+    music.volume = 0.5f;
+    music.playOnEnable = true;
+    // Shown by the menu start when "Music" is 1, so it is silent from the first frame otherwise.
+    musicObject.setActive(false);
+    menu.bgMusic = musicObject.handle();
+
+    auto& manager = audio.addComponent<AudioManager>();
+    manager.audioSource = engine::ref(&effects);
+    manager.bgmAudioSource = engine::ref(&music);
+    manager.bgMusic = music.clip;
+    return manager;
+}
+
+Object& buildTitle(Object& root) {
+    Object& title = pin(root, "titleName", {0.5f, 1}, {0, -titleFromTop}, {1000, 340});
+    Object& ribbon = place(title, "Ribbon", {0, -60}, {880, 202});
+    decoration(ribbon, "startup_ribbon", gold);
+    label(ribbon, "Tagline", {0, 12}, {620, 100}, "DAUB  \xC2\xB7  CLAIM  \xC2\xB7  WIN", 48, white, 4);
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        const float x = (static_cast<float>(i) - 2) * 160;
+        const float y = 80 + (i % 2 == 0 ? 0.0f : 22.0f);
+        Object& ball = place(title, std::string("Ball_") + letters[i], {x, y}, {176, 176});
+        decoration(ball, balls[i], gold);
+        label(ball, "Letter", {0, 2}, {176, 176}, letters[i], 92, ink);
+    }
+    return title;
+}
+
+void buildModePicker(Object& root) {
+    Object& picker = place(root, "ModePicker", {0, 0}, {980, 780});
+    auto& modes = picker.addComponent<ModePicker>();
+    modes.tileSprite = render::SpriteLibrary::get("menu_tile");
+    modes.selectedTileSprite = render::SpriteLibrary::get("menu_tile_selected");
+    label(picker, "Caption", {0, pickerCaptionY}, {900, 70}, "CHOOSE YOUR GAME", 52, white, 4);
+
+    struct Mode {
+        Gametype type;
+        const char* name;
+        const char* cards;
+        const char* balls;
+        const char* icon;
+    };
+    const std::array<Mode, 4> entries{{{Gametype::SingleCardEasy, "SingleCardEasy", "ONE CARD",
+                                        "50 balls \xC2\xB7 easy", "menu_icon_one_card"},
+                                       {Gametype::SingleCardHard, "SingleCardHard", "ONE CARD",
+                                        "75 balls \xC2\xB7 hard", "menu_icon_one_card"},
+                                       {Gametype::DualCardEasy, "DualCardEasy", "TWO CARDS",
+                                        "50 balls \xC2\xB7 easy", "menu_icon_two_cards"},
+                                       {Gametype::DualCardHard, "DualCardHard", "TWO CARDS",
+                                        "75 balls \xC2\xB7 hard", "menu_icon_two_cards"}}};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Mode& mode = entries[i];
+        const float x = (i % 2 == 0 ? -1.0f : 1.0f) * tileColumnX;
+        Object& tile = place(picker, mode.name, {x, tileRowsY[i / 2]}, tileSize);
+        auto& face = image(tile, "menu_tile", white);
+        button(tile, [target = engine::ref(&modes), type = mode.type] {
+            if (ModePicker* live = target.get())
+                live->SelectMode(type);
+        });
+        const bool dual = IsDualMode(mode.type);
+        decoration(place(tile, "Icon", {-150, 2}, dual ? Vec2{142, 134} : Vec2{116, 136}), mode.icon, white);
+        label(tile, "Cards", {72, 30}, {300, 64}, mode.cards, 40, ink).wrap = false;
+        message(tile, "Balls", {70, -34}, {290, 56}, mode.balls, 36);
+        Object& mark = place(tile, "Selected", {tileSize.x / 2 - 12, tileSize.y / 2 - 10}, {76, 78});
+        decoration(mark, "menu_check", greenFallback);
+        modes.modeTiles.push_back(engine::ref(&face));
+        modes.selectedMarks.push_back(mark.handle());
+    }
+}
+
+// Shows its target once the menu start has written the first-run defaults, so that the switches on it show
+// the stored settings from their first showing. It sits on the controller's object, after the controller,
+// and so starts after it.
+class ShowAfterDefaults : public engine::Component {
+public:
+    engine::WeakRef<Object> target;
+
+protected:
+    void start() override {
+        if (Object* shown = target.get())
+            shown->setActive(true);
+    }
+};
+
+Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
+    Object& bar = pin(root, "BottomBar", {0.5f, 0}, {0, bottomBarFromBottom}, {980, 220});
+    constexpr std::array<float, 4> xs{-345, -115, 115, 345};
+    constexpr float buttonSize = 130;
+    auto caption = [&bar](const char* name, float x, const char* text) {
+        label(bar, name, {x, -102}, {230, 50}, text, 32, white, 3).wrap = false;
+    };
+
+    Object& help = roundButton(bar, "HowToPlayBtn", {xs[0], 0}, buttonSize, {}, "?");
+    button(help, call(menu, &MenuScript::HowToPlayBtnClicked));
+    caption("HowToPlayCaption", xs[0], "How to play");
+
+    Object& musicControl = roundButton(bar, "MusicSwitch", {xs[1], 0}, buttonSize, "icon_music_on");
+    auto& musicSwitch = musicControl.addComponent<MusicBtn>();
+    musicSwitch.audioManager = engine::ref(&audio);
+    musicSwitch.musicBtn = engine::ref(musicControl.find("Icon")->getComponent<engine::Image>());
+    musicSwitch.musicOn = render::SpriteLibrary::get("icon_music_on");
+    musicSwitch.musicOff = render::SpriteLibrary::get("icon_music_off");
+    // The menu's music object follows the switch, so the music sounds as soon as it is on.
+    auto& musicButton = button(musicControl, call(musicSwitch, &MusicBtn::MusicBtnClicked));
+    musicButton.addClickHandler(call(menu, &MenuScript::UpdateMusicObject));
+    caption("MusicCaption", xs[1], "Music");
+
+    Object& soundControl = roundButton(bar, "SoundSwitch", {xs[2], 0}, buttonSize, "icon_sound_on");
+    auto& soundSwitch = soundControl.addComponent<SoundBtn>();
+    soundSwitch.audioManager = engine::ref(&audio);
+    soundSwitch.soundBtn = engine::ref(soundControl.find("Icon")->getComponent<engine::Image>());
+    soundSwitch.soundOn = render::SpriteLibrary::get("icon_sound_on");
+    soundSwitch.soundOff = render::SpriteLibrary::get("icon_sound_off");
+    button(soundControl, call(soundSwitch, &SoundBtn::SoundBtnClicked));
+    caption("SoundCaption", xs[2], "Sound");
+
+    Object& vibrationControl =
+        roundButton(bar, "VibrationSwitch", {xs[3], 0}, buttonSize, "icon_vibration_on");
+    auto& vibrationSwitch = vibrationControl.addComponent<VibrationBtn>();
+    vibrationSwitch.vibrationBtn = engine::ref(vibrationControl.find("Icon")->getComponent<engine::Image>());
+    vibrationSwitch.vibrationOn = render::SpriteLibrary::get("icon_vibration_on");
+    vibrationSwitch.vibrationOff = render::SpriteLibrary::get("icon_vibration_off");
+    button(vibrationControl, call(vibrationSwitch, &VibrationBtn::VibrationBtnClicked));
+    caption("VibrationCaption", xs[3], "Vibration");
+    return bar;
+}
+
+// --- the tutorial ---
+
+// A picture of the slide's drawing, letting taps through.
+Object& art(Object& slide, std::string name, std::string_view sprite, Vec2 position, Vec2 size) {
+    Object& object = place(slide, std::move(name), position, size);
+    decoration(object, sprite, white);
+    return object;
+}
+
+// A score figure as the game shows it: gold with a dark outline.
+void scoreFigure(Object& slide, std::string name, Vec2 position, std::string value, Color colour = gold) {
+    label(slide, std::move(name), position, {260, 90}, std::move(value), 66, colour, 5);
+}
+
+void slideDaub(Object& slide) {
+    Object& ball = art(slide, "Ball", "ball_g", {-270, 380}, {190, 190});
+    label(ball, "Number", {0, 2}, {190, 190}, "35", 80, ink);
+    art(slide, "Arrow", "tutorial_arrow_curve", {-90, 390}, {180, 108});
+    // A corner of the card: the I, N and G columns of three rows, 35 daubed.
+    constexpr std::array<std::array<const char*, 3>, 3> numbers{
+        {{"14", "27", "35"}, {"19", "22", "38"}, {"11", "30", "33"}}};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const Vec2 at{170 + static_cast<float>(column - 1) * 128,
+                          300 - static_cast<float>(row - 1) * 128};
+            Object& cell = art(slide, "Cell_" + std::to_string(row * 3 + column), "cell", at, {120, 120});
+            const bool daubed = row == 0 && column == 2;
+            if (daubed)
+                art(cell, "Daub", "daub", {0, 0}, {110, 110});
+            label(cell, "Number", {0, 2}, {120, 120}, numbers[row][column], 50, daubed ? white : ink);
+        }
+    }
+    art(slide, "Hand", "tutorial_hand", {366, 329}, {112, 144});
+    scoreFigure(slide, "Points", {298, 500}, "+200");
+    art(slide, "PointsBar", "tutorial_points_bar", {0, 90}, {560, 56});
+    label(slide, "Fast", {-350, 90}, {120, 60}, "200", 40, ink);
+    label(slide, "Slow", {350, 90}, {120, 60}, "100", 40, ink);
+}
+
+void slideBingo(Object& slide) {
+    art(slide, "Card", "tutorial_card_row", {-180, 300}, {360, 410});
+    Object& claim = art(slide, "BingoButton", "btn_bingo", {225, 300}, {340, 96});
+    label(claim, "Label", {0, 6}, {300, 90}, "BINGO!", 52, white, 4);
+    art(slide, "Hand", "tutorial_hand", {300, 220}, {100, 128});
+    scoreFigure(slide, "Points", {225, 440}, "+500");
+    label(slide, "Wrong", {225, 140}, {330, 50}, "no new line: -100", 32, penaltyRed);
+}
+
+void slidePatterns(Object& slide) {
+    constexpr std::array<const char*, 4> patterns{"row", "column", "diagonal", "corners"};
+    constexpr std::array<const char*, 4> captions{"5 rows", "5 columns", "2 diagonals", "4 corners"};
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        const float x = (static_cast<float>(i) - 1.5f) * 212;
+        art(slide, std::string("Pattern_") + patterns[i], std::string("tutorial_pattern_") + patterns[i],
+            {x, 350}, {196, 232});
+        label(slide, std::string("Caption_") + patterns[i], {x, 200}, {210, 50}, captions[i], 32, ink).wrap =
+            false;
+    }
+    label(slide, "Points", {0, 105}, {520, 90}, "500 EACH", 66, gold, 5);
+}
+
+void slidePowerups(Object& slide) {
+    art(slide, "Meter", "tutorial_meter", {0, 440}, {500, 107});
+    constexpr std::array<const char*, 3> icons{"tutorial_powerup_extraball", "tutorial_powerup_freedaub",
+                                               "tutorial_powerup_balltimer"};
+    constexpr std::array<const char*, 3> captions{"Extra ball", "Free daub", "Ball timer"};
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        const float x = (static_cast<float>(i) - 1) * 270;
+        art(slide, std::string("Powerup_") + std::to_string(i), icons[i], {x, 265}, {160, 162});
+        label(slide, std::string("Caption_") + std::to_string(i), {x, 150}, {260, 50}, captions[i], 36, ink);
+    }
+}
+
+void slideTwoCards(Object& slide) {
+    art(slide, "Cards", "tutorial_two_cards", {0, 305}, {560, 400});
+    label(slide, "Tab1", {-158, 465}, {170, 50}, "CARD 1", 30, ink);
+    label(slide, "Tab2", {122, 465}, {170, 50}, "CARD 2", 30, white, 3);
+}
+
+void slideClock(Object& slide) {
+    art(slide, "Stopwatch", "tutorial_clock", {-160, 300}, {300, 322});
+    label(slide, "Time", {-160, 270}, {220, 90}, "2:00", 72, ink);
+    Object& video = roundButton(slide, "Video", {200, 400}, 130, "icon_video");
+    video.findChild("Icon")->rect().sizeDelta = {84, 84};
+    Object& extra = art(slide, "Extra", "pill_panel", {200, 260}, {300, 96});
+    label(extra, "Label", {0, 2}, {280, 90}, "+30 s", 56, ink);
+    label(slide, "Once", {200, 170}, {320, 50}, "once per game", 32, ink);
+}
+
+struct Slide {
+    const char* name;
+    const char* title;
+    const char* text;
+    void (*draw)(Object& slide);
+};
+
+const std::array<Slide, 6> slides{{
+    {"Daub", "Daub the called numbers",
+     "Balls are called one at a time. Tap the number on your card to daub it. "
+     "The faster you daub the newest "
+     "ball, the more it scores: 200 points, falling to 100. An earlier ball "
+     "scores 30, a wrong daub costs 50.",
+     slideDaub},
+    {"Bingo", "Claim your bingo",
+     "Finished a line? Press BINGO to claim it: every new line scores 500. A "
+     "claim with no new line costs "
+     "100, so check your card before you press!",
+     slideBingo},
+    {"Patterns", "13 ways to score",
+     "5 rows, 5 columns, 2 diagonals and the 4 corners. The free centre counts "
+     "for you. Daub the whole card "
+     "for a 2000-point blackout bonus!",
+     slidePatterns},
+    {"Powerups", "Powerups",
+     "Quick daubs fill the meter; a full meter gives a powerup. Extra ball: "
+     "pick a number and daub it within "
+     "5 s. Free daub: daub any cell within 10 s. Ball timer: balls come twice "
+     "as fast for 5 s. Powerup daubs "
+     "score 60.",
+     slidePowerups},
+    {"TwoCards", "Two cards",
+     "In the two-card games, switch cards with the CARD 1 and CARD 2 tabs. "
+     "Daubs and BINGO count on the card "
+     "you see. A blackout needs both cards.",
+     slideTwoCards},
+    {"Clock", "Beat the clock",
+     "A game lasts 2 minutes. When time runs out you can watch a short video "
+     "once for 30 seconds more. The "
+     "game also ends when every ball is called.",
+     slideClock},
+}};
+
+Object& buildHowToPlay(Object& root) {
+    Object& panel = dimmedLayer(root, "howToPlayObj");
+    auto& tutorial = panel.addComponent<HowToPlay>();
+    auto& entrance = panel.addComponent<Popup_TweenUI>();
+
+    Object& body = place(panel, "Body", {0, 0}, tutorialBodySize);
+    image(body, "panel_popup", panelFallback);
+    entrance.ScaleObj.push_back(body.handle());
+    const float top = tutorialBodySize.y / 2;
+    const float bottom = -tutorialBodySize.y / 2;
+    label(body, "Title", {0, top - 100}, {700, 100}, "HOW TO PLAY", 70, ink);
+
+    Object& viewport = place(body, "Viewport", {0, slideViewY}, slideSize);
+    viewport.addComponent<engine::RectMask>();
+    Object& strip =
+        place(viewport, "content", {0, 0}, {slideSize.x * static_cast<float>(slides.size()), slideSize.y});
+    strip.rect().pivot = {0, 0.5f};
+    tutorial.content = strip.handle();
+    for (std::size_t i = 0; i < slides.size(); ++i) {
+        Object& slide = strip.createChild(slides[i].name);
+        slide.rect().anchorMin = {0, 0.5f};
+        slide.rect().anchorMax = {0, 0.5f};
+        slide.rect().sizeDelta = slideSize;
+        slide.setAnchoredPosition({slideSize.x * (static_cast<float>(i) + 0.5f), 0});
+        slides[i].draw(slide);
+        label(slide, "Title", {0, -20}, {820, 90}, slides[i].title, 56, ink);
+        message(slide, "Text", {0, -290}, {820, 400}, slides[i].text, 40).verticalAlign =
+            render::VerticalAlign::Top;
+        tutorial.contentPos.push_back(
+            static_cast<int>(-slideSize.x / 2 - slideSize.x * static_cast<float>(i)));
+    }
+    strip.setLocalPosition({static_cast<float>(tutorial.contentPos[0]), 0, 0});
+
+    Object& dots = place(body, "Dots", {0, bottom + 215}, {60 * static_cast<float>(slides.size()) + 60, 64});
+    decoration(dots, "tutorial_dots_bar", Color{0.08f, 0.02f, 0.23f, 0.8f});
+    for (std::size_t i = 0; i < slides.size(); ++i) {
+        const float x = (static_cast<float>(i) - (static_cast<float>(slides.size()) - 1) / 2) * 60;
+        Object& dot = place(dots, "Dot_" + std::to_string(i), {x, 0}, {38, 38});
+        tutorial.dotsList.push_back(engine::ref(&decoration(dot, "tutorial_dot", white)));
+    }
+
+    const float controlsY = bottom + 100;
+    Object& previous = roundButton(body, "prevButton", {-360, controlsY}, 120, "tutorial_arrow_left");
+    tutorial.prevButton = engine::ref(&button(previous, call(tutorial, &HowToPlay::PreviousSlide)));
+    Object& next = roundButton(body, "nextButton", {360, controlsY}, 120, "tutorial_arrow_right");
+    tutorial.nextButton = engine::ref(&button(next, call(tutorial, &HowToPlay::NextSlide)));
+    Object& done = captionButton(body, "doneButton", {0, controlsY}, {400, 130}, "btn_green", greenFallback,
+                                 "DONE", 60, call(tutorial, &HowToPlay::DoneButton));
+    tutorial.doneButton = engine::ref(done.getComponent<engine::Button>());
+
+    Object& close =
+        roundButton(body, "closeButton", {tutorialBodySize.x / 2 - 80, top - 96}, 110, "menu_icon_close");
+    close.getComponent<engine::Image>()->color =
+        close.getComponent<engine::Image>()->sprite ? white : penaltyRed;
+    button(close, call(tutorial, &HowToPlay::ClosePage));
+
+    auto& clicks = panel.createChild("ButtonSound").addComponent<engine::AudioSource>();
+    tutorial.chessDownAudio = engine::ref(&clicks);
+    tutorial.btnSoundClip = engine::AudioLibrary::clip("buttonClick");
+
+    panel.setActive(false);
+    return panel;
+}
+
+// --- popups and covers ---
+
+Object& buildRatePopup(Object& root, MenuScript& menu) {
+    Object& popup = dimmedLayer(root, "ratePopup");
+    auto& entrance = popup.addComponent<Popup_TweenUI>();
+    Object& dialog = place(popup, "Dialog", {0, 40}, {880, 860}); // the first child: it pops in
+    image(dialog, "panel_popup", panelFallback);
+    label(dialog, "Title", {0, 300}, {780, 110}, "Enjoying the game?", 66, ink);
+    for (int i = 0; i < 5; ++i) {
+        Object& star =
+            place(dialog, "Star_" + std::to_string(i), {(static_cast<float>(i) - 2) * 130, 150}, {120, 120});
+        decoration(star, "star_gold_1", gold);
+        entrance.ScaleObj.push_back(star.handle());
+    }
+    message(dialog, "Message", {0, -5}, {740, 150},
+            "Tell other players what you think: rating takes a moment.", 44);
+    captionButton(dialog, "RateBtn", {0, -180}, {520, 150}, "btn_green", greenFallback, "RATE", 60,
+                  call(menu, &MenuScript::RateButtonClicked));
+    captionButton(dialog, "MaybeLaterBtn", {0, -335}, {460, 120}, "btn_blue", blueFallback, "MAYBE LATER", 44,
+                  call(menu, &MenuScript::MaybeLaterClicked));
+    popup.setActive(false);
+    return popup;
+}
+
+// The store page until the background store exists: a notice with a preview of backgrounds.
+Object& buildStorePage(Object& root) {
+    Object& page = dimmedLayer(root, "bonusStorePage");
+    auto& entrance = page.addComponent<Popup_TweenUI>();
+
+    Object& panel = place(page, "Panel", {0, 0}, {920, 1180});
+    image(panel, "panel_popup", panelFallback);
+    entrance.ScaleObj.push_back(panel.handle());
+    label(panel, "Title", {0, 470}, {800, 100}, "BACKGROUNDS", 70, ink);
+
+    // The previews scroll sideways between their two ends.
+    constexpr Vec2 viewSize{820, 470};
+    constexpr float previewWidth = 300;
+    constexpr float previewGap = 30;
+    Object& view = place(panel, "Previews", {0, 150}, viewSize);
+    view.rect().pivot = {0, 0.5f};
+    view.setAnchoredPosition({-viewSize.x / 2, 150});
+    view.addComponent<engine::RectMask>();
+    auto& scroll = view.addComponent<engine::ScrollView>();
+    Object& content = view.createChild("Content");
+    content.rect().anchorMin = {0, 0.5f};
+    content.rect().anchorMax = {0, 0.5f};
+    content.rect().pivot = {0, 0.5f};
+    content.rect().sizeDelta = {3 * previewWidth + 4 * previewGap, viewSize.y};
+    auto& row = content.addComponent<engine::HorizontalLayoutGroup>();
+    row.spacing = previewGap;
+    row.paddingLeft = previewGap;
+    row.paddingRight = previewGap;
+    for (int i = 0; i < 3; ++i) {
+        Object& preview = place(content, "Preview_" + std::to_string(i), {0, 0}, {previewWidth, 440});
+        image(preview, "menu_store_preview_" + std::to_string(i), skyFallback);
+        if (i > 0)
+            decoration(place(preview, "Lock", {0, -150}, {84, 98}), "menu_icon_lock", gold);
+    }
+    scroll.content = content.handle();
+    scroll.viewport = view.handle();
+    auto& glide = view.addComponent<CustomScrollview>();
+    glide.scrollRect = engine::ref(&scroll);
+    glide.content = content.handle();
+    scroll.onBeginDrag = call(glide, &CustomScrollview::OnDragBegin);
+    scroll.onEndDrag = call(glide, &CustomScrollview::OnDragEnd);
+    // Shown at the right end first; 4 s later the previews glide back to the left end.
+    content.setAnchoredPosition({-(content.rect().sizeDelta.x - viewSize.x), 0});
+
+    message(panel, "Message", {0, -230}, {780, 200},
+            "The background store is coming with a later update. Soon you can "
+            "pick the look of your play area!",
+            44);
+    captionButton(panel, "OkBtn", {0, -445}, {400, 140}, "btn_green", greenFallback, "OK", 60,
+                  call(entrance, &Popup_TweenUI::Call_TweenOut));
+
+    Object& close = roundButton(page, "CloseBtn", {400, 530}, 110, "menu_icon_close");
+    button(close, call(entrance, &Popup_TweenUI::Call_TweenOut));
+    entrance.MoveObj_FromRight.push_back(close.handle());
+
+    page.setActive(false);
+    return page;
+}
+
+Object& buildLoadingPage(Object& root) {
+    Object& loading = cover(root, "loadingPage");
+    loading.addComponent<engine::Image>().color = Color::hex(0x4B2C91);
+    Object& ball = place(loading, "Ball", {0, 80}, {200, 200});
+    decoration(ball, "ball_n", gold);
+    label(ball, "Letter", {0, 2}, {200, 200}, "N", 100, ink);
+    auto& pulse = ball.addComponent<engine::LoopAnimation>();
+    pulse.period = 0.6f;
+    pulse.amplitude = 0.15f;
+    pulse.playing = true;
+    label(loading, "Label", {0, -110}, {800, 90}, "Loading...", 56, white, 3);
+    loading.setActive(false);
+    return loading;
+}
+
+} // namespace
+
+std::string MenuStoreHost() {
+    const char* host = std::getenv("BINGO_STORE_HOST");
+    return host && *host ? host : "store.example.com";
+}
+
+void buildMenuScene(Object& root) {
+    root.addComponent<engine::CanvasScaler>();
+    root.addComponent<CanvasScaleHandler>();
+
+    buildBackground(root);
+    // The controller comes first, so that its start (the defaults) runs before the others'.
+    auto& menu = root.createChild("MenuScript").addComponent<MenuScript>();
+    menu.storeHost = MenuStoreHost();
+    AudioManager& audio = buildAudio(root, menu);
+
+    menu.titleName = buildTitle(root).handle();
+    buildModePicker(root);
+    menu.playBtn = captionButton(root, "playBtn", {0, playY}, {600, 176}, "btn_green", greenFallback, "PLAY",
+                                 88, call(menu, &MenuScript::PlayBtnClicked))
+                       .handle();
+    menu.bonusStoreButton =
+        captionButton(root, "bonusStoreButton", {0, storeButtonY}, {560, 120}, "btn_blue", blueFallback,
+                      "BACKGROUNDS", 46, call(menu, &MenuScript::BonusStoreButtonClicked), "menu_icon_store")
+            .handle();
+    Object& bottomBar = buildBottomBar(root, menu, audio);
+    bottomBar.setActive(false);
+    menu.object().addComponent<ShowAfterDefaults>().target = bottomBar.handle();
+
+    menu.howToPlayObj = buildHowToPlay(root).handle();
+    menu.ratePopup = buildRatePopup(root, menu).handle();
+    menu.bonusStorePage = buildStorePage(root).handle();
+    menu.loadingPage = buildLoadingPage(root).handle();
+}

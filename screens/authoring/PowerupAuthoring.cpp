@@ -1,0 +1,404 @@
+#include "screens/authoring/PowerupAuthoring.h"
+
+#include "core/GameController.h"
+#include "platform/engine/Object.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LoopAnimation.h"
+#include "platform/ui/Text.h"
+#include "powerups/ButtonFill.h"
+#include "powerups/PanelHandler.h"
+#include "powerups/PowerupButtonLook.h"
+#include "powerups/PowerupHandler.h"
+#include "powerups/PowerupType.h"
+#include "powerups/SelectNumberPanel.h"
+#include "powerups/SelectedNumberPanel.h"
+#include "powerups/SelectingCell.h"
+#include "powerups/selectedCell.h"
+#include "screens/AudioManager.h"
+#include "screens/UIButtonClickAnimation.h"
+
+#include <array>
+#include <fmt/format.h>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+
+// --- look ---
+
+const Color ink = Color::hex(0x1D2B53);
+const Color white = Color::white();
+const Color gold = Color::hex(0xFFD34E);
+const Color dimmer{0.05f, 0.03f, 0.15f, 0.62f};
+const Color panelFallback = Color::hex(0xFFF6E5);
+const Color barFallback = Color::hex(0x4B2C91);
+const Color greenFallback = Color::hex(0x2EB872);
+constexpr std::array<const char*, 5> ballSprites{"ball_b", "ball_i", "ball_n", "ball_g", "ball_o"};
+
+// --- layout (canvas units; the canvas is 1080x1920, (0, 0) its centre, y up) ---
+
+constexpr float cardY = 45;   // the middle of the card, where the popups open
+constexpr float stripY = 670; // the ball strip, whose place the two in-play panels take
+constexpr float buttonY = 14; // within the bottom row (160 high)
+constexpr float captionY = -62;
+constexpr float buttonSize = 126;
+constexpr std::array<float, 3> buttonX{10, 215, 420};
+constexpr float meterX = -330;
+constexpr float slotSize = 180;
+constexpr float slotPitch = 205;
+constexpr float popSeconds = 0.35f;
+
+// --- building blocks ---
+
+Object& place(Object& parent, std::string name, Vec2 position, Vec2 size) {
+    Object& object = parent.createChild(std::move(name));
+    object.setAnchoredPosition(position);
+    object.rect().sizeDelta = size;
+    return object;
+}
+
+Object& cover(Object& parent, std::string name) {
+    Object& object = parent.createChild(std::move(name));
+    object.rect().anchorMin = {0, 0};
+    object.rect().anchorMax = {1, 1};
+    object.rect().sizeDelta = {0, 0};
+    return object;
+}
+
+// The sprite `sprite`; while the sprite is missing, a flat `fallback` rectangle.
+engine::Image& image(Object& object, std::string_view sprite, Color fallback) {
+    auto& result = object.addComponent<engine::Image>();
+    result.sprite = render::SpriteLibrary::get(sprite);
+    result.color = result.sprite ? white : fallback;
+    return result;
+}
+
+// Decoration lets taps through to what lies below it.
+engine::Image& decoration(Object& object, std::string_view sprite, Color fallback) {
+    auto& result = image(object, sprite, fallback);
+    result.blocksTaps = false;
+    return result;
+}
+
+engine::Text& label(Object& parent, std::string name, Vec2 position, Vec2 size, std::string value,
+                    float fontSize, Color colour, float outline = 0, bool bold = true) {
+    auto& result = place(parent, std::move(name), position, size).addComponent<engine::Text>();
+    result.text = std::move(value);
+    result.fontSize = fontSize;
+    result.bold = bold;
+    result.color = colour;
+    result.outline = outline;
+    result.outlineColor = ink;
+    return result;
+}
+
+// A full-screen layer whose own translucent image dims what lies below it and takes its taps.
+Object& dimmedLayer(Object& parent, std::string name) {
+    Object& layer = cover(parent, std::move(name));
+    layer.addComponent<engine::Image>().color = dimmer;
+    return layer;
+}
+
+// Pops `target` in from nothing (ease-out-back) each time the object it sits on is shown.
+class PopInOnShow : public engine::Component {
+public:
+    engine::WeakRef<Object> target;
+
+protected:
+    void awake() override {
+        if (Object* popped = target.get())
+            restScale_ = popped->localScale();
+    }
+
+    void onEnable() override {
+        Object* popped = target.get();
+        if (!popped)
+            return;
+        // A show while the last pop still plays starts it over from the authored scale.
+        tween::cancelAll(*popped);
+        popped->setLocalScale(restScale_);
+        tween::scaleFrom(*popped, 0.0f, 0.0f, std::nullopt, popSeconds).setEase(tween::Ease::OutBack);
+    }
+
+private:
+    engine::Vec3 restScale_{1, 1, 1};
+};
+
+void popIn(Object& shown, Object& target) {
+    shown.addComponent<PopInOnShow>().target = target.handle();
+}
+
+std::vector<render::SpriteRef> ballBackgrounds() {
+    std::vector<render::SpriteRef> backgrounds;
+    for (const char* name : ballSprites)
+        backgrounds.push_back(render::SpriteLibrary::get(name));
+    return backgrounds;
+}
+
+// A countdown: the dark disc, the ring that empties (the panel's `mask`) and the seconds label.
+template <class Panel>
+void countdown(Object& parent, Panel& panel, Vec2 position, float size, std::string first) {
+    Object& clock = place(parent, "Countdown", position, {size, size});
+    decoration(clock, "powerup_timer_back", barFallback);
+    Object& ring = cover(clock, "mask");
+    auto& fill = decoration(ring, "powerup_timer_ring", gold);
+    fill.filled = true;
+    fill.fill.method = render::FillMethod::Radial360;
+    panel.mask = engine::ref(&fill);
+    panel.setTimerText(engine::ref(
+        &label(clock, "timerTxt", {0, 2}, {size, size}, std::move(first), size * 0.4f, white, 3)));
+}
+
+// --- the parts ---
+
+struct PowerupArt {
+    PowerupType type;
+    const char* objectName;
+    const char* caption;
+    const char* availableSprite;
+    const char* unavailableSprite;
+    void (ButtonFill::*handler)();
+};
+
+constexpr std::array<PowerupArt, 3> powerupArt{{
+    {PowerupType::extraBall, "extraBallButton", "EXTRA BALL", "powerup_extraball_on", "powerup_extraball_off",
+     &ButtonFill::OnBButtonDown},
+    {PowerupType::freeDaub, "freeDaubButton", "FREE DAUB", "powerup_freedaub_on", "powerup_freedaub_off",
+     &ButtonFill::OnStarButtonDown},
+    {PowerupType::ballTimer, "ballTimerButton", "BALL TIMER", "powerup_balltimer_on", "powerup_balltimer_off",
+     &ButtonFill::OnTimerButtonDown},
+}};
+
+// The meter on the left of the bottom row: the bolt badge, the frame with its track, the fill
+// (`mask`, filling from the left) and the quarter marks over it.
+engine::Image& buildMeter(Object& row) {
+    Object& meter = place(row, "Meter", {meterX, buttonY}, {380, 120});
+    Object& frame = place(meter, "Frame", {40, 0}, {300, 76});
+    decoration(frame, "powerup_meter_frame", barFallback);
+    Object& fillObject = place(frame, "mask", {0, 0}, {280, 52});
+    auto& fill = decoration(fillObject, "powerup_meter_fill", gold);
+    fill.filled = true;
+    fill.fill.method = render::FillMethod::Horizontal;
+    fill.setFillAmount(0);
+    decoration(place(frame, "Marks", {0, 0}, {280, 52}), "powerup_meter_gloss", Color::clear());
+    decoration(place(meter, "Bolt", {-130, 0}, {120, 120}), "powerup_meter_bolt", gold);
+    label(row, "MeterCaption", {meterX + 20, captionY}, {400, 40}, "DAUB FAST TO CHARGE", 27, white, 2);
+    return fill;
+}
+
+// A powerup button: a glow (shown only while it is available), the face whose picture tells
+// available from unavailable, press feedback and, while available, a pulse.
+engine::Button& buildPowerupButton(Object& row, const PowerupArt& art, float x) {
+    Object& powerup = place(row, art.objectName, {x, buttonY}, {buttonSize, buttonSize});
+    Object& glow = place(powerup, "Glow", {0, 0}, {buttonSize * 1.45f, buttonSize * 1.45f});
+    decoration(glow, "powerup_glow", Color::clear());
+    auto& shimmer = glow.addComponent<engine::LoopAnimation>();
+    shimmer.period = 1.2f;
+    shimmer.amplitude = 0.1f;
+    shimmer.playing = true;
+    Object& face = place(powerup, "Face", {0, 0}, {buttonSize, buttonSize});
+    auto& picture = image(face, art.unavailableSprite, Color::hex(0x8A8F98));
+
+    auto& button = powerup.addComponent<engine::Button>();
+    button.disabledTint = white; // the unavailable picture is grey already
+    button.interactable = false;
+    powerup.addComponent<UIButtonClickAnimation>();
+    auto& pulse = powerup.addComponent<engine::LoopAnimation>();
+    pulse.period = 0.8f;
+    pulse.amplitude = 0.08f;
+    auto& look = powerup.addComponent<PowerupButtonLook>();
+    look.picture = engine::ref(&picture);
+    look.availableSprite = render::SpriteLibrary::get(art.availableSprite);
+    look.unavailableSprite = render::SpriteLibrary::get(art.unavailableSprite);
+    look.glow = glow.handle();
+
+    auto& fill = powerup.addComponent<ButtonFill>();
+    fill.myPowerType = art.type;
+    button.addClickHandler([handle = engine::ref(&fill), handler = art.handler] {
+        if (ButtonFill* live = handle.get())
+            (live->*handler)();
+    });
+    label(row, fmt::format("{}Caption", art.objectName), {x, captionY}, {210, 40}, art.caption, 27, white, 2);
+    return button;
+}
+
+void buildBottomRow(Object& root, GameController& game, AudioManager& audio) {
+    Object* row = game.bottomButtons.get();
+    if (!row)
+        return;
+    // The meter's component sits on an object of its own that is never hidden, so that its fill
+    // animations run on while the panels hide the bottom row.
+    auto& meter = root.createChild("PowerupHandler").addComponent<PowerupHandler>();
+    meter.mask = engine::ref(&buildMeter(*row));
+    meter.audioManager = engine::ref(&audio);
+    for (std::size_t i = 0; i < powerupArt.size(); ++i) {
+        engine::Button& button = buildPowerupButton(*row, powerupArt[i], buttonX[i]);
+        meter.buttons.push_back(engine::ref(&button));
+        meter.powerups.push_back(button.object().handle());
+    }
+}
+
+struct Explanation {
+    const char* objectName;
+    engine::WeakRef<Object> GameController::*field;
+    const char* title;
+    const char* icon;
+    const char* text;
+};
+
+constexpr std::array<Explanation, 3> explanations{{
+    {"extraBallPowerupDetail", &GameController::extraBallPowerupDetail, "EXTRA BALL", "powerup_extraball_on",
+     "Pick one of four numbers from your card. It is called just for you: daub it within 5 seconds for 60 "
+     "points!"},
+    {"freeDaubPowerupDetail", &GameController::freeDaubPowerupDetail, "FREE DAUB", "powerup_freedaub_on",
+     "For 10 seconds your next daub is free: tap any number on your card, called or not, for 60 points!"},
+    {"ballTimerPowerupDetail", &GameController::ballTimerPowerupDetail, "BALL TIMER", "powerup_balltimer_on",
+     "For the next 5 seconds the balls come twice as fast. Get ready to daub!"},
+}};
+
+// The first-use explanation of a powerup, with its dismiss control; play waits while it is up.
+void buildExplanation(Object& root, GameController& game, const Explanation& explanation) {
+    Object& popup = dimmedLayer(root, explanation.objectName);
+    Object& window = place(popup, "Window", {0, cardY}, {860, 1040});
+    image(window, "powerup_popup", panelFallback);
+    popIn(popup, window);
+    label(window, "Title", {0, 414}, {640, 110}, "NEW POWERUP!", 58, white, 3);
+    label(window, "Name", {0, 290}, {760, 110}, explanation.title, 84, ink);
+    Object& rays = place(window, "Rays", {0, 90}, {400, 400});
+    decoration(rays, "powerup_rays", Color::clear());
+    auto& turn = rays.addComponent<engine::LoopAnimation>();
+    turn.period = 1.6f;
+    turn.amplitude = 0.06f;
+    turn.playing = true;
+    decoration(place(window, "Icon", {0, 90}, {240, 240}), explanation.icon, gold);
+    auto& text = label(window, "Text", {0, -170}, {720, 240}, explanation.text, 44, ink, 0, false);
+    text.wrap = true;
+
+    Object& dismiss = place(window, "GotItButton", {0, -390}, {460, 150});
+    image(dismiss, "btn_green", greenFallback);
+    auto& button = dismiss.addComponent<engine::Button>();
+    dismiss.addComponent<UIButtonClickAnimation>();
+    button.addClickHandler([popupHandle = popup.handle()] {
+        if (Object* shown = popupHandle.get())
+            Singleton<PowerupHandler>::Instance().DisablePowerupPopup(*shown);
+    });
+    label(dismiss, "Label", {0, 4}, {420, 140}, "GOT IT!", 56, white, 3);
+
+    popup.setActive(false);
+    game.*explanation.field = popup.handle();
+}
+
+// The extra ball's pick panel: over the dimmed card, four numbers to pick from and the countdown.
+void buildPickPanel(Object& root, GameController& game) {
+    Object& panelObject = dimmedLayer(root, "selectNumberPanel");
+    auto& panel = panelObject.addComponent<SelectNumberPanel>();
+    Object& window = place(panelObject, "Window", {0, cardY}, {920, 1000});
+    image(window, "powerup_popup", panelFallback);
+    popIn(panelObject, window);
+    label(window, "Title", {0, 390}, {640, 110}, "EXTRA BALL", 64, white, 3);
+    label(window, "Prompt", {0, 250}, {840, 110}, "Pick a number from your card", 46, ink);
+
+    const std::vector<render::SpriteRef> backgrounds = ballBackgrounds();
+    Object& slots = place(window, "Slots", {0, 70}, {4 * slotPitch, slotSize});
+    for (int i = 0; i < 4; ++i) {
+        Object& slotObject = place(slots, fmt::format("Slot{}", i),
+                                   {(static_cast<float>(i) - 1.5f) * slotPitch, 0}, {slotSize, slotSize});
+        // The first child: a highlight, hidden whenever the panel opens.
+        Object& highlight = place(slotObject, "Highlight", {0, 0}, {slotSize * 1.12f, slotSize * 1.12f});
+        decoration(highlight, "powerup_slot_glow", gold);
+        Object& background = place(slotObject, "Background", {0, 0}, {slotSize, slotSize});
+        auto& backgroundImage = image(background, ballSprites[0], barFallback);
+        auto& slot = slotObject.addComponent<SelectingCell>();
+        slot.bgImg = engine::ref(&backgroundImage);
+        slot.bgs = backgrounds;
+        slot.valueTxt =
+            engine::ref(&label(slotObject, "valueTxt", {0, 2}, {slotSize, slotSize}, "", 72, ink));
+        auto& button = slotObject.addComponent<engine::Button>();
+        slotObject.addComponent<UIButtonClickAnimation>();
+        button.addClickHandler([handle = engine::ref(&slot)] {
+            if (SelectingCell* live = handle.get())
+                live->OnClick();
+        });
+        panel.cells.push_back(engine::ref(&slot));
+        panel.imgs.push_back(slotObject.handle());
+    }
+
+    countdown(window, panel, {0, -170}, 170, "10");
+    auto& hint = label(window, "Hint", {0, -350}, {780, 120}, "Then daub it within 5 seconds for 60 points!",
+                       42, ink, 0, false);
+    hint.wrap = true;
+
+    panelObject.setActive(false);
+    game.selectNumberPanel = panelObject.handle();
+}
+
+// The picked-number panel, in the place of the ball strip: the picked ball, the call to daub it
+// and the countdown. It lets taps through to the card.
+void buildPickedNumberPanel(Object& root, GameController& game) {
+    Object& panelObject = place(root, "selectedNumberPanel", {0, stripY}, {1080, 200});
+    auto& panel = panelObject.addComponent<SelectedNumberPanel>();
+    Object& bar = place(panelObject, "Bar", {0, 0}, {1080, 200});
+    decoration(bar, "powerup_panel_bar", barFallback);
+    popIn(panelObject, bar);
+
+    Object& slotObject = place(bar, "Slot0", {-385, 0}, {160, 160});
+    Object& background = place(slotObject, "Background", {0, 0}, {160, 160});
+    auto& backgroundImage = decoration(background, ballSprites[0], barFallback);
+    auto& slot = slotObject.addComponent<selectedCell>();
+    slot.bgImg = engine::ref(&backgroundImage);
+    slot.bgs = ballBackgrounds();
+    slot.valueTxt = engine::ref(&label(slotObject, "valueTxt", {0, 2}, {160, 160}, "", 64, ink));
+    panel.cells.push_back(slotObject.handle());
+
+    label(bar, "Title", {5, 28}, {600, 80}, "DAUB IT NOW!", 62, gold, 4);
+    label(bar, "Subtitle", {5, -40}, {600, 56}, "Your extra ball: +60 points", 34, white, 2);
+    countdown(bar, panel, {395, 0}, 150, "5");
+
+    panelObject.setActive(false);
+    game.selectedNumberPanel = panelObject.handle();
+}
+
+// The free-daub panel, in the place of the ball strip: the star, the call to daub any number and
+// the countdown. It lets taps through to the card.
+void buildFreeDaubPanel(Object& root, GameController& game) {
+    Object& panelObject = place(root, "selectThreeNumberPanel", {0, stripY}, {1080, 200});
+    auto& panel = panelObject.addComponent<PanelHandler>();
+    Object& bar = place(panelObject, "Bar", {0, 0}, {1080, 200});
+    decoration(bar, "powerup_panel_bar", barFallback);
+    popIn(panelObject, bar);
+
+    Object& star = place(bar, "Star", {-385, 0}, {150, 150});
+    decoration(star, "powerup_freedaub_on", gold);
+    auto& twinkle = star.addComponent<engine::LoopAnimation>();
+    twinkle.period = 0.8f;
+    twinkle.amplitude = 0.08f;
+    twinkle.playing = true;
+
+    label(bar, "Title", {5, 28}, {600, 80}, "FREE DAUB!", 62, gold, 4);
+    label(bar, "Subtitle", {5, -40}, {600, 56}, "Tap any number on your card", 34, white, 2);
+    countdown(bar, panel, {395, 0}, 150, "10");
+
+    panelObject.setActive(false);
+    game.selectThreeNumberPanel = panelObject.handle();
+}
+
+} // namespace
+
+void buildPowerups(Object& gameRoot, GameController& game, AudioManager& audio) {
+    buildBottomRow(gameRoot, game, audio);
+    buildPickedNumberPanel(gameRoot, game);
+    buildFreeDaubPanel(gameRoot, game);
+    buildPickPanel(gameRoot, game);
+    for (const Explanation& explanation : explanations)
+        buildExplanation(gameRoot, game, explanation);
+}

@@ -1,0 +1,19 @@
+#include "tests/support/RunFramesUntil.h"
+
+#include <chrono>
+#include <thread>
+
+namespace testsupport {
+
+bool runFramesUntil(engine::Engine& engine, const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        engine.runFrame(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace testsupport
