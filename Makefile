@@ -33,6 +33,13 @@ test-asan: build-asan
 
 test: test-release test-asan
 
+# libFuzzer targets, built with clang in a tree of their own; not part of `make test`.
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang (apt-get install clang)"; exit 1; }
+	@cmake -S . -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBINGO_BUILD_FUZZ=ON -DBINGO_BUILD_TESTS=OFF -DBINGO_BUILD_BENCH=OFF >/dev/null
+	@cmake --build fuzz-build -j $(JOBS) --target bingo_fuzzers
+
 bench: build
 	@for program in $(BUILD_RELEASE)/bench/bench_*; do echo "== $$program"; $$program; done
 

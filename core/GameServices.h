@@ -18,8 +18,8 @@ struct GameServices {
     inline static std::function<void()> showInterstitialAd;
     // `DailyRewardsManager.instance.GamePlayed()`: count a finished game towards the daily rewards.
     inline static std::function<void()> dailyRewardsGamePlayed;
-    // `DailyRewardsManager.instance.OpenDailyRewardsPopup()`: show the reward list. Until the daily
-    // rewards exist this is empty and the game-over panel's daily-rewards button does nothing.
+    // `DailyRewardsManager.instance.OpenDailyRewardsPopup()`: show the reward list. While no daily
+    // rewards exist it is empty, and the game-over panel's daily-rewards button does nothing.
     inline static std::function<void()> openDailyRewardsPopup;
     // `AnalyticsManager.LogEvent(name)`.
     inline static std::function<void(std::string_view name)> logEvent;

@@ -104,7 +104,7 @@ void GameOverPanel::ReloadScene() {
 }
 
 void GameOverPanel::DailyRewardButtonClicked() {
-    // Does nothing until the daily rewards install their list behind the seam.
+    // Does nothing while no daily rewards are there to open their list.
     if (GameServices::openDailyRewardsPopup)
         GameServices::openDailyRewardsPopup();
 }

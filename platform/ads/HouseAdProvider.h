@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,11 @@ class HouseAdRunner;
 // every scene and outlive scene loads. Every advert carries a "House ad" label.
 //
 // Loads complete after their unit's load delay (real seconds), with an advert when the unit's fill
-// rate allows and no failure is forced; loads asked for before initialisation fail. Completions and
-// events reach the main thread through `Advertising::deliver`, after the call that caused them.
+// rate allows and no failure is forced; loads asked for before initialisation fail. Completions
+// run on the main thread in a later frame, from the overlay's clock; events reach the main thread
+// at the end of the frame through `Advertising::deliver`; neither runs inside the call that
+// caused it.
+//
 // Full-screen adverts stack in the order shown; the latest lies on top and takes the taps.
 class HouseAdProvider : public AdProvider, public std::enable_shared_from_this<HouseAdProvider> {
 public:

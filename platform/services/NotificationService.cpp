@@ -473,7 +473,7 @@ void NotificationService::poll(system_clock::time_point when) {
     save();
 }
 
-void NotificationService::deliver(ScheduledNotification& entry, LocalTime due, LocalTime current) {
+void NotificationService::deliver(const ScheduledNotification& entry, LocalTime due, LocalTime current) {
     DeliveredNotification record{entry.id, entry.channel, entry.notification.title, entry.notification.text,
                                  due,      current,       due < openedAt_,          false};
     const std::optional<NotificationChannel> target = channel(entry.channel);

@@ -147,7 +147,7 @@ public:
 private:
     void load();
     void save() const;
-    void deliver(ScheduledNotification& entry, LocalTime due, LocalTime now);
+    void deliver(const ScheduledNotification& entry, LocalTime due, LocalTime now);
     bool showOnDesktop(const NotificationChannel& channel, const DeliveredNotification& record);
     void reapChildren();
 

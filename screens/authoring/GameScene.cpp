@@ -66,13 +66,18 @@ constexpr float stripY = 670;          // 580..760
 constexpr float cardY = 45;            // the single card, 565..-475
 constexpr float bingoButtonY = -555;   // -482..-628
 constexpr float bottomButtonsY = -715; // -635..-795; the advert banner takes -800..-960 below it
-constexpr float cardTabX = 405;        // the dual card buttons flank the bingo button
+// The dual view: the card buttons above a slightly smaller card (the bingo button's right is kept
+// free for the background button).
+constexpr float dualTabsY = 540;
+constexpr float dualCardY = 10;
+constexpr float dualCardScale = 0.9f;
 constexpr Vec2 cardSize{940, 1040};
 constexpr float cellSize = 164;
 constexpr float cellPitch = 172;
 constexpr float headerY = 433;
 constexpr float firstRowY = 274;
-constexpr float bannerY = 470; // appreciation banner and time notice, over the card's header
+constexpr float bannerY = 440; // appreciation banner and time notice, over the card's header
+constexpr float bannerScale = 0.8f;
 constexpr float ballSize = 190;
 constexpr float ballSpawnX = 420;    // the newest ball, at the right end of the strip
 constexpr float dualCardStep = 1080; // the scroll content moves from 0 (card 1) to -1080 (card 2)
@@ -442,8 +447,8 @@ void buildSingleBoard(Object& root, GameController& game, const Art& art, AudioM
 void buildDualBoard(Object& root, GameController& game, const Art& art, AudioManager& audio) {
     Object& board = place(root, "dualBoard", {0, 0}, {canvasWidth, canvasHeight});
 
-    const float viewHeight = cardSize.y + 20;
-    Object& viewport = place(board, "Viewport", {0, cardY}, {canvasWidth, viewHeight});
+    const float viewHeight = cardSize.y * dualCardScale + 20;
+    Object& viewport = place(board, "Viewport", {0, dualCardY}, {canvasWidth, viewHeight});
     viewport.addComponent<engine::RectMask>();
     auto& cardsGroup = viewport.addComponent<engine::CanvasGroup>();
     Object& content = viewport.createChild("boardTransform");
@@ -455,29 +460,29 @@ void buildDualBoard(Object& root, GameController& game, const Art& art, AudioMan
 
     Object& view1 = place(content, "dualboardBoard1", {-dualCardStep / 2, 0}, {canvasWidth, viewHeight});
     Object& view2 = place(content, "dualboardBoard2", {dualCardStep / 2, 0}, {canvasWidth, viewHeight});
-    CellList first = buildCard(view1, "Card1", {0, 0}, 1, art, audio);
-    CellList second = buildCard(view2, "Card2", {0, 0}, 1, art, audio);
+    CellList first = buildCard(view1, "Card1", {0, 0}, dualCardScale, art, audio);
+    CellList second = buildCard(view2, "Card2", {0, 0}, dualCardScale, art, audio);
     game.FirstBoardCells = first;
     game.FirstBoardAllCells = first;
     game.secondBoardCells = second;
     game.secondBoardAllCells = second;
     view2.setActive(false);
 
-    Object& tabs = place(board, "CardTabs", {0, bingoButtonY}, {canvasWidth, 110});
+    Object& tabs = place(board, "CardTabs", {0, dualTabsY}, {canvasWidth, 80});
     render::SpriteRef tabSprite = render::SpriteLibrary::get("btn_tab");
     render::SpriteRef activeTabSprite = render::SpriteLibrary::get("btn_tab_active");
     auto makeTab = [&](std::string name, float x, std::string caption) -> engine::Button& {
-        Object& tab = place(tabs, std::move(name), {x, 0}, {230, 100});
+        Object& tab = place(tabs, std::move(name), {x, 0}, {240, 80});
         image(tab, "btn_tab", Color::hex(0x7A5CC7));
         auto& tabButton = tab.addComponent<engine::Button>();
         // The current card's button takes no taps but must not look switched off.
         tabButton.disabledTint = white;
         tab.addComponent<UIButtonClickAnimation>();
-        label(tab, "Label", {0, 2}, {220, 90}, std::move(caption), 42, white, 3).wrap = false;
+        label(tab, "Label", {0, 2}, {230, 76}, std::move(caption), 40, white, 3).wrap = false;
         return tabButton;
     };
-    engine::Button& tab1 = makeTab("card1_Btn", -cardTabX, "CARD 1");
-    engine::Button& tab2 = makeTab("card2_Btn", cardTabX, "CARD 2");
+    engine::Button& tab1 = makeTab("card1_Btn", -135, "CARD 1");
+    engine::Button& tab2 = makeTab("card2_Btn", 135, "CARD 2");
     tab1.setInteractable(false);
 
     // Slides the content to card `card` (1 or 2) and makes it current once it is in view.
@@ -563,10 +568,10 @@ void buildDualBoard(Object& root, GameController& game, const Art& art, AudioMan
 }
 
 void buildBingoButton(Object& root, GameController& game) {
-    Object& bingo = place(root, "singleCardBingoBtn", {0, bingoButtonY}, {480, 146});
+    Object& bingo = place(root, "singleCardBingoBtn", {0, bingoButtonY}, {520, 146});
     image(bingo, "btn_bingo", Color::hex(0xFF8A00));
     button(bingo, call(game, &GameController::CheckBingo));
-    label(bingo, "Label", {0, 4}, {460, 140}, "BINGO!", 80, white, 4);
+    label(bingo, "Label", {0, 4}, {500, 140}, "BINGO!", 80, white, 4);
     auto& wrong = label(bingo, "WrongClaim", {0, 118}, {220, 90}, "-100", 64, penaltyRed, 4);
     wrong.outlineColor = white;
     popIn(wrong.object(), 0.25f);
@@ -603,6 +608,7 @@ void buildFireflies(Object& root, GameController& game) {
 void buildBanners(Object& root, GameController& game, Timer& clock) {
     // The appreciation banner: the game sets the picture and its natural size.
     Object& appreciation = place(root, "appreciationText", {0, bannerY}, {640, 200});
+    appreciation.setLocalScale({bannerScale, bannerScale, 1});
     game.appreciationText = engine::ref(&text(appreciation, "", 40, white));
     popIn(appreciation, 0.25f);
     Object& picture = place(appreciation, "appreciationImg", {0, 0}, {640, 200});
@@ -614,6 +620,7 @@ void buildBanners(Object& root, GameController& game, Timer& clock) {
 
     // The time-remaining notice, with its picture as a badge on its left end.
     Object& notice = place(root, "timeRemainingText", {30, bannerY}, {760, 170});
+    notice.setLocalScale({bannerScale, bannerScale, 1});
     decoration(notice, "notice_panel", panelFallback);
     auto& noticeText = text(notice, "Hurry up!\nTime is running out", 44, ink);
     noticeText.horizontalAlign = render::HorizontalAlign::Center;

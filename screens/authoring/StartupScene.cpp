@@ -140,19 +140,21 @@ void buildLoading(Object& frame) {
 void buildCornerBalls(Object& root) {
     struct Corner {
         const char* sprite;
+        const char* number;
         Vec2 anchor;
         Vec2 position;
         float size;
     };
-    const std::array<Corner, 4> corners{{{"ball_i", {0, 1}, {90, -170}, 210},
-                                         {"ball_g", {1, 1}, {-110, -330}, 170},
-                                         {"ball_b", {0, 0}, {120, 300}, 180},
-                                         {"ball_o", {1, 0}, {-90, 170}, 220}}};
+    const std::array<Corner, 4> corners{{{"ball_i", "23", {0, 1}, {90, -170}, 210},
+                                         {"ball_g", "51", {1, 1}, {-110, -330}, 170},
+                                         {"ball_b", "7", {0, 0}, {120, 300}, 180},
+                                         {"ball_o", "68", {1, 0}, {-90, 170}, 220}}};
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const Corner& corner = corners[i];
         Object& ball = pin(root, "CornerBall_" + std::to_string(i), corner.anchor, corner.position,
                            {corner.size, corner.size});
         decoration(ball, corner.sprite, gold).color = Color{1, 1, 1, 0.85f};
+        label(ball, "Number", {0, 2}, {corner.size, corner.size}, corner.number, corner.size * 0.4f, ink);
         auto& sway = ball.addComponent<engine::LoopAnimation>();
         sway.style = engine::LoopAnimation::Style::Wobble;
         sway.period = 2.6f + 0.4f * static_cast<float>(i);

@@ -8,7 +8,11 @@
 #include "platform/consent/HouseConsentProvider.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/render/SdlBackend.h"
 #include "platform/store/SettingsStore.h"
+#include "screens/authoring/MenuScene.h"
+#include "screens/authoring/StartupScene.h"
+#include "tests/support/Screenshots.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -204,4 +208,53 @@ TEST(ConsentFlow, DebugGeographyIsRequestedOnlyWithATestDevice) {
         EXPECT_EQ(world.shown("HouseConsentForm"), c.debug);
         EXPECT_EQ(ConsentWorld::initialisations(), c.debug ? 0 : 1);
     }
+}
+
+// A first launch in a consent region, over the real scenes: the form covers the start-up screen and
+// stays up while the menu loads under it; the banner comes once the player has answered.
+TEST(ConsentFlow, FirstLaunchInAConsentRegionAsThePlayerSeesIt) {
+    engine::SettingsStore::instance().close();
+    GameServices::Reset();
+    Log::clearRecent();
+    engine::ConsentInformation::useProvider(
+        std::make_shared<engine::HouseConsentProvider>(engine::HouseConsentSettings{"DE"}));
+    engine::Advertising::useProvider(std::make_shared<engine::HouseAdProvider>());
+    {
+        engine::Engine engine;
+        auto backend = render::SdlBackend::createOffscreen(engine);
+        ASSERT_NE(backend, nullptr);
+        engine.registerScene(0, [](Object& root) {
+            buildStartupScene(root);
+            addAdvertisingComponents(*root.findChild("GameConfigs"));
+        });
+        engine.registerScene(1, buildMenuScene);
+        engine.loadScene(0);
+        auto runFor = [&](double seconds) {
+            for (double ran = 0; ran < seconds - 1e-9; ran += frame)
+                engine.runFrame(frame);
+        };
+        runFor(1);
+        ASSERT_NE(engine.findObject("HouseConsentForm"), nullptr);
+        testsupport::drawFrame(engine, *backend, "consent_over_startup");
+        runFor(3);
+        EXPECT_EQ(engine.activeSceneIndex(), 1);
+        ASSERT_NE(engine.findObject("HouseConsentForm"), nullptr);
+        EXPECT_EQ(engine.findObject("HouseAdverts/Banner"), nullptr);
+
+        Object* consent = engine.findObject("HouseConsentForm/Panel/ConsentButton");
+        ASSERT_NE(consent, nullptr);
+        const engine::Vec2 centre = consent->worldRect().center();
+        engine.pushInput({engine::InputEvent::Kind::PointerDown, centre});
+        engine.pushInput({engine::InputEvent::Kind::PointerUp, centre});
+        runFor(2);
+        EXPECT_EQ(engine.findObject("HouseConsentForm"), nullptr);
+        Object* banner = engine.findObject("HouseAdverts/Banner");
+        ASSERT_NE(banner, nullptr);
+        EXPECT_TRUE(banner->activeInHierarchy());
+        testsupport::drawFrame(engine, *backend, "menu_with_banner");
+        EXPECT_EQ(ConsentWorld::initialisations(), 1);
+    }
+    engine::ConsentInformation::useProvider(nullptr);
+    engine::Advertising::useProvider(nullptr);
+    GameServices::Reset();
 }

@@ -25,15 +25,20 @@ namespace {
 
 constexpr int sceneIndex = 1;
 
-// The game screen as the lead wires it: the play area's backgrounds are the store's, a background
-// button opens the store, and the daily rewards and the store are drawn over everything else.
+// The game screen with the progression wired in: the play area's backgrounds are the store's, a
+// background button ("ThemeButton") opens the store, and the daily rewards and the store are
+// drawn over everything else. What the authored game screen does not hold yet is added here.
 void buildGameHost(engine::Object& root) {
     buildGameScene(root);
     GameController* game = root.findChild("GameController")->getComponent<GameController>();
-    game->gameBgList = playAreaBackgrounds();
-    buildBonusStoreButton(root, "ThemeButton", {430, -555}, 130, [game] { game->ThemeButtonClick(); });
-    buildDailyRewards(root);
-    game->bonusStorePage = buildBonusStorePage(root).object().handle();
+    if (!root.findChild("ThemeButton"))
+        buildBonusStoreButton(root, "ThemeButton", {430, -555}, 130, [game] { game->ThemeButtonClick(); });
+    if (!root.findChild("DailyRewardsManager"))
+        buildDailyRewards(root);
+    if (!root.findChild("BonusStorePage")) {
+        game->gameBgList = playAreaBackgrounds();
+        game->bonusStorePage = buildBonusStorePage(root).object().handle();
+    }
 }
 
 void buildMenuHost(engine::Object& root) {
