@@ -25,6 +25,9 @@
 #include "screens/SoundBtn.h"
 #include "screens/UIButtonClickAnimation.h"
 #include "screens/VibrationBtn.h"
+#include "progression/BonusStorePage.h"
+#include "screens/authoring/BonusStoreAuthoring.h"
+#include "screens/authoring/DailyRewardsAuthoring.h"
 #include "screens/authoring/PowerupAuthoring.h"
 
 #include <array>
@@ -882,7 +885,7 @@ void buildGameScene(Object& root) {
     root.addComponent<engine::CanvasScaler>();
 
     Object& background = cover(root, "gameBg");
-    auto& backgroundImage = image(background, "bg_play_0", Color::hex(0x6C4AD0));
+    auto& backgroundImage = image(background, "store_bg_0", Color::hex(0x6C4AD0));
 
     // The controller sits on an object of its own with nothing below it: its strip shift moves
     // every rectangle under its object by `targetOffset`, and there is nothing there to move.
@@ -901,8 +904,8 @@ void buildGameScene(Object& root) {
         game.ballsSounds_75.push_back(engine::AudioLibrary::clip(fmt::format("call75_{}", number)));
 
     game.gameBg = engine::ref(&backgroundImage);
-    for (const char* name : {"bg_play_0", "bg_play_1", "bg_play_2"})
-        game.gameBgList.push_back(render::SpriteLibrary::get(name));
+    // The play area offers the background store's entries, in the store's order.
+    game.gameBgList = playAreaBackgrounds();
     game.goldenStarImg = render::SpriteLibrary::get("star_gold_1");
 
     const Art art;
@@ -912,11 +915,14 @@ void buildGameScene(Object& root) {
     buildSingleBoard(root, game, art, audio);
     buildDualBoard(root, game, art, audio);
     buildBingoButton(root, game);
+    buildBonusStoreButton(root, "ThemeButton", {430, bingoButtonY}, 130, call(game, &GameController::ThemeButtonClick));
     buildBanners(root, game, clock);
     buildPowerups(root, game, audio);
     buildCountdown(root, clock);
     buildExtraTimeOffer(root, game);
     buildPausePanel(root, game, audio);
     buildGameOverPanel(root, game, audio);
+    buildDailyRewards(root);
+    game.bonusStorePage = buildBonusStorePage(root).object().handle();
     buildLoadingPage(root, game);
 }
