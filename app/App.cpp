@@ -8,7 +8,10 @@
 #include "platform/log/Log.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlBackend.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/NotificationService.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/system/Clock.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/LinkOpener.h"
 #include "platform/system/Random.h"
@@ -23,6 +26,10 @@ namespace app {
 
 namespace {
 
+// The collector this build sends its analytics events to; empty: they stay in the local queue.
+// A deployment sets one with BINGO_ANALYTICS_URL or --analytics-url.
+constexpr std::string_view authoredAnalyticsCollector = "";
+
 // The window redraws at most this often; the software renderer ignores vsync.
 constexpr double windowFrameSeconds = 1.0 / 60;
 // A longer gap (a dragged window, a debugger) counts as this much game time, not more.
@@ -33,12 +40,21 @@ constexpr double longestFrameSeconds = 0.1;
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
+    engine::AnalyticsClient::instance().shutdown();
+    // The headless time source reads this app's engine.
+    engine::NotificationService::instance().setTimeSource({});
     engine_.reset();
     backend_.reset();
     engine::SettingsStore::instance().close();
 }
 
 int App::run() {
+    if (options_.listEvents) {
+        if (options_.dataDir)
+            engine::DataPaths::useDataDir(*options_.dataDir);
+        return engine::AnalyticsClient::printQueue(engine::AnalyticsClient::defaultQueueFile(), std::cout,
+                                                   std::cerr);
+    }
     if (!setUp())
         return 1;
     if (options_.script || options_.headless)
@@ -55,6 +71,7 @@ bool App::setUp() {
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
     if (options_.seed)
         engine::Random::seed(*options_.seed);
+    setUpServices();
 
     // Headless runs record links instead of opening a browser, and play no sound.
     engine::LinkOpener::setLaunchEnabled(!options_.headless);
@@ -80,9 +97,37 @@ bool App::setUp() {
     return true;
 }
 
+void App::setUpServices() {
+    engine::AnalyticsSettings analytics;
+    analytics.collectorUrl =
+        engine::AnalyticsClient::collectorAddress(authoredAnalyticsCollector, options_.analyticsUrl);
+    analytics.queueFile = engine::AnalyticsClient::defaultQueueFile();
+    engine::AnalyticsClient::instance().configure(std::move(analytics));
+
+    engine::NotificationService& notifications = engine::NotificationService::instance();
+    // A headless run steps time faster than the wall clock: its notifications follow the run's own
+    // time, counted from the moment it started. A window shows them on the desktop.
+    if (options_.headless) {
+        const auto startedAt = engine::Clock::now();
+        notifications.setTimeSource([this, startedAt] {
+            const double elapsed = engine_ ? engine_->time().unscaledTime : 0.0;
+            return startedAt + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                   std::chrono::duration<double>(elapsed));
+        });
+    }
+    notifications.setDesktopEnabled(!options_.headless);
+    notifications.open(engine::NotificationService::defaultFile());
+}
+
 void App::frame(double seconds) {
     backend_->pollEvents(*engine_);
     engine_->runFrame(seconds);
+    engine::AnalyticsClient::instance().poll();
+    // Due checks once a second of real (or, headless, run) time are plenty for notifications.
+    if (engine_->time().unscaledTime >= nextNotificationCheck_) {
+        nextNotificationCheck_ = engine_->time().unscaledTime + 1.0;
+        engine::NotificationService::instance().poll();
+    }
     engine::AudioSystem::update(seconds);
     if (!options_.headless) {
         backend_->beginFrame();

@@ -29,6 +29,8 @@ public:
 
 private:
     bool setUp();
+    // The analytics client's settings and the notification store.
+    void setUpServices();
     int runScript();
     int runInteractive();
     bool screenshot(const std::filesystem::path& file);
@@ -36,6 +38,8 @@ private:
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<render::SdlBackend> backend_;
+    // The run time (unscaled seconds) of the next notification due check.
+    double nextNotificationCheck_ = 0;
 };
 
 } // namespace app

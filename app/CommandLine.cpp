@@ -31,6 +31,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         cli.add_option("--scene", scene, "Open the scene with this build index (0 start-up, 1 menu, 2 game)")
             ->check(CLI::Range(0, 2));
     auto* modeOption = cli.add_option("--mode", mode, "Game mode")->check(CLI::IsMember(modeNames()));
+    std::string analyticsUrl;
+    auto* analyticsUrlOption =
+        cli.add_option("--analytics-url", analyticsUrl,
+                       "Upload analytics events to this collector (overrides BINGO_ANALYTICS_URL)");
+    cli.add_flag("--events", options.listEvents, "Print the queued analytics events as JSON lines and exit");
     cli.add_option("--step", options.step, "Seconds per frame when headless (default 1/60)")
         ->check(CLI::Range(0.0001, 1.0));
     cli.add_option("--width", options.width, "Window or screenshot width in pixels")
@@ -61,6 +66,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         options.scene = scene;
     if (*modeOption)
         options.mode = mode;
+    if (*analyticsUrlOption)
+        options.analyticsUrl = analyticsUrl;
     return {options, 0};
 }
 

@@ -18,6 +18,10 @@ struct Options {
     std::optional<int> scene;
     // The game mode, one of the values of `modeNames()`.
     std::optional<std::string> mode;
+    // The analytics collector's address (--analytics-url); overrides BINGO_ANALYTICS_URL.
+    std::optional<std::string> analyticsUrl;
+    // Print the queued analytics events as JSON lines and exit (--events).
+    bool listEvents = false;
     double step = 1.0 / 60;
     int width = 540;
     int height = 960;

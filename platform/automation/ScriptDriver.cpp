@@ -3,6 +3,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/NotificationService.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Haptics.h"
@@ -246,6 +248,17 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
         } else if (command == "haptics") {
             requireArgs(words, 0, 0, "haptics");
             answer["pulses"] = Haptics::pulseCount();
+        } else if (command == "notifications") {
+            requireArgs(words, 0, 0, "notifications");
+            answer["notifications"] = NotificationService::instance().describe();
+        } else if (command == "events") {
+            requireArgs(words, 0, 0, "events");
+            AnalyticsClient& analytics = AnalyticsClient::instance();
+            nlohmann::json events = nlohmann::json::array();
+            for (const AnalyticsEvent& event : analytics.queuedEvents())
+                events.push_back(AnalyticsClient::eventJson(event));
+            answer["analytics"] = analytics.describe();
+            answer["events"] = events;
         } else if (command == "quit") {
             quit_ = true;
             engine_.quit();

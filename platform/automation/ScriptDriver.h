@@ -27,6 +27,8 @@ class Object;
 //   screenshot FILE                       PNG of what the player sees
 //   scene N                               load a scene
 //   links | sounds | haptics              what was opened, played, pulsed
+//   notifications                         channels, scheduled and delivered notifications
+//   events                                the analytics queue and the last events logged
 //   quit
 //
 // PATH is a path from a root ("Panel/Button") or a name unique among the live objects. Blank

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace testsupport {
@@ -29,6 +30,9 @@ void LoopbackServer::start() {
     // The socket already listens (bind_to_any_port), so requests made right away wait in its
     // backlog until this thread accepts them.
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop before the thread runs its accept loop would be missed and the loop would never end.
+    while (!server_.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::string LoopbackServer::url(std::string_view path) const {
