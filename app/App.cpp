@@ -6,8 +6,10 @@
 #include "platform/automation/ScriptDriver.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/net/HttpClient.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlBackend.h"
+#include "platform/services/RemoteConfigClient.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/NotificationService.h"
 #include "platform/store/SettingsStore.h"
@@ -26,6 +28,10 @@ namespace app {
 
 namespace {
 
+// No remote-configuration service ships with the game; a deployment names one with
+// --remote-config or BINGO_REMOTE_CONFIG_URL.
+constexpr std::string_view authoredRemoteConfigAddress = "";
+
 // The collector this build sends its analytics events to; empty: they stay in the local queue.
 // A deployment sets one with BINGO_ANALYTICS_URL or --analytics-url.
 constexpr std::string_view authoredAnalyticsCollector = "";
@@ -40,6 +46,7 @@ constexpr double longestFrameSeconds = 0.1;
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
+    engine::HttpClient::instance().cancelAll();
     engine::AnalyticsClient::instance().shutdown();
     // The headless time source reads this app's engine.
     engine::NotificationService::instance().setTimeSource({});
@@ -76,6 +83,11 @@ bool App::setUp() {
     // Headless runs record links instead of opening a browser, and play no sound.
     engine::LinkOpener::setLaunchEnabled(!options_.headless);
     engine_ = std::make_unique<engine::Engine>();
+    engine::RemoteConfigSettings remoteConfig;
+    remoteConfig.address =
+        engine::RemoteConfigClient::resolveAddress(authoredRemoteConfigAddress, options_.remoteConfig);
+    remoteConfig.cacheFile = engine::DataPaths::dataFolder() / "remote-config.json";
+    engine::RemoteConfigClient::instance().configure(std::move(remoteConfig));
     backend_ = options_.headless
                    ? render::SdlBackend::createOffscreen(*engine_, options_.width, options_.height)
                    : render::SdlBackend::createWindow(*engine_, options_.width, options_.height);

@@ -35,6 +35,9 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     auto* analyticsUrlOption =
         cli.add_option("--analytics-url", analyticsUrl,
                        "Upload analytics events to this collector (overrides BINGO_ANALYTICS_URL)");
+    std::string remoteConfig;
+    auto* remoteConfigOption = cli.add_option("--remote-config", remoteConfig,
+                                              "Fetch the remote configuration from URL (overrides BINGO_REMOTE_CONFIG_URL)");
     cli.add_flag("--events", options.listEvents, "Print the queued analytics events as JSON lines and exit");
     cli.add_option("--step", options.step, "Seconds per frame when headless (default 1/60)")
         ->check(CLI::Range(0.0001, 1.0));
@@ -68,6 +71,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         options.mode = mode;
     if (*analyticsUrlOption)
         options.analyticsUrl = analyticsUrl;
+    if (*remoteConfigOption)
+        options.remoteConfig = remoteConfig;
     return {options, 0};
 }
 

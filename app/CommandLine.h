@@ -20,6 +20,8 @@ struct Options {
     std::optional<std::string> mode;
     // The analytics collector's address (--analytics-url); overrides BINGO_ANALYTICS_URL.
     std::optional<std::string> analyticsUrl;
+    // The remote-configuration service's address (http or https).
+    std::optional<std::string> remoteConfig;
     // Print the queued analytics events as JSON lines and exit (--events).
     bool listEvents = false;
     double step = 1.0 / 60;

@@ -77,7 +77,13 @@ Engine::Engine() : tweens_(std::make_unique<tween::TweenSystem>()) {
 }
 
 Engine::~Engine() {
-    // Objects first: their onDestroy may still reach the engine.
+    // Objects first, with their onDisable and onDestroy, which may still reach the engine.
+    currentEngine = this;
+    inFrame_ = true; // destruction asked for by these callbacks is moot: everything goes
+    for (Object* root : {sceneRoot_.get(), keptRoot_.get()}) {
+        root->setActive(false);
+        root->runDestroyCallbacks();
+    }
     sceneRoot_.reset();
     keptRoot_.reset();
     if (currentEngine == this)
@@ -193,12 +199,16 @@ void Engine::runFrame(double realDeltaSeconds) {
 
     runMainThreadQueue();
     runDestroys();
-    inFrame_ = false;
     if (pendingScene_) {
         int scene = *pendingScene_;
         pendingScene_.reset();
         performSceneLoad(scene);
+        // The new scene's starts run before it is first drawn, as they would before its first
+        // update.
+        runStarts();
+        runDestroys();
     }
+    inFrame_ = false;
     currentEngine = previous ? previous : this;
 }
 

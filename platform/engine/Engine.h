@@ -46,7 +46,7 @@ using SceneBuilder = std::function<void(Object& root)>;
 //   5. tasks and delayed calls that are due;
 //   6. tweens;
 //   7. end of frame: main-thread completions posted by worker threads, deferred destruction,
-//      then a requested scene load.
+//      then a requested scene load followed by the new scene's pending starts.
 // The backend draws after `runFrame` returns, so a frame always ends with the render.
 class Engine {
 public:

@@ -24,9 +24,10 @@ namespace engine {
 // are verified. Each request has a connect and a total time-out and a cap on the body's size.
 //
 // A completion that reaches a component holds a weak handle to it. A component whose requests may
-// still be running cancels them in `onDestroy`: a completion is handed to the engine that was
-// current when the request was made, so nothing may still be on its way to an engine that is
-// being destroyed (the app calls `cancelAll` before it destroys its engine).
+// still be running cancels them in its destructor (the engine's own teardown destroys components
+// without calling `onDestroy`): a completion is handed to the engine that was current when the
+// request was made, so nothing may still be on its way to an engine that is being destroyed. The
+// app calls `cancelAll` before it destroys its engine.
 class HttpClient {
 public:
     using RequestId = std::uint64_t;

@@ -64,7 +64,7 @@ struct RemoteConfigSettings {
     // The service: an http:// or https:// address that answers a GET with a JSON object of keys
     // and values.
     std::string address;
-    // Where the fetched and active values, their times and the throttling end are kept across
+    // Where the fetched and active values, the last fetch time and the throttling end are kept across
     // runs; empty keeps them in memory only.
     std::filesystem::path cacheFile;
     // Time-outs and size cap of the fetch. `http.deliver`, when empty, is set by `configure` to the

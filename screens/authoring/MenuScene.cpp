@@ -7,15 +7,13 @@
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LoopAnimation.h"
 #include "platform/ui/RectMask.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
+#include "progression/BonusStorePage.h"
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
-#include "screens/CustomScrollview.h"
 #include "screens/HowToPlay.h"
 #include "screens/MenuScript.h"
 #include "screens/ModePicker.h"
@@ -24,6 +22,8 @@
 #include "screens/SoundBtn.h"
 #include "screens/UIButtonClickAnimation.h"
 #include "screens/VibrationBtn.h"
+#include "screens/authoring/BonusStoreAuthoring.h"
+#include "screens/authoring/DailyRewardsAuthoring.h"
 
 #include <array>
 #include <cstdlib>
@@ -548,65 +548,6 @@ Object& buildRatePopup(Object& root, MenuScript& menu) {
     return popup;
 }
 
-// The store page until the background store exists: a notice with a preview of backgrounds.
-Object& buildStorePage(Object& root) {
-    Object& page = dimmedLayer(root, "bonusStorePage");
-    auto& entrance = page.addComponent<Popup_TweenUI>();
-
-    Object& panel = place(page, "Panel", {0, 0}, {920, 1180});
-    image(panel, "panel_popup", panelFallback);
-    entrance.ScaleObj.push_back(panel.handle());
-    label(panel, "Title", {0, 470}, {800, 100}, "BACKGROUNDS", 70, ink);
-
-    // The previews scroll sideways between their two ends.
-    constexpr Vec2 viewSize{820, 470};
-    constexpr float previewWidth = 300;
-    constexpr float previewGap = 30;
-    Object& view = place(panel, "Previews", {0, 150}, viewSize);
-    view.rect().pivot = {0, 0.5f};
-    view.setAnchoredPosition({-viewSize.x / 2, 150});
-    view.addComponent<engine::RectMask>();
-    auto& scroll = view.addComponent<engine::ScrollView>();
-    Object& content = view.createChild("Content");
-    content.rect().anchorMin = {0, 0.5f};
-    content.rect().anchorMax = {0, 0.5f};
-    content.rect().pivot = {0, 0.5f};
-    content.rect().sizeDelta = {3 * previewWidth + 4 * previewGap, viewSize.y};
-    auto& row = content.addComponent<engine::HorizontalLayoutGroup>();
-    row.spacing = previewGap;
-    row.paddingLeft = previewGap;
-    row.paddingRight = previewGap;
-    for (int i = 0; i < 3; ++i) {
-        Object& preview = place(content, "Preview_" + std::to_string(i), {0, 0}, {previewWidth, 440});
-        image(preview, "menu_store_preview_" + std::to_string(i), skyFallback);
-        if (i > 0)
-            decoration(place(preview, "Lock", {0, -150}, {84, 98}), "menu_icon_lock", gold);
-    }
-    scroll.content = content.handle();
-    scroll.viewport = view.handle();
-    auto& glide = view.addComponent<CustomScrollview>();
-    glide.scrollRect = engine::ref(&scroll);
-    glide.content = content.handle();
-    scroll.onBeginDrag = call(glide, &CustomScrollview::OnDragBegin);
-    scroll.onEndDrag = call(glide, &CustomScrollview::OnDragEnd);
-    // Shown at the right end first; 4 s later the previews glide back to the left end.
-    content.setAnchoredPosition({-(content.rect().sizeDelta.x - viewSize.x), 0});
-
-    message(panel, "Message", {0, -230}, {780, 200},
-            "The background store is coming with a later update. Soon you can "
-            "pick the look of your play area!",
-            44);
-    captionButton(panel, "OkBtn", {0, -445}, {400, 140}, "btn_green", greenFallback, "OK", 60,
-                  call(entrance, &Popup_TweenUI::Call_TweenOut));
-
-    Object& close = roundButton(page, "CloseBtn", {400, 530}, 110, "menu_icon_close");
-    button(close, call(entrance, &Popup_TweenUI::Call_TweenOut));
-    entrance.MoveObj_FromRight.push_back(close.handle());
-
-    page.setActive(false);
-    return page;
-}
-
 Object& buildLoadingPage(Object& root) {
     Object& loading = cover(root, "loadingPage");
     loading.addComponent<engine::Image>().color = Color::hex(0x4B2C91);
@@ -654,6 +595,8 @@ void buildMenuScene(Object& root) {
 
     menu.howToPlayObj = buildHowToPlay(root).handle();
     menu.ratePopup = buildRatePopup(root, menu).handle();
-    menu.bonusStorePage = buildStorePage(root).handle();
+    buildDailyRewardsButton(root, "dailyRewardsButton", {400, storeButtonY}, 130);
+    buildDailyRewards(root);
+    menu.bonusStorePage = buildBonusStorePage(root).object().handle();
     menu.loadingPage = buildLoadingPage(root).handle();
 }

@@ -8,10 +8,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LoopAnimation.h"
 #include "platform/ui/Text.h"
+#include "ads/AdvertisingSetup.h"
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
 #include "screens/GameConfigs.h"
 #include "screens/PortraitUIScaler.h"
+#include "services/AnalyticsManager.h"
+#include "services/NotificationManager.h"
+#include "services/RemoteConfigManager.h"
 
 #include <array>
 #include <optional>
@@ -191,5 +195,11 @@ void buildStartupScene(Object& root) {
 
     buildAudio(root);
 
-    root.createChild("GameConfigs").addComponent<GameConfigs>();
+    // The start-up object lives for the whole run; so do the services and adverts on it.
+    Object& startup = root.createChild("GameConfigs");
+    startup.addComponent<GameConfigs>();
+    startup.addComponent<AnalyticsManager>();
+    startup.addComponent<NotificationManager>();
+    startup.addComponent<RemoteConfigManager>();
+    addAdvertisingComponents(startup);
 }

@@ -223,10 +223,7 @@ TEST(ConsentFlow, FirstLaunchInAConsentRegionAsThePlayerSeesIt) {
         engine::Engine engine;
         auto backend = render::SdlBackend::createOffscreen(engine);
         ASSERT_NE(backend, nullptr);
-        engine.registerScene(0, [](Object& root) {
-            buildStartupScene(root);
-            addAdvertisingComponents(*root.findChild("GameConfigs"));
-        });
+        engine.registerScene(0, buildStartupScene);
         engine.registerScene(1, buildMenuScene);
         engine.loadScene(0);
         auto runFor = [&](double seconds) {

@@ -151,6 +151,9 @@ TEST_F(MenuTest, FirstLaunchThroughTheTutorialIntoAGameAndBackToTheMenu) {
     tap("pausePanel/endNowPage/EndNow_EndBtn");
     runFor(1.2);
     ASSERT_TRUE(shown("gameOverPanel/panelParent/submitBtn"));
+    // The game over shows an interstitial advert; its close button comes after a few seconds.
+    runFor(3.2);
+    tap("HouseAdverts/Interstitial/CloseButton");
     tap("gameOverPanel/panelParent/submitBtn");
     ASSERT_EQ(engine.activeSceneIndex(), 1);
     EXPECT_FALSE(GameController::inst);
@@ -359,32 +362,23 @@ TEST_F(MenuTest, ThePickerMarksTheCurrentModeAndPlayStartsTheChosenOne) {
     EXPECT_EQ(GameController::inst->inspect()["gameType"], "DualCardHard");
 }
 
-TEST_F(MenuTest, TheStoreButtonShowsTheStoreNoticeAndItsButtonsCloseIt) {
-    openMenu();
-    for (const char* closer : {"bonusStorePage/Panel/OkBtn", "bonusStorePage/CloseBtn"}) {
-        tap("bonusStoreButton");
-        EXPECT_TRUE(shown("bonusStorePage"));
-        runFor(1);
-        tap(closer);
-        EXPECT_FALSE(shown("bonusStorePage")) << closer;
-    }
-}
-
-TEST_F(MenuTest, DraggedPreviewsOfTheStoreNoticeArePulledToTheNearerEnd) {
+TEST_F(MenuTest, TheStoreAndTheDailyRewardsOpenFromTheMenuAndClose) {
     openMenu();
     tap("bonusStoreButton");
-    runFor(6); // the previews have glided to their left end
-    Object& previews = at("bonusStorePage/Panel/Previews/Content");
-    EXPECT_FLOAT_EQ(previews.anchoredPosition().x, 0);
-    const engine::Vec2 start = previews.worldRect().center();
-    engine.pushInput({engine::InputEvent::Kind::PointerDown, start});
-    engine.pushInput({engine::InputEvent::Kind::PointerMove, start + engine::Vec2{-150, 0}});
     runFor(1);
-    const float rightEnd = -(previews.size().x - at("bonusStorePage/Panel/Previews").size().x);
-    EXPECT_NEAR(previews.anchoredPosition().x, rightEnd, 1);
-    engine.pushInput({engine::InputEvent::Kind::PointerUp, start + engine::Vec2{-150, 0}});
+    EXPECT_TRUE(shown("BonusStorePage"));
+    EXPECT_EQ(engine.time().timeScale, 0) << "the store stops game time while it is shown";
+    tap("BonusStorePage/Body/CloseButton");
     runFor(1);
-    EXPECT_NEAR(previews.anchoredPosition().x, rightEnd, 1);
+    EXPECT_FALSE(shown("BonusStorePage"));
+    EXPECT_EQ(engine.time().timeScale, 1);
+
+    tap("dailyRewardsButton");
+    runFor(1);
+    EXPECT_TRUE(shown("dailyRewardsPanel"));
+    tap("dailyRewardsPanel/Body/CloseButton");
+    runFor(1);
+    EXPECT_FALSE(shown("dailyRewardsPanel"));
 }
 
 // --- the tutorial on the real menu ---

@@ -1,0 +1,33 @@
+#include "promo/MediaList.h"
+
+#include "promo/XmlReading.h"
+
+#include <fmt/format.h>
+
+namespace promo {
+
+ParseResult<std::vector<SocialMediaData>> ParseMediaList(std::string_view xml) {
+    ParseResult<std::vector<SocialMediaData>> result;
+    pugi::xml_document document;
+    if (auto problem = loadXml(document, xml)) {
+        result.error = std::move(*problem);
+        return result;
+    }
+    pugi::xpath_node_set media = document.select_nodes("//Media");
+    media.sort();
+    std::size_t position = 0;
+    for (const pugi::xpath_node& found : media) {
+        ++position;
+        const pugi::xml_node icon = found.node().child("iconUrl");
+        const pugi::xml_node link = found.node().child("mediaUrl");
+        if (!icon || !link) {
+            result.error = fmt::format("Media element {} has no {}", position, icon ? "mediaUrl" : "iconUrl");
+            result.value.clear();
+            return result;
+        }
+        result.value.push_back({innerText(icon), innerText(link)});
+    }
+    return result;
+}
+
+} // namespace promo

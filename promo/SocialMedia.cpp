@@ -1,0 +1,110 @@
+#include "promo/SocialMedia.h"
+
+#include "platform/log/Log.h"
+#include "platform/system/LinkOpener.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "promo/MediaList.h"
+#include "promo/WebRequest.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr double fetchDelay = 1.0;
+
+void rebuildLayout(const engine::WeakRef<engine::Object>& container) {
+    if (engine::Object* parent = container.get())
+        if (auto* layout = parent->getComponent<engine::HorizontalLayoutGroup>())
+            layout->rebuildLayout();
+}
+
+} // namespace
+
+void SocialMedia::start() {
+    invoke("FetchXML", fetchDelay, [this] { FetchXML(); });
+}
+
+void SocialMedia::FetchXML() {
+    startTask(FetchXmlFromS3());
+}
+
+engine::Task SocialMedia::FetchXmlFromS3() {
+    promo::WebRequest request(socialMediaUrl, promo::WebRequest::Kind::Document);
+    while (!request.done())
+        co_await engine::nextFrame();
+    if (!request.ok()) {
+        engine::Log::error(request.error());
+        co_return;
+    }
+    std::optional<std::vector<SocialMediaData>> entries = ParseXml(request.text());
+    if (!entries)
+        co_return;
+    // Each entry takes its place in the container when its task starts, so the entries stand in
+    // document order whatever order their icons arrive in.
+    for (SocialMediaData& entry : *entries)
+        startTask(CreateGameUI(std::move(entry)));
+}
+
+std::optional<std::vector<SocialMediaData>> SocialMedia::ParseXml(const std::string& xmlString) {
+    promo::ParseResult<std::vector<SocialMediaData>> parsed = promo::ParseMediaList(xmlString);
+    if (!parsed.ok()) {
+        engine::Log::error(parsed.error);
+        return std::nullopt;
+    }
+    engine::Log::info(fmt::format("Parsed {} games from XML.", parsed.value.size()));
+    return std::move(parsed.value);
+}
+
+engine::Task SocialMedia::CreateGameUI(SocialMediaData mediaData) {
+    engine::Object* parent = contentParent.get();
+    if (!parent) {
+        engine::Log::error("SocialMedia: no content parent to add the entry to");
+        co_return;
+    }
+    engine::Object& entry = parent->instantiate(mediaUITemplate);
+    // Numbered in list order, so that each entry can be told apart (by automation too).
+    entry.rename(fmt::format("{}_{}", mediaUITemplate.name, parent->childCount() - 1));
+
+    engine::WeakRef<engine::Image> icon;
+    if (engine::Object* iconObject = entry.findChild("MediaIcon"))
+        icon = engine::ref(iconObject->getComponent<engine::Image>());
+    engine::Object* buttonObject = entry.findChild("Button");
+    engine::Button* button = buttonObject ? buttonObject->getComponent<engine::Button>() : nullptr;
+    if (!icon || !button)
+        engine::Log::error("SocialMedia: the entry template lacks its MediaIcon image or its Button");
+    if (button)
+        button->addClickHandler([owner = engine::ref(this), url = mediaData.mediaUrl] {
+            if (SocialMedia* live = owner.get())
+                live->OpenMediaUrl(url);
+        });
+
+    promo::WebRequest request(mediaData.iconUrl, promo::WebRequest::Kind::Picture);
+    while (!request.done())
+        co_await engine::nextFrame();
+    if (request.ok()) {
+        if (engine::Image* image = icon.get())
+            image->setSprite(render::Sprite::fromPicture(mediaData.iconUrl, request.picture()));
+    } else {
+        engine::Log::error(request.error());
+    }
+    rebuildLayout(contentParent);
+}
+
+void SocialMedia::OpenMediaUrl(const std::string& url) {
+    engine::Log::info("Game URL::" + url);
+    engine::LinkOpener::open(url);
+}
+
+nlohmann::json SocialMedia::inspect() const {
+    nlohmann::json entries = nlohmann::json::array();
+    if (const engine::Object* parent = contentParent.get())
+        for (const auto& child : parent->children())
+            entries.push_back(child->name());
+    return {{"socialMediaUrl", socialMediaUrl},
+            {"fetchPending", isInvoking("FetchXML")},
+            {"entries", entries},
+            {"running", runningTaskCount()}};
+}
