@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "powerups/NumberValues.h"
 #include "screens/AudioManager.h"
+#include "screens/CanvasScaleHandler.h"
 #include "screens/GameOverPanel.h"
 #include "screens/MusicBtn.h"
 #include "screens/PausePage.h"
@@ -42,6 +43,7 @@ namespace {
 
 using engine::Color;
 using engine::Object;
+using engine::RectTransform;
 using engine::Vec2;
 using engine::WeakRef;
 
@@ -93,6 +95,22 @@ Object& place(Object& parent, std::string name, Vec2 position, Vec2 size) {
     object.setAnchoredPosition(position);
     object.rect().sizeDelta = size;
     return object;
+}
+
+enum class Edge { Top, Bottom };
+
+// Keeps an object placed on the 1080x1920 reference canvas at the same distance from the top or
+// bottom edge on a taller or shorter canvas (a tall phone), instead of at the same distance from
+// the centre.
+void pinToEdge(Object* object, Edge edge) {
+    if (!object)
+        return;
+    constexpr float halfReferenceHeight = 960;
+    RectTransform& rect = object->rect();
+    float anchorY = edge == Edge::Top ? 1.0f : 0.0f;
+    rect.anchorMin.y = anchorY;
+    rect.anchorMax.y = anchorY;
+    rect.anchoredPosition.y += edge == Edge::Top ? -halfReferenceHeight : halfReferenceHeight;
 }
 
 // An object that covers its parent.
@@ -883,6 +901,7 @@ void buildLoadingPage(Object& root, GameController& game) {
 
 void buildGameScene(Object& root) {
     root.addComponent<engine::CanvasScaler>();
+    root.addComponent<CanvasScaleHandler>();
 
     Object& background = cover(root, "gameBg");
     auto& backgroundImage = image(background, "store_bg_0", Color::hex(0x6C4AD0));
@@ -925,4 +944,10 @@ void buildGameScene(Object& root) {
     buildDailyRewards(root);
     game.bonusStorePage = buildBonusStorePage(root).object().handle();
     buildLoadingPage(root, game);
+
+    // The bars stay at the screen's edges; the card and the bingo button stay in the middle.
+    for (const char* name : {"TopBar", "ballsScrollView", "selectedNumberPanel", "selectThreeNumberPanel",
+                             "appreciationText", "timeRemainingText"})
+        pinToEdge(root.findChild(name), Edge::Top);
+    pinToEdge(root.findChild("bottomButtons"), Edge::Bottom);
 }
