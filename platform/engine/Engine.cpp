@@ -77,13 +77,9 @@ Engine::Engine() : tweens_(std::make_unique<tween::TweenSystem>()) {
 }
 
 Engine::~Engine() {
-    // Objects first, with their onDisable and onDestroy, which may still reach the engine.
-    currentEngine = this;
-    inFrame_ = true; // destruction asked for by these callbacks is moot: everything goes
-    for (Object* root : {sceneRoot_.get(), keptRoot_.get()}) {
-        root->setActive(false);
-        root->runDestroyCallbacks();
-    }
+    // Objects first: their destructors may still reach the engine. No lifecycle calls run at
+    // shutdown (what they would touch may be gone already); components that own threads or
+    // requests let go of them in their destructors.
     sceneRoot_.reset();
     keptRoot_.reset();
     if (currentEngine == this)

@@ -1,0 +1,22 @@
+#include "promo/FitInsideParent.h"
+
+#include "platform/engine/Object.h"
+
+#include <algorithm>
+
+float FitInsideParent::ScaleToFit(engine::Vec2 size, engine::Vec2 room) {
+    float scale = 1;
+    if (size.x > 0)
+        scale = std::min(scale, std::max(room.x, 0.0f) / size.x);
+    if (size.y > 0)
+        scale = std::min(scale, std::max(room.y, 0.0f) / size.y);
+    return scale;
+}
+
+void FitInsideParent::update() {
+    engine::Object* parent = object().parent();
+    if (!parent)
+        return;
+    const float scale = ScaleToFit(object().size(), parent->size());
+    object().setLocalScale({scale, scale, 1});
+}

@@ -1,0 +1,148 @@
+#include "screens/authoring/PromoAuthoring.h"
+
+#include "platform/engine/Object.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "promo/FitInsideParent.h"
+#include "promo/MoreGames.h"
+#include "promo/SocialMedia.h"
+#include "promo/XMLFetcher.h"
+#include "screens/UIButtonClickAnimation.h"
+#include "screens/authoring/MenuScene.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+
+// The studio's other game, whose store page the "more games" button opens.
+constexpr const char* moreGamesAppId = "com.brinvaltor.solitaire";
+
+// --- layout (canvas units): one row, 184 high, shrunk as a whole when its parent is smaller ---
+
+constexpr float rowHeight = 184;
+constexpr float rowSpacing = 40;
+constexpr Vec2 featuredIconSize{150, 150};
+constexpr Vec2 featuredFrameSize{184, 184};
+constexpr Vec2 featuredBadgeSize{64, 64};
+constexpr Vec2 featuredBadgeAt{62, 62};
+constexpr float mediaButtonSize = 124;
+constexpr float mediaIconSize = 70;
+constexpr float mediaSpacing = 24;
+constexpr Vec2 moreGamesSize{170, 170};
+
+const Color fallbackTint = Color::hex(0xFFF6E5);
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+Object& place(Object& parent, std::string name, Vec2 size) {
+    Object& object = parent.createChild(std::move(name));
+    object.rect().sizeDelta = size;
+    return object;
+}
+
+// The sprite `sprite`, or while it is missing a flat pale rectangle.
+engine::Image& image(Object& object, std::string_view sprite) {
+    auto& result = object.addComponent<engine::Image>();
+    result.sprite = render::SpriteLibrary::get(sprite);
+    result.color = result.sprite ? Color::white() : fallbackTint;
+    return result;
+}
+
+// A button with press feedback.
+engine::Button& pressable(Object& object) {
+    auto& button = object.addComponent<engine::Button>();
+    object.addComponent<UIButtonClickAnimation>();
+    return button;
+}
+
+// The featured game: the downloaded icon, under a gold frame with a star badge. The icon's raw
+// image takes the taps; the tile stays hidden, its image off, until the icon has arrived.
+void buildFeaturedGame(Object& row, const PromoSettings& settings) {
+    auto& fetcher = row.addComponent<XMLFetcher>();
+    fetcher.s3Url = settings.featuredGameUrl;
+
+    Object& tile = place(row, "FeaturedGame", featuredIconSize);
+    auto& icon = tile.addComponent<engine::RawImage>();
+    icon.setEnabled(false);
+    pressable(tile).addClickHandler([target = engine::ref(&fetcher)] {
+        if (XMLFetcher* live = target.get())
+            live->OnImageClick();
+    });
+    image(place(tile, "Frame", featuredFrameSize), "promo_featured_frame").blocksTaps = false;
+    Object& badge = place(tile, "Badge", featuredBadgeSize);
+    badge.setAnchoredPosition(featuredBadgeAt);
+    image(badge, "promo_featured_badge").blocksTaps = false;
+    tile.setActive(false);
+    fetcher.gameIconImage = engine::ref(&icon);
+}
+
+// One media entry: a round button with the entry's icon over it. The icon lets taps through to the
+// button below; until a downloaded icon replaces it, it shows a link glyph.
+engine::Prefab mediaEntryTemplate() {
+    return {"MediaEntry", [](Object& entry) {
+                entry.rect().sizeDelta = {mediaButtonSize, mediaButtonSize};
+                Object& face = entry.createChild("Button");
+                face.rect().sizeDelta = {mediaButtonSize, mediaButtonSize};
+                image(face, "promo_media_button");
+                pressable(face);
+                Object& icon = entry.createChild("MediaIcon");
+                icon.rect().sizeDelta = {mediaIconSize, mediaIconSize};
+                icon.setAnchoredPosition({0, 3});
+                auto& picture = image(icon, "promo_media_link");
+                picture.preserveAspect = true;
+                picture.blocksTaps = false;
+            }};
+}
+
+void buildMediaRow(Object& row, const PromoSettings& settings) {
+    auto& media = row.addComponent<SocialMedia>();
+    media.socialMediaUrl = settings.mediaListUrl;
+    media.mediaUITemplate = mediaEntryTemplate();
+
+    Object& content = place(row, "MediaRow", {0, mediaButtonSize});
+    auto& layout = content.addComponent<engine::HorizontalLayoutGroup>();
+    layout.spacing = mediaSpacing;
+    layout.fitWidthToChildren = true;
+    media.contentParent = content.handle();
+}
+
+void buildMoreGames(Object& row, const PromoSettings& settings) {
+    Object& tile = place(row, "MoreGamesBtn", moreGamesSize);
+    auto& moreGames = tile.addComponent<MoreGames>();
+    moreGames.storeHost = settings.storeHost;
+    image(tile, "promo_more_games");
+    pressable(tile).addClickHandler([target = engine::ref(&moreGames)] {
+        if (MoreGames* live = target.get())
+            live->GameIconClicked(moreGamesAppId);
+    });
+}
+
+} // namespace
+
+PromoSettings PromoSettingsFromEnvironment() {
+    return {environment("BINGO_FEATURED_GAME_URL"), environment("BINGO_MEDIA_LIST_URL"), MenuStoreHost()};
+}
+
+Object& buildPromotion(Object& parent, const PromoSettings& settings) {
+    Object& row = place(parent, "Promotion", {0, rowHeight});
+    auto& layout = row.addComponent<engine::HorizontalLayoutGroup>();
+    layout.spacing = rowSpacing;
+    layout.fitWidthToChildren = true;
+    row.addComponent<FitInsideParent>();
+
+    buildFeaturedGame(row, settings);
+    buildMediaRow(row, settings);
+    buildMoreGames(row, settings);
+    return row;
+}
