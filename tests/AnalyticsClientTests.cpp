@@ -17,12 +17,15 @@
 #include <regex>
 #include <set>
 #include <signal.h>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -249,20 +252,38 @@ TEST_F(AnalyticsClientTest, BackOffDoublesUpToFiveMinutesAndStartsOverAfterAnAcc
     EXPECT_TRUE(uploadOnce(client)) << "an accepted upload starts the back-off over at two seconds";
 }
 
+// The child half of the kill test below, run in a process of its own: a fork of this test
+// process would inherit locks held by its other threads (the collector, the worker).
+TEST(AnalyticsClientChild, LogsAnEventAndIsKilled) {
+    const char* queue = std::getenv("BINGO_TEST_ANALYTICS_QUEUE");
+    if (!queue)
+        GTEST_SKIP() << "runs only as the child of the kill test";
+    AnalyticsClient doomed;
+    AnalyticsSettings chosen;
+    chosen.queueFile = queue; // no collector: the event stays queued until the process dies
+    doomed.configure(std::move(chosen));
+    if (check(doomed).outcome != AnalyticsDependencyResult::Outcome::Completed)
+        _exit(3);
+    doomed.setAnalyticsCollectionEnabled(true);
+    doomed.logEvent("Bingo_Game_Start_7");
+    raise(SIGKILL);
+    _exit(4);
+}
+
 TEST_F(AnalyticsClientTest, QueuedEventSurvivesTheProcessBeingKilledBeforeItsUpload) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // No collector: the event stays queued until the process dies.
-        AnalyticsClient doomed;
-        doomed.configure(settings(""));
-        if (check(doomed).outcome != AnalyticsDependencyResult::Outcome::Completed)
-            _exit(3);
-        doomed.setAnalyticsCollectionEnabled(true);
-        doomed.logEvent("Bingo_Game_Start_7");
-        raise(SIGKILL);
-        _exit(4);
-    }
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    environment.push_back("BINGO_TEST_ANALYTICS_QUEUE=" + queueFile.string());
+    std::vector<char*> environmentPointers;
+    for (std::string& entry : environment)
+        environmentPointers.push_back(entry.data());
+    environmentPointers.push_back(nullptr);
+    std::string filter = "--gtest_filter=AnalyticsClientChild.LogsAnEventAndIsKilled";
+    std::string self = "/proc/self/exe";
+    char* arguments[] = {self.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environmentPointers.data()), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;

@@ -27,6 +27,7 @@ class Object;
 //   screenshot FILE                       PNG of what the player sees
 //   scene N                               load a scene
 //   links | sounds | haptics              what was opened, played, pulsed
+//   events | notifications               the analytics queue; notifications scheduled and shown
 //   notifications                         channels, scheduled and delivered notifications
 //   events                                the analytics queue and the last events logged
 //   quit

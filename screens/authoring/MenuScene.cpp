@@ -24,6 +24,7 @@
 #include "screens/VibrationBtn.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
+#include "screens/authoring/PromoAuthoring.h"
 
 #include <array>
 #include <cstdlib>
@@ -548,6 +549,19 @@ Object& buildRatePopup(Object& root, MenuScript& menu) {
     return popup;
 }
 
+// The room for the cross-promotion row: from the bottom bar's buttons up to just below the
+// background-store button, so it grows on tall screens and shrinks (the row with it) on squat ones.
+Object& buildPromoSlot(Object& root) {
+    constexpr float slotBottomFromBottom = bottomBarFromBottom + 75;
+    constexpr float slotTopBelowCentre = -storeButtonY + 80;
+    Object& slot = root.createChild("PromoSlot");
+    slot.rect().anchorMin = {0.5f, 0};
+    slot.rect().anchorMax = {0.5f, 0.5f};
+    slot.rect().sizeDelta = {1000, -(slotBottomFromBottom + slotTopBelowCentre)};
+    slot.setAnchoredPosition({0, (slotBottomFromBottom - slotTopBelowCentre) / 2});
+    return slot;
+}
+
 Object& buildLoadingPage(Object& root) {
     Object& loading = cover(root, "loadingPage");
     loading.addComponent<engine::Image>().color = Color::hex(0x4B2C91);
@@ -592,6 +606,7 @@ void buildMenuScene(Object& root) {
     Object& bottomBar = buildBottomBar(root, menu, audio);
     bottomBar.setActive(false);
     menu.object().addComponent<ShowAfterDefaults>().target = bottomBar.handle();
+    buildPromotion(buildPromoSlot(root), PromoSettingsFromEnvironment());
 
     menu.howToPlayObj = buildHowToPlay(root).handle();
     menu.ratePopup = buildRatePopup(root, menu).handle();
