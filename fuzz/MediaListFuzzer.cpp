@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the media-list document parser. Beyond the sanitizers' checks, a parse
-// must be repeatable, a refused list must be empty, and no entry can hold more text than the
-// document does once converted to UTF-8 (at most twice its bytes, for Latin-1).
+// must be repeatable, a refused list must be empty, and the entries together can hold no more
+// text than the reading budget allows (about twice the document's bytes), however they nest.
 #include "promo/MediaList.h"
+#include "promo/XmlReading.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     if (!first.ok() && !first.value.empty())
         __builtin_trap();
+    std::size_t text = 0;
     for (const SocialMediaData& entry : first.value)
-        if (entry.iconUrl.size() + entry.mediaUrl.size() > 2 * size)
-            __builtin_trap();
+        text += entry.iconUrl.size() + entry.mediaUrl.size();
+    if (text > promo::readingBudget(xml))
+        __builtin_trap();
     return 0;
 }

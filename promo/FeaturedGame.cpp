@@ -2,15 +2,20 @@
 
 #include "promo/XmlReading.h"
 
+#include <cstdint>
+
 namespace promo {
 
 namespace {
 
+// The inner text of the first match of `query`, or none when nothing matches. Only one value is
+// read per query, in a single pass over its element, so it needs no limit.
 std::optional<std::string> firstText(const pugi::xml_document& document, const char* query) {
     const pugi::xpath_node found = document.select_node(query);
     if (!found.node())
         return std::nullopt;
-    return innerText(found.node());
+    std::size_t unlimited = SIZE_MAX;
+    return innerText(found.node(), unlimited);
 }
 
 } // namespace

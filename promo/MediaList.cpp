@@ -15,6 +15,7 @@ ParseResult<std::vector<SocialMediaData>> ParseMediaList(std::string_view xml) {
     }
     pugi::xpath_node_set media = document.select_nodes("//Media");
     media.sort();
+    std::size_t budget = readingBudget(xml);
     std::size_t position = 0;
     for (const pugi::xpath_node& found : media) {
         ++position;
@@ -25,7 +26,15 @@ ParseResult<std::vector<SocialMediaData>> ParseMediaList(std::string_view xml) {
             result.value.clear();
             return result;
         }
-        result.value.push_back({innerText(icon), innerText(link)});
+        std::optional<std::string> iconUrl = innerText(icon, budget);
+        std::optional<std::string> mediaUrl = iconUrl ? innerText(link, budget) : std::nullopt;
+        if (!mediaUrl) {
+            result.error = "Media list refused: its values, nested inside one another, come to more than "
+                           "twice the document's size";
+            result.value.clear();
+            return result;
+        }
+        result.value.push_back({std::move(*iconUrl), std::move(*mediaUrl)});
     }
     return result;
 }

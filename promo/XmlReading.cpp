@@ -17,13 +17,21 @@ std::optional<std::string> loadXml(pugi::xml_document& document, std::string_vie
     return std::nullopt;
 }
 
-std::string innerText(const pugi::xml_node& node) {
+std::optional<std::string> innerText(const pugi::xml_node& node, std::size_t& budget) {
     std::string text;
     // Depth first without recursion, so that a deeply nested document cannot exhaust the stack.
     pugi::xml_node at = node.first_child();
     while (at && at != node) {
-        if (at.type() == pugi::node_pcdata || at.type() == pugi::node_cdata)
-            text += at.value();
+        if (budget == 0)
+            return std::nullopt;
+        --budget;
+        if (at.type() == pugi::node_pcdata || at.type() == pugi::node_cdata) {
+            const std::string_view value = at.value();
+            if (value.size() > budget)
+                return std::nullopt;
+            budget -= value.size();
+            text += value;
+        }
         if (at.first_child()) {
             at = at.first_child();
             continue;
@@ -34,6 +42,10 @@ std::string innerText(const pugi::xml_node& node) {
             at = at.next_sibling();
     }
     return text;
+}
+
+std::size_t readingBudget(std::string_view xml) {
+    return 2 * xml.size() + 64;
 }
 
 } // namespace promo

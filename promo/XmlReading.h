@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -13,7 +14,13 @@ namespace promo {
 std::optional<std::string> loadXml(pugi::xml_document& document, std::string_view xml);
 
 // All the text inside `node`, its character data and CDATA sections at any depth concatenated in
-// document order, without trimming.
-std::string innerText(const pugi::xml_node& node);
+// document order, without trimming. Reading it spends `budget`: one unit per node visited and per
+// byte of text. None once the budget runs out, so that values nested inside one another (each
+// holding all the others) cannot make a small document cost time and memory without bound.
+std::optional<std::string> innerText(const pugi::xml_node& node, std::size_t& budget);
+
+// A reading budget that any document whose values do not overlap stays within: twice its size
+// (text converted to UTF-8 from Latin-1 doubles) plus a little.
+std::size_t readingBudget(std::string_view xml);
 
 } // namespace promo

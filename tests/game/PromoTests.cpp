@@ -138,7 +138,8 @@ protected:
     // starts the delayed fetch).
     bool runUntilMediaSettled() {
         engine.runFrame(1.0 / 60);
-        return runUntil([this] { return !media().isInvoking("FetchXML") && media().runningTaskCount() == 0; });
+        return runUntil(
+            [this] { return !media().isInvoking("FetchXML") && media().runningTaskCount() == 0; });
     }
 
     std::vector<std::string> entryNames() const {
@@ -170,8 +171,9 @@ TEST(FeaturedGameDocument, ReadsTheFirstIconAndLinkUnderAGameElement) {
         std::optional<std::string> link;
     };
     const std::vector<Case> cases{
-        {"both values", "<games><game><gameIconUrl>http://a/i.png</gameIconUrl><gameUrl>http://a/g</gameUrl>"
-                        "</game></games>",
+        {"both values",
+         "<games><game><gameIconUrl>http://a/i.png</gameIconUrl><gameUrl>http://a/g</gameUrl>"
+         "</game></games>",
          "http://a/i.png", "http://a/g"},
         {"only the link", "<game><gameUrl>http://a/g</gameUrl></game>", std::nullopt, "http://a/g"},
         {"white space kept", "<game><gameUrl>\n   http://a/g \t</gameUrl></game>", std::nullopt,
@@ -242,11 +244,34 @@ TEST(MediaListDocument, TakesEveryMediaElementInDocumentOrderOrNone) {
     EXPECT_FALSE(promo::ParseMediaList("<list><Media></list>").ok());
 }
 
+TEST(MediaListDocument, RefusesEntriesNestedInsideEachOthersValues) {
+    // Each entry's icon value holds every entry after it, so reading the values would cost the
+    // square of the document's size.
+    std::string nested;
+    for (int i = 0; i < 100; ++i)
+        nested += "<Media><mediaUrl>m</mediaUrl><iconUrl>i";
+    for (int i = 0; i < 100; ++i)
+        nested += "</iconUrl></Media>";
+    const auto parsed = promo::ParseMediaList(nested);
+    EXPECT_EQ(parsed.error, "Media list refused: its values, nested inside one another, come to more than "
+                            "twice the document's size");
+    EXPECT_TRUE(parsed.value.empty());
+
+    // Entries nested inside one another, but not inside each other's values, are all read.
+    std::string stacked;
+    for (int i = 0; i < 100; ++i)
+        stacked += "<Media><mediaUrl>m</mediaUrl><iconUrl>i</iconUrl>";
+    for (int i = 0; i < 100; ++i)
+        stacked += "</Media>";
+    EXPECT_EQ(promo::ParseMediaList(stacked).value.size(), 100u);
+}
+
 // --- the featured game ---
 
 TEST_F(PromoTest, FeaturedGameShowsItsIconAndOpensItsLink) {
-    serve("/featured.xml", {200, "<game><gameIconUrl>" + server.url("/icon.png") +
-                                     "</gameIconUrl><gameUrl>https://games.example.com/blitz</gameUrl></game>"});
+    serve("/featured.xml",
+          {200, "<game><gameIconUrl>" + server.url("/icon.png") +
+                    "</gameIconUrl><gameUrl>https://games.example.com/blitz</gameUrl></game>"});
     servePng("/icon.png", 6, 4);
     build("/featured.xml", "/quiet.xml");
     EXPECT_FALSE(tile().activeInHierarchy());
@@ -279,20 +304,26 @@ TEST_F(PromoTest, FeaturedGameLeavesTheIconAsAuthoredUnlessItArrives) {
         std::string errorLine;
     };
     const std::vector<Case> cases{
-        {"only a link", {200, "<game><gameUrl>  https://games.example.com/x\n</gameUrl></game>"},
-         "  https://games.example.com/x\n", ""},
+        {"only a link",
+         {200, "<game><gameUrl>  https://games.example.com/x\n</gameUrl></game>"},
+         "  https://games.example.com/x\n",
+         ""},
         {"an icon that is not a picture",
          {200, "<game><gameIconUrl>" + server.url("/page.html") + "</gameIconUrl></game>"},
          std::nullopt,
          "Failed to download texture: the answer is not a PNG or JPEG picture that can be decoded"},
         {"an icon that is not there",
-         {200, "<game><gameIconUrl>" + server.url("/gone.png") + "</gameIconUrl></game>"}, std::nullopt,
+         {200, "<game><gameIconUrl>" + server.url("/gone.png") + "</gameIconUrl></game>"},
+         std::nullopt,
          "Failed to download texture: HTTP 404"},
-        {"a document that is not well-formed", {200, "<game><gameUrl>https://x.example.com</game>"},
-         std::nullopt, "XML is not well-formed: Start-end tags mismatch at offset 38"},
+        {"a document that is not well-formed",
+         {200, "<game><gameUrl>https://x.example.com</game>"},
+         std::nullopt,
+         "XML is not well-formed: Start-end tags mismatch at offset 38"},
         {"a document that is not there", {404, ""}, std::nullopt, "Failed to fetch XML: HTTP 404"},
         {"a document over the size cap",
-         {200, "<game>" + std::string(promo::WebRequest::maxDocumentBytes, ' ') + "</game>"}, std::nullopt,
+         {200, "<game>" + std::string(promo::WebRequest::maxDocumentBytes, ' ') + "</game>"},
+         std::nullopt,
          "Failed to fetch XML: response larger than 262144 bytes"},
     };
     serve("/page.html", {200, "<html></html>", "text/html"});
@@ -392,17 +423,23 @@ TEST_F(PromoTest, MediaListThatCannotBeReadShowsNoEntry) {
         std::vector<std::string> infos;
     };
     const std::vector<Case> cases{
-        {"no Media element", {200, "<MediaList><media><iconUrl>i</iconUrl><mediaUrl>m</mediaUrl></media></MediaList>"},
-         {}, {"Parsed 0 games from XML."}},
+        {"no Media element",
+         {200, "<MediaList><media><iconUrl>i</iconUrl><mediaUrl>m</mediaUrl></media></MediaList>"},
+         {},
+         {"Parsed 0 games from XML."}},
         {"an entry without its link",
          {200, "<MediaList><Media><iconUrl>i</iconUrl><mediaUrl>https://a.example.com</mediaUrl></Media>"
                "<Media><iconUrl>i</iconUrl></Media></MediaList>"},
-         {"Media element 2 has no mediaUrl"}, {}},
-        {"not well-formed", {200, "<MediaList><Media></MediaList>"},
-         {"XML is not well-formed: Start-end tags mismatch at offset 20"}, {}},
+         {"Media element 2 has no mediaUrl"},
+         {}},
+        {"not well-formed",
+         {200, "<MediaList><Media></MediaList>"},
+         {"XML is not well-formed: Start-end tags mismatch at offset 20"},
+         {}},
         {"over the size cap",
          {200, "<MediaList>" + std::string(promo::WebRequest::maxDocumentBytes, ' ') + "</MediaList>"},
-         {"response larger than 262144 bytes"}, {}},
+         {"response larger than 262144 bytes"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,7 +474,8 @@ TEST_F(PromoTest, LinksOtherThanHttpAreRefused) {
 }
 
 TEST_F(PromoTest, DownloadsStillRunningWhenTheRowGoesAreCancelled) {
-    serve("/featured.xml", {200, "<game><gameUrl>https://a.example.com</gameUrl></game>", "application/xml", 5});
+    serve("/featured.xml",
+          {200, "<game><gameUrl>https://a.example.com</gameUrl></game>", "application/xml", 5});
     serve("/media.xml", {200, "<MediaList/>", "application/xml", 5});
     build("/featured.xml", "/media.xml");
     runFor(1.2);
@@ -459,9 +497,10 @@ TEST(MoreGames, OpensTheStorePageOfTheGivenApp) {
     moreGames.storeHost = "play.example.org";
     moreGames.GameIconClicked("com.brinvaltor.solitaire");
     moreGames.GameIconClicked("a b&c=d");
-    EXPECT_EQ(engine::LinkOpener::openedLinks(),
-              (std::vector<std::string>{"https://play.example.org/store/apps/details?id=com.brinvaltor.solitaire",
-                                        "https://play.example.org/store/apps/details?id=a%20b%26c%3Dd"}));
+    EXPECT_EQ(
+        engine::LinkOpener::openedLinks(),
+        (std::vector<std::string>{"https://play.example.org/store/apps/details?id=com.brinvaltor.solitaire",
+                                  "https://play.example.org/store/apps/details?id=a%20b%26c%3Dd"}));
     engine::LinkOpener::clearRecord();
 }
 
