@@ -8,8 +8,8 @@
 #include "platform/ui/Text.h"
 #include "progression/BonusStorePage.h"
 #include "progression/ScrollList.h"
+#include "screens/authoring/AuthoringKit.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
-#include "screens/authoring/ProgressionWidgets.h"
 
 #include <array>
 #include <fmt/format.h>
@@ -19,7 +19,7 @@ namespace {
 using engine::Color;
 using engine::Object;
 using engine::Vec2;
-using namespace progression_widgets;
+using namespace authoring;
 
 const Color softInk = Color::hex(0x5B4A8A);
 const Color lockShade{0.07f, 0.03f, 0.18f, 0.58f};
@@ -55,13 +55,6 @@ std::function<void()> callWithIndex(BonusStorePage& page, void (BonusStorePage::
     return [target = engine::ref(&page), method, index] {
         if (BonusStorePage* live = target.get())
             (live->*method)(index);
-    };
-}
-
-std::function<void()> call(BonusStorePage& page, void (BonusStorePage::*method)()) {
-    return [target = engine::ref(&page), method] {
-        if (BonusStorePage* live = target.get())
-            (live->*method)();
     };
 }
 

@@ -9,7 +9,7 @@
 #include "platform/ui/Text.h"
 #include "progression/DailyRewardsManager.h"
 #include "progression/ScrollList.h"
-#include "screens/authoring/ProgressionWidgets.h"
+#include "screens/authoring/AuthoringKit.h"
 
 #include <fmt/format.h>
 
@@ -18,7 +18,7 @@ namespace {
 using engine::Color;
 using engine::Object;
 using engine::Vec2;
-using namespace progression_widgets;
+using namespace authoring;
 
 const Color softInk = Color::hex(0x5B4A8A);
 

@@ -18,15 +18,15 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "powerups/NumberValues.h"
+#include "progression/BonusStorePage.h"
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
 #include "screens/GameOverPanel.h"
 #include "screens/MusicBtn.h"
 #include "screens/PausePage.h"
 #include "screens/SoundBtn.h"
-#include "screens/UIButtonClickAnimation.h"
 #include "screens/VibrationBtn.h"
-#include "progression/BonusStorePage.h"
+#include "screens/authoring/AuthoringKit.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
 #include "screens/authoring/PowerupAuthoring.h"
@@ -46,16 +46,11 @@ using engine::Object;
 using engine::RectTransform;
 using engine::Vec2;
 using engine::WeakRef;
+using namespace authoring;
 
 // --- look ---
 
-const Color ink = Color::hex(0x1D2B53);
-const Color white = Color::white();
-const Color gold = Color::hex(0xFFD34E);
 const Color penaltyRed = Color::hex(0xFF5A5A);
-const Color dimmer{0.05f, 0.03f, 0.15f, 0.62f};
-const Color panelFallback = Color::hex(0xFFF6E5);
-const Color barFallback = Color::hex(0x4B2C91);
 // Drawn where a sprite has not been drawn yet: one flat colour a letter.
 const std::array<Color, 5> letterFallbacks{Color::hex(0x2F80ED), Color::hex(0xEB5757), Color::hex(0x27AE60),
                                            Color::hex(0x8A8F98), Color::hex(0x333333)};
@@ -88,14 +83,17 @@ constexpr float ballSpawnX = 420;    // the newest ball, at the right end of the
 constexpr float dualCardStep = 1080; // the scroll content moves from 0 (card 1) to -1080 (card 2)
 constexpr float cardScrollSeconds = 0.3f;
 
-// --- building blocks ---
+// Where the game's caption buttons put their icon and caption.
+constexpr CaptionLook gameCaptions{.iconScale = 0.62f,
+                                   .iconInset = 36,
+                                   .iconY = 0,
+                                   .iconGap = 10,
+                                   .captionY = 4,
+                                   .captionMargin = 40,
+                                   .outline = 3,
+                                   .wrap = false};
 
-Object& place(Object& parent, std::string name, Vec2 position, Vec2 size) {
-    Object& object = parent.createChild(std::move(name));
-    object.setAnchoredPosition(position);
-    object.rect().sizeDelta = size;
-    return object;
-}
+// --- building blocks ---
 
 enum class Edge { Top, Bottom };
 
@@ -111,95 +109,6 @@ void pinToEdge(Object* object, Edge edge) {
     rect.anchorMin.y = anchorY;
     rect.anchorMax.y = anchorY;
     rect.anchoredPosition.y += edge == Edge::Top ? -halfReferenceHeight : halfReferenceHeight;
-}
-
-// An object that covers its parent.
-Object& cover(Object& parent, std::string name) {
-    Object& object = parent.createChild(std::move(name));
-    object.rect().anchorMin = {0, 0};
-    object.rect().anchorMax = {1, 1};
-    object.rect().sizeDelta = {0, 0};
-    return object;
-}
-
-// The sprite `sprite` tinted `tint`; while the sprite is missing, a flat `fallback` rectangle.
-engine::Image& image(Object& object, std::string_view sprite, Color fallback, Color tint = white) {
-    auto& result = object.addComponent<engine::Image>();
-    result.sprite = render::SpriteLibrary::get(sprite);
-    result.color = result.sprite ? tint : fallback;
-    return result;
-}
-
-// Decoration lets taps through to what lies below it.
-engine::Image& decoration(Object& object, std::string_view sprite, Color fallback, Color tint = white) {
-    auto& result = image(object, sprite, fallback, tint);
-    result.blocksTaps = false;
-    return result;
-}
-
-engine::Text& text(Object& object, std::string value, float fontSize, Color colour, float outline = 0) {
-    auto& result = object.addComponent<engine::Text>();
-    result.text = std::move(value);
-    result.fontSize = fontSize;
-    result.bold = true;
-    result.color = colour;
-    result.outline = outline;
-    result.outlineColor = ink;
-    return result;
-}
-
-engine::Text& label(Object& parent, std::string name, Vec2 position, Vec2 size, std::string value,
-                    float fontSize, Color colour, float outline = 0) {
-    return text(place(parent, std::move(name), position, size), std::move(value), fontSize, colour, outline);
-}
-
-// A button with press feedback.
-engine::Button& pressable(Object& object) {
-    auto& result = object.addComponent<engine::Button>();
-    object.addComponent<UIButtonClickAnimation>();
-    return result;
-}
-
-// A button with press feedback whose click calls `onClick`.
-engine::Button& button(Object& object, std::function<void()> onClick) {
-    auto& result = pressable(object);
-    result.addClickHandler(std::move(onClick));
-    return result;
-}
-
-// A click handler that calls `method` on `component` while it lives.
-template <class T> std::function<void()> call(T& component, void (T::*method)()) {
-    return [target = engine::ref(&component), method] {
-        if (T* live = target.get())
-            (live->*method)();
-    };
-}
-
-// A full-screen layer whose own translucent image dims what lies below it and takes its taps.
-Object& dimmedLayer(Object& parent, std::string name) {
-    Object& layer = cover(parent, std::move(name));
-    layer.addComponent<engine::Image>().color = dimmer;
-    return layer;
-}
-
-// A coloured button with a caption and, optionally, an icon on its left.
-Object& captionButton(Object& parent, std::string name, Vec2 position, Vec2 size, std::string_view sprite,
-                      Color fallback, std::string caption, std::function<void()> onClick,
-                      std::string_view icon = {}, float fontSize = 52) {
-    Object& object = place(parent, std::move(name), position, size);
-    image(object, sprite, fallback);
-    button(object, std::move(onClick));
-    float captionX = 0;
-    if (!icon.empty()) {
-        float iconSize = size.y * 0.62f;
-        Object& picture = place(object, "Icon", {-size.x / 2 + iconSize / 2 + 36, 0}, {iconSize, iconSize});
-        decoration(picture, icon, white);
-        captionX = iconSize / 2 + 10;
-    }
-    label(object, "Label", {captionX, 4}, {size.x - 40 - captionX * 2, size.y}, std::move(caption), fontSize,
-          white, 3)
-        .wrap = false;
-    return object;
 }
 
 // What an effect object does each time it is shown: pop in from nothing (ease-out-back), fade in,
@@ -495,10 +404,9 @@ void buildDualBoard(Object& root, GameController& game, const Art& art, AudioMan
     auto makeTab = [&](std::string name, float x, std::string caption) -> engine::Button& {
         Object& tab = place(tabs, std::move(name), {x, 0}, {240, 80});
         image(tab, "btn_tab", Color::hex(0x7A5CC7));
-        auto& tabButton = tab.addComponent<engine::Button>();
+        auto& tabButton = pressable(tab);
         // The current card's button takes no taps but must not look switched off.
         tabButton.disabledTint = white;
-        tab.addComponent<UIButtonClickAnimation>();
         label(tab, "Label", {0, 2}, {230, 76}, std::move(caption), 40, white, 3).wrap = false;
         return tabButton;
     };
@@ -720,11 +628,12 @@ void buildExtraTimeOffer(Object& root, GameController& game) {
     auto& message =
         label(body, "Message", {0, -30}, {780, 150}, "Watch a short video to play 30 seconds more", 48, ink);
     message.bold = false;
-    captionButton(body, "WatchVideoButton", {0, -210}, {560, 150}, "btn_green", Color::hex(0x2EB872), "WATCH",
-                  call(game, &GameController::WatchVideoButtonClick), "icon_video");
-    Object& noThanks =
-        captionButton(body, "noThanksButton", {0, -390}, {400, 120}, "btn_red", Color::hex(0xE84A5F),
-                      "No thanks", call(game, &GameController::NoThanksButtonClick));
+    captionButton(body, "WatchVideoButton", {0, -210}, {560, 150}, "btn_green", greenFallback, "WATCH", 52,
+                  call(game, &GameController::WatchVideoButtonClick), PressMotion::Bounce, "icon_video",
+                  gameCaptions);
+    Object& noThanks = captionButton(
+        body, "noThanksButton", {0, -390}, {400, 120}, "btn_red", Color::hex(0xE84A5F), "No thanks", 52,
+        call(game, &GameController::NoThanksButtonClick), PressMotion::Bounce, {}, gameCaptions);
     noThanks.setActive(false);
     offer.setActive(false);
     game.watchVideoPopup = offer.handle();
@@ -738,10 +647,10 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
     Object& dialog = place(panel, "pausePage", {0, 60}, {920, 1100});
     image(dialog, "panel_popup", panelFallback);
     label(dialog, "Title", {0, 420}, {820, 120}, "PAUSED", 84, ink);
-    captionButton(dialog, "ResumeBtn", {0, 220}, {560, 150}, "btn_green", Color::hex(0x2EB872), "RESUME",
-                  call(page, &PausePage::ResumeBtnClicked));
-    captionButton(dialog, "EndNowBtn", {0, 40}, {560, 150}, "btn_red", Color::hex(0xE84A5F), "END NOW",
-                  call(page, &PausePage::EndNowBtnClicked));
+    captionButton(dialog, "ResumeBtn", {0, 220}, {560, 150}, "btn_green", greenFallback, "RESUME", 52,
+                  call(page, &PausePage::ResumeBtnClicked), PressMotion::Bounce, {}, gameCaptions);
+    captionButton(dialog, "EndNowBtn", {0, 40}, {560, 150}, "btn_red", Color::hex(0xE84A5F), "END NOW", 52,
+                  call(page, &PausePage::EndNowBtnClicked), PressMotion::Bounce, {}, gameCaptions);
 
     auto iconOf = [](Object& control, const char* name) -> engine::Image& {
         return decoration(place(control, name, {0, 0}, {120, 120}), "icon_music_on", ink);
@@ -786,9 +695,9 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
         label(confirm, "Message", {0, 60}, {780, 120}, "Your score so far counts as final.", 46, ink);
     note.bold = false;
     captionButton(confirm, "EndNow_EndBtn", {-210, -170}, {380, 140}, "btn_red", Color::hex(0xE84A5F), "END",
-                  call(page, &PausePage::EndNow_EndBtnClicked));
-    captionButton(confirm, "EndNow_ResumeBtn", {210, -170}, {380, 140}, "btn_green", Color::hex(0x2EB872),
-                  "RESUME", call(page, &PausePage::EndNow_ResumeBtnClicked));
+                  52, call(page, &PausePage::EndNow_EndBtnClicked), PressMotion::Bounce, {}, gameCaptions);
+    captionButton(confirm, "EndNow_ResumeBtn", {210, -170}, {380, 140}, "btn_green", greenFallback, "RESUME",
+                  52, call(page, &PausePage::EndNow_ResumeBtnClicked), PressMotion::Bounce, {}, gameCaptions);
     confirm.setActive(false);
 
     page.pausePage = dialog.handle();
@@ -869,13 +778,14 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
         *bests[i].second = engine::ref(&value);
     }
 
-    captionButton(body, "ReplayBtn", {-220, -505}, {420, 130}, "btn_blue", Color::hex(0x3D7BF7), "REPLAY",
-                  call(over, &GameOverPanel::ReloadScene), "icon_replay", 46);
+    captionButton(body, "ReplayBtn", {-220, -505}, {420, 130}, "btn_blue", Color::hex(0x3D7BF7), "REPLAY", 46,
+                  call(over, &GameOverPanel::ReloadScene), PressMotion::Bounce, "icon_replay", gameCaptions);
     captionButton(body, "DailyRewardBtn", {220, -505}, {420, 130}, "btn_yellow", Color::hex(0xF7B731),
-                  "REWARDS", call(over, &GameOverPanel::DailyRewardButtonClicked), "icon_gift", 46);
-    Object& submit =
-        captionButton(body, "submitBtn", {0, -665}, {600, 150}, "btn_green", Color::hex(0x2EB872), "CONTINUE",
-                      call(over, &GameOverPanel::SubmitScoreBtnClicked), "icon_home");
+                  "REWARDS", 46, call(over, &GameOverPanel::DailyRewardButtonClicked), PressMotion::Bounce,
+                  "icon_gift", gameCaptions);
+    Object& submit = captionButton(body, "submitBtn", {0, -665}, {600, 150}, "btn_green", greenFallback,
+                                   "CONTINUE", 52, call(over, &GameOverPanel::SubmitScoreBtnClicked),
+                                   PressMotion::Bounce, "icon_home", gameCaptions);
     popIn(submit, 0.3f);
     submit.setActive(false);
     over.submitBtn = submit.handle();
@@ -934,7 +844,8 @@ void buildGameScene(Object& root) {
     buildSingleBoard(root, game, art, audio);
     buildDualBoard(root, game, art, audio);
     buildBingoButton(root, game);
-    buildBonusStoreButton(root, "ThemeButton", {430, bingoButtonY}, 130, call(game, &GameController::ThemeButtonClick));
+    buildBonusStoreButton(root, "ThemeButton", {430, bingoButtonY}, 130,
+                          call(game, &GameController::ThemeButtonClick));
     buildBanners(root, game, clock);
     buildPowerups(root, game, audio);
     buildCountdown(root, clock);

@@ -20,8 +20,8 @@
 #include "screens/MusicBtn.h"
 #include "screens/Popup_TweenUI.h"
 #include "screens/SoundBtn.h"
-#include "screens/UIButtonClickAnimation.h"
 #include "screens/VibrationBtn.h"
+#include "screens/authoring/AuthoringKit.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
 #include "screens/authoring/PromoAuthoring.h"
@@ -38,17 +38,14 @@ namespace {
 using engine::Color;
 using engine::Object;
 using engine::Vec2;
+using namespace authoring;
 
 // --- look ---
 
-const Color ink = Color::hex(0x1D2B53);
-const Color white = Color::white();
-const Color gold = Color::hex(0xFFD23F);
 const Color penaltyRed = Color::hex(0xE84A5F);
-const Color dimmer{0.05f, 0.03f, 0.15f, 0.66f};
+// The menu's pages dim what lies below them a little more than the game's.
+const Color menuDimmer{0.05f, 0.03f, 0.15f, 0.66f};
 const Color skyFallback = Color::hex(0x5B31D4);
-const Color panelFallback = Color::hex(0xFFF6E5);
-const Color greenFallback = Color::hex(0x2EB872);
 const Color blueFallback = Color::hex(0x3D7BF7);
 const Color roundFallback = Color::hex(0x2F8BFF);
 constexpr std::array<const char*, 5> letters{"B", "I", "N", "G", "O"};
@@ -71,112 +68,21 @@ constexpr Vec2 tutorialBodySize{960, 1520};
 constexpr Vec2 slideSize{880, 1060};
 constexpr float slideViewY = 50;
 
+// Where the menu's caption buttons put their icon and caption.
+constexpr CaptionLook menuCaptions{.iconScale = 0.66f,
+                                   .iconInset = 34,
+                                   .iconY = 4,
+                                   .iconGap = 8,
+                                   .captionY = 6,
+                                   .captionMargin = 50,
+                                   .outline = 4,
+                                   .wrap = true};
+
 // --- building blocks ---
 
-Object& place(Object& parent, std::string name, Vec2 position, Vec2 size) {
-    Object& object = parent.createChild(std::move(name));
-    object.setAnchoredPosition(position);
-    object.rect().sizeDelta = size;
-    return object;
-}
-
-// An object pinned to the point `anchor` (fractions of its parent) at `position` from it.
-Object& pin(Object& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size) {
-    Object& object = place(parent, std::move(name), position, size);
-    object.rect().anchorMin = anchor;
-    object.rect().anchorMax = anchor;
-    return object;
-}
-
-// An object that covers its parent.
-Object& cover(Object& parent, std::string name) {
-    Object& object = parent.createChild(std::move(name));
-    object.rect().anchorMin = {0, 0};
-    object.rect().anchorMax = {1, 1};
-    object.rect().sizeDelta = {0, 0};
-    return object;
-}
-
-// The sprite `sprite`; while the sprite is missing, a flat `fallback` rectangle.
-engine::Image& image(Object& object, std::string_view sprite, Color fallback) {
-    auto& result = object.addComponent<engine::Image>();
-    result.sprite = render::SpriteLibrary::get(sprite);
-    result.color = result.sprite ? white : fallback;
-    return result;
-}
-
-// Decoration lets taps through to what lies below it.
-engine::Image& decoration(Object& object, std::string_view sprite, Color fallback) {
-    auto& result = image(object, sprite, fallback);
-    result.blocksTaps = false;
-    return result;
-}
-
-engine::Text& label(Object& parent, std::string name, Vec2 position, Vec2 size, std::string value,
-                    float fontSize, Color colour, float outline = 0) {
-    auto& text = place(parent, std::move(name), position, size).addComponent<engine::Text>();
-    text.text = std::move(value);
-    text.fontSize = fontSize;
-    text.bold = true;
-    text.color = colour;
-    text.outline = outline;
-    text.outlineColor = ink;
-    return text;
-}
-
-// Running text: regular weight, ink.
-engine::Text& message(Object& parent, std::string name, Vec2 position, Vec2 size, std::string value,
-                      float fontSize) {
-    auto& text = label(parent, std::move(name), position, size, std::move(value), fontSize, ink);
-    text.bold = false;
-    return text;
-}
-
-// A button with press feedback whose click calls `onClick`.
-engine::Button& button(Object& object, std::function<void()> onClick) {
-    auto& result = object.addComponent<engine::Button>();
-    object.addComponent<UIButtonClickAnimation>();
-    result.addClickHandler(std::move(onClick));
-    return result;
-}
-
-// A click handler that calls `method` on `component` while it lives.
-template <class T> std::function<void()> call(T& component, void (T::*method)()) {
-    return [target = engine::ref(&component), method] {
-        if (T* live = target.get())
-            (live->*method)();
-    };
-}
-
-// A full-screen layer whose own translucent image dims what lies below it and takes its taps.
-Object& dimmedLayer(Object& parent, std::string name) {
-    Object& layer = cover(parent, std::move(name));
-    layer.addComponent<engine::Image>().color = dimmer;
-    return layer;
-}
-
-// A coloured button with a caption and, optionally, an icon on its left.
-Object& captionButton(Object& parent, std::string name, Vec2 position, Vec2 size, std::string_view sprite,
-                      Color fallback, std::string caption, float fontSize, std::function<void()> onClick,
-                      std::string_view icon = {}) {
-    Object& object = place(parent, std::move(name), position, size);
-    image(object, sprite, fallback);
-    button(object, std::move(onClick));
-    float captionX = 0;
-    if (!icon.empty()) {
-        const float iconSize = size.y * 0.66f;
-        Object& picture = place(object, "Icon", {-size.x / 2 + iconSize / 2 + 34, 4}, {iconSize, iconSize});
-        decoration(picture, icon, white);
-        captionX = iconSize / 2 + 8;
-    }
-    label(object, "Label", {captionX, 6}, {size.x - 50 - captionX * 2, size.y}, std::move(caption), fontSize,
-          white, 4);
-    return object;
-}
-
-// A round button with an icon (or a glyph when `icon` is empty) and no click handler yet.
-Object& roundButton(Object& parent, std::string name, Vec2 position, float size, std::string_view icon,
-                    std::string glyph = {}) {
+// A blue round button with an icon (or a glyph when `icon` is empty) and no click handler yet.
+Object& blueRoundButton(Object& parent, std::string name, Vec2 position, float size, std::string_view icon,
+                        std::string glyph = {}) {
     Object& object = place(parent, std::move(name), position, {size, size});
     image(object, "btn_round", roundFallback);
     if (!icon.empty())
@@ -218,13 +124,13 @@ AudioManager& buildAudio(Object& root, MenuScript& menu) {
 Object& buildTitle(Object& root) {
     Object& title = pin(root, "titleName", {0.5f, 1}, {0, -titleFromTop}, {1000, 340});
     Object& ribbon = place(title, "Ribbon", {0, -60}, {880, 202});
-    decoration(ribbon, "startup_ribbon", gold);
+    decoration(ribbon, "startup_ribbon", titleGold);
     label(ribbon, "Tagline", {0, 12}, {620, 100}, "DAUB  \xC2\xB7  CLAIM  \xC2\xB7  WIN", 48, white, 4);
     for (std::size_t i = 0; i < letters.size(); ++i) {
         const float x = (static_cast<float>(i) - 2) * 160;
         const float y = 80 + (i % 2 == 0 ? 0.0f : 22.0f);
         Object& ball = place(title, std::string("Ball_") + letters[i], {x, y}, {176, 176});
-        decoration(ball, balls[i], gold);
+        decoration(ball, balls[i], titleGold);
         label(ball, "Letter", {0, 2}, {176, 176}, letters[i], 92, ink);
     }
     return title;
@@ -294,11 +200,11 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
         label(bar, name, {x, -102}, {230, 50}, text, 32, white, 3).wrap = false;
     };
 
-    Object& help = roundButton(bar, "HowToPlayBtn", {xs[0], 0}, buttonSize, {}, "?");
+    Object& help = blueRoundButton(bar, "HowToPlayBtn", {xs[0], 0}, buttonSize, {}, "?");
     button(help, call(menu, &MenuScript::HowToPlayBtnClicked));
     caption("HowToPlayCaption", xs[0], "How to play");
 
-    Object& musicControl = roundButton(bar, "MusicSwitch", {xs[1], 0}, buttonSize, "icon_music_on");
+    Object& musicControl = blueRoundButton(bar, "MusicSwitch", {xs[1], 0}, buttonSize, "icon_music_on");
     auto& musicSwitch = musicControl.addComponent<MusicBtn>();
     musicSwitch.audioManager = engine::ref(&audio);
     musicSwitch.musicBtn = engine::ref(musicControl.find("Icon")->getComponent<engine::Image>());
@@ -309,7 +215,7 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     musicButton.addClickHandler(call(menu, &MenuScript::UpdateMusicObject));
     caption("MusicCaption", xs[1], "Music");
 
-    Object& soundControl = roundButton(bar, "SoundSwitch", {xs[2], 0}, buttonSize, "icon_sound_on");
+    Object& soundControl = blueRoundButton(bar, "SoundSwitch", {xs[2], 0}, buttonSize, "icon_sound_on");
     auto& soundSwitch = soundControl.addComponent<SoundBtn>();
     soundSwitch.audioManager = engine::ref(&audio);
     soundSwitch.soundBtn = engine::ref(soundControl.find("Icon")->getComponent<engine::Image>());
@@ -319,7 +225,7 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     caption("SoundCaption", xs[2], "Sound");
 
     Object& vibrationControl =
-        roundButton(bar, "VibrationSwitch", {xs[3], 0}, buttonSize, "icon_vibration_on");
+        blueRoundButton(bar, "VibrationSwitch", {xs[3], 0}, buttonSize, "icon_vibration_on");
     auto& vibrationSwitch = vibrationControl.addComponent<VibrationBtn>();
     vibrationSwitch.vibrationBtn = engine::ref(vibrationControl.find("Icon")->getComponent<engine::Image>());
     vibrationSwitch.vibrationOn = render::SpriteLibrary::get("icon_vibration_on");
@@ -339,7 +245,8 @@ Object& art(Object& slide, std::string name, std::string_view sprite, Vec2 posit
 }
 
 // A score figure as the game shows it: gold with a dark outline.
-void scoreFigure(Object& slide, std::string name, Vec2 position, std::string value, Color colour = gold) {
+void scoreFigure(Object& slide, std::string name, Vec2 position, std::string value,
+                 Color colour = titleGold) {
     label(slide, std::move(name), position, {260, 90}, std::move(value), 66, colour, 5);
 }
 
@@ -387,7 +294,7 @@ void slidePatterns(Object& slide) {
         label(slide, std::string("Caption_") + patterns[i], {x, 200}, {210, 50}, captions[i], 32, ink).wrap =
             false;
     }
-    label(slide, "Points", {0, 105}, {520, 90}, "500 EACH", 66, gold, 5);
+    label(slide, "Points", {0, 105}, {520, 90}, "500 EACH", 66, titleGold, 5);
 }
 
 void slidePowerups(Object& slide) {
@@ -411,7 +318,7 @@ void slideTwoCards(Object& slide) {
 void slideClock(Object& slide) {
     art(slide, "Stopwatch", "tutorial_clock", {-160, 300}, {300, 322});
     label(slide, "Time", {-160, 270}, {220, 90}, "2:00", 72, ink);
-    Object& video = roundButton(slide, "Video", {200, 400}, 130, "icon_video");
+    Object& video = blueRoundButton(slide, "Video", {200, 400}, 130, "icon_video");
     video.findChild("Icon")->rect().sizeDelta = {84, 84};
     Object& extra = art(slide, "Extra", "pill_panel", {200, 260}, {300, 96});
     label(extra, "Label", {0, 2}, {280, 90}, "+30 s", 56, ink);
@@ -462,7 +369,7 @@ const std::array<Slide, 6> slides{{
 }};
 
 Object& buildHowToPlay(Object& root) {
-    Object& panel = dimmedLayer(root, "howToPlayObj");
+    Object& panel = dimmedLayer(root, "howToPlayObj", menuDimmer);
     auto& tutorial = panel.addComponent<HowToPlay>();
     auto& entrance = panel.addComponent<Popup_TweenUI>();
 
@@ -503,16 +410,17 @@ Object& buildHowToPlay(Object& root) {
     }
 
     const float controlsY = bottom + 100;
-    Object& previous = roundButton(body, "prevButton", {-360, controlsY}, 120, "tutorial_arrow_left");
+    Object& previous = blueRoundButton(body, "prevButton", {-360, controlsY}, 120, "tutorial_arrow_left");
     tutorial.prevButton = engine::ref(&button(previous, call(tutorial, &HowToPlay::PreviousSlide)));
-    Object& next = roundButton(body, "nextButton", {360, controlsY}, 120, "tutorial_arrow_right");
+    Object& next = blueRoundButton(body, "nextButton", {360, controlsY}, 120, "tutorial_arrow_right");
     tutorial.nextButton = engine::ref(&button(next, call(tutorial, &HowToPlay::NextSlide)));
-    Object& done = captionButton(body, "doneButton", {0, controlsY}, {400, 130}, "btn_green", greenFallback,
-                                 "DONE", 60, call(tutorial, &HowToPlay::DoneButton));
+    Object& done =
+        captionButton(body, "doneButton", {0, controlsY}, {400, 130}, "btn_green", greenFallback, "DONE", 60,
+                      call(tutorial, &HowToPlay::DoneButton), PressMotion::Bounce, {}, menuCaptions);
     tutorial.doneButton = engine::ref(done.getComponent<engine::Button>());
 
     Object& close =
-        roundButton(body, "closeButton", {tutorialBodySize.x / 2 - 80, top - 96}, 110, "menu_icon_close");
+        blueRoundButton(body, "closeButton", {tutorialBodySize.x / 2 - 80, top - 96}, 110, "menu_icon_close");
     close.getComponent<engine::Image>()->color =
         close.getComponent<engine::Image>()->sprite ? white : penaltyRed;
     button(close, call(tutorial, &HowToPlay::ClosePage));
@@ -528,7 +436,7 @@ Object& buildHowToPlay(Object& root) {
 // --- popups and covers ---
 
 Object& buildRatePopup(Object& root, MenuScript& menu) {
-    Object& popup = dimmedLayer(root, "ratePopup");
+    Object& popup = dimmedLayer(root, "ratePopup", menuDimmer);
     auto& entrance = popup.addComponent<Popup_TweenUI>();
     Object& dialog = place(popup, "Dialog", {0, 40}, {880, 860}); // the first child: it pops in
     image(dialog, "panel_popup", panelFallback);
@@ -536,15 +444,15 @@ Object& buildRatePopup(Object& root, MenuScript& menu) {
     for (int i = 0; i < 5; ++i) {
         Object& star =
             place(dialog, "Star_" + std::to_string(i), {(static_cast<float>(i) - 2) * 130, 150}, {120, 120});
-        decoration(star, "star_gold_1", gold);
+        decoration(star, "star_gold_1", titleGold);
         entrance.ScaleObj.push_back(star.handle());
     }
     message(dialog, "Message", {0, -5}, {740, 150},
             "Tell other players what you think: rating takes a moment.", 44);
     captionButton(dialog, "RateBtn", {0, -180}, {520, 150}, "btn_green", greenFallback, "RATE", 60,
-                  call(menu, &MenuScript::RateButtonClicked));
+                  call(menu, &MenuScript::RateButtonClicked), PressMotion::Bounce, {}, menuCaptions);
     captionButton(dialog, "MaybeLaterBtn", {0, -335}, {460, 120}, "btn_blue", blueFallback, "MAYBE LATER", 44,
-                  call(menu, &MenuScript::MaybeLaterClicked));
+                  call(menu, &MenuScript::MaybeLaterClicked), PressMotion::Bounce, {}, menuCaptions);
     popup.setActive(false);
     return popup;
 }
@@ -566,7 +474,7 @@ Object& buildLoadingPage(Object& root) {
     Object& loading = cover(root, "loadingPage");
     loading.addComponent<engine::Image>().color = Color::hex(0x4B2C91);
     Object& ball = place(loading, "Ball", {0, 80}, {200, 200});
-    decoration(ball, "ball_n", gold);
+    decoration(ball, "ball_n", titleGold);
     label(ball, "Letter", {0, 2}, {200, 200}, "N", 100, ink);
     auto& pulse = ball.addComponent<engine::LoopAnimation>();
     pulse.period = 0.6f;
@@ -596,12 +504,14 @@ void buildMenuScene(Object& root) {
 
     menu.titleName = buildTitle(root).handle();
     buildModePicker(root);
-    menu.playBtn = captionButton(root, "playBtn", {0, playY}, {600, 176}, "btn_green", greenFallback, "PLAY",
-                                 88, call(menu, &MenuScript::PlayBtnClicked))
-                       .handle();
+    menu.playBtn =
+        captionButton(root, "playBtn", {0, playY}, {600, 176}, "btn_green", greenFallback, "PLAY", 88,
+                      call(menu, &MenuScript::PlayBtnClicked), PressMotion::Bounce, {}, menuCaptions)
+            .handle();
     menu.bonusStoreButton =
         captionButton(root, "bonusStoreButton", {0, storeButtonY}, {560, 120}, "btn_blue", blueFallback,
-                      "BACKGROUNDS", 46, call(menu, &MenuScript::BonusStoreButtonClicked), "menu_icon_store")
+                      "BACKGROUNDS", 46, call(menu, &MenuScript::BonusStoreButtonClicked),
+                      PressMotion::Bounce, "menu_icon_store", menuCaptions)
             .handle();
     Object& bottomBar = buildBottomBar(root, menu, audio);
     bottomBar.setActive(false);

@@ -18,7 +18,7 @@
 #include "powerups/SelectingCell.h"
 #include "powerups/selectedCell.h"
 #include "screens/AudioManager.h"
-#include "screens/UIButtonClickAnimation.h"
+#include "screens/authoring/AuthoringKit.h"
 
 #include <array>
 #include <fmt/format.h>
@@ -33,16 +33,10 @@ namespace {
 using engine::Color;
 using engine::Object;
 using engine::Vec2;
+using namespace authoring;
 
 // --- look ---
 
-const Color ink = Color::hex(0x1D2B53);
-const Color white = Color::white();
-const Color gold = Color::hex(0xFFD34E);
-const Color dimmer{0.05f, 0.03f, 0.15f, 0.62f};
-const Color panelFallback = Color::hex(0xFFF6E5);
-const Color barFallback = Color::hex(0x4B2C91);
-const Color greenFallback = Color::hex(0x2EB872);
 constexpr std::array<const char*, 5> ballSprites{"ball_b", "ball_i", "ball_n", "ball_g", "ball_o"};
 
 // --- layout (canvas units; the canvas is 1080x1920, (0, 0) its centre, y up) ---
@@ -57,86 +51,6 @@ constexpr float meterX = -330;
 constexpr float slotSize = 180;
 constexpr float slotPitch = 205;
 constexpr float popSeconds = 0.35f;
-
-// --- building blocks ---
-
-Object& place(Object& parent, std::string name, Vec2 position, Vec2 size) {
-    Object& object = parent.createChild(std::move(name));
-    object.setAnchoredPosition(position);
-    object.rect().sizeDelta = size;
-    return object;
-}
-
-Object& cover(Object& parent, std::string name) {
-    Object& object = parent.createChild(std::move(name));
-    object.rect().anchorMin = {0, 0};
-    object.rect().anchorMax = {1, 1};
-    object.rect().sizeDelta = {0, 0};
-    return object;
-}
-
-// The sprite `sprite`; while the sprite is missing, a flat `fallback` rectangle.
-engine::Image& image(Object& object, std::string_view sprite, Color fallback) {
-    auto& result = object.addComponent<engine::Image>();
-    result.sprite = render::SpriteLibrary::get(sprite);
-    result.color = result.sprite ? white : fallback;
-    return result;
-}
-
-// Decoration lets taps through to what lies below it.
-engine::Image& decoration(Object& object, std::string_view sprite, Color fallback) {
-    auto& result = image(object, sprite, fallback);
-    result.blocksTaps = false;
-    return result;
-}
-
-engine::Text& label(Object& parent, std::string name, Vec2 position, Vec2 size, std::string value,
-                    float fontSize, Color colour, float outline = 0, bool bold = true) {
-    auto& result = place(parent, std::move(name), position, size).addComponent<engine::Text>();
-    result.text = std::move(value);
-    result.fontSize = fontSize;
-    result.bold = bold;
-    result.color = colour;
-    result.outline = outline;
-    result.outlineColor = ink;
-    return result;
-}
-
-// A full-screen layer whose own translucent image dims what lies below it and takes its taps.
-Object& dimmedLayer(Object& parent, std::string name) {
-    Object& layer = cover(parent, std::move(name));
-    layer.addComponent<engine::Image>().color = dimmer;
-    return layer;
-}
-
-// Pops `target` in from nothing (ease-out-back) each time the object it sits on is shown.
-class PopInOnShow : public engine::Component {
-public:
-    engine::WeakRef<Object> target;
-
-protected:
-    void awake() override {
-        if (Object* popped = target.get())
-            restScale_ = popped->localScale();
-    }
-
-    void onEnable() override {
-        Object* popped = target.get();
-        if (!popped)
-            return;
-        // A show while the last pop still plays starts it over from the authored scale.
-        tween::cancelAll(*popped);
-        popped->setLocalScale(restScale_);
-        tween::scaleFrom(*popped, 0.0f, 0.0f, std::nullopt, popSeconds).setEase(tween::Ease::OutBack);
-    }
-
-private:
-    engine::Vec3 restScale_{1, 1, 1};
-};
-
-void popIn(Object& shown, Object& target) {
-    shown.addComponent<PopInOnShow>().target = target.handle();
-}
 
 std::vector<render::SpriteRef> ballBackgrounds() {
     std::vector<render::SpriteRef> backgrounds;
@@ -209,10 +123,9 @@ engine::Button& buildPowerupButton(Object& row, const PowerupArt& art, float x) 
     Object& face = place(powerup, "Face", {0, 0}, {buttonSize, buttonSize});
     auto& picture = image(face, art.unavailableSprite, Color::hex(0x8A8F98));
 
-    auto& button = powerup.addComponent<engine::Button>();
+    auto& button = pressable(powerup);
     button.disabledTint = white; // the unavailable picture is grey already
     button.interactable = false;
-    powerup.addComponent<UIButtonClickAnimation>();
     auto& pulse = powerup.addComponent<engine::LoopAnimation>();
     pulse.period = 0.8f;
     pulse.amplitude = 0.08f;
@@ -271,7 +184,7 @@ void buildExplanation(Object& root, GameController& game, const Explanation& exp
     Object& popup = dimmedLayer(root, explanation.objectName);
     Object& window = place(popup, "Window", {0, cardY}, {860, 1040});
     image(window, "powerup_popup", panelFallback);
-    popIn(popup, window);
+    popInOnShow(popup, window, popSeconds);
     label(window, "Title", {0, 414}, {640, 110}, "NEW POWERUP!", 58, white, 3);
     label(window, "Name", {0, 290}, {760, 110}, explanation.title, 84, ink);
     Object& rays = place(window, "Rays", {0, 90}, {400, 400});
@@ -281,14 +194,12 @@ void buildExplanation(Object& root, GameController& game, const Explanation& exp
     turn.amplitude = 0.06f;
     turn.playing = true;
     decoration(place(window, "Icon", {0, 90}, {240, 240}), explanation.icon, gold);
-    auto& text = label(window, "Text", {0, -170}, {720, 240}, explanation.text, 44, ink, 0, false);
+    auto& text = message(window, "Text", {0, -170}, {720, 240}, explanation.text, 44);
     text.wrap = true;
 
     Object& dismiss = place(window, "GotItButton", {0, -390}, {460, 150});
     image(dismiss, "btn_green", greenFallback);
-    auto& button = dismiss.addComponent<engine::Button>();
-    dismiss.addComponent<UIButtonClickAnimation>();
-    button.addClickHandler([popupHandle = popup.handle()] {
+    button(dismiss, [popupHandle = popup.handle()] {
         if (Object* shown = popupHandle.get())
             Singleton<PowerupHandler>::Instance().DisablePowerupPopup(*shown);
     });
@@ -304,7 +215,7 @@ void buildPickPanel(Object& root, GameController& game) {
     auto& panel = panelObject.addComponent<SelectNumberPanel>();
     Object& window = place(panelObject, "Window", {0, cardY}, {920, 1000});
     image(window, "powerup_popup", panelFallback);
-    popIn(panelObject, window);
+    popInOnShow(panelObject, window, popSeconds);
     label(window, "Title", {0, 390}, {640, 110}, "EXTRA BALL", 64, white, 3);
     label(window, "Prompt", {0, 250}, {840, 110}, "Pick a number from your card", 46, ink);
 
@@ -323,19 +234,14 @@ void buildPickPanel(Object& root, GameController& game) {
         slot.bgs = backgrounds;
         slot.valueTxt =
             engine::ref(&label(slotObject, "valueTxt", {0, 2}, {slotSize, slotSize}, "", 72, ink));
-        auto& button = slotObject.addComponent<engine::Button>();
-        slotObject.addComponent<UIButtonClickAnimation>();
-        button.addClickHandler([handle = engine::ref(&slot)] {
-            if (SelectingCell* live = handle.get())
-                live->OnClick();
-        });
+        button(slotObject, call(slot, &SelectingCell::OnClick));
         panel.cells.push_back(engine::ref(&slot));
         panel.imgs.push_back(slotObject.handle());
     }
 
     countdown(window, panel, {0, -170}, 170, "10");
-    auto& hint = label(window, "Hint", {0, -350}, {780, 120}, "Then daub it within 5 seconds for 60 points!",
-                       42, ink, 0, false);
+    auto& hint =
+        message(window, "Hint", {0, -350}, {780, 120}, "Then daub it within 5 seconds for 60 points!", 42);
     hint.wrap = true;
 
     panelObject.setActive(false);
@@ -349,7 +255,7 @@ void buildPickedNumberPanel(Object& root, GameController& game) {
     auto& panel = panelObject.addComponent<SelectedNumberPanel>();
     Object& bar = place(panelObject, "Bar", {0, 0}, {1080, 200});
     decoration(bar, "powerup_panel_bar", barFallback);
-    popIn(panelObject, bar);
+    popInOnShow(panelObject, bar, popSeconds);
 
     Object& slotObject = place(bar, "Slot0", {-385, 0}, {160, 160});
     Object& background = place(slotObject, "Background", {0, 0}, {160, 160});
@@ -375,7 +281,7 @@ void buildFreeDaubPanel(Object& root, GameController& game) {
     auto& panel = panelObject.addComponent<PanelHandler>();
     Object& bar = place(panelObject, "Bar", {0, 0}, {1080, 200});
     decoration(bar, "powerup_panel_bar", barFallback);
-    popIn(panelObject, bar);
+    popInOnShow(panelObject, bar, popSeconds);
 
     Object& star = place(bar, "Star", {-385, 0}, {150, 150});
     decoration(star, "powerup_freedaub_on", gold);

@@ -10,7 +10,7 @@
 #include "promo/MoreGames.h"
 #include "promo/SocialMedia.h"
 #include "promo/XMLFetcher.h"
-#include "screens/UIButtonClickAnimation.h"
+#include "screens/authoring/AuthoringKit.h"
 #include "screens/authoring/MenuScene.h"
 
 #include <cstdlib>
@@ -18,9 +18,9 @@
 
 namespace {
 
-using engine::Color;
 using engine::Object;
 using engine::Vec2;
+using namespace authoring;
 
 // The studio's other game, whose store page the "more games" button opens.
 constexpr const char* moreGamesAppId = "com.brinvaltor.solitaire";
@@ -38,32 +38,9 @@ constexpr float mediaIconSize = 70;
 constexpr float mediaSpacing = 24;
 constexpr Vec2 moreGamesSize{170, 170};
 
-const Color fallbackTint = Color::hex(0xFFF6E5);
-
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
-}
-
-Object& place(Object& parent, std::string name, Vec2 size) {
-    Object& object = parent.createChild(std::move(name));
-    object.rect().sizeDelta = size;
-    return object;
-}
-
-// The sprite `sprite`, or while it is missing a flat pale rectangle.
-engine::Image& image(Object& object, std::string_view sprite) {
-    auto& result = object.addComponent<engine::Image>();
-    result.sprite = render::SpriteLibrary::get(sprite);
-    result.color = result.sprite ? Color::white() : fallbackTint;
-    return result;
-}
-
-// A button with press feedback.
-engine::Button& pressable(Object& object) {
-    auto& button = object.addComponent<engine::Button>();
-    object.addComponent<UIButtonClickAnimation>();
-    return button;
 }
 
 // The featured game: the downloaded icon, under a gold frame with a star badge. The icon's raw
@@ -72,17 +49,16 @@ void buildFeaturedGame(Object& row, const PromoSettings& settings) {
     auto& fetcher = row.addComponent<XMLFetcher>();
     fetcher.s3Url = settings.featuredGameUrl;
 
-    Object& tile = place(row, "FeaturedGame", featuredIconSize);
+    Object& tile = place(row, "FeaturedGame", {0, 0}, featuredIconSize);
     auto& icon = tile.addComponent<engine::RawImage>();
     icon.setEnabled(false);
     pressable(tile).addClickHandler([target = engine::ref(&fetcher)] {
         if (XMLFetcher* live = target.get())
             live->OnImageClick();
     });
-    image(place(tile, "Frame", featuredFrameSize), "promo_featured_frame").blocksTaps = false;
-    Object& badge = place(tile, "Badge", featuredBadgeSize);
-    badge.setAnchoredPosition(featuredBadgeAt);
-    image(badge, "promo_featured_badge").blocksTaps = false;
+    decoration(place(tile, "Frame", {0, 0}, featuredFrameSize), "promo_featured_frame", panelFallback);
+    Object& badge = place(tile, "Badge", featuredBadgeAt, featuredBadgeSize);
+    decoration(badge, "promo_featured_badge", panelFallback);
     tile.setActive(false);
     fetcher.gameIconImage = engine::ref(&icon);
 }
@@ -92,16 +68,11 @@ void buildFeaturedGame(Object& row, const PromoSettings& settings) {
 engine::Prefab mediaEntryTemplate() {
     return {"MediaEntry", [](Object& entry) {
                 entry.rect().sizeDelta = {mediaButtonSize, mediaButtonSize};
-                Object& face = entry.createChild("Button");
-                face.rect().sizeDelta = {mediaButtonSize, mediaButtonSize};
-                image(face, "promo_media_button");
+                Object& face = place(entry, "Button", {0, 0}, {mediaButtonSize, mediaButtonSize});
+                image(face, "promo_media_button", panelFallback);
                 pressable(face);
-                Object& icon = entry.createChild("MediaIcon");
-                icon.rect().sizeDelta = {mediaIconSize, mediaIconSize};
-                icon.setAnchoredPosition({0, 3});
-                auto& picture = image(icon, "promo_media_link");
-                picture.preserveAspect = true;
-                picture.blocksTaps = false;
+                Object& icon = place(entry, "MediaIcon", {0, 3}, {mediaIconSize, mediaIconSize});
+                decoration(icon, "promo_media_link", panelFallback).preserveAspect = true;
             }};
 }
 
@@ -110,7 +81,7 @@ void buildMediaRow(Object& row, const PromoSettings& settings) {
     media.socialMediaUrl = settings.mediaListUrl;
     media.mediaUITemplate = mediaEntryTemplate();
 
-    Object& content = place(row, "MediaRow", {0, mediaButtonSize});
+    Object& content = place(row, "MediaRow", {0, 0}, {0, mediaButtonSize});
     auto& layout = content.addComponent<engine::HorizontalLayoutGroup>();
     layout.spacing = mediaSpacing;
     layout.fitWidthToChildren = true;
@@ -118,10 +89,10 @@ void buildMediaRow(Object& row, const PromoSettings& settings) {
 }
 
 void buildMoreGames(Object& row, const PromoSettings& settings) {
-    Object& tile = place(row, "MoreGamesBtn", moreGamesSize);
+    Object& tile = place(row, "MoreGamesBtn", {0, 0}, moreGamesSize);
     auto& moreGames = tile.addComponent<MoreGames>();
     moreGames.storeHost = settings.storeHost;
-    image(tile, "promo_more_games");
+    image(tile, "promo_more_games", panelFallback);
     pressable(tile).addClickHandler([target = engine::ref(&moreGames)] {
         if (MoreGames* live = target.get())
             live->GameIconClicked(moreGamesAppId);
@@ -135,7 +106,7 @@ PromoSettings PromoSettingsFromEnvironment() {
 }
 
 Object& buildPromotion(Object& parent, const PromoSettings& settings) {
-    Object& row = place(parent, "Promotion", {0, rowHeight});
+    Object& row = place(parent, "Promotion", {0, 0}, {0, rowHeight});
     auto& layout = row.addComponent<engine::HorizontalLayoutGroup>();
     layout.spacing = rowSpacing;
     layout.fitWidthToChildren = true;

@@ -1,18 +1,18 @@
 #include "screens/authoring/StartupScene.h"
 
+#include "ads/AdvertisingSetup.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
-#include "platform/render/SpriteLibrary.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LoopAnimation.h"
 #include "platform/ui/Text.h"
-#include "ads/AdvertisingSetup.h"
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
 #include "screens/GameConfigs.h"
 #include "screens/PortraitUIScaler.h"
+#include "screens/authoring/AuthoringKit.h"
 #include "services/AnalyticsManager.h"
 #include "services/NotificationManager.h"
 #include "services/RemoteConfigManager.h"
@@ -20,7 +20,6 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -28,56 +27,12 @@ using engine::Color;
 using engine::Object;
 using engine::Vec2;
 
-const Color ink = Color::hex(0x1D2B53);
+using namespace authoring;
+
 const Color skyFallback = Color::hex(0x5A2ED0);
-const Color gold = Color::hex(0xFFD23F);
 constexpr std::array<const char*, 5> letters{"B", "I", "N", "G", "O"};
 constexpr std::array<const char*, 5> balls{"ball_b", "ball_i", "ball_n", "ball_g", "ball_o"};
 constexpr float loadSeconds = 2.8f; // the bar is full a little before the menu opens at 3 s
-
-Object& place(Object& parent, std::string name, Vec2 position, Vec2 size) {
-    Object& object = parent.createChild(std::move(name));
-    object.setAnchoredPosition(position);
-    object.rect().sizeDelta = size;
-    return object;
-}
-
-// An object pinned to the point `anchor` (fractions of its parent) at `position` from it.
-Object& pin(Object& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size) {
-    Object& object = place(parent, std::move(name), position, size);
-    object.rect().anchorMin = anchor;
-    object.rect().anchorMax = anchor;
-    return object;
-}
-
-Object& cover(Object& parent, std::string name) {
-    Object& object = parent.createChild(std::move(name));
-    object.rect().anchorMin = {0, 0};
-    object.rect().anchorMax = {1, 1};
-    object.rect().sizeDelta = {0, 0};
-    return object;
-}
-
-// A sprite that lets taps through; a flat `fallback` rectangle while the sprite is missing.
-engine::Image& decoration(Object& object, std::string_view sprite, Color fallback) {
-    auto& image = object.addComponent<engine::Image>();
-    image.sprite = render::SpriteLibrary::get(sprite);
-    image.color = image.sprite ? Color::white() : fallback;
-    image.blocksTaps = false;
-    return image;
-}
-
-engine::Text& label(Object& parent, std::string name, Vec2 position, Vec2 size, std::string value,
-                    float fontSize, Color colour, float outline = 0) {
-    auto& text = place(parent, std::move(name), position, size).addComponent<engine::Text>();
-    text.text = std::move(value);
-    text.fontSize = fontSize;
-    text.bold = true;
-    text.color = colour;
-    text.outline = outline;
-    text.outlineColor = ink;
-    return text;
-}
 
 // The title's entrance: the object grows from nothing after `delay` (ease-out-back).
 class PopInOnStart : public engine::Component {
@@ -112,17 +67,17 @@ protected:
 void buildTitle(Object& frame) {
     Object& title = pin(frame, "Title", {0.5f, 0.62f}, {0, 0}, {1000, 460});
     Object& ribbon = place(title, "Ribbon", {0, -150}, {1000, 230});
-    decoration(ribbon, "startup_ribbon", gold);
+    decoration(ribbon, "startup_ribbon", titleGold);
     ribbon.addComponent<PopInOnStart>().delay = 0.75f;
-    auto& tagline = label(ribbon, "Tagline", {0, 14}, {740, 120}, "DAUB  \xC2\xB7  CLAIM  \xC2\xB7  WIN", 52,
-                          Color::white(), 4);
+    auto& tagline =
+        label(ribbon, "Tagline", {0, 14}, {740, 120}, "DAUB  \xC2\xB7  CLAIM  \xC2\xB7  WIN", 52, white, 4);
     tagline.wrap = false;
 
     for (std::size_t i = 0; i < letters.size(); ++i) {
         const float x = (static_cast<float>(i) - 2) * 180;
         const float y = 70 + (i % 2 == 0 ? 0.0f : 26.0f);
         Object& ball = place(title, std::string("Ball_") + letters[i], {x, y}, {200, 200});
-        decoration(ball, balls[i], gold);
+        decoration(ball, balls[i], titleGold);
         label(ball, "Letter", {0, 2}, {200, 200}, letters[i], 104, ink);
         ball.addComponent<PopInOnStart>().delay = 0.1f + 0.12f * static_cast<float>(i);
     }
@@ -133,11 +88,11 @@ void buildLoading(Object& frame) {
     Object& track = place(loading, "Track", {0, 20}, {700, 60});
     decoration(track, "startup_loading_track", Color{0, 0, 0, 0.4f});
     Object& fill = place(track, "Fill", {0, 0}, {700, 60});
-    auto& fillImage = decoration(fill, "startup_loading_fill", gold);
+    auto& fillImage = decoration(fill, "startup_loading_fill", titleGold);
     fillImage.filled = true;
     fillImage.fill.method = render::FillMethod::Horizontal;
     fill.addComponent<LoadingFill>().seconds = loadSeconds;
-    label(loading, "Label", {0, -60}, {700, 80}, "Loading...", 48, Color::white(), 3);
+    label(loading, "Label", {0, -60}, {700, 80}, "Loading...", 48, white, 3);
 }
 
 // Balls drifting in the corners, pinned to the screen's edges so they frame any shape.
@@ -157,7 +112,7 @@ void buildCornerBalls(Object& root) {
         const Corner& corner = corners[i];
         Object& ball = pin(root, "CornerBall_" + std::to_string(i), corner.anchor, corner.position,
                            {corner.size, corner.size});
-        decoration(ball, corner.sprite, gold).color = Color{1, 1, 1, 0.85f};
+        decoration(ball, corner.sprite, titleGold).color = Color{1, 1, 1, 0.85f};
         label(ball, "Number", {0, 2}, {corner.size, corner.size}, corner.number, corner.size * 0.4f, ink);
         auto& sway = ball.addComponent<engine::LoopAnimation>();
         sway.style = engine::LoopAnimation::Style::Wobble;

@@ -1,0 +1,167 @@
+#include "screens/authoring/AuthoringKit.h"
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "screens/UIButtonClickAnimation.h"
+
+#include <optional>
+
+namespace authoring {
+
+namespace {
+
+using engine::Object;
+
+// Each time its object is shown, the target grows from nothing back to its authored scale.
+class PopInOnShow : public engine::Component {
+public:
+    engine::WeakRef<Object> target;
+    float seconds = 0.35f;
+
+protected:
+    void awake() override {
+        if (Object* popped = target.get())
+            restScale_ = popped->localScale();
+    }
+
+    void onEnable() override {
+        Object* popped = target.get();
+        if (!popped)
+            return;
+        // A show while the last pop still plays starts it over from the authored scale.
+        tween::cancelAll(*popped);
+        popped->setLocalScale(restScale_);
+        tween::scaleFrom(*popped, 0.0f, 0.0f, std::nullopt, seconds).setEase(tween::Ease::OutBack);
+    }
+
+private:
+    engine::Vec3 restScale_{1, 1, 1};
+};
+
+} // namespace
+
+Object& place(Object& parent, std::string name, engine::Vec2 position, engine::Vec2 size) {
+    Object& object = parent.createChild(std::move(name));
+    object.setAnchoredPosition(position);
+    object.rect().sizeDelta = size;
+    return object;
+}
+
+Object& pin(Object& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
+    Object& object = place(parent, std::move(name), position, size);
+    object.rect().anchorMin = anchor;
+    object.rect().anchorMax = anchor;
+    return object;
+}
+
+Object& cover(Object& parent, std::string name) {
+    Object& object = parent.createChild(std::move(name));
+    object.rect().anchorMin = {0, 0};
+    object.rect().anchorMax = {1, 1};
+    object.rect().sizeDelta = {0, 0};
+    return object;
+}
+
+engine::Image& image(Object& object, std::string_view sprite, engine::Color fallback, engine::Color tint) {
+    auto& result = object.addComponent<engine::Image>();
+    result.sprite = render::SpriteLibrary::get(sprite);
+    result.color = result.sprite ? tint : fallback;
+    return result;
+}
+
+engine::Image& decoration(Object& object, std::string_view sprite, engine::Color fallback,
+                          engine::Color tint) {
+    auto& result = image(object, sprite, fallback, tint);
+    result.blocksTaps = false;
+    return result;
+}
+
+engine::Text& text(Object& object, std::string value, float fontSize, engine::Color colour, float outline) {
+    auto& result = object.addComponent<engine::Text>();
+    result.text = std::move(value);
+    result.fontSize = fontSize;
+    result.bold = true;
+    result.color = colour;
+    result.outline = outline;
+    result.outlineColor = ink;
+    return result;
+}
+
+engine::Text& label(Object& parent, std::string name, engine::Vec2 position, engine::Vec2 size,
+                    std::string value, float fontSize, engine::Color colour, float outline) {
+    return text(place(parent, std::move(name), position, size), std::move(value), fontSize, colour, outline);
+}
+
+engine::Text& message(Object& parent, std::string name, engine::Vec2 position, engine::Vec2 size,
+                      std::string value, float fontSize) {
+    auto& result = label(parent, std::move(name), position, size, std::move(value), fontSize, ink);
+    result.bold = false;
+    return result;
+}
+
+engine::Button& pressable(Object& object, PressMotion motion) {
+    auto& result = object.addComponent<engine::Button>();
+    if (motion == PressMotion::Bounce)
+        object.addComponent<UIButtonClickAnimation>();
+    return result;
+}
+
+engine::Button& button(Object& object, std::function<void()> onClick, PressMotion motion) {
+    auto& result = pressable(object, motion);
+    result.addClickHandler(std::move(onClick));
+    return result;
+}
+
+Object& captionButton(Object& parent, std::string name, engine::Vec2 position, engine::Vec2 size,
+                      std::string_view sprite, engine::Color fallback, std::string caption, float fontSize,
+                      std::function<void()> onClick, PressMotion motion, std::string_view icon,
+                      const CaptionLook& look) {
+    Object& object = place(parent, std::move(name), position, size);
+    image(object, sprite, fallback);
+    button(object, std::move(onClick), motion);
+    float captionX = 0;
+    if (!icon.empty()) {
+        const float iconSize = size.y * look.iconScale;
+        decoration(place(object, "Icon", {-size.x / 2 + iconSize / 2 + look.iconInset, look.iconY},
+                         {iconSize, iconSize}),
+                   icon, white);
+        captionX = iconSize / 2 + look.iconGap;
+    }
+    auto& captionText = label(object, "Label", {captionX, look.captionY},
+                              {size.x - look.captionMargin - captionX * 2, size.y}, std::move(caption),
+                              fontSize, white, look.outline);
+    captionText.wrap = look.wrap;
+    return object;
+}
+
+Object& roundButton(Object& parent, std::string name, engine::Vec2 position, float size,
+                    std::string_view icon, std::function<void()> onClick, PressMotion motion) {
+    Object& object = place(parent, std::move(name), position, {size, size});
+    image(object, "btn_round", gold);
+    button(object, std::move(onClick), motion);
+    decoration(place(object, "Icon", {0, 4}, {size * 0.56f, size * 0.56f}), icon, ink);
+    return object;
+}
+
+Object& dimmedLayer(Object& parent, std::string name, engine::Color shade) {
+    Object& layer = cover(parent, std::move(name));
+    layer.addComponent<engine::Image>().color = shade;
+    return layer;
+}
+
+void popInOnShow(Object& shown, Object& target, float seconds) {
+    auto& pop = shown.addComponent<PopInOnShow>();
+    pop.target = target.handle();
+    pop.seconds = seconds;
+}
+
+void popInOnShow(Object& object, float seconds) {
+    popInOnShow(object, object, seconds);
+}
+
+} // namespace authoring
