@@ -36,8 +36,9 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         cli.add_option("--analytics-url", analyticsUrl,
                        "Upload analytics events to this collector (overrides BINGO_ANALYTICS_URL)");
     std::string remoteConfig;
-    auto* remoteConfigOption = cli.add_option("--remote-config", remoteConfig,
-                                              "Fetch the remote configuration from URL (overrides BINGO_REMOTE_CONFIG_URL)");
+    auto* remoteConfigOption =
+        cli.add_option("--remote-config", remoteConfig,
+                       "Fetch the remote configuration from URL (overrides BINGO_REMOTE_CONFIG_URL)");
     cli.add_flag("--events", options.listEvents, "Print the queued analytics events as JSON lines and exit");
     cli.add_option("--step", options.step, "Seconds per frame when headless (default 1/60)")
         ->check(CLI::Range(0.0001, 1.0));

@@ -3,9 +3,10 @@
 // simulate one whole game without drawing, from the screen opening to the game-over panel. The
 // player in the simulation daubs every called number on the card in view as soon as it is called
 // and claims a bingo after every daub; the game ends by blackout or, failing that, by time (the
-// extra-time offer declined). Printed beside the engine's floor: a bare SDL2 frame of 300 sprites
-// and 60 texts (bench_engine).
+// extra-time offer declined). Printed beside the engine's floor, measured in the same run: a bare
+// SDL2 frame of 300 sprites and 60 texts (bench/FloorScene.h), and each frame's ratio to it.
 
+#include "bench/FloorScene.h"
 #include "core/CellData.h"
 #include "core/GameController.h"
 #include "core/Gametype.h"
@@ -13,6 +14,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlBackend.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/system/Random.h"
 #include "screens/MenuScript.h"
 #include "screens/authoring/GameScene.h"
@@ -33,6 +35,9 @@ double millisecondsSince(Clock::time_point start) {
 
 void openGame(engine::Engine& engine, Gametype mode, std::uint64_t seed) {
     engine::Random::seed(seed);
+    // The powerups' first-time explanations pause play until dismissed: count them as seen.
+    for (const char* seen : {"extraballPowerup", "freedaubPowerup", "balltimerPowerup"})
+        engine::SettingsStore::instance().setInt(seen, 1);
     MenuScript::myGameType = mode;
     engine.registerScene(2, buildGameScene);
     engine.loadScene(2);
@@ -61,8 +66,11 @@ double midGameFrameMilliseconds(Gametype mode) {
 
 // Daubs the called numbers of the card in view and claims; true once the game-over panel shows.
 bool playOneStep(GameController& game) {
-    bool dual = MenuScript::myGameType == Gametype::DualCardEasy || MenuScript::myGameType == Gametype::DualCardHard;
-    const auto& cells = !dual ? game.boardCells : game.atFirstBoard ? game.FirstBoardAllCells : game.secondBoardAllCells;
+    bool dual =
+        MenuScript::myGameType == Gametype::DualCardEasy || MenuScript::myGameType == Gametype::DualCardHard;
+    const auto& cells = !dual               ? game.boardCells
+                        : game.atFirstBoard ? game.FirstBoardAllCells
+                                            : game.secondBoardAllCells;
     bool daubed = false;
     for (const auto& handle : cells) {
         CellData* cell = handle.get();
@@ -97,19 +105,35 @@ double wholeGameMilliseconds(Gametype mode, double& gameSeconds) {
     return millisecondsSince(start);
 }
 
+double floorFrameMilliseconds() {
+    floor_scene::BareScene scene;
+    if (!scene.ready())
+        return 0;
+    for (int i = 0; i < 10; ++i)
+        scene.frame();
+    const int frames = 300;
+    auto start = Clock::now();
+    for (int i = 0; i < frames; ++i)
+        scene.frame();
+    return millisecondsSince(start) / frames;
+}
+
 } // namespace
 
 int main() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::Log::setStandardErrorEnabled(false);
-    std::printf("Game screen, headless, software renderer, 540x960 (floor: bench_engine's bare SDL2 frame)\n");
+    const double floor = floorFrameMilliseconds();
+    std::printf("Game screen, headless, software renderer, 540x960\n");
+    std::printf("floor: bare SDL2 frame of 300 sprites + 60 texts   %6.2f ms\n", floor);
     for (Gametype mode : {Gametype::SingleCardHard, Gametype::DualCardHard}) {
         double frame = midGameFrameMilliseconds(mode);
         double gameSeconds = 0;
         double whole = wholeGameMilliseconds(mode, gameSeconds);
-        std::printf("%-16s mid-game frame %6.2f ms   whole game simulated without drawing %8.1f ms (%.1f s of play)\n",
-                    GametypeName(mode).c_str(), frame, whole, gameSeconds);
+        std::printf("%-16s mid-game frame %6.2f ms (ratio to the floor %4.2f)   whole game simulated without "
+                    "drawing %8.1f ms (%.1f s of play)\n",
+                    GametypeName(mode).c_str(), frame, floor > 0 ? frame / floor : 0.0, whole, gameSeconds);
     }
     return 0;
 }

@@ -22,7 +22,7 @@ public:
     render::HorizontalAlign horizontalAlign = render::HorizontalAlign::Center;
     render::VerticalAlign verticalAlign = render::VerticalAlign::Middle;
     bool wrap = true;
-    float outline = 0;  // canvas units
+    float outline = 0; // canvas units
     Color outlineColor = Color::black();
 
     void setText(std::string value) { text = std::move(value); }
