@@ -513,6 +513,7 @@ void buildMenuScene(Object& root) {
                       "BACKGROUNDS", 46, call(menu, &MenuScript::BonusStoreButtonClicked),
                       PressMotion::Bounce, "menu_icon_store", menuCaptions)
             .handle();
+    buildDailyRewardsButton(root, "dailyRewardsButton", {400, storeButtonY}, 130);
     Object& bottomBar = buildBottomBar(root, menu, audio);
     bottomBar.setActive(false);
     menu.object().addComponent<ShowAfterDefaults>().target = bottomBar.handle();
@@ -520,7 +521,6 @@ void buildMenuScene(Object& root) {
 
     menu.howToPlayObj = buildHowToPlay(root).handle();
     menu.ratePopup = buildRatePopup(root, menu).handle();
-    buildDailyRewardsButton(root, "dailyRewardsButton", {400, storeButtonY}, 130);
     buildDailyRewards(root);
     menu.bonusStorePage = buildBonusStorePage(root).object().handle();
     menu.loadingPage = buildLoadingPage(root).handle();
