@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/store/SqliteText.h"
 #include "platform/system/DataPaths.h"
 
 #include <algorithm>
@@ -80,17 +81,6 @@ Problem problemOf(int code) {
 bool fileExists(const std::filesystem::path& file) {
     std::error_code unknown;
     return std::filesystem::exists(file, unknown);
-}
-
-std::string columnText(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-    return text ? std::string(text, size) : std::string();
-}
-
-int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
-                               SQLITE_UTF8);
 }
 
 Statement prepare(sqlite3* connection, const char* sql) {

@@ -1,6 +1,7 @@
 #include "platform/store/SettingsStore.h"
 
 #include "platform/log/Log.h"
+#include "platform/store/SqliteText.h"
 
 #include <ctime>
 #include <fmt/chrono.h>
@@ -76,18 +77,6 @@ Problem classify(int code, bool fileExisted) {
 bool fileExists(const std::filesystem::path& file) {
     std::error_code unknown;
     return std::filesystem::exists(file, unknown);
-}
-
-std::string columnText(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-    return text ? std::string(text, size) : std::string();
-}
-
-// Binds the exact bytes of `text`; an empty view binds an empty string, never NULL.
-int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
-                               SQLITE_UTF8);
 }
 
 std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {
