@@ -395,6 +395,8 @@ void HttpClient::cancelAll() {
 
 std::optional<std::string> HttpClient::urlProblem(std::string_view url) {
     initialiseCurlOnce();
+    if (url.empty())
+        return "bad URL: no address is set";
     if (url.find('\0') != std::string_view::npos)
         return "bad URL: it holds a NUL character";
     CURLU* handle = curl_url();
