@@ -2,7 +2,8 @@
 
 #include "platform/log/Log.h"
 #include "platform/net/HttpClient.h"
-#include "platform/store/SqliteText.h"
+#include "platform/store/DamagedFile.h"
+#include "platform/store/Sqlite.h"
 #include "platform/system/DataPaths.h"
 
 #include <algorithm>
@@ -27,15 +28,6 @@ using nlohmann::json;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 using std::chrono::system_clock;
-
-struct ConnectionCloser {
-    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 constexpr const char* kCreateTable = R"sql(
     CREATE TABLE IF NOT EXISTS events (
@@ -83,10 +75,10 @@ bool fileExists(const std::filesystem::path& file) {
     return std::filesystem::exists(file, unknown);
 }
 
-Statement prepare(sqlite3* connection, const char* sql) {
+SqliteStatement prepare(sqlite3* connection, const char* sql) {
     sqlite3_stmt* prepared = nullptr;
     const int code = sqlite3_prepare_v3(connection, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
-    Statement statement(prepared);
+    SqliteStatement statement(prepared);
     if (code != SQLITE_OK)
         throw QueueFailure(problemOf(code), sqlite3_errmsg(connection));
     return statement;
@@ -141,39 +133,8 @@ std::string withoutCredentials(std::string_view url) {
     return fmt::format("{}{}{}", url.substr(0, start), authority, path);
 }
 
-std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {
-    std::filesystem::path result = file;
-    result += std::string(suffix);
-    return result;
-}
-
-std::filesystem::path asidePath(const std::filesystem::path& file) {
-    const std::string stamp = fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(std::time(nullptr)));
-    std::filesystem::path aside = withSuffix(file, ".corrupt-" + stamp);
-    for (int counter = 2; fileExists(aside); ++counter)
-        aside = withSuffix(file, fmt::format(".corrupt-{}-{}", stamp, counter));
-    return aside;
-}
-
-// Moves the queue and its write-ahead log aside (a log left behind would be replayed into the
-// fresh file) and drops its shared-memory index. Returns the reason on failure.
-std::string moveAside(const std::filesystem::path& file, const std::filesystem::path& aside) {
-    std::error_code failure;
-    std::filesystem::rename(file, aside, failure);
-    if (failure)
-        return failure.message();
-    const std::filesystem::path log = withSuffix(file, "-wal");
-    if (fileExists(log)) {
-        std::filesystem::rename(log, withSuffix(aside, "-wal"), failure);
-        if (failure)
-            return "its write-ahead log stayed behind: " + failure.message();
-    }
-    std::filesystem::remove(withSuffix(file, "-shm"), failure);
-    return {};
-}
-
 std::string firstText(sqlite3* connection, const char* sql) {
-    const Statement statement = prepare(connection, sql);
+    const SqliteStatement statement = prepare(connection, sql);
     const int code = sqlite3_step(statement.get());
     if (code != SQLITE_ROW && code != SQLITE_DONE)
         throw QueueFailure(problemOf(code), sqlite3_errmsg(connection));
@@ -181,7 +142,7 @@ std::string firstText(sqlite3* connection, const char* sql) {
 }
 
 // Opens (creating when absent) the queue at `file` and checks that it is one.
-Connection openQueue(const std::filesystem::path& file) {
+SqliteConnection openQueue(const std::filesystem::path& file) {
     const bool existed = fileExists(file);
     std::error_code folderFailure;
     if (file.has_parent_path())
@@ -191,7 +152,7 @@ Connection openQueue(const std::filesystem::path& file) {
     sqlite3* opened = nullptr;
     const int code =
         sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Connection connection(opened);
+    SqliteConnection connection(opened);
     // A file that is there but cannot be opened (not busy elsewhere) is not a queue we can use.
     if (code != SQLITE_OK)
         throw QueueFailure(existed && (code & 0xff) != SQLITE_BUSY ? Problem::Unusable : Problem::Unavailable,
@@ -210,7 +171,7 @@ Connection openQueue(const std::filesystem::path& file) {
         if (const int failure = sqlite3_exec(connection.get(), sql, nullptr, nullptr, nullptr);
             failure != SQLITE_OK)
             throw QueueFailure(problemOf(failure), sqlite3_errmsg(connection.get()));
-    const Statement columns = prepare(connection.get(), "PRAGMA table_info(events)");
+    const SqliteStatement columns = prepare(connection.get(), "PRAGMA table_info(events)");
     std::vector<std::string> names;
     while (sqlite3_step(columns.get()) == SQLITE_ROW)
         names.push_back(columnText(columns.get(), 1));
@@ -248,10 +209,10 @@ struct AnalyticsClient::State {
     AnalyticsSettings settings;
     std::string session = newSessionId();
 
-    Connection connection;
-    Statement insert;
-    Statement selectOldest;
-    Statement deleteUpTo;
+    SqliteConnection connection;
+    SqliteStatement insert;
+    SqliteStatement selectOldest;
+    SqliteStatement deleteUpTo;
     bool open = false;
     bool collecting = false;
     std::string collector;
@@ -414,15 +375,15 @@ void AnalyticsClient::checkAndFixDependenciesAsync(
         }
 
         const std::filesystem::path& file = settings.queueFile;
-        Connection connection;
+        SqliteConnection connection;
         try {
             try {
                 connection = openQueue(file);
             } catch (const QueueFailure& failure) {
                 if (failure.problem != Problem::Unusable)
                     throw;
-                const std::filesystem::path aside = asidePath(file);
-                if (const std::string moveFailure = moveAside(file, aside); !moveFailure.empty())
+                const std::filesystem::path aside = damagedFileAside(file);
+                if (const std::string moveFailure = moveSqliteFileAside(file, aside); !moveFailure.empty())
                     throw QueueFailure(
                         Problem::Unavailable,
                         fmt::format("{}, and it could not be moved aside: {}", failure.what(), moveFailure));
@@ -611,12 +572,12 @@ int AnalyticsClient::printQueue(const std::filesystem::path& file, std::ostream&
         return 0;
     sqlite3* opened = nullptr;
     int code = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
-    Connection connection(opened);
+    SqliteConnection connection(opened);
     sqlite3_stmt* prepared = nullptr;
     if (code == SQLITE_OK)
         code = sqlite3_prepare_v2(connection.get(), "SELECT name, time_ms, session FROM events ORDER BY id",
                                   -1, &prepared, nullptr);
-    const Statement select(prepared);
+    const SqliteStatement select(prepared);
     while (code == SQLITE_OK || code == SQLITE_ROW) {
         code = sqlite3_step(select.get());
         if (code == SQLITE_ROW)

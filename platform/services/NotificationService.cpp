@@ -1,6 +1,7 @@
 #include "platform/services/NotificationService.h"
 
 #include "platform/log/Log.h"
+#include "platform/store/DamagedFile.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DataPaths.h"
 
@@ -207,16 +208,6 @@ std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_
     return result;
 }
 
-// "<file>.corrupt-<local time>", with a counter when a file of that name already exists.
-std::filesystem::path asidePath(const std::filesystem::path& file) {
-    const std::string stamp = fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(std::time(nullptr)));
-    std::filesystem::path aside = withSuffix(file, ".corrupt-" + stamp);
-    std::error_code unknown;
-    for (int counter = 2; std::filesystem::exists(aside, unknown); ++counter)
-        aside = withSuffix(file, fmt::format(".corrupt-{}-{}", stamp, counter));
-    return aside;
-}
-
 // Writes `bytes` to `file` so that a reader sees the old content or the new, never a part: a
 // temporary file beside it is written, synchronised and renamed over it. Returns the reason on
 // failure.
@@ -342,7 +333,7 @@ void NotificationService::load() {
         delivered_ = std::move(delivered);
         nextId_ = nextId;
     } catch (const std::exception& problem) {
-        const std::filesystem::path aside = asidePath(file_);
+        const std::filesystem::path aside = damagedFileAside(file_);
         std::filesystem::rename(file_, aside, failure);
         if (failure) {
             Log::error(fmt::format("Notification store '{}' is unreadable ({}) and could not be moved aside "

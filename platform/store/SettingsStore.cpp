@@ -1,10 +1,9 @@
 #include "platform/store/SettingsStore.h"
 
 #include "platform/log/Log.h"
-#include "platform/store/SqliteText.h"
+#include "platform/store/DamagedFile.h"
+#include "platform/store/Sqlite.h"
 
-#include <ctime>
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <limits>
 #include <sqlite3.h>
@@ -15,15 +14,6 @@
 namespace engine {
 
 namespace {
-
-struct ConnectionCloser {
-    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 constexpr const char* kCreateTable = R"sql(
     CREATE TABLE settings (
@@ -77,41 +67,6 @@ Problem classify(int code, bool fileExisted) {
 bool fileExists(const std::filesystem::path& file) {
     std::error_code unknown;
     return std::filesystem::exists(file, unknown);
-}
-
-std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {
-    std::filesystem::path result = file;
-    result += std::string(suffix);
-    return result;
-}
-
-// "<file>.corrupt-<local time>", with a counter when a file of that name already exists.
-std::filesystem::path asidePath(const std::filesystem::path& file) {
-    const std::string stamp = fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(std::time(nullptr)));
-    std::filesystem::path aside = withSuffix(file, ".corrupt-" + stamp);
-    for (int counter = 2; fileExists(aside); ++counter) {
-        aside = withSuffix(file, fmt::format(".corrupt-{}-{}", stamp, counter));
-    }
-    return aside;
-}
-
-// Moves `file` and its write-ahead log to `aside` and drops its shared-memory index. The log must
-// go too: left beside a fresh file it would be replayed into it. Returns the reason on failure.
-std::string moveAside(const std::filesystem::path& file, const std::filesystem::path& aside) {
-    std::error_code failure;
-    std::filesystem::rename(file, aside, failure);
-    if (failure) {
-        return failure.message();
-    }
-    const std::filesystem::path log = withSuffix(file, "-wal");
-    if (std::filesystem::exists(log, failure)) {
-        std::filesystem::rename(log, withSuffix(aside, "-wal"), failure);
-        if (failure) {
-            return "its write-ahead log stayed behind: " + failure.message();
-        }
-    }
-    std::filesystem::remove(withSuffix(file, "-shm"), failure);
-    return {};
 }
 
 } // namespace
@@ -185,18 +140,18 @@ private:
         }
     }
 
-    Statement prepare(const char* sql, std::string_view doing = "preparing a statement") const {
+    SqliteStatement prepare(const char* sql, std::string_view doing = "preparing a statement") const {
         sqlite3_stmt* prepared = nullptr;
         const int code =
             sqlite3_prepare_v3(connection_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
-        Statement statement(prepared);
+        SqliteStatement statement(prepared);
         check(code, doing);
         return statement;
     }
 
     // Runs a query that yields at least one row and returns the first column of its first row.
     std::string firstText(const char* sql, std::string_view doing) const {
-        const Statement statement = prepare(sql, doing);
+        const SqliteStatement statement = prepare(sql, doing);
         const int code = sqlite3_step(statement.get());
         check(code, doing);
         return code == SQLITE_ROW ? columnText(statement.get(), 0) : std::string();
@@ -212,7 +167,7 @@ private:
     // True when the settings table exists with the expected columns, false when the database is
     // empty; anything else is another program's file.
     bool verifySchema() const {
-        const Statement columns = prepare("PRAGMA table_info(settings)", "reading the table layout");
+        const SqliteStatement columns = prepare("PRAGMA table_info(settings)", "reading the table layout");
         std::vector<std::string> names;
         int code = SQLITE_OK;
         while ((code = sqlite3_step(columns.get())) == SQLITE_ROW) {
@@ -243,7 +198,7 @@ private:
 
     Values load(const std::filesystem::path& file) const {
         Values loaded;
-        const Statement rows = prepare(kSelectAll, "reading the settings");
+        const SqliteStatement rows = prepare(kSelectAll, "reading the settings");
         int code = SQLITE_OK;
         while ((code = sqlite3_step(rows.get())) == SQLITE_ROW) {
             sqlite3_stmt* row = rows.get();
@@ -280,10 +235,10 @@ private:
 
     bool fileExisted_;
     std::string lastError_;
-    Connection connection_;
-    Statement upsertInt_;
-    Statement upsertString_;
-    Statement delete_;
+    SqliteConnection connection_;
+    SqliteStatement upsertInt_;
+    SqliteStatement upsertString_;
+    SqliteStatement delete_;
 };
 
 SettingsStore::SettingsStore() = default;
@@ -319,8 +274,8 @@ bool SettingsStore::open(const std::filesystem::path& file) {
                             file.string(), failure.what()));
             return false;
         }
-        const std::filesystem::path aside = asidePath(file);
-        const std::string moveFailure = moveAside(file, aside);
+        const std::filesystem::path aside = damagedFileAside(file);
+        const std::string moveFailure = moveSqliteFileAside(file, aside);
         if (!moveFailure.empty()) {
             Log::error(
                 fmt::format("Settings file '{}' is unusable ({}) and could not be moved aside to '{}' ({}); "

@@ -1,13 +1,23 @@
 #pragma once
 
+#include <memory>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
 
 namespace engine {
 
-// Text in and out of SQLite statements as exact bytes, for the files the platform keeps in SQLite
-// (the settings store, the analytics queue).
+// What the platform's SQLite files (the settings store, the analytics queue) share: owning
+// handles, and text in and out of statements as exact bytes.
+
+struct SqliteConnectionCloser {
+    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
+};
+struct SqliteStatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using SqliteConnection = std::unique_ptr<sqlite3, SqliteConnectionCloser>;
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteStatementFinalizer>;
 
 // The text of `column` of the current row; empty for NULL.
 inline std::string columnText(sqlite3_stmt* statement, int column) {
