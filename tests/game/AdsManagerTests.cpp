@@ -15,6 +15,7 @@
 #include "progression/BonusStorePage.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/GameScene.h"
+#include "tests/support/RunFramesUntil.h"
 #include "tests/support/Screenshots.h"
 
 #include <algorithm>
@@ -72,12 +73,7 @@ public:
             engine.runFrame(frame);
     }
     bool runUntil(const std::function<bool()>& done, double limitSeconds) {
-        for (double ran = 0; ran <= limitSeconds; ran += frame) {
-            if (done())
-                return true;
-            engine.runFrame(frame);
-        }
-        return done();
+        return testsupport::runGameTimeUntil(engine, done, limitSeconds);
     }
     void initialise() {
         ads->InitializeAds();

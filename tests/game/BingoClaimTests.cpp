@@ -8,15 +8,10 @@
 #include <gtest/gtest.h>
 
 using testsupport::GameScreen;
+using testsupport::loggedCount;
 using Card = GameScreen::Card;
 
 namespace {
-
-int loggedCount(std::string_view text) {
-    const auto lines = engine::Log::recentLines();
-    return static_cast<int>(
-        std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.text == text; }));
-}
 
 std::string starSprite(const CellData& cell) {
     return cell.starImg->sprite ? cell.starImg->sprite->name : "";

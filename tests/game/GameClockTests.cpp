@@ -12,15 +12,10 @@
 #include <gtest/gtest.h>
 
 using testsupport::GameScreen;
+using testsupport::loggedCount;
 using Card = GameScreen::Card;
 
 namespace {
-
-int loggedCount(std::string_view text) {
-    const auto lines = engine::Log::recentLines();
-    return static_cast<int>(
-        std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.text == text; }));
-}
 
 const std::string& display(const GameScreen& screen) {
     return screen.at("Clock/TimerText").getComponent<engine::Text>()->text;

@@ -16,6 +16,7 @@
 #include "screens/GameOverPanel.h"
 #include "screens/MenuScript.h"
 #include "screens/authoring/GameScene.h"
+#include "tests/support/RunFramesUntil.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -89,12 +90,7 @@ protected:
     }
     void runFor(double seconds) { runFrames(static_cast<int>(seconds / frame + 0.5)); }
     bool runUntil(const std::function<bool()>& done, double limitSeconds) {
-        for (double ran = 0; ran <= limitSeconds; ran += frame) {
-            if (done())
-                return true;
-            engine.runFrame(frame);
-        }
-        return done();
+        return testsupport::runGameTimeUntil(engine, done, limitSeconds);
     }
 
     // A tap at the centre of the object at `path`, which must be what the player's finger hits there

@@ -27,6 +27,7 @@
 #include "powerups/selectedCell.h"
 #include "screens/MenuScript.h"
 #include "screens/authoring/GameScene.h"
+#include "tests/support/RunFramesUntil.h"
 
 #include <algorithm>
 #include <array>
@@ -123,12 +124,7 @@ protected:
     }
     void runFor(double seconds) { runFrames(static_cast<int>(std::lround(seconds / frame))); }
     bool runUntil(const std::function<bool()>& done, double limitSeconds = 30) {
-        for (double ran = 0; ran <= limitSeconds; ran += frame) {
-            if (done())
-                return true;
-            engine.runFrame(frame);
-        }
-        return done();
+        return testsupport::runGameTimeUntil(engine, done, limitSeconds);
     }
 
     void tap(Object& object) {

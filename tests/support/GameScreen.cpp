@@ -14,7 +14,9 @@
 #include "screens/AudioManager.h"
 #include "screens/MenuScript.h"
 #include "screens/UIButtonClickAnimation.h"
+#include "tests/support/RunFramesUntil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -266,12 +268,7 @@ void GameScreen::runFor(double seconds) {
 }
 
 bool GameScreen::runUntil(const std::function<bool()>& done, double limitSeconds) {
-    for (double ran = 0; ran <= limitSeconds; ran += frame) {
-        if (done())
-            return true;
-        engine.runFrame(frame);
-    }
-    return done();
+    return runGameTimeUntil(engine, done, limitSeconds);
 }
 
 void GameScreen::playToFirstBall() {
@@ -361,6 +358,12 @@ std::vector<std::string> GameScreen::playedClips() {
     for (const auto& record : engine::AudioSystem::history())
         names.push_back(record.clip);
     return names;
+}
+
+int loggedCount(std::string_view text) {
+    const auto lines = engine::Log::recentLines();
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.text == text; }));
 }
 
 } // namespace testsupport

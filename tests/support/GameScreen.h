@@ -78,4 +78,7 @@ public:
     static std::vector<std::string> playedClips();
 };
 
+// How many kept debug lines read exactly `text`.
+int loggedCount(std::string_view text);
+
 } // namespace testsupport

@@ -16,4 +16,14 @@ bool runFramesUntil(engine::Engine& engine, const std::function<bool()>& done) {
     return true;
 }
 
+bool runGameTimeUntil(engine::Engine& engine, const std::function<bool()>& done, double limitSeconds) {
+    constexpr double frame = 1.0 / 60;
+    for (double ran = 0; ran <= limitSeconds; ran += frame) {
+        if (done())
+            return true;
+        engine.runFrame(frame);
+    }
+    return done();
+}
+
 } // namespace testsupport

@@ -11,4 +11,8 @@ namespace testsupport {
 // guard against a hung test, not a measure of speed.
 bool runFramesUntil(engine::Engine& engine, const std::function<bool()>& done);
 
+// Runs frames of 1/60 s of game time, checking `done` before each, until it holds or
+// `limitSeconds` of frames have run. Returns whether it holds in the end.
+bool runGameTimeUntil(engine::Engine& engine, const std::function<bool()>& done, double limitSeconds);
+
 } // namespace testsupport
