@@ -20,6 +20,8 @@ class Text;
 namespace authoring {
 
 inline constexpr engine::Color ink = engine::Color::hex(0x1D2B53);
+// Secondary text: captions and hints under a title.
+inline constexpr engine::Color softInk = engine::Color::hex(0x5B4A8A);
 inline constexpr engine::Color white = engine::Color::white();
 inline constexpr engine::Color gold = engine::Color::hex(0xFFD34E);
 // The start-up and menu screens' gold, a shade warmer than the game screen's.

@@ -21,7 +21,6 @@ using engine::Object;
 using engine::Vec2;
 using namespace authoring;
 
-const Color softInk = Color::hex(0x5B4A8A);
 const Color lockShade{0.07f, 0.03f, 0.18f, 0.58f};
 
 // --- layout ---

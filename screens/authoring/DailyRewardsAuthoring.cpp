@@ -20,8 +20,6 @@ using engine::Object;
 using engine::Vec2;
 using namespace authoring;
 
-const Color softInk = Color::hex(0x5B4A8A);
-
 // --- layout ---
 
 constexpr Vec2 bodySize{980, 1660};
