@@ -1,5 +1,6 @@
 #include "platform/automation/ScriptDriver.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/Button.h"
@@ -81,6 +82,16 @@ TEST_F(AutomationTest, CommandsAnswerOneJsonObjectEach) {
     SettingsStore::instance().deleteKey("Name");
 }
 
+TEST_F(AutomationTest, LogLinesWithBytesThatAreNotUtf8ComeBackEscaped) {
+    int exitCode = -1;
+    Log::takeNewLines();
+    Log::warning("Cannot read '/data/caf\xe9.json'");
+    auto answers = run("log\n", exitCode);
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["lines"].back()["text"], "Cannot read '/data/caf\\xe9.json'");
+}
+
 TEST_F(AutomationTest, BadLinesNameTheLineAndTheReasonAndEndTheRun) {
     struct Case {
         const char* line;
@@ -100,6 +111,8 @@ TEST_F(AutomationTest, BadLinesNameTheLineAndTheReasonAndEndTheRun) {
         {"inspect Nothing", "no live component named 'Nothing'"},
         {"scene 9", "there is no scene with build index 9"},
         {"screenshot /tmp/x.png", "could not write the screenshot"},
+        {"set-string Name caf\xe9", "the line is not UTF-8"},
+        {"tap \xff", "the line is not UTF-8"},
     };
     for (const Case& bad : cases) {
         int exitCode = 0;

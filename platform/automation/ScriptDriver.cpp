@@ -70,6 +70,27 @@ template <class Number> Number parseNumber(const std::string& text, std::string_
     return value;
 }
 
+bool isUtf8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
+}
+
+// A line that is not UTF-8 is not run: its words could not be answered in JSON.
+nlohmann::json notUtf8Answer(bool& failed) {
+    failed = true;
+    return {{"ok", false}, {"error", "the line is not UTF-8"}};
+}
+
+// Texts in an answer come from the scene and the services; any byte in them that is not UTF-8
+// is shown as U+FFFD rather than making the answer impossible to write.
+std::string answerLine(const nlohmann::json& answer) {
+    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 nlohmann::json rectJson(const Rect& rect) {
     return {{"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
 }
@@ -90,13 +111,13 @@ int ScriptDriver::run(std::istream& input, std::ostream& output) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         bool failed = false;
-        nlohmann::json answer = execute(line, failed);
+        nlohmann::json answer = isUtf8(line) ? execute(line, failed) : notUtf8Answer(failed);
         if (failed) {
             answer["line"] = lineNumber;
-            output << answer.dump() << std::endl;
+            output << answerLine(answer) << std::endl;
             return 1;
         }
-        output << answer.dump() << std::endl;
+        output << answerLine(answer) << std::endl;
     }
     return 0;
 }
