@@ -240,13 +240,31 @@ TEST_F(MenuTest, TheStoreHostIsAnAuthoredSettingTheDeploymentCanOverride) {
         const char* host;
     };
     const std::vector<Case> cases{
-        {nullptr, "store.example.com"}, {"", "store.example.com"}, {"apps.example.org", "apps.example.org"}};
+        {nullptr, "store.example.com"},
+        {"", "store.example.com"},
+        {"apps.example.org", "apps.example.org"},
+        {"apps-2.example.org:8443", "apps-2.example.org:8443"},
+        {"evil.example/phish?x=", "store.example.com"},
+        {"user@apps.example.org", "store.example.com"},
+        {"apps.example.org/", "store.example.com"},
+        {"apps.example.org:", "store.example.com"},
+        {"apps.example.org:65536", "store.example.com"},
+        {"apps.example.org:+80", "store.example.com"},
+        {":80", "store.example.com"},
+        {"apps example.org", "store.example.com"},
+        {"https://apps.example.org", "store.example.com"},
+    };
     for (const Case& test : cases) {
+        SCOPED_TRACE(test.environment ? test.environment : "(unset)");
         if (test.environment)
             setenv("BINGO_STORE_HOST", test.environment, 1);
         else
             unsetenv("BINGO_STORE_HOST");
+        engine::Log::clearRecent();
         EXPECT_EQ(MenuStoreHost(), test.host);
+        const bool refused =
+            test.environment && *test.environment && std::string(test.host) != test.environment;
+        EXPECT_EQ(engine::Log::contains(engine::Log::Level::Warning, "BINGO_STORE_HOST"), refused);
     }
 
     setenv("BINGO_STORE_HOST", "apps.example.org", 1);
