@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -171,6 +172,28 @@ TEST_F(MenuTest, FirstLaunchThroughTheTutorialIntoAGameAndBackToTheMenu) {
     tap("playBtn");
     EXPECT_EQ(engine.activeSceneIndex(), 2);
     EXPECT_EQ(store().getInt("SessionCount"), 2);
+}
+
+TEST_F(MenuTest, TheStartUpSceneLoadedAgainReachesTheMenuAsAtLaunchWithOneSetOfServices) {
+    engine.loadScene(0);
+    runFor(3.1);
+    ASSERT_EQ(engine.activeSceneIndex(), 1);
+
+    engine.loadScene(0);
+    runFor(2.9);
+    EXPECT_EQ(engine.activeSceneIndex(), 0);
+    runFor(0.2);
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+
+    std::vector<engine::Component*> kept;
+    engine.keptRoot().getComponentsInChildren(kept);
+    std::map<std::string, int> counts;
+    for (const engine::Component* component : kept)
+        ++counts[std::string(component->typeName())];
+    EXPECT_EQ(counts["GameConfigs"], 1);
+    EXPECT_EQ(counts["AnalyticsManager"], 1);
+    EXPECT_EQ(counts["RemoteConfigManager"], 1);
+    EXPECT_EQ(counts["NotificationManager"], 1);
 }
 
 TEST_F(MenuTest, TheRatePopupComesOnEveryEvenVisitUntilThePlayerRated) {
