@@ -4,6 +4,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -80,6 +81,31 @@ TEST_F(AutomationTest, CommandsAnswerOneJsonObjectEach) {
     Clock::setDateOverride(std::nullopt);
     SettingsStore::instance().deleteKey("Score");
     SettingsStore::instance().deleteKey("Name");
+}
+
+TEST_F(AutomationTest, ATapOnARowBuiltThisFrameLandsWhereTheTreeShowsTheTile) {
+    // Two tiles just made under a layout group: they stand on top of each other until it is settled.
+    Object& row = engine_.sceneRoot().createChild("Row");
+    row.setAnchoredPosition({0, -600});
+    row.rect().sizeDelta = {400, 100};
+    row.addComponent<HorizontalLayoutGroup>().spacing = 20;
+    int firstClicks = 0, secondClicks = 0;
+    for (auto [name, clicks] : {std::pair{"First", &firstClicks}, std::pair{"Second", &secondClicks}}) {
+        Object& tile = row.createChild(name);
+        tile.rect().sizeDelta = {100, 100};
+        tile.addComponent<Image>();
+        tile.addComponent<Button>().addClickHandler([clicks] { ++*clicks; });
+    }
+
+    int exitCode = -1;
+    auto answers = run("tap First\ntree Row\ntap Second\n", exitCode);
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_TRUE(answers[0]["ok"].get<bool>()) << answers[0].dump();
+    EXPECT_EQ(firstClicks, 1);
+    const auto& tiles = answers[1]["tree"]["children"];
+    EXPECT_LT(tiles[0]["rect"]["x"].get<float>() + 100, tiles[1]["rect"]["x"].get<float>());
+    EXPECT_EQ(secondClicks, 1);
 }
 
 TEST_F(AutomationTest, LogLinesWithBytesThatAreNotUtf8ComeBackEscaped) {

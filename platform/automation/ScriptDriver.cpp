@@ -186,6 +186,7 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             answer.update(runFrames(1));
         } else if (command == "tree") {
             requireArgs(words, 0, 1, "tree [PATH]");
+            engine_.settleLayout();
             if (words.size() == 2) {
                 answer["tree"] = describe(requireObject(words[1]));
             } else {
@@ -307,6 +308,8 @@ Object& ScriptDriver::requireObject(const std::string& path) const {
 }
 
 Object& ScriptDriver::requireTappable(const std::string& path) const {
+    // The tap is aimed at the layout the next frame's input will hit-test.
+    engine_.settleLayout();
     Object& object = requireObject(path);
     if (!object.activeInHierarchy())
         throw CommandError(fmt::format("object '{}' is hidden", object.path()));
