@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -309,6 +310,33 @@ INSTANTIATE_TEST_SUITE_P(Files, UnwritableFileTest, ::testing::ValuesIn(kUnwrita
                              std::erase_if(name, [](char c) { return c == ' ' || c == '-'; });
                              return name;
                          });
+
+TEST_F(SettingsStoreTest, APathThatIsNoRegularFileIsLeftAloneWithoutWaiting) {
+    const std::pair<const char*, void (*)(const std::filesystem::path&)> cases[] = {
+        {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+        {"a named pipe", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        testsupport::ScratchFolder caseFolder;
+        const std::filesystem::path path = caseFolder / "settings.sqlite3";
+        make(path);
+        const auto kind = std::filesystem::status(path).type();
+        Log::clearRecent();
+
+        SettingsStore store;
+        EXPECT_FALSE(store.open(path));
+        EXPECT_TRUE(Log::contains(Log::Level::Error, "it is not a regular file"));
+        store.setInt("coins", 5);
+        EXPECT_EQ(store.getInt("coins"), 5);
+        store.close();
+        EXPECT_EQ(std::filesystem::status(path).type(), kind);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(caseFolder.path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "nothing is moved aside or made beside it";
+    }
+}
 
 TEST_F(SettingsStoreTest, AnEmptyFileIsSaidAndBecomesAFreshStore) {
     writeBytes(file, "");

@@ -296,6 +296,16 @@ bool SettingsStore::open(const std::filesystem::path& file) {
         return false;
     }
     const bool existed = fileExists(file);
+    // SQLite would wait on a named pipe for a writer and take a folder for a damaged file: anything
+    // but a regular file is left as it is.
+    std::error_code kindFailure;
+    if (existed && !std::filesystem::is_regular_file(file, kindFailure)) {
+        Log::error(
+            fmt::format("Cannot open the settings file '{}' (it is not a regular file); it is left as it "
+                        "is and settings are kept in memory only",
+                        file.string()));
+        return false;
+    }
     std::error_code sizeFailure;
     if (existed && std::filesystem::file_size(file, sizeFailure) == 0 && !sizeFailure) {
         Log::warning(fmt::format("Settings file '{}' is empty; starting from the defaults", file.string()));
