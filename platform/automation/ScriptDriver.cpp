@@ -19,6 +19,7 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -50,6 +51,18 @@ std::string restAfterWords(const std::string& line, std::size_t count) {
     }
     at = line.find_first_not_of(" \t", at);
     return at == std::string::npos ? std::string{} : line.substr(at);
+}
+
+// The keys of keyboard play by their automation names.
+std::optional<Key> playKeyNamed(std::string_view name) {
+    static constexpr std::pair<std::string_view, Key> names[] = {
+        {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},
+        {"down", Key::Down}, {"enter", Key::Enter}, {"space", Key::Space},
+        {"tab", Key::Tab},   {"b", Key::B},         {"p", Key::P}};
+    for (const auto& [known, key] : names)
+        if (known == name)
+            return key;
+    return std::nullopt;
 }
 
 void requireArgs(const std::vector<std::string>& words, std::size_t minimum, std::size_t maximum,
@@ -172,10 +185,17 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             engine_.pushInput({InputEvent::Kind::PointerUp, start + delta});
             answer.update(runFrames(1));
         } else if (command == "key") {
-            requireArgs(words, 1, 1, "key back");
-            if (words[1] != "back")
-                throw CommandError(fmt::format("unknown key '{}' (known: back)", words[1]));
-            engine_.pushInput({InputEvent::Kind::Back, {}});
+            requireArgs(words, 1, 1, "key back|left|right|up|down|enter|space|tab|b|p");
+            if (words[1] == "back") {
+                engine_.pushInput({InputEvent::Kind::Back, {}});
+            } else {
+                const auto key = playKeyNamed(words[1]);
+                if (!key)
+                    throw CommandError(fmt::format(
+                        "unknown key '{}' (known: back, left, right, up, down, enter, space, tab, b, p)",
+                        words[1]));
+                engine_.pushInput({InputEvent::Kind::KeyDown, {}, 0, *key});
+            }
             answer.update(runFrames(1));
         } else if (command == "focus") {
             requireArgs(words, 1, 1, "focus lost|gained");

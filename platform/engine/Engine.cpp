@@ -406,8 +406,14 @@ void Engine::settleLayout() {
     settleLayoutOf(*keptRoot_);
 }
 
+bool Engine::keyPressed(Key key) const {
+    return std::find(keysPressed_.begin(), keysPressed_.end(), key) != keysPressed_.end();
+}
+
 void Engine::processInput() {
     backPressed_ = false;
+    pointerPressed_ = false;
+    keysPressed_.clear();
     if (!inputQueue_.empty())
         settleLayout();
     while (!inputQueue_.empty()) {
@@ -415,6 +421,7 @@ void Engine::processInput() {
         inputQueue_.pop_front();
         switch (event.kind) {
         case InputEvent::Kind::PointerDown:
+            pointerPressed_ = true;
             handlePointerDown(event);
             break;
         case InputEvent::Kind::PointerMove:
@@ -431,6 +438,9 @@ void Engine::processInput() {
             break;
         case InputEvent::Kind::FocusGained:
             broadcastFocus(true);
+            break;
+        case InputEvent::Kind::KeyDown:
+            keysPressed_.push_back(event.key);
             break;
         }
     }

@@ -9,6 +9,7 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <fmt/format.h>
+#include <optional>
 
 namespace render {
 
@@ -18,6 +19,33 @@ constexpr Uint32 rumbleMilliseconds = 40;
 
 bool isBackKey(SDL_Scancode scancode) {
     return scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK;
+}
+
+// The keys of keyboard play, by their place on the keyboard.
+std::optional<engine::Key> playKey(SDL_Scancode scancode) {
+    switch (scancode) {
+    case SDL_SCANCODE_LEFT:
+        return engine::Key::Left;
+    case SDL_SCANCODE_RIGHT:
+        return engine::Key::Right;
+    case SDL_SCANCODE_UP:
+        return engine::Key::Up;
+    case SDL_SCANCODE_DOWN:
+        return engine::Key::Down;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return engine::Key::Enter;
+    case SDL_SCANCODE_SPACE:
+        return engine::Key::Space;
+    case SDL_SCANCODE_TAB:
+        return engine::Key::Tab;
+    case SDL_SCANCODE_B:
+        return engine::Key::B;
+    case SDL_SCANCODE_P:
+        return engine::Key::P;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -194,8 +222,12 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
         engine.quit();
         break;
     case SDL_KEYDOWN:
-        if (!event.key.repeat && isBackKey(event.key.keysym.scancode))
+        if (event.key.repeat)
+            break;
+        if (isBackKey(event.key.keysym.scancode))
             engine.pushInput({Kind::Back, {}, 0});
+        else if (auto key = playKey(event.key.keysym.scancode))
+            engine.pushInput({Kind::KeyDown, {}, 0, *key});
         break;
     // Touches also arrive as synthetic mouse events; those are skipped, the finger events count.
     case SDL_MOUSEBUTTONDOWN:

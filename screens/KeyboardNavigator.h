@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/WeakRef.h"
+#include "platform/ui/Button.h"
+
+#include <vector>
+
+// Keyboard play. The arrow keys move a focus over the buttons the player could tap now (the card's
+// cells, the bingo button, the pause button, the buttons of an open panel): to the nearest one in
+// the arrow's direction. Enter or Space taps the focused button; B taps the bingo button, P the
+// pause button and Tab the tab of the other card, whenever the player could tap them. Escape stays
+// the back key and is not handled here. A button counts as tappable when it takes input and a tap
+// at its centre would reach it, so whatever covers the screen (a panel, an advert) keeps the focus
+// on itself. The focus ring shows only after a key was used, and hides again at the next tap.
+class KeyboardNavigator : public engine::Component {
+public:
+    engine::WeakRef<engine::Object> focusRing;             // authored: drawn over the focused button
+    engine::WeakRef<engine::Button> claimButton;           // authored (game screen): B
+    engine::WeakRef<engine::Button> pauseButton;           // authored (game screen): P
+    std::vector<engine::WeakRef<engine::Button>> cardTabs; // authored (two cards): Tab
+    // Where the focus goes first: the first of these that is tappable (a card's centre cell).
+    std::vector<engine::WeakRef<engine::Button>> firstFocus;
+
+    engine::Object* focused() const { return focused_.get(); }
+    nlohmann::json inspect() const override;
+
+protected:
+    void update() override;
+
+private:
+    std::vector<engine::Button*> tappableButtons() const;
+    bool tappable(const engine::Button& button) const;
+    void move(engine::Key key);
+    void press(engine::Button& button);
+    void placeRing();
+
+    engine::WeakRef<engine::Object> focused_;
+    bool ringShown_ = false;
+};
