@@ -58,7 +58,9 @@ constexpr std::array<const char*, 5> balls{"ball_b", "ball_i", "ball_n", "ball_g
 constexpr float titleFromTop = 225;
 constexpr float bannerSlot = 160;
 constexpr float bottomBarFromBottom = bannerSlot + 140;
-constexpr float pickerCaptionY = 360;
+// The caption stands high enough over the tiles that the selected tile's check badge, which sits
+// on the tile's top-right corner, stays clear of its letters.
+constexpr float pickerCaptionY = 385;
 constexpr std::array<float, 2> tileRowsY{225, 20};
 constexpr float tileColumnX = 245;
 constexpr Vec2 tileSize{470, 190};
@@ -171,7 +173,7 @@ void buildModePicker(Object& root) {
         decoration(place(tile, "Icon", {-150, 2}, dual ? Vec2{142, 134} : Vec2{116, 136}), mode.icon, white);
         label(tile, "Cards", {72, 30}, {300, 64}, mode.cards, 40, ink).wrap = false;
         message(tile, "Balls", {70, -34}, {290, 56}, mode.balls, 36);
-        Object& mark = place(tile, "Selected", {tileSize.x / 2 - 12, tileSize.y / 2 - 10}, {76, 78});
+        Object& mark = place(tile, "Selected", {tileSize.x / 2 - 12, tileSize.y / 2 - 22}, {76, 78});
         decoration(mark, "menu_check", greenFallback);
         modes.modeTiles.push_back(engine::ref(&face));
         modes.selectedMarks.push_back(mark.handle());
