@@ -101,7 +101,9 @@ void buildBackground(Object& root) {
 }
 
 // The menu's audio: the effects player, and the music player on the music object, which plays (from the
-// beginning, looping) whenever the object is shown.
+// beginning, looping) whenever the object is shown. The music object alone starts and stops the menu's
+// music, following the "Music" switch: the AudioManager is given no music player, since its own start
+// would play the music a second time over the object's.
 AudioManager& buildAudio(Object& root, MenuScript& menu) {
     Object& audio = root.createChild("AudioManager");
     auto& effects = audio.createChild("Effects").addComponent<engine::AudioSource>();
@@ -118,8 +120,6 @@ AudioManager& buildAudio(Object& root, MenuScript& menu) {
 
     auto& manager = audio.addComponent<AudioManager>();
     manager.audioSource = engine::ref(&effects);
-    manager.bgmAudioSource = engine::ref(&music);
-    manager.bgMusic = music.clip;
     return manager;
 }
 
