@@ -109,7 +109,9 @@ void buildMediaRow(Object& row, const PromoSettings& settings) {
 
     scroll.content = content.handle();
     scroll.viewport = view.handle();
-    auto& fit = view.addComponent<FitViewportToContent>();
+    // On the row, ahead of its fitting (added in `buildPromotion` after this).
+    auto& fit = row.addComponent<FitViewportToContent>();
+    fit.viewport = view.handle();
     fit.content = content.handle();
     fit.maxWidth = mediaViewWidth;
 }
@@ -136,10 +138,11 @@ Object& buildPromotion(Object& parent, const PromoSettings& settings) {
     auto& layout = row.addComponent<engine::HorizontalLayoutGroup>();
     layout.spacing = rowSpacing;
     layout.fitWidthToChildren = true;
-    row.addComponent<FitInsideParent>();
 
     buildFeaturedGame(row, settings);
     buildMediaRow(row, settings);
     buildMoreGames(row, settings);
+    // Last, so that it measures the row once the media view has followed its entries.
+    row.addComponent<FitInsideParent>();
     return row;
 }
