@@ -31,7 +31,10 @@ using namespace engine;
 namespace {
 
 constexpr double frame = 1.0 / 60;
-const std::filesystem::path dataFolder = std::filesystem::path(__FILE__).parent_path() / "data";
+// From the source tree's absolute asset folder: `__FILE__` is relative when the compiler cache
+// rewrites paths, and a relative path would depend on the folder the test runs in.
+const std::filesystem::path dataFolder =
+    std::filesystem::path(BINGO_ASSET_DIR).parent_path() / "tests" / "data";
 
 struct Rgba {
     int r = 0;

@@ -293,7 +293,8 @@ void slidePatterns(Object& slide) {
         const float x = (static_cast<float>(i) - 1.5f) * 212;
         art(slide, std::string("Pattern_") + patterns[i], std::string("tutorial_pattern_") + patterns[i],
             {x, 350}, {196, 232});
-        label(slide, std::string("Caption_") + patterns[i], {x, 200}, {210, 50}, captions[i], 32, ink).wrap =
+        // Small enough that neighbouring captions keep more than a letter's height apart.
+        label(slide, std::string("Caption_") + patterns[i], {x, 200}, {210, 50}, captions[i], 28, ink).wrap =
             false;
     }
     label(slide, "Points", {0, 105}, {520, 90}, "500 EACH", 66, titleGold, 5);

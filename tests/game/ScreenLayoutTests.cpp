@@ -100,6 +100,8 @@ protected:
         engine::LinkOpener::setLaunchEnabled(false);
         engine::LinkOpener::clearRecord();
         engine::Random::seed(5);
+        // Every second menu visit would offer the rate popup over the screen.
+        engine::SettingsStore::instance().setInt("RatePopup", 1);
         app::registerScenes(engine, app::Options{});
     }
     ~ScreenLayout() override {
@@ -133,6 +135,13 @@ protected:
         if (!found)
             throw std::runtime_error("no object " + std::string(path));
         return *found;
+    }
+    // A tap at the object's centre, processed in one frame.
+    void tap(std::string_view path) {
+        const Vec2 centre = at(path).worldRect().center();
+        engine.pushInput({engine::InputEvent::Kind::PointerDown, centre});
+        engine.pushInput({engine::InputEvent::Kind::PointerUp, centre});
+        engine.runFrame(frame);
     }
     // An object's rectangle in pixels of the game area (y down), to set beside drawn texts.
     render::PixelRect pixels(const Object& object) const {
@@ -195,25 +204,45 @@ TEST_F(ScreenLayout, EveryCellAndHeaderLetterLiesOnTheCardsFace) {
     }
 }
 
+// The captions of a row, left to right, as drawn: each inside the screen, and neighbours further
+// apart than a letter's height (closer, they read as one line of words).
+std::vector<DrawnText> expectCaptionsApart(engine::Engine& engine, const std::vector<const char*>& row) {
+    const auto texts = testsupport::drawnTexts(engine);
+    std::vector<DrawnText> captions;
+    for (const char* caption : row)
+        captions.push_back(testsupport::drawnText(texts, caption));
+    const Vec2 area = engine.screenSize();
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        const render::PixelRect& box = captions[i].area;
+        EXPECT_GE(box.x, 0) << captions[i].text;
+        EXPECT_LE(box.x + box.width, area.x) << captions[i].text;
+        if (i + 1 < captions.size()) {
+            EXPECT_GE(testsupport::horizontalGap(box, captions[i + 1].area), captions[i].pixelSize)
+                << captions[i].text << " / " << captions[i + 1].text;
+        }
+    }
+    return captions;
+}
+
+TEST_F(ScreenLayout, TheTutorialsPatternCaptionsStandApart) {
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openMenu(size);
+        tap("HowToPlayBtn");
+        runFor(0.5);
+        tap("howToPlayObj/Body/nextButton");
+        tap("howToPlayObj/Body/nextButton");
+        runFor(0.6);
+        expectCaptionsApart(engine, {"5 rows", "5 columns", "2 diagonals", "4 corners"});
+    }
+}
+
 TEST_F(ScreenLayout, PowerupRowCaptionsStandApartInsideTheScreen) {
     for (const ScreenSize size : screenSizes) {
         SCOPED_TRACE(sizeName(size));
         openGame(size, Gametype::SingleCardEasy);
-        const auto texts = testsupport::drawnTexts(engine);
-        std::vector<DrawnText> captions;
-        for (const char* caption : {"DAUB FAST TO CHARGE", "EXTRA BALL", "FREE DAUB", "BALL TIMER"})
-            captions.push_back(testsupport::drawnText(texts, caption));
-        const Vec2 area = engine.screenSize();
-        for (std::size_t i = 0; i < captions.size(); ++i) {
-            const render::PixelRect& box = captions[i].area;
-            EXPECT_GE(box.x, 0) << captions[i].text;
-            EXPECT_LE(box.x + box.width, area.x) << captions[i].text;
-            // Captions closer than a letter's height read as one line of words.
-            if (i + 1 < captions.size()) {
-                EXPECT_GE(testsupport::horizontalGap(box, captions[i + 1].area), captions[i].pixelSize)
-                    << captions[i].text << " / " << captions[i + 1].text;
-            }
-        }
+        const auto captions =
+            expectCaptionsApart(engine, {"DAUB FAST TO CHARGE", "EXTRA BALL", "FREE DAUB", "BALL TIMER"});
         // Each button's caption sits under the button, clear of it.
         const std::array<const char*, 3> buttons{"extraBallButton", "freeDaubButton", "ballTimerButton"};
         for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -252,8 +281,6 @@ protected:
             response.set_content(list, "application/xml");
         });
         server.start();
-        // Every second menu visit would offer the rate popup over the row.
-        engine::SettingsStore::instance().setInt("RatePopup", 1);
         setenv("BINGO_MEDIA_LIST_URL", server.url("/media.xml").c_str(), 1);
     }
     ~PromotionLayout() override { unsetenv("BINGO_MEDIA_LIST_URL"); }
