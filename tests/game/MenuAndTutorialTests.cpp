@@ -20,6 +20,7 @@
 #include "screens/MenuScript.h"
 #include "screens/authoring/MenuScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -321,6 +322,28 @@ TEST_F(MenuTest, TheEntranceGrowsTheTitleThePlayButtonAndTheStoreButtonInTurn) {
     runFor(0.5);
     for (const char* path : {"titleName", "playBtn", "bonusStoreButton"})
         EXPECT_EQ(scale(path), (engine::Vec3{1, 1, 1})) << path;
+}
+
+TEST_F(MenuTest, TheMenuMusicStartsOnceAtLaunchAndOnceEachTimeItIsSwitchedOn) {
+    const auto musicStarts = [] {
+        const auto plays = engine::AudioSystem::history();
+        return std::count_if(plays.begin(), plays.end(),
+                             [](const auto& play) { return play.clip == "bgMusic"; });
+    };
+    const auto musicPlaying = [this] {
+        return at("bgMusic").getComponent<engine::AudioSource>()->isPlaying();
+    };
+    engine.loadScene(0);
+    runFor(3.5);
+    ASSERT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_EQ(musicStarts(), 1);
+    EXPECT_TRUE(musicPlaying());
+
+    tap("BottomBar/MusicSwitch");
+    EXPECT_FALSE(musicPlaying());
+    tap("BottomBar/MusicSwitch");
+    EXPECT_TRUE(musicPlaying());
+    EXPECT_EQ(musicStarts(), 2);
 }
 
 TEST_F(MenuTest, WithMusicOffTheMusicObjectIsHiddenFromTheFirstFrameAndTheSwitchBringsItBack) {
