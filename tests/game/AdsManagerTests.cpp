@@ -92,10 +92,10 @@ public:
         engine.pushInput({engine::InputEvent::Kind::PointerUp, centre});
         engine.runFrame(frame);
     }
-    // Leaves the window and comes back, and lets the events that follow arrive.
-    void regainFocus() {
-        engine.pushInput({engine::InputEvent::Kind::FocusLost});
-        engine.pushInput({engine::InputEvent::Kind::FocusGained});
+    // Leaves the app and comes back to it, and lets the events that follow arrive.
+    void returnFromBackground() {
+        engine.pushInput({engine::InputEvent::Kind::AppBackground});
+        engine.pushInput({engine::InputEvent::Kind::AppForeground});
         runFor(0.05);
     }
 
@@ -139,7 +139,7 @@ TEST(AdsManager, InitialisationShowsTheBannerAndLoadsTheRewardedAndAppOpenAdvert
     world.ads->ShowInterstitialAd();
     world.ads->ShowBanner();
     world.ads->HideBanner();
-    world.regainFocus();
+    world.returnFromBackground();
     EXPECT_TRUE(AdsWorld::logged(Warning, "Rewarded ad is not ready."));
     EXPECT_TRUE(AdsWorld::logged(Error, "Interstitial ad is not ready yet."));
     EXPECT_FALSE(AdsWorld::logged(Error, "App is in foreground"))
@@ -212,7 +212,7 @@ TEST(AdsManager, AFailedLoadLeavesItsAdvertOutAndIsNotRetried) {
         int rewards = 0;
         world.ads->ShowRewardedAd([&] { ++rewards; });
         world.ads->ShowInterstitialAd();
-        world.regainFocus();
+        world.returnFromBackground();
         world.runFor(0.1);
         const std::string unit = c.unit;
         EXPECT_EQ(AdsWorld::logged(Warning, "Rewarded ad is not ready."), unit == "rewarded");
@@ -364,7 +364,7 @@ TEST(AppOpenAdController, ShowsOnEveryReturnToTheForegroundButNotWhileOneShows) 
     // The background store page stops the game's time; the advert sets it going again.
     world.engine.setTimeScale(0);
     Log::clearRecent();
-    world.regainFocus();
+    world.returnFromBackground();
     EXPECT_EQ(AdsWorld::linesStartingWith({"App ", "Displayed", "Recorded", "Received"}),
               (std::vector<std::string>{"App is in foreground", "App Open Available::True===isshowingADFalse",
                                         "Displayed app open ad", "Recorded ad impression",
@@ -375,7 +375,7 @@ TEST(AppOpenAdController, ShowsOnEveryReturnToTheForegroundButNotWhileOneShows) 
     EXPECT_TRUE(world.shown("HouseAdverts/AppOpen"));
     EXPECT_EQ(world.appOpen->inspect(), (nlohmann::json{{"ad", true}, {"isShowingAd", true}}));
 
-    world.regainFocus();
+    world.returnFromBackground();
     EXPECT_TRUE(AdsWorld::logged(Info, "App Open Available::True===isshowingADTrue"));
     EXPECT_EQ(AdsWorld::count(Error, "Dnt show Ad"), 1);
     EXPECT_EQ(AdsWorld::count(Error, "Displayed app open ad"), 1);
@@ -394,7 +394,7 @@ TEST(AppOpenAdController, ShowsOnEveryReturnToTheForegroundButNotWhileOneShows) 
     world.runFor(0.6);
     world.ads->ShowInterstitialAd();
     world.runFor(0.1);
-    world.regainFocus();
+    world.returnFromBackground();
     Object* overlay = world.find("HouseAdverts");
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->child(overlay->childCount() - 1).name(), "AppOpen");
@@ -408,7 +408,7 @@ TEST(AppOpenAdController, AnAdvertThatFailsToShowIsDroppedAndReplaced) {
         provider.setUnitSettings("app-open", refuses);
     });
     world.initialise();
-    world.regainFocus();
+    world.returnFromBackground();
     EXPECT_TRUE(AdsWorld::logged(
         Info, "Failed to present the ad (reason: The advert could not open: the ad unit is set to fail.)"));
     EXPECT_EQ(world.appOpen->ad, nullptr);
