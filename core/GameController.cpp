@@ -836,6 +836,19 @@ void GameController::ResumeGame() {
     SetFireFlies(resumeEffects);
 }
 
+void GameController::ContinuePlay() {
+    if (gameEnded)
+        return;
+    if (paused) {
+        resumeBallCalling = true;
+        resumeClock = true;
+        return;
+    }
+    startNumber = true;
+    if (Timer* clock = Timer::instance.get())
+        clock->startTimer = true;
+}
+
 void GameController::onApplicationPause(bool pausedByApp) {
     const Object* overPanel = gameOverPanel.get();
     if (!pausedByApp || gameEnded || paused || (overPanel && overPanel->activeInHierarchy()))
@@ -870,12 +883,11 @@ void GameController::WatchVideoButtonClick() {
         GameController* controller = self.get();
         if (!controller)
             return;
-        if (Timer* clock = Timer::instance.get()) {
-            clock->startTimer = true;
+        if (Timer* clock = Timer::instance.get())
             clock->totalTime = 30;
-        }
         show(controller->watchVideoPopup, false);
-        controller->startNumber = true;
+        // A reward earned while the game went to the background waits for Resume.
+        controller->ContinuePlay();
         GameServices::LogEvent("WatchVideo_ExtraTime");
     });
 }

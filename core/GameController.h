@@ -198,6 +198,9 @@ public:
     // the countdown or the extra-time offer it interrupted.
     void PauseGame();
     void ResumeGame();
+    // Play goes on after an interruption (a number-pick panel, the extra-time reward): ball
+    // calling and the clock run again at once, or, while the pause page is up, from Resume.
+    void ContinuePlay();
     // The app went to the background: the game pauses as with the back key, unless it is over
     // or paused already.
     void onApplicationPause(bool paused) override;

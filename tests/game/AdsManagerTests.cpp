@@ -554,3 +554,35 @@ TEST(AppOpenAdController, ALeaveAndReturnDuringPlayPausesTheGameUnderTheAdvert) 
     EXPECT_TRUE(GameController::inst->startNumber);
     EXPECT_TRUE(Timer::instance->startTimer);
 }
+
+// The player leaves the app while watching for extra time and comes back: the reward, earned when
+// the advert closes, sets 30 s on the clock, and play waits for Resume on the pause page.
+TEST(AdsManager, ExtraTimeEarnedAcrossATripToTheBackgroundWaitsForResume) {
+    AdsWorld world;
+    world.initialise();
+    world.engine.loadScene(2);
+    ASSERT_TRUE(world.runUntil([&] { return world.shown("watchVideoPopup/Body/WatchVideoButton"); }, 140));
+    world.tap("watchVideoPopup/Body/WatchVideoButton");
+    ASSERT_TRUE(world.shown("HouseAdverts/Rewarded"));
+    world.engine.pushInput({engine::InputEvent::Kind::AppBackground});
+    world.runFor(1);
+    world.engine.pushInput({engine::InputEvent::Kind::AppForeground});
+    world.runFor(5.1);
+    ASSERT_TRUE(world.shown("HouseAdverts/AppOpen"));
+    world.pressBack();
+    world.pressBack();
+    world.runFor(0.1);
+    EXPECT_FALSE(world.shown("HouseAdverts/Rewarded"));
+    EXPECT_EQ(AdsWorld::count(Info, "User earned reward: Type = Reward, Amount = 1"), 1);
+    EXPECT_FALSE(world.shown("watchVideoPopup"));
+    ASSERT_TRUE(world.shown("pausePanel/pausePage"));
+    const AdsWorld::PlayState paused = AdsWorld::playState();
+    EXPECT_FLOAT_EQ(paused.clockLeft, 30);
+    world.runFor(2);
+    EXPECT_EQ(AdsWorld::playState(), paused);
+
+    world.tap("pausePanel/pausePage/ResumeBtn");
+    world.runFor(1);
+    EXPECT_NEAR(Timer::instance->totalTime, 29, 0.05);
+    EXPECT_TRUE(GameController::inst->startNumber);
+}
