@@ -254,9 +254,10 @@ private:
     bool noBingo = true;
     int numberCount = 0;
     bool blackoutStarted = false;
-    // Where the game stands beyond the switches. `gameEnded`: `Gameover` ran, for good. `paused`: the
-    // pause page holds play; the resume* fields are what it found running, and `playDue` says the
-    // countdown ended under it, so that Resume starts play.
+    // Where the game stands beyond the switches. `gameEnded`: `Gameover` ran, for good.
+    // `paused`: the pause page holds play; the resume* fields are what it found running (or what
+    // was started under it), and `playDue` says the countdown ended under it, so that Resume
+    // starts play.
     bool gameEnded = false;
     bool paused = false;
     bool resumeBallCalling = false;
