@@ -57,6 +57,9 @@ void KeyboardNavigator::update() {
         ringShown_ = false;
         placeRing();
     }
+    // A full-screen advert or form covers the app and keeps the keys to itself.
+    if (engine().covered())
+        return;
     bool used = false;
     for (Key key :
          {Key::Left, Key::Right, Key::Up, Key::Down, Key::Enter, Key::Space, Key::Tab, Key::B, Key::P}) {
