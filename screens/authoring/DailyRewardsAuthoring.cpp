@@ -33,6 +33,8 @@ constexpr float rowTextX = -200;
 constexpr float rowTextWidth = 400;
 constexpr float iconSize = 120;
 constexpr float iconSpacing = 12;
+constexpr Vec2 unlockPopupPosition{0, 560};
+constexpr Vec2 unlockPopupSize{800, 360};
 
 // --- content ---
 
@@ -76,6 +78,9 @@ engine::Prefab rowTemplate() {
 
                 auto& day = label(row, "DayText", {rowTextX, 58}, {rowTextWidth, 76}, "Day", 58, ink);
                 day.horizontalAlign = render::HorizontalAlign::Left;
+                auto& count = label(row, "GamesCountText", {-100, 58}, {200, 50}, "", 34, ink);
+                count.horizontalAlign = render::HorizontalAlign::Right;
+                count.wrap = false;
                 auto& required =
                     label(row, "GamesRequiredText", {rowTextX, -4}, {rowTextWidth, 50}, "", 32, softInk);
                 required.horizontalAlign = render::HorizontalAlign::Left;
@@ -150,6 +155,30 @@ Object& buildPanel(Object& parent, DailyRewardsManager& manager) {
     return panel;
 }
 
+// The popup that names a completed step's rewards; a tap anywhere on it closes it.
+void buildUnlockPopup(Object& parent, DailyRewardsManager& manager) {
+    Object& popup = place(parent, "unlockPopup", unlockPopupPosition, unlockPopupSize);
+    image(popup, "panel_popup", panelFallback);
+    button(popup, call(manager, &DailyRewardsManager::HideUnlockPopup));
+    popInOnShow(popup, 0.35f);
+    auto& title = label(popup, "Title", {0, 110}, {700, 80}, "", 56, ink);
+    title.wrap = false;
+    auto& text = message(popup, "Message", {-80, -40}, {500, 160}, "", 38);
+    text.horizontalAlign = render::HorizontalAlign::Left;
+    Object& icons = place(popup, "Icons", {250, -40}, {200, 200});
+    for (int i = 0; i < 3; ++i) {
+        auto& icon = decoration(
+            place(icons, fmt::format("Icon_{}", i), {-30.0f + 30.0f * static_cast<float>(i), 0}, {110, 110}),
+            "reward_tile", Color::hex(0xF4EFFF));
+        icon.preserveAspect = true;
+        manager.unlockPopupIcons.push_back(engine::ref(&icon));
+    }
+    manager.unlockPopup = popup.handle();
+    manager.unlockPopupTitle = engine::ref(&title);
+    manager.unlockPopupText = engine::ref(&text);
+    popup.setActive(false);
+}
+
 } // namespace
 
 std::vector<render::SpriteRef> rewardBackgroundSprites() {
@@ -166,6 +195,7 @@ DailyRewardsManager& buildDailyRewards(Object& parent) {
     manager.dayRewardTemplate = rowTemplate();
     manager.rewardTemplate = iconTemplate();
     manager.dailyRewardsPanel = buildPanel(parent, manager).handle();
+    buildUnlockPopup(parent, manager);
     return manager;
 }
 
