@@ -148,20 +148,22 @@ void App::frame(double seconds) {
     }
 }
 
-bool App::screenshot(const std::filesystem::path& file) {
+bool App::screenshot(const std::filesystem::path& file, bool wholeWindow) {
     backend_->beginFrame();
     render::SceneRenderer::render(*engine_, backend_->painter());
-    bool saved = backend_->savePng(file);
+    bool saved = wholeWindow ? backend_->saveWindowPng(file) : backend_->savePng(file);
     if (!options_.headless)
         backend_->present();
     return saved;
 }
 
 int App::runScript() {
-    engine::ScriptDriver driver(*engine_,
-                                {[this](double step) { frame(step); },
-                                 [this](const std::filesystem::path& file) { return screenshot(file); }},
-                                options_.step);
+    engine::ScriptDriver driver(
+        *engine_,
+        {[this](double step) { frame(step); },
+         [this](const std::filesystem::path& file) { return screenshot(file, false); },
+         [this](const std::filesystem::path& file) { return screenshot(file, true); }},
+        options_.step);
     int result = 0;
     const std::string source = options_.script.value_or("-");
     if (source == "-") {

@@ -269,11 +269,12 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             for (const auto& entry : Log::takeNewLines())
                 lines.push_back({{"level", Log::levelName(entry.level)}, {"text", entry.text}});
             answer["lines"] = lines;
-        } else if (command == "screenshot") {
+        } else if (command == "screenshot" || command == "screenshot-window") {
             std::string file = restAfterWords(line, 1);
             if (file.empty())
-                throw CommandError("usage: screenshot FILE");
-            if (!hooks_.screenshot || !hooks_.screenshot(file))
+                throw CommandError(fmt::format("usage: {} FILE", command));
+            const auto& shoot = command == "screenshot" ? hooks_.screenshot : hooks_.windowScreenshot;
+            if (!shoot || !shoot(file))
                 throw CommandError(fmt::format("could not write the screenshot to '{}'", file));
             answer["file"] = file;
         } else if (command == "scene") {

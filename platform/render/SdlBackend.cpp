@@ -16,6 +16,12 @@ namespace render {
 namespace {
 
 constexpr Uint32 rumbleMilliseconds = 40;
+// The bars' blur: the frame is drawn at this fraction of its size and stretched back.
+constexpr int barBlurDivisor = 16;
+// A bar continues the outermost column of the blurred frame: the game area's outer 1/16.
+constexpr int barStripColumns = 1;
+// The bars are dimmed by black at this alpha, so that the game area stands out.
+constexpr Uint8 barDimAlpha = 110;
 
 bool isBackKey(SDL_Scancode scancode) {
     return scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK;
@@ -149,6 +155,7 @@ SdlBackend::~SdlBackend() {
         engine::Haptics::setRumbleHandler({});
     closeController();
     painter_.reset();
+    dropBarTargets();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
     if (window_)
@@ -303,6 +310,7 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
         break;
     case SDL_RENDER_DEVICE_RESET:
         painter_->dropTextures();
+        dropBarTargets();
         break;
     case SDL_CONTROLLERDEVICEADDED:
         if (controllerId_ < 0)
@@ -345,19 +353,101 @@ void SdlBackend::rumble() {
 // --- frames ---
 
 void SdlBackend::beginFrame() {
-    SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
-    SDL_RenderSetViewport(renderer_, &game);
+    const bool bars = area_.x > 0 || area_.y > 0;
+    composePending_ = bars && prepareBarTargets();
+    if (composePending_) {
+        SDL_SetRenderTarget(renderer_, frameTarget_);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    } else {
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
+        SDL_RenderSetViewport(renderer_, &game);
+    }
     painter_->beginFrame();
 }
 
+bool SdlBackend::prepareBarTargets() {
+    if (frameTarget_ && targetWidth_ == area_.width && targetHeight_ == area_.height)
+        return true;
+    dropBarTargets();
+    if (!SDL_RenderTargetSupported(renderer_) || area_.width <= 0 || area_.height <= 0)
+        return false;
+    frameTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     area_.width, area_.height);
+    blurTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    std::max(1, area_.width / barBlurDivisor),
+                                    std::max(1, area_.height / barBlurDivisor));
+    if (!frameTarget_ || !blurTarget_) {
+        engine::Log::warning(fmt::format("SdlBackend: black bars, no target texture: {}", SDL_GetError()));
+        dropBarTargets();
+        return false;
+    }
+    SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(blurTarget_, SDL_ScaleModeLinear);
+    targetWidth_ = area_.width;
+    targetHeight_ = area_.height;
+    return true;
+}
+
+void SdlBackend::dropBarTargets() {
+    if (frameTarget_)
+        SDL_DestroyTexture(frameTarget_);
+    if (blurTarget_)
+        SDL_DestroyTexture(blurTarget_);
+    frameTarget_ = nullptr;
+    blurTarget_ = nullptr;
+    targetWidth_ = 0;
+    targetHeight_ = 0;
+}
+
+void SdlBackend::composeBars() {
+    if (!composePending_)
+        return;
+    composePending_ = false;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_SetRenderTarget(renderer_, blurTarget_);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
+
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    int blurWidth = 0;
+    int blurHeight = 0;
+    SDL_QueryTexture(blurTarget_, nullptr, nullptr, &blurWidth, &blurHeight);
+    const int strip = std::min(barStripColumns, blurWidth);
+    const SDL_Rect leftSource{0, 0, strip, blurHeight};
+    const SDL_Rect rightSource{blurWidth - strip, 0, strip, blurHeight};
+    const SDL_Rect leftBar{0, 0, area_.x, outputHeight};
+    const int rightStart = area_.x + area_.width;
+    const SDL_Rect rightBar{rightStart, 0, outputWidth - rightStart, outputHeight};
+    SDL_RenderCopy(renderer_, blurTarget_, &leftSource, &leftBar);
+    SDL_RenderCopy(renderer_, blurTarget_, &rightSource, &rightBar);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, barDimAlpha);
+    SDL_RenderFillRect(renderer_, &leftBar);
+    SDL_RenderFillRect(renderer_, &rightBar);
+    const SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
+    SDL_RenderCopy(renderer_, frameTarget_, nullptr, &game);
+    SDL_RenderSetViewport(renderer_, &game);
+}
+
 void SdlBackend::present() {
+    composeBars();
     SDL_RenderPresent(renderer_);
 }
 
 std::vector<std::uint8_t> SdlBackend::readPixels() {
+    composeBars();
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(area_.width) *
                                      static_cast<std::size_t>(area_.height) * 4);
     if (pixels.empty())
@@ -380,6 +470,32 @@ bool SdlBackend::savePng(const std::filesystem::path& path) {
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), area_.width, area_.height, 32,
                                                             area_.width * 4, SDL_PIXELFORMAT_RGBA32);
     bool saved = image && IMG_SavePNG(image, path.string().c_str()) == 0;
+    if (!saved)
+        engine::Log::warning(fmt::format("SdlBackend: cannot save {}: {}", path.string(), IMG_GetError()));
+    SDL_FreeSurface(image);
+    return saved;
+}
+
+bool SdlBackend::saveWindowPng(const std::filesystem::path& path) {
+    composeBars();
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (pixels.empty())
+        return false;
+    SDL_RenderSetViewport(renderer_, nullptr);
+    const bool read =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) == 0;
+    const SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
+    SDL_RenderSetViewport(renderer_, &game);
+    if (!read) {
+        engine::Log::warning(fmt::format("SdlBackend: cannot read the pixels: {}", SDL_GetError()));
+        return false;
+    }
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+    const bool saved = image && IMG_SavePNG(image, path.string().c_str()) == 0;
     if (!saved)
         engine::Log::warning(fmt::format("SdlBackend: cannot save {}: {}", path.string(), IMG_GetError()));
     SDL_FreeSurface(image);
