@@ -72,24 +72,24 @@ void KeyboardNavigator::update() {
         case Key::Space: {
             engine::Object* target = focused_.get();
             engine::Button* button = target ? target->getComponent<engine::Button>() : nullptr;
-            if (button && tappable(*button))
-                press(*button);
-            else
-                move(Key::Down); // no focus yet: the first key only shows where it is
+            if (lostFocus())
+                refocus(); // no focus yet: the first key only shows where it is
+            else if (button && tappable(*button))
+                press(*button, Focus::Moves);
             break;
         }
         case Key::B:
             if (engine::Button* button = claimButton.get(); button && tappable(*button))
-                press(*button);
+                press(*button, Focus::Stays);
             break;
         case Key::P:
             if (engine::Button* button = pauseButton.get(); button && tappable(*button))
-                press(*button);
+                press(*button, Focus::Stays);
             break;
         case Key::Tab:
             for (const auto& tab : cardTabs)
                 if (engine::Button* button = tab.get(); button && tappable(*button)) {
-                    press(*button);
+                    press(*button, Focus::Stays);
                     break;
                 }
             break;
@@ -100,24 +100,42 @@ void KeyboardNavigator::update() {
     }
     if (used)
         ringShown_ = true;
+    // A panel that opened over the focused button (or a card that went out of view) takes the
+    // focus to what can be tapped now.
+    // Until a key moves it, a focus placed this way keeps following the first choice, so that a
+    // panel still popping in gets its first button once it stands.
+    if (ringShown_ && (autoFocused_ || lostFocus()))
+        refocus();
     placeRing();
+}
+
+bool KeyboardNavigator::lostFocus() const {
+    engine::Object* target = focused_.get();
+    if (!target || !target->activeInHierarchy())
+        return true;
+    // Covered by something else; a button that only takes no input for a moment (a card sliding
+    // into view) keeps the focus.
+    const engine::Object* hit = engine().hitTest(target->worldRect().center());
+    return !isDescendantOrSelf(hit, *target);
+}
+
+void KeyboardNavigator::refocus() {
+    autoFocused_ = true;
+    for (const auto& first : firstFocus)
+        if (engine::Button* button = first.get(); button && tappable(*button)) {
+            focused_ = button->object().handle();
+            return;
+        }
+    const std::vector<engine::Button*> buttons = tappableButtons();
+    focused_ = buttons.empty() ? engine::WeakRef<engine::Object>() : buttons.front()->object().handle();
 }
 
 void KeyboardNavigator::move(engine::Key key) {
     const std::vector<engine::Button*> buttons = tappableButtons();
     engine::Object* from = focused_.get();
-    const bool fromLive = from && std::any_of(buttons.begin(), buttons.end(), [from](engine::Button* button) {
-                              return &button->object() == from;
-                          });
-    if (!fromLive) {
+    if (!from || lostFocus()) {
         // The first key (or one after the focused button went away) focuses the first choice.
-        for (const auto& first : firstFocus)
-            if (engine::Button* button = first.get(); button && tappable(*button)) {
-                focused_ = button->object().handle();
-                return;
-            }
-        if (!buttons.empty())
-            focused_ = buttons.front()->object().handle();
+        refocus();
         return;
     }
     const engine::Vec2 origin = from->worldRect().center();
@@ -139,12 +157,17 @@ void KeyboardNavigator::move(engine::Key key) {
             best = button;
         }
     }
-    if (best)
+    if (best) {
         focused_ = best->object().handle();
+        autoFocused_ = false;
+    }
 }
 
-void KeyboardNavigator::press(engine::Button& button) {
-    focused_ = button.object().handle();
+void KeyboardNavigator::press(engine::Button& button, Focus focus) {
+    if (focus == Focus::Moves) {
+        focused_ = button.object().handle();
+        autoFocused_ = false;
+    }
     // The same press and release as a tap, so the button gives its press feedback.
     const engine::WeakRef<engine::Button> live = engine::ref(&button);
     button.pointerDown();

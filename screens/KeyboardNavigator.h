@@ -33,10 +33,16 @@ protected:
 private:
     std::vector<engine::Button*> tappableButtons() const;
     bool tappable(const engine::Button& button) const;
+    enum class Focus { Moves, Stays };
     void move(engine::Key key);
-    void press(engine::Button& button);
+    // Focuses the first tappable of `firstFocus`, else the first tappable button in tree order.
+    void refocus();
+    // The focused button is gone, hidden or covered.
+    bool lostFocus() const;
+    void press(engine::Button& button, Focus focus);
     void placeRing();
 
     engine::WeakRef<engine::Object> focused_;
     bool ringShown_ = false;
+    bool autoFocused_ = false; // placed by `refocus`, not by a key
 };
