@@ -33,20 +33,24 @@ engine::Vec2 direction(engine::Key key) {
 
 } // namespace
 
-bool KeyboardNavigator::tappable(const engine::Button& button) const {
-    if (!button.isActiveAndEnabled() || !button.acceptsInput())
+bool KeyboardNavigator::reachable(const engine::Button& button) const {
+    if (!button.isActiveAndEnabled())
         return false;
     const engine::Object* hit = engine().hitTest(button.object().worldRect().center());
     return isDescendantOrSelf(hit, button.object());
 }
 
-std::vector<engine::Button*> KeyboardNavigator::tappableButtons() const {
+bool KeyboardNavigator::tappable(const engine::Button& button) const {
+    return button.acceptsInput() && reachable(button);
+}
+
+std::vector<engine::Button*> KeyboardNavigator::reachableButtons() const {
     std::vector<engine::Button*> all;
     engine().sceneRoot().getComponentsInChildren(all);
     engine().keptRoot().getComponentsInChildren(all);
     std::vector<engine::Button*> live;
     for (engine::Button* button : all)
-        if (tappable(*button))
+        if (reachable(*button))
             live.push_back(button);
     return live;
 }
@@ -122,16 +126,19 @@ bool KeyboardNavigator::lostFocus() const {
 void KeyboardNavigator::refocus() {
     autoFocused_ = true;
     for (const auto& first : firstFocus)
-        if (engine::Button* button = first.get(); button && tappable(*button)) {
+        if (engine::Button* button = first.get(); button && reachable(*button)) {
             focused_ = button->object().handle();
             return;
         }
-    const std::vector<engine::Button*> buttons = tappableButtons();
+    std::vector<engine::Button*> buttons = reachableButtons();
+    // A button that takes taps comes before one that does not (a locked powerup).
+    std::stable_partition(buttons.begin(), buttons.end(),
+                          [](const engine::Button* button) { return button->acceptsInput(); });
     focused_ = buttons.empty() ? engine::WeakRef<engine::Object>() : buttons.front()->object().handle();
 }
 
 void KeyboardNavigator::move(engine::Key key) {
-    const std::vector<engine::Button*> buttons = tappableButtons();
+    const std::vector<engine::Button*> buttons = reachableButtons();
     engine::Object* from = focused_.get();
     if (!from || lostFocus()) {
         // The first key (or one after the focused button went away) focuses the first choice.

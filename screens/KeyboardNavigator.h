@@ -8,9 +8,9 @@
 
 #include <vector>
 
-// Keyboard play. The arrow keys move a focus over the buttons the player could tap now (the card's
-// cells, the bingo button, the pause button, the buttons of an open panel): to the nearest one in
-// the arrow's direction. Enter or Space taps the focused button; B taps the bingo button, P the
+// Keyboard play. The arrow keys move a focus over the buttons the player sees now (the card's cells,
+// daubed ones too, the bingo button, the pause button, the buttons of an open panel): to the nearest
+// one in the arrow's direction. Enter or Space taps the focused button; B taps the bingo button, P the
 // pause button and Tab the tab of the other card, whenever the player could tap them. Escape stays
 // the back key and is not handled here. A button counts as tappable when it takes input and a tap
 // at its centre would reach it, so whatever covers the screen (a panel, an advert) keeps the focus
@@ -31,8 +31,11 @@ protected:
     void update() override;
 
 private:
-    std::vector<engine::Button*> tappableButtons() const;
+    // Shown and not covered: the focus may rest on it (a daubed cell, the current card's tab).
+    bool reachable(const engine::Button& button) const;
+    // Reachable and taking input: Enter, Space and the shortcuts press it.
     bool tappable(const engine::Button& button) const;
+    std::vector<engine::Button*> reachableButtons() const;
     enum class Focus { Moves, Stays };
     void move(engine::Key key);
     // Focuses the first tappable of `firstFocus`, else the first tappable button in tree order.
