@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -170,6 +171,10 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             } else {
                 answer["tree"] = {describe(engine_.sceneRoot()), describe(engine_.keptRoot())};
             }
+        } else if (command == "buttons") {
+            requireArgs(words, 0, 0, "buttons");
+            answer["scene"] = engine_.activeSceneIndex();
+            answer["buttons"] = tappableButtons();
         } else if (command == "inspect") {
             requireArgs(words, 1, 1, "inspect NAME");
             answer["name"] = words[1];
@@ -276,6 +281,32 @@ nlohmann::json ScriptDriver::runFrames(long frames) {
     for (long i = 0; i < frames && !engine_.quitRequested(); ++i)
         hooks_.runFrame(step_);
     return {{"time", engine_.time().time}, {"frame", engine_.time().frameCount}};
+}
+
+nlohmann::json ScriptDriver::tappableButtons() const {
+    nlohmann::json buttons = nlohmann::json::array();
+    std::function<void(const Object&)> visit = [&](const Object& object) {
+        if (!object.activeInHierarchy())
+            return;
+        if (const auto* button = object.getComponent<Button>(); button && button->enabled()) {
+            // The tap at the centre must land on this button: the object hit there, or the nearest
+            // button above it, is this one.
+            const Object* at = engine_.hitTest(object.worldRect().center());
+            while (at && at != &object && !at->getComponent<Button>())
+                at = at->parent();
+            if (at == &object) {
+                const Text* label = object.getComponentInChildren<Text>();
+                buttons.push_back({{"path", object.path()},
+                                   {"accepts", button->acceptsInput()},
+                                   {"text", label ? label->text : std::string()}});
+            }
+        }
+        for (const auto& child : object.children())
+            visit(*child);
+    };
+    visit(engine_.sceneRoot());
+    visit(engine_.keptRoot());
+    return buttons;
 }
 
 Object& ScriptDriver::requireObject(const std::string& path) const {
