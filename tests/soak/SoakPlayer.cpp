@@ -42,8 +42,8 @@ std::string describeStatus(int status) {
 std::string today(int offsetDays) {
     using namespace std::chrono;
     const year_month_day date(floor<days>(system_clock::now()) + days(offsetDays));
-    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                       static_cast<unsigned>(date.day()));
+    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
+                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
 }
 
 } // namespace
@@ -95,13 +95,15 @@ int SoakPlayer::run() {
         playRun(index, seeds() % 1'000'000'000);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    std::cout << fmt::format("soak: {} runs, {} games started, {} finished, {} commands, {} faults in {:.0f} s\n",
-                             runs_, gamesStarted_, gamesFinished_, commands_, faults_.size(), elapsed);
+    std::cout << fmt::format(
+        "soak: {} runs, {} games started, {} finished, {} commands, {} faults in {:.0f} s\n", runs_,
+        gamesStarted_, gamesFinished_, commands_, faults_.size(), elapsed);
     bool failing = false;
     for (const auto& [kind, count] : faultKinds_) {
         const bool tolerated = options_.tolerated.count(kind) > 0;
         failing = failing || !tolerated;
-        std::cout << fmt::format("soak:   {:<22} {:>5}{}\n", kind, count, tolerated ? "  (tolerated: known)" : "");
+        std::cout << fmt::format("soak:   {:<22} {:>5}{}\n", kind, count,
+                                 tolerated ? "  (tolerated: known)" : "");
     }
     return failing ? 1 : 0;
 }
@@ -126,8 +128,8 @@ void SoakPlayer::record(const std::string& kind, const std::string& detail, std:
         std::ofstream about(fault.folder / "fault.txt");
         about << kind << ": " << detail << "\nseed " << seed << "\nreplay: " << replay << "\n";
     }
-    std::cout << fmt::format("soak: FAULT {} (seed {}, after {} commands): {}\n      replay: {}\n", kind, seed,
-                             game.commandLog().size(), detail, replay)
+    std::cout << fmt::format("soak: FAULT {} (seed {}, after {} commands): {}\n      replay: {}\n", kind,
+                             seed, game.commandLog().size(), detail, replay)
               << std::flush;
     faults_.push_back(std::move(fault));
     ++faultKinds_[kind];
@@ -136,19 +138,27 @@ void SoakPlayer::record(const std::string& kind, const std::string& detail, std:
 void SoakPlayer::playRun(int index, std::uint64_t seed) {
     ++runs_;
     std::mt19937_64 random(seed);
-    auto chance = [&](double probability) { return std::uniform_real_distribution<double>(0, 1)(random) < probability; };
-    auto pick = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
-    auto between = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    auto chance = [&](double probability) {
+        return std::uniform_real_distribution<double>(0, 1)(random) < probability;
+    };
+    auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    auto between = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
 
     const std::filesystem::path folder = options_.workDir / fmt::format("run-{}", index);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "data");
-    std::vector<std::string> arguments{"--headless", "--script", "-", "--data-dir", (folder / "data").string(),
-                                       "--seed",     std::to_string(seed)};
+    std::vector<std::string> arguments{
+        "--headless", "--script",          "-", "--data-dir", (folder / "data").string(),
+        "--seed",     std::to_string(seed)};
     // Half the runs open on the game scene in a chosen mode; the others start up and go through
     // the menu and its mode picker.
     if (chance(0.5)) {
-        arguments.insert(arguments.end(), {"--scene", "2", "--mode", kModeOptions[pick(kModeOptions.size())]});
+        arguments.insert(arguments.end(),
+                         {"--scene", "2", "--mode", kModeOptions[pick(kModeOptions.size())]});
     }
     GameProcess game(options_.game, arguments, folder / "stderr.log");
     if (!game.started()) {
@@ -166,16 +176,17 @@ void SoakPlayer::playRun(int index, std::uint64_t seed) {
         if (!answer) {
             if (!quitExpected) {
                 const int status = game.finish();
-                record("crash", fmt::format("the game ended at '{}' ({})\n{}", command, describeStatus(status),
-                                            game.errorTail(30)),
+                record("crash",
+                       fmt::format("the game ended at '{}' ({})\n{}", command, describeStatus(status),
+                                   game.errorTail(30)),
                        seed, game, arguments);
             }
             alive = false;
             return std::nullopt;
         }
         if (!answer->value("ok", false)) {
-            record("command-refused", fmt::format("'{}' was answered {}", command, answer->dump()), seed, game,
-                   arguments);
+            record("command-refused", fmt::format("'{}' was answered {}", command, answer->dump()), seed,
+                   game, arguments);
             alive = false;
             return std::nullopt;
         }
@@ -242,7 +253,8 @@ void SoakPlayer::playRun(int index, std::uint64_t seed) {
                 return path.starts_with("HouseAdverts/") && !path.starts_with("HouseAdverts/Banner");
             });
             if (score < 0)
-                record("score-negative", fmt::format("the running score is {}", score), seed, game, arguments);
+                record("score-negative", fmt::format("the running score is {}", score), seed, game,
+                       arguments);
 
             // Play stands still under the pause page, under a full-screen advert and after the
             // game ended: no ball is called and the clock does not move between two looks.
@@ -274,8 +286,8 @@ void SoakPlayer::playRun(int index, std::uint64_t seed) {
                 const int total = (*summary)["state"]["totalScore"].get<int>();
                 bestTotal = std::max(bestTotal, total);
                 if (total < 0)
-                    record("score-negative", fmt::format("the game finished with a total of {}", total), seed, game,
-                           arguments);
+                    record("score-negative", fmt::format("the game finished with a total of {}", total), seed,
+                           game, arguments);
                 if ((*stored)["int"].get<int>() != bestTotal)
                     record("best-mismatch",
                            fmt::format("the stored all-time best is {}, the best finished total {}",
@@ -296,8 +308,8 @@ void SoakPlayer::playRun(int index, std::uint64_t seed) {
             }
             if (!over && watch.steps > kMeddlingSteps + kFinishingSteps) {
                 record("no-game-over",
-                       fmt::format("no game over after {} steps, the last {} of them only waiting", watch.steps,
-                                   kFinishingSteps),
+                       fmt::format("no game over after {} steps, the last {} of them only waiting",
+                                   watch.steps, kFinishingSteps),
                        seed, game, arguments);
                 break;
             }
@@ -309,8 +321,8 @@ void SoakPlayer::playRun(int index, std::uint64_t seed) {
         if (finishing) {
             // Stop meddling: resume, decline the extra time, leave for the menu, or wait.
             std::optional<std::string> way;
-            for (std::string_view tail : {"submitBtn", "noThanksButton", "EndNow_ResumeBtn", "ResumeBtn", "CloseButton",
-                                          "CloseBtn", "closeButton"})
+            for (std::string_view tail : {"submitBtn", "noThanksButton", "EndNow_ResumeBtn", "ResumeBtn",
+                                          "CloseButton", "CloseBtn", "closeButton"})
                 if (!way)
                     way = findButton(tail);
             done = send(way ? "tap " + *way : fmt::format("advance {:.2f}", between(0.5, 3)));
@@ -322,7 +334,8 @@ void SoakPlayer::playRun(int index, std::uint64_t seed) {
             if (scene == 2)
                 for (std::size_t i = 0; i < buttons.size(); ++i)
                     if (contains(buttons[i], "Grid/") &&
-                        std::find(called.begin(), called.end(), std::atoi(cellTexts[i].c_str())) != called.end() &&
+                        std::find(called.begin(), called.end(), std::atoi(cellTexts[i].c_str())) !=
+                            called.end() &&
                         !cellTexts[i].empty())
                         goodDaubs.push_back(buttons[i]);
             const auto play = findButton("playBtn");
@@ -371,8 +384,8 @@ void SoakPlayer::playRun(int index, std::uint64_t seed) {
         send("quit");
     const int status = game.finish();
     const std::string tail = game.errorTail(40);
-    const bool sanitizer = contains(tail, "ERROR: AddressSanitizer") || contains(tail, "ERROR: LeakSanitizer") ||
-                           contains(tail, "runtime error:");
+    const bool sanitizer = contains(tail, "ERROR: AddressSanitizer") ||
+                           contains(tail, "ERROR: LeakSanitizer") || contains(tail, "runtime error:");
     if ((alive || quitExpected) && (sanitizer || !WIFEXITED(status) || WEXITSTATUS(status) != 0))
         record("crash", fmt::format("the game ended with {}\n{}", describeStatus(status), tail), seed, game,
                arguments);
