@@ -259,6 +259,44 @@ std::string_view urgencyFor(NotificationImportance importance) {
 
 } // namespace
 
+NotificationStoreReading parseNotificationStore(std::string_view text) {
+    try {
+        const json store = json::parse(text);
+        if (!store.is_object() || store.at("format").get<int>() != kFormat)
+            throw StoreError("not a notification store of format " + std::to_string(kFormat));
+        NotificationStoreContent content;
+        for (const json& value : store.at("channels"))
+            content.channels.push_back(channelFrom(value));
+        for (const json& value : store.at("scheduled"))
+            content.scheduled.push_back(scheduledFrom(value));
+        for (const json& value : store.at("delivered"))
+            content.delivered.push_back(deliveredFrom(value));
+        content.nextId = store.at("nextId").get<int>();
+        for (const ScheduledNotification& entry : content.scheduled)
+            if (entry.id >= content.nextId)
+                throw StoreError(fmt::format("notification {} is not below the next identifier {}", entry.id,
+                                             content.nextId));
+        return {std::move(content), {}};
+    } catch (const std::exception& problem) {
+        return {std::nullopt, problem.what()};
+    }
+}
+
+std::string formatNotificationStore(const NotificationStoreContent& content) {
+    json store = {{"format", kFormat},
+                  {"nextId", content.nextId},
+                  {"channels", json::array()},
+                  {"scheduled", json::array()},
+                  {"delivered", json::array()}};
+    for (const NotificationChannel& channel : content.channels)
+        store["channels"].push_back(channelJson(channel));
+    for (const ScheduledNotification& entry : content.scheduled)
+        store["scheduled"].push_back(scheduledJson(entry));
+    for (const DeliveredNotification& record : content.delivered)
+        store["delivered"].push_back(deliveredJson(record));
+    return store.dump(2) + "\n";
+}
+
 NotificationService::NotificationService() : openedAt_(toLocal(system_clock::now())) {}
 
 NotificationService::~NotificationService() = default;
@@ -310,59 +348,33 @@ void NotificationService::load() {
         file_.clear();
         return;
     }
-    try {
-        const json store = json::parse(bytes);
-        if (!store.is_object() || store.at("format").get<int>() != kFormat)
-            throw StoreError("not a notification store of format " + std::to_string(kFormat));
-        std::vector<NotificationChannel> channels;
-        for (const json& value : store.at("channels"))
-            channels.push_back(channelFrom(value));
-        std::vector<ScheduledNotification> scheduled;
-        for (const json& value : store.at("scheduled"))
-            scheduled.push_back(scheduledFrom(value));
-        std::vector<DeliveredNotification> delivered;
-        for (const json& value : store.at("delivered"))
-            delivered.push_back(deliveredFrom(value));
-        const int nextId = store.at("nextId").get<int>();
-        for (const ScheduledNotification& entry : scheduled)
-            if (entry.id >= nextId)
-                throw StoreError(
-                    fmt::format("notification {} is not below the next identifier {}", entry.id, nextId));
-        channels_ = std::move(channels);
-        scheduled_ = std::move(scheduled);
-        delivered_ = std::move(delivered);
-        nextId_ = nextId;
-    } catch (const std::exception& problem) {
+    NotificationStoreReading reading = parseNotificationStore(bytes);
+    if (reading.content) {
+        channels_ = std::move(reading.content->channels);
+        scheduled_ = std::move(reading.content->scheduled);
+        delivered_ = std::move(reading.content->delivered);
+        nextId_ = reading.content->nextId;
+    } else {
         const std::filesystem::path aside = damagedFileAside(file_);
         std::filesystem::rename(file_, aside, failure);
         if (failure) {
             Log::error(fmt::format("Notification store '{}' is unreadable ({}) and could not be moved aside "
                                    "({}); notifications are kept in memory only",
-                                   file_.string(), problem.what(), failure.message()));
+                                   file_.string(), reading.problem, failure.message()));
             file_.clear();
             return;
         }
         Log::error(fmt::format(
             "Notification store '{}' was unreadable ({}); moved it aside to '{}' and started a fresh one",
-            file_.string(), problem.what(), aside.string()));
+            file_.string(), reading.problem, aside.string()));
     }
 }
 
 void NotificationService::save() const {
     if (file_.empty())
         return;
-    json store = {{"format", kFormat},
-                  {"nextId", nextId_},
-                  {"channels", json::array()},
-                  {"scheduled", json::array()},
-                  {"delivered", json::array()}};
-    for (const NotificationChannel& channel : channels_)
-        store["channels"].push_back(channelJson(channel));
-    for (const ScheduledNotification& entry : scheduled_)
-        store["scheduled"].push_back(scheduledJson(entry));
-    for (const DeliveredNotification& record : delivered_)
-        store["delivered"].push_back(deliveredJson(record));
-    const std::string failure = writeAtomically(file_, store.dump(2) + "\n");
+    const std::string failure =
+        writeAtomically(file_, formatNotificationStore({channels_, scheduled_, delivered_, nextId_}));
     if (!failure.empty())
         Log::error("Could not save the notifications: " + failure);
 }
