@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const engine::ScheduledNotification& entry : first.content->scheduled) {
         if (entry.id < 1 || entry.id >= first.content->nextId)
             __builtin_trap();
-        if (entry.notification.repeatInterval && *entry.notification.repeatInterval <= std::chrono::seconds(0))
+        if (entry.notification.repeatInterval &&
+            *entry.notification.repeatInterval <= std::chrono::seconds(0))
             __builtin_trap();
     }
     const engine::NotificationStoreReading again =

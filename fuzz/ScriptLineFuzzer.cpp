@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     for (std::size_t count = 0; count <= line->words.size(); ++count) {
         const std::string rest = engine::restAfterWords(line->text, count);
-        if (rest.size() > line->text.size() || line->text.compare(line->text.size() - rest.size(), rest.size(), rest) != 0)
+        if (rest.size() > line->text.size() ||
+            line->text.compare(line->text.size() - rest.size(), rest.size(), rest) != 0)
             __builtin_trap();
     }
     for (const std::string& word : line->words) {

@@ -6,13 +6,13 @@
 namespace engine {
 
 std::optional<ScriptLine> readScriptLine(std::string_view raw) {
-    const auto first = raw.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos || raw[first] == '#')
-        return std::nullopt;
     ScriptLine line{std::string(raw), {}};
     if (!line.text.empty() && line.text.back() == '\r')
         line.text.pop_back();
     line.words = scriptWords(line.text);
+    // A line of white space only (vertical tabs and form feeds too) is blank.
+    if (line.words.empty() || line.words.front().front() == '#')
+        return std::nullopt;
     return line;
 }
 

@@ -23,7 +23,7 @@ struct ScriptCommandError : std::runtime_error {
 };
 
 // A line to run: its text without a trailing carriage return, and its words (the first is the
-// command). Blank lines and lines whose first word starts with '#' are none.
+// command). Lines without words and lines whose first word starts with '#' are none.
 struct ScriptLine {
     std::string text;
     std::vector<std::string> words;

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <stdexcept>
@@ -47,6 +48,23 @@ bool isUtf8(std::string_view text) {
     } catch (const json::type_error&) {
         return false;
     }
+}
+
+// A JSON integer within the range of `Integer`. Fractions and numbers out of range are refused:
+// converting them would truncate, or be undefined.
+template <class Integer> Integer integerFrom(const json& value) {
+    if (value.is_number_unsigned()) {
+        if (const auto number = value.get<std::uint64_t>();
+            number <= static_cast<std::uint64_t>(std::numeric_limits<Integer>::max()))
+            return static_cast<Integer>(number);
+    } else if (value.is_number_integer()) {
+        if (const auto number = value.get<std::int64_t>();
+            number >= std::numeric_limits<Integer>::min() && number <= std::numeric_limits<Integer>::max())
+            return static_cast<Integer>(number);
+    } else if (!value.is_number()) {
+        throw StoreError(fmt::format("{} where a number belongs", value.type_name()));
+    }
+    throw StoreError(fmt::format("{} is not an integer in the range of the store", value.dump()));
 }
 
 std::optional<int> digits(std::string_view text) {
@@ -135,13 +153,14 @@ NotificationChannel channelFrom(const json& value) {
         throw StoreError("a channel without an identifier");
     channel.name = value.at("name").get<std::string>();
     channel.description = value.at("description").get<std::string>();
-    channel.importance = importanceFrom(value.at("importance").get<int>());
+    channel.importance = importanceFrom(integerFrom<int>(value.at("importance")));
     channel.group = value.at("group").get<std::string>();
     channel.canBypassDnd = value.at("canBypassDnd").get<bool>();
     channel.canShowBadge = value.at("canShowBadge").get<bool>();
     channel.enableLights = value.at("enableLights").get<bool>();
     channel.enableVibration = value.at("enableVibration").get<bool>();
-    channel.vibrationPattern = value.at("vibrationPattern").get<std::vector<std::int64_t>>();
+    for (const json& length : value.at("vibrationPattern"))
+        channel.vibrationPattern.push_back(integerFrom<std::int64_t>(length));
     channel.lockScreenVisibility = visibilityFrom(value.at("lockScreenVisibility").get<std::string>());
     return channel;
 }
@@ -161,14 +180,14 @@ json scheduledJson(const ScheduledNotification& entry) {
 
 ScheduledNotification scheduledFrom(const json& value) {
     ScheduledNotification entry;
-    entry.id = value.at("id").get<int>();
+    entry.id = integerFrom<int>(value.at("id"));
     entry.channel = value.at("channel").get<std::string>();
     entry.notification.title = value.at("title").get<std::string>();
     entry.notification.text = value.at("text").get<std::string>();
     entry.notification.fireTime = localFrom(value.at("fireTime"));
     entry.nextFireTime = localFrom(value.at("nextFireTime"));
     if (const json& repeat = value.at("repeatSeconds"); !repeat.is_null()) {
-        const auto interval = seconds(repeat.get<std::int64_t>());
+        const auto interval = seconds(integerFrom<std::int64_t>(repeat));
         if (interval <= seconds(0))
             throw StoreError(fmt::format("notification {} repeats every {} s", entry.id, interval.count()));
         entry.notification.repeatInterval = interval;
@@ -191,7 +210,7 @@ json deliveredJson(const DeliveredNotification& record) {
 
 DeliveredNotification deliveredFrom(const json& value) {
     DeliveredNotification record;
-    record.id = value.at("id").get<int>();
+    record.id = integerFrom<int>(value.at("id"));
     record.channel = value.at("channel").get<std::string>();
     record.title = value.at("title").get<std::string>();
     record.text = value.at("text").get<std::string>();
@@ -262,7 +281,7 @@ std::string_view urgencyFor(NotificationImportance importance) {
 NotificationStoreReading parseNotificationStore(std::string_view text) {
     try {
         const json store = json::parse(text);
-        if (!store.is_object() || store.at("format").get<int>() != kFormat)
+        if (!store.is_object() || integerFrom<int>(store.at("format")) != kFormat)
             throw StoreError("not a notification store of format " + std::to_string(kFormat));
         NotificationStoreContent content;
         for (const json& value : store.at("channels"))
@@ -271,7 +290,7 @@ NotificationStoreReading parseNotificationStore(std::string_view text) {
             content.scheduled.push_back(scheduledFrom(value));
         for (const json& value : store.at("delivered"))
             content.delivered.push_back(deliveredFrom(value));
-        content.nextId = store.at("nextId").get<int>();
+        content.nextId = integerFrom<int>(store.at("nextId"));
         for (const ScheduledNotification& entry : content.scheduled)
             if (entry.id >= content.nextId)
                 throw StoreError(fmt::format("notification {} is not below the next identifier {}", entry.id,

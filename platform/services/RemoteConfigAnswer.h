@@ -17,7 +17,7 @@ struct RemoteConfigAnswer {
 };
 
 // Reads the body of a successful fetch. Anything but a JSON object (other JSON, text that is not
-// JSON, text that is not UTF-8) is refused with the reason.
+// JSON or not UTF-8, a number too large for a double) is refused with the reason.
 RemoteConfigAnswer parseRemoteConfigAnswer(std::string_view body);
 
 } // namespace engine
