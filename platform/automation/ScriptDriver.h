@@ -18,8 +18,9 @@ class Object;
 //   advance SECONDS | frames N            run frames at the fixed step
 //   tap PATH | press PATH | release PATH  pointer at the centre of an object
 //   drag PATH DX DY SECONDS               press, move by (DX, DY) canvas units, release
-//   key back | focus lost | focus gained
+//   key back|left|right|up|down|enter|space|tab|b|p | focus lost | focus gained
 //   tree [PATH]                           objects as JSON
+//   buttons                               the scene and the buttons a tap at their centre reaches
 //   inspect NAME                          public state of a live component, by class name
 //   get KEY | set KEY INT | set-string KEY TEXT
 //   date YYYY-MM-DD                       the local date from now on
@@ -59,6 +60,7 @@ public:
 
 private:
     nlohmann::json runFrames(long frames);
+    nlohmann::json tappableButtons() const;
     Object& requireObject(const std::string& path) const;
     Object& requireTappable(const std::string& path) const;
     void pointerAt(Object& object, int kind);
