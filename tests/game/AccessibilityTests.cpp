@@ -427,6 +427,10 @@ TEST_F(Accessibility, LargeNumbersAndHighContrastFitTheCellAndTheClock) {
     EXPECT_EQ(number->color, accesspalette::highContrastNumber);
     EXPECT_EQ(clockText->color, accesspalette::highContrastClock);
     EXPECT_EQ(cell(0, 1, 1).buttonImg->color, accesspalette::highContrastDaubTint);
+    // The header letters turn black or white by their disc, with no outline: black on red.
+    const auto* letterI = at("singleBoard/Card/Header/I/Letter").getComponent<engine::Text>();
+    EXPECT_EQ(letterI->color, accesspalette::black);
+    EXPECT_EQ(letterI->outline, 0);
 }
 
 // The chime and the pulse come exactly with the calls whose number stands undaubed on a card in
