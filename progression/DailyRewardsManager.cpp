@@ -284,11 +284,12 @@ void DailyRewardsManager::ShowUnlockPopup(const DailyReward& dailyReward) {
     if (auto* message = unlockPopupText.get())
         message->setText(names.empty() ? "Well played!" : "Unlocked: " + names);
     for (std::size_t i = 0; i < unlockPopupIcons.size(); ++i)
-        if (auto* icon = unlockPopupIcons[i].get()) {
+        if (Object* icon = unlockPopupIcons[i].get()) {
             const bool used = i < dailyReward.Rewards.size();
-            icon->object().setActive(used);
-            if (used)
-                icon->setSprite(dailyReward.Rewards[i].RewardImage);
+            icon->setActive(used);
+            if (Object* picture = icon->findChild("RewardImage"); picture && used)
+                if (auto* image = picture->getComponent<engine::Image>())
+                    image->setSprite(dailyReward.Rewards[i].RewardImage);
         }
     popup->setActive(true);
     cancelInvoke("HideUnlockPopup");

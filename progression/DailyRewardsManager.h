@@ -44,11 +44,12 @@ public:
     engine::WeakRef<engine::Object> scrollViewContent;
     engine::WeakRef<engine::Object> dailyRewardsPanel;
     // Authored: the popup that names what a completed step unlocked, its title and message, and
-    // the icons it shows the rewards with (one a reward, the surplus hidden).
+    // the icons it shows the rewards with (one a reward, the surplus hidden), each with a
+    // "RewardImage" child.
     engine::WeakRef<engine::Object> unlockPopup;
     engine::WeakRef<engine::Text> unlockPopupTitle;
     engine::WeakRef<engine::Text> unlockPopupText;
-    std::vector<engine::WeakRef<engine::Image>> unlockPopupIcons;
+    std::vector<engine::WeakRef<engine::Object>> unlockPopupIcons;
     // How long the unlock popup stays up unless it is tapped away.
     static constexpr double unlockPopupSeconds = 4;
 

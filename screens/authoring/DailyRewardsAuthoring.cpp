@@ -161,17 +161,21 @@ void buildUnlockPopup(Object& parent, DailyRewardsManager& manager) {
     image(popup, "panel_popup", panelFallback);
     button(popup, call(manager, &DailyRewardsManager::HideUnlockPopup));
     popInOnShow(popup, 0.35f);
-    auto& title = label(popup, "Title", {0, 110}, {700, 80}, "", 56, ink);
+    auto& title = label(popup, "Title", {0, 120}, {700, 80}, "", 56, ink);
     title.wrap = false;
-    auto& text = message(popup, "Message", {-80, -40}, {500, 160}, "", 38);
-    text.horizontalAlign = render::HorizontalAlign::Left;
-    Object& icons = place(popup, "Icons", {250, -40}, {200, 200});
+    auto& text = message(popup, "Message", {0, 25}, {720, 110}, "", 38);
+    // The icons line up side by side under the message, centred however many there are.
+    Object& icons = place(popup, "Icons", {0, -100}, {0, 110});
+    auto& row = icons.addComponent<engine::HorizontalLayoutGroup>();
+    row.spacing = 14;
+    row.fitWidthToChildren = true;
     for (int i = 0; i < 3; ++i) {
-        auto& icon = decoration(
-            place(icons, fmt::format("Icon_{}", i), {-30.0f + 30.0f * static_cast<float>(i), 0}, {110, 110}),
-            "reward_tile", Color::hex(0xF4EFFF));
-        icon.preserveAspect = true;
-        manager.unlockPopupIcons.push_back(engine::ref(&icon));
+        Object& tile = place(icons, fmt::format("Icon_{}", i), {0, 0}, {110, 110});
+        decoration(tile, "reward_tile", Color::hex(0xF4EFFF));
+        auto& picture = place(tile, "RewardImage", {0, 2}, {88, 88}).addComponent<engine::Image>();
+        picture.blocksTaps = false;
+        picture.preserveAspect = true;
+        manager.unlockPopupIcons.push_back(tile.handle());
     }
     manager.unlockPopup = popup.handle();
     manager.unlockPopupTitle = engine::ref(&title);
