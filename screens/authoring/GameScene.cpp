@@ -22,6 +22,7 @@
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
 #include "screens/GameOverPanel.h"
+#include "records/GameRecorder.h"
 #include "screens/MusicBtn.h"
 #include "screens/PausePage.h"
 #include "screens/SoundBtn.h"
@@ -820,6 +821,8 @@ void buildGameScene(Object& root) {
     // every rectangle under its object by `targetOffset`, and there is nothing there to move.
     Object& controllerObject = root.createChild("GameController");
     auto& game = controllerObject.addComponent<GameController>();
+    // Keeps the game's record: it hears the controller's events from the game's first deal on.
+    root.createChild("GameRecorder").addComponent<GameRecorder>();
     Object& clockObject = root.createChild("Timer");
     auto& clock = clockObject.addComponent<Timer>();
     AudioManager& audio = buildAudio(root);
