@@ -48,9 +48,23 @@ const std::vector<std::string> kGameColumns{"id",   "started_at", "date",  "mode
 
 constexpr int kBusyTimeoutMs = 1000;
 
+// A statement that failed: on an open file, the reason for a log line.
 struct Unusable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// A file that could not be opened for a reason that is not its contents (read-only, locked by
+// another process, a disk error): it is left as it is.
+struct Unavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Only a file that SQLite finds damaged (or that holds something else) is unusable.
+[[noreturn]] void fail(int code, const std::string& reason) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        throw Unusable(reason);
+    throw Unavailable(reason);
+}
 
 engine::SqliteStatement prepare(sqlite3* connection, const char* sql) {
     sqlite3_stmt* prepared = nullptr;
@@ -60,10 +74,13 @@ engine::SqliteStatement prepare(sqlite3* connection, const char* sql) {
 }
 
 std::string firstText(sqlite3* connection, const char* sql) {
-    const auto statement = prepare(connection, sql);
+    sqlite3_stmt* prepared = nullptr;
+    if (const int code = sqlite3_prepare_v2(connection, sql, -1, &prepared, nullptr); code != SQLITE_OK)
+        fail(code, sqlite3_errmsg(connection));
+    const engine::SqliteStatement statement(prepared);
     const int code = sqlite3_step(statement.get());
     if (code != SQLITE_ROW && code != SQLITE_DONE)
-        throw Unusable(sqlite3_errmsg(connection));
+        fail(code, sqlite3_errmsg(connection));
     return code == SQLITE_ROW ? engine::columnText(statement.get(), 0) : std::string();
 }
 
@@ -74,8 +91,10 @@ engine::SqliteConnection openChecked(const std::filesystem::path& file) {
     const int code = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     engine::SqliteConnection connection(opened);
     if (code != SQLITE_OK)
-        throw Unusable(connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(code));
+        fail(code, connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(code));
     sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
+    if (sqlite3_db_readonly(connection.get(), "main") == 1)
+        throw Unavailable("the file is read-only");
     const std::string verdict = firstText(connection.get(), "PRAGMA integrity_check");
     if (verdict != "ok")
         throw Unusable("integrity check failed: " + verdict);
@@ -84,8 +103,9 @@ engine::SqliteConnection openChecked(const std::filesystem::path& file) {
         if (firstText(connection.get(), "SELECT count(*) FROM sqlite_schema") != "0")
             throw Unusable("the database has no records schema");
         firstText(connection.get(), "PRAGMA journal_mode = WAL");
-        if (sqlite3_exec(connection.get(), kCreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw Unusable(sqlite3_errmsg(connection.get()));
+        if (const int created = sqlite3_exec(connection.get(), kCreateSchema, nullptr, nullptr, nullptr);
+            created != SQLITE_OK)
+            fail(created, sqlite3_errmsg(connection.get()));
     } else if (version != std::to_string(RecordStore::SchemaVersion)) {
         throw Unusable(fmt::format("schema version {} is not known", version));
     } else {
@@ -126,9 +146,20 @@ bool RecordStore::open(const std::filesystem::path& file) {
                                file.parent_path().string(), folderFailure.message()));
         return false;
     }
+    std::error_code kindFailure;
+    if (std::filesystem::exists(file, kindFailure) && !std::filesystem::is_regular_file(file, kindFailure)) {
+        Log::error(fmt::format("Cannot open the records file '{}' (it is not a regular file); it is left as it is "
+                               "and records are kept in memory only",
+                               file.string()));
+        return false;
+    }
     try {
         connection_ = openChecked(file);
         return true;
+    } catch (const Unavailable& failure) {
+        Log::error(fmt::format("Cannot open the records file '{}' ({}); records are kept in memory only",
+                               file.string(), failure.what()));
+        return false;
     } catch (const Unusable& failure) {
         const std::filesystem::path aside = engine::damagedFileAside(file);
         if (const std::string moveFailure = engine::moveSqliteFileAside(file, aside); !moveFailure.empty()) {
@@ -143,7 +174,7 @@ bool RecordStore::open(const std::filesystem::path& file) {
     try {
         connection_ = openChecked(file);
         return true;
-    } catch (const Unusable& failure) {
+    } catch (const std::runtime_error& failure) {
         Log::error(fmt::format("Cannot create a fresh records file '{}' ({}); records are kept in memory only",
                                file.string(), failure.what()));
         return false;
