@@ -28,6 +28,7 @@
 #include "screens/SoundBtn.h"
 #include "screens/VibrationBtn.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/RecordsAuthoring.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
 #include "screens/authoring/PowerupAuthoring.h"
@@ -779,17 +780,19 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
         *bests[i].second = engine::ref(&value);
     }
 
-    captionButton(body, "ReplayBtn", {-220, -505}, {420, 130}, "btn_blue", Color::hex(0x3D7BF7), "REPLAY", 46,
+    captionButton(body, "ReplayBtn", {-220, -560}, {420, 120}, "btn_blue", Color::hex(0x3D7BF7), "REPLAY", 46,
                   call(over, &GameOverPanel::ReloadScene), PressMotion::Bounce, "icon_replay", gameCaptions);
-    captionButton(body, "DailyRewardBtn", {220, -505}, {420, 130}, "btn_yellow", Color::hex(0xF7B731),
+    captionButton(body, "DailyRewardBtn", {220, -560}, {420, 120}, "btn_yellow", Color::hex(0xF7B731),
                   "REWARDS", 46, call(over, &GameOverPanel::DailyRewardButtonClicked), PressMotion::Bounce,
                   "icon_gift", gameCaptions);
-    Object& submit = captionButton(body, "submitBtn", {0, -665}, {600, 150}, "btn_green", greenFallback,
+    Object& submit = captionButton(body, "submitBtn", {0, -700}, {600, 140}, "btn_green", greenFallback,
                                    "CONTINUE", 52, call(over, &GameOverPanel::SubmitScoreBtnClicked),
                                    PressMotion::Bounce, "icon_home", gameCaptions);
     popIn(submit, 0.3f);
     submit.setActive(false);
     over.submitBtn = submit.handle();
+
+    buildGameCodeRow(body, root);
 
     panel.setActive(false);
     game.gameOverPanel = panel.handle();
