@@ -30,8 +30,11 @@ void CheckGamePage::onEnable() {
         shown = recorder->record();
     if (auto* text = codeText.get())
         text->setText(GameCode{shown.mode, shown.seed}.text());
+    const bool twoCards = shown.cards.size() > 1;
     if (engine::Object* view = secondCard.get())
-        view->setActive(shown.cards.size() > 1);
+        view->setActive(twoCards);
+    if (engine::Object* view = firstCard.get())
+        view->setAnchoredPosition(twoCards ? firstCardBeside : firstCardAlone);
     ShowState(shown.calls.size(), true);
 }
 
@@ -64,11 +67,12 @@ void CheckGamePage::ShowState(std::size_t calls, bool daubs) {
             }
             const int number = shown.cards[card][cell];
             engine::Color colour = cellColor;
+            // The centre is the free space: never waiting for a daub, never missed.
             if (daubed.contains(number))
                 colour = daubedCellColor;
-            else if (called.contains(number))
-                colour = daubs && cell != centreCell ? missedCellColor : calledCellColor;
-            set(cards[card][cell], cell == centreCell ? "FREE" : std::to_string(number), colour);
+            else if (called.contains(number) && cell != centreCell)
+                colour = daubs ? missedCellColor : calledCellColor;
+            set(cards[card][cell], std::to_string(number), colour);
         }
     }
     if (auto* status = statusText.get()) {

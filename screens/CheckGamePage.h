@@ -27,7 +27,11 @@ public:
     // second card's view (hidden for one-card games), and the texts.
     std::vector<Slot> balls;
     std::array<std::vector<Slot>, 2> cards;
+    engine::WeakRef<engine::Object> firstCard;
     engine::WeakRef<engine::Object> secondCard;
+    // Where the first card stands alone (one-card games) and beside the second.
+    engine::Vec2 firstCardAlone;
+    engine::Vec2 firstCardBeside;
     engine::WeakRef<engine::Text> codeText;
     engine::WeakRef<engine::Text> statusText;
     // Ball colours by letter (B to O), for a ball not called, for a plain cell, a called cell, a

@@ -94,22 +94,27 @@ void buildCheckPage(Object& root, Object& opener) {
         }
         if (card == 1)
             check.secondCard = view.handle();
+        else
+            check.firstCard = view.handle();
     }
+    check.firstCardAlone = {0, 310};
+    check.firstCardBeside = {cardX[0], 310};
+    message(body, "Legend", {0, 78}, {900, 44}, "Green: daubed    Orange: called, never daubed", 28);
 
-    label(body, "BallsCaption", {0, 45}, {800, 56}, "Ball order", 40, softInk);
+    label(body, "BallsCaption", {0, 20}, {800, 56}, "Ball order", 40, softInk);
     constexpr float ball = 60;
     constexpr int perRow = 15;
     for (int i = 0; i < 75; ++i) {
-        const Vec2 at{(static_cast<float>(i % perRow) - 7) * (ball + 2), -20 - static_cast<float>(i / perRow) * (ball + 4)};
+        const Vec2 at{(static_cast<float>(i % perRow) - 7) * (ball + 2), -45 - static_cast<float>(i / perRow) * (ball + 4)};
         check.balls.push_back(numberSlot(body, fmt::format("Ball_{}", i), at, ball, 28));
     }
-    auto& status = label(body, "statusText", {0, -375}, {900, 70}, "", 38, ink);
+    auto& status = label(body, "statusText", {0, -395}, {900, 70}, "", 38, ink);
     status.bold = false;
     check.statusText = engine::ref(&status);
 
-    captionButton(body, "ReplayBtn", {0, -510}, {520, 130}, "btn_blue", blueFallback, "REPLAY CALLS", 46,
+    captionButton(body, "ReplayCallsBtn", {0, -525}, {520, 130}, "btn_blue", blueFallback, "REPLAY CALLS", 46,
                   call(check, &CheckGamePage::Replay), PressMotion::Bounce, "icon_replay", recordCaptions);
-    captionButton(body, "CloseBtn", {0, -670}, {420, 120}, "btn_green", greenFallback, "CLOSE", 46,
+    captionButton(body, "CloseBtn", {0, -680}, {420, 120}, "btn_green", greenFallback, "CLOSE", 46,
                   call(check, &CheckGamePage::Close), PressMotion::Bounce, {}, recordCaptions);
     closeButton(body, {430, 790}, call(check, &CheckGamePage::Close));
     page.setActive(false);
@@ -291,9 +296,9 @@ void buildGameCodeRow(Object& body, Object& root) {
     auto& code = label(body, "gameCodeText", {-110, -440}, {300, 60}, "", 44, ink);
     code.wrap = false;
     code.object().addComponent<GameCodeText>();
-    Object& opener = place(body, "CheckGameBtn", {265, -440}, {390, 84});
+    Object& opener = place(body, "CheckGameBtn", {255, -440}, {360, 84});
     image(opener, "btn_blue", blueFallback);
-    label(opener, "Caption", {0, 4}, {370, 76}, "Check this game", 36, white, 3).wrap = false;
+    label(opener, "Caption", {0, 4}, {340, 76}, "Check this game", 33, white, 3).wrap = false;
     buildCheckPage(root, opener);
 }
 
