@@ -20,6 +20,7 @@
 #include "screens/MenuScript.h"
 #include "screens/authoring/MenuScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -150,11 +151,13 @@ TEST_F(MenuTest, FirstLaunchThroughTheTutorialIntoAGameAndBackToTheMenu) {
     tap("pausePanel/pausePage/EndNowBtn");
     runFor(0.4);
     tap("pausePanel/endNowPage/EndNow_EndBtn");
-    runFor(1.2);
-    ASSERT_TRUE(shown("gameOverPanel/panelParent/submitBtn"));
-    // The game over shows an interstitial advert; its close button comes after a few seconds.
+    // The game over shows an interstitial advert; its close button comes after a few seconds. The
+    // game stands still under it, so the continue button comes a second after it closes.
     runFor(3.2);
+    EXPECT_FALSE(shown("gameOverPanel/panelParent/submitBtn"));
     tap("HouseAdverts/Interstitial/CloseButton");
+    runFor(1.1);
+    ASSERT_TRUE(shown("gameOverPanel/panelParent/submitBtn"));
     tap("gameOverPanel/panelParent/submitBtn");
     ASSERT_EQ(engine.activeSceneIndex(), 1);
     EXPECT_FALSE(GameController::inst);
@@ -321,6 +324,28 @@ TEST_F(MenuTest, TheEntranceGrowsTheTitleThePlayButtonAndTheStoreButtonInTurn) {
     runFor(0.5);
     for (const char* path : {"titleName", "playBtn", "bonusStoreButton"})
         EXPECT_EQ(scale(path), (engine::Vec3{1, 1, 1})) << path;
+}
+
+TEST_F(MenuTest, TheMenuMusicStartsOnceAtLaunchAndOnceEachTimeItIsSwitchedOn) {
+    const auto musicStarts = [] {
+        const auto plays = engine::AudioSystem::history();
+        return std::count_if(plays.begin(), plays.end(),
+                             [](const auto& play) { return play.clip == "bgMusic"; });
+    };
+    const auto musicPlaying = [this] {
+        return at("bgMusic").getComponent<engine::AudioSource>()->isPlaying();
+    };
+    engine.loadScene(0);
+    runFor(3.5);
+    ASSERT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_EQ(musicStarts(), 1);
+    EXPECT_TRUE(musicPlaying());
+
+    tap("BottomBar/MusicSwitch");
+    EXPECT_FALSE(musicPlaying());
+    tap("BottomBar/MusicSwitch");
+    EXPECT_TRUE(musicPlaying());
+    EXPECT_EQ(musicStarts(), 2);
 }
 
 TEST_F(MenuTest, WithMusicOffTheMusicObjectIsHiddenFromTheFirstFrameAndTheSwitchBringsItBack) {

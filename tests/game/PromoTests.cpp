@@ -126,7 +126,7 @@ protected:
     SocialMedia& media() const { return *row->getComponent<SocialMedia>(); }
     Object& tile() const { return *row->findChild("FeaturedGame"); }
     engine::RawImage& icon() const { return *tile().getComponent<engine::RawImage>(); }
-    Object& mediaRow() const { return *row->findChild("MediaRow"); }
+    Object& mediaRow() const { return *row->find("MediaView/MediaRow"); }
 
     // Runs until the featured-game fetch and its icon download have ended (the first frame starts
     // the fetch).
