@@ -18,8 +18,8 @@ enum class DaubKind {
 
 struct DaubReport {
     int number = 0;
-    int card = 0;    // 0 the single card or dual card 1, 1 dual card 2
-    int points = 0;  // what the tap changed the score by
+    int card = 0;   // 0 the single card or dual card 1, 1 dual card 2
+    int points = 0; // what the tap changed the score by
     DaubKind kind = DaubKind::Wrong;
     bool picked = false; // a picked extra-ball number matched as well
 };

@@ -16,15 +16,16 @@ struct ScoreBreakdown {
     // Daub points + bingo points + blackout bonus - both penalties: the running score plus the bonus.
     int total = 0;
 
-    static ScoreBreakdown Of(int score, int bingoScore, int wrongDaubCount, int wrongBingoCount, bool blackout) {
+    static ScoreBreakdown Of(int score, int bingoScore, int wrongDaubCount, int wrongBingoCount,
+                             bool blackout) {
         ScoreBreakdown result;
         result.bingoPoints = bingoScore;
         result.wrongDaubPenalty = WrongDaubPoints * wrongDaubCount;
         result.wrongBingoPenalty = WrongClaimPoints * wrongBingoCount;
         result.daubPoints = score - bingoScore + result.wrongBingoPenalty + result.wrongDaubPenalty;
         result.blackoutBonus = blackout ? BlackoutPoints : 0;
-        result.total = result.daubPoints + result.bingoPoints + result.blackoutBonus - result.wrongBingoPenalty -
-                       result.wrongDaubPenalty;
+        result.total = result.daubPoints + result.bingoPoints + result.blackoutBonus -
+                       result.wrongBingoPenalty - result.wrongDaubPenalty;
         return result;
     }
 };

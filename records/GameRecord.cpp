@@ -49,8 +49,8 @@ int GameRecord::patternCount() const {
 }
 
 int GameRecord::wrongDaubs() const {
-    return static_cast<int>(
-        std::count_if(daubs.begin(), daubs.end(), [](const DaubRecord& daub) { return daub.verdict == "wrong"; }));
+    return static_cast<int>(std::count_if(daubs.begin(), daubs.end(),
+                                          [](const DaubRecord& daub) { return daub.verdict == "wrong"; }));
 }
 
 int GameRecord::wrongClaims() const {
@@ -95,13 +95,14 @@ nlohmann::json RecordJson(const GameRecord& record) {
         calls.push_back({{"number", call.number}, {"time", call.time}});
     auto daubs = nlohmann::json::array();
     for (const DaubRecord& daub : record.daubs)
-        daubs.push_back({{"number", daub.number},
-                         {"card", daub.card},
-                         {"time", daub.time},
-                         {"sinceCall", daub.sinceCall ? nlohmann::json(*daub.sinceCall) : nlohmann::json(nullptr)},
-                         {"points", daub.points},
-                         {"verdict", daub.verdict},
-                         {"picked", daub.picked}});
+        daubs.push_back(
+            {{"number", daub.number},
+             {"card", daub.card},
+             {"time", daub.time},
+             {"sinceCall", daub.sinceCall ? nlohmann::json(*daub.sinceCall) : nlohmann::json(nullptr)},
+             {"points", daub.points},
+             {"verdict", daub.verdict},
+             {"picked", daub.picked}});
     auto claims = nlohmann::json::array();
     for (const ClaimRecord& claim : record.claims)
         claims.push_back({{"card", claim.card},
@@ -136,8 +137,8 @@ GameRecord RecordFromJson(const nlohmann::json& json) {
     record.startedAt = json.at("startedAt").get<std::string>();
     record.date = json.at("date").get<std::string>();
     const std::string mode = json.at("mode").get<std::string>();
-    for (Gametype type : {Gametype::SingleCardEasy, Gametype::SingleCardHard, Gametype::DualCardEasy,
-                          Gametype::DualCardHard})
+    for (Gametype type :
+         {Gametype::SingleCardEasy, Gametype::SingleCardHard, Gametype::DualCardEasy, Gametype::DualCardHard})
         if (GametypeName(type) == mode)
             record.mode = type;
     record.seed = json.at("seed").get<std::uint64_t>();
@@ -161,7 +162,8 @@ GameRecord RecordFromJson(const nlohmann::json& json) {
     }
     for (const auto& claim : json.at("claims"))
         record.claims.push_back({claim.at("card").get<int>(), claim.at("time").get<double>(),
-                                 claim.at("patterns").get<std::vector<std::string>>(), claim.at("points").get<int>(),
+                                 claim.at("patterns").get<std::vector<std::string>>(),
+                                 claim.at("points").get<int>(),
                                  claim.at("verdict").get<std::string>() == "wrong"});
     for (const auto& used : json.at("powerups"))
         record.powerups.push_back({used.at("powerup").get<std::string>(), used.at("time").get<double>()});

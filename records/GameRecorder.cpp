@@ -89,7 +89,8 @@ std::vector<std::pair<int, std::string>> GameRecorder::newPatterns() {
             addPatterns(scored, 1, game->secondHcleared, game->secondVcleared, game->secondrightDiag,
                         game->secondleftDiag, game->secondcorners);
         } else {
-            addPatterns(scored, 0, game->Hcleared, game->Vcleared, game->rightDiag, game->leftDiag, game->corners);
+            addPatterns(scored, 0, game->Hcleared, game->Vcleared, game->rightDiag, game->leftDiag,
+                        game->corners);
         }
     }
     std::vector<std::pair<int, std::string>> fresh;

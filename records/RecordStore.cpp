@@ -88,7 +88,8 @@ std::string firstText(sqlite3* connection, const char* sql) {
 // schema in an empty one. Throws Unusable with the reason otherwise.
 engine::SqliteConnection openChecked(const std::filesystem::path& file) {
     sqlite3* opened = nullptr;
-    const int code = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int code =
+        sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     engine::SqliteConnection connection(opened);
     if (code != SQLITE_OK)
         fail(code, connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(code));
@@ -148,9 +149,10 @@ bool RecordStore::open(const std::filesystem::path& file) {
     }
     std::error_code kindFailure;
     if (std::filesystem::exists(file, kindFailure) && !std::filesystem::is_regular_file(file, kindFailure)) {
-        Log::error(fmt::format("Cannot open the records file '{}' (it is not a regular file); it is left as it is "
-                               "and records are kept in memory only",
-                               file.string()));
+        Log::error(
+            fmt::format("Cannot open the records file '{}' (it is not a regular file); it is left as it is "
+                        "and records are kept in memory only",
+                        file.string()));
         return false;
     }
     try {
@@ -163,20 +165,23 @@ bool RecordStore::open(const std::filesystem::path& file) {
     } catch (const Unusable& failure) {
         const std::filesystem::path aside = engine::damagedFileAside(file);
         if (const std::string moveFailure = engine::moveSqliteFileAside(file, aside); !moveFailure.empty()) {
-            Log::error(fmt::format("Records file '{}' is unusable ({}) and could not be moved aside to '{}' ({}); "
-                                   "records are kept in memory only",
-                                   file.string(), failure.what(), aside.string(), moveFailure));
+            Log::error(
+                fmt::format("Records file '{}' is unusable ({}) and could not be moved aside to '{}' ({}); "
+                            "records are kept in memory only",
+                            file.string(), failure.what(), aside.string(), moveFailure));
             return false;
         }
-        Log::error(fmt::format("Records file '{}' was unusable ({}); moved it aside to '{}' and started a fresh one",
-                               file.string(), failure.what(), aside.string()));
+        Log::error(
+            fmt::format("Records file '{}' was unusable ({}); moved it aside to '{}' and started a fresh one",
+                        file.string(), failure.what(), aside.string()));
     }
     try {
         connection_ = openChecked(file);
         return true;
     } catch (const std::runtime_error& failure) {
-        Log::error(fmt::format("Cannot create a fresh records file '{}' ({}); records are kept in memory only",
-                               file.string(), failure.what()));
+        Log::error(
+            fmt::format("Cannot create a fresh records file '{}' ({}); records are kept in memory only",
+                        file.string(), failure.what()));
         return false;
     }
 }
@@ -200,8 +205,9 @@ bool RecordStore::execute(const char* sql, std::string_view doing) {
 
 void RecordStore::begin(GameRecord& record) {
     try {
-        const auto insert = prepare(connection(), "INSERT INTO games (started_at, date, mode, seed, kind, finished, "
-                                                  "total, body) VALUES (?1, ?2, ?3, ?4, ?5, 0, NULL, '{}')");
+        const auto insert =
+            prepare(connection(), "INSERT INTO games (started_at, date, mode, seed, kind, finished, "
+                                  "total, body) VALUES (?1, ?2, ?3, ?4, ?5, 0, NULL, '{}')");
         engine::bindText(insert.get(), 1, record.startedAt);
         engine::bindText(insert.get(), 2, record.date);
         sqlite3_bind_int(insert.get(), 3, static_cast<int>(record.mode));
@@ -222,8 +228,8 @@ void RecordStore::update(const GameRecord& record) {
     try {
         if (record.id == 0)
             return;
-        const auto statement =
-            prepare(connection(), "UPDATE games SET kind = ?2, finished = ?3, total = ?4, body = ?5 WHERE id = ?1");
+        const auto statement = prepare(
+            connection(), "UPDATE games SET kind = ?2, finished = ?3, total = ?4, body = ?5 WHERE id = ?1");
         sqlite3_bind_int64(statement.get(), 1, record.id);
         engine::bindText(statement.get(), 2, RecordKindName(record.kind));
         sqlite3_bind_int(statement.get(), 3, record.finished ? 1 : 0);
@@ -234,7 +240,8 @@ void RecordStore::update(const GameRecord& record) {
         const std::string body = RecordJson(record).dump();
         engine::bindText(statement.get(), 5, body);
         if (sqlite3_step(statement.get()) != SQLITE_DONE)
-            Log::error(fmt::format("Could not save the record of game {}: {}", record.id, sqlite3_errmsg(connection())));
+            Log::error(fmt::format("Could not save the record of game {}: {}", record.id,
+                                   sqlite3_errmsg(connection())));
     } catch (const Unusable& failure) {
         Log::error(fmt::format("Could not save a game in the records: {}", failure.what()));
     }

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-Statistics Statistics::Compute(const std::vector<GameRecord>& newestFirst, const std::array<FoldedTotals, 4>& folded,
+Statistics Statistics::Compute(const std::vector<GameRecord>& newestFirst,
+                               const std::array<FoldedTotals, 4>& folded,
                                const std::map<std::string, int, std::less<>>& daily, const std::string& today,
                                int todayBest, int allTimeBest) {
     Statistics result;
@@ -65,8 +66,9 @@ Statistics Statistics::Compute(const std::vector<GameRecord>& newestFirst, const
 Statistics Statistics::FromStores() {
     RecordStore& store = RecordStore::instance();
     const auto& settings = engine::SettingsStore::instance();
-    return Compute(store.recent(store.keptGames), store.folded(), store.dailyResults(), engine::Clock::today(),
-                   settings.getInt("TodayBestScore"), settings.getInt("AllTimeBestScore"));
+    return Compute(store.recent(store.keptGames), store.folded(), store.dailyResults(),
+                   engine::Clock::today(), settings.getInt("TodayBestScore"),
+                   settings.getInt("AllTimeBestScore"));
 }
 
 nlohmann::json Statistics::json() const {
@@ -84,10 +86,11 @@ nlohmann::json Statistics::json() const {
     }
     auto chartJson = nlohmann::json::array();
     for (const ChartGame& game : chart)
-        chartJson.push_back({{"id", game.id},
-                             {"mode", GametypeName(game.mode)},
-                             {"total", game.total},
-                             {"reaction", game.reaction ? nlohmann::json(*game.reaction) : nlohmann::json(nullptr)}});
+        chartJson.push_back(
+            {{"id", game.id},
+             {"mode", GametypeName(game.mode)},
+             {"total", game.total},
+             {"reaction", game.reaction ? nlohmann::json(*game.reaction) : nlohmann::json(nullptr)}});
     auto missedJson = nlohmann::json::array();
     for (const auto& [number, card] : missed)
         missedJson.push_back({{"number", number}, {"card", card}});

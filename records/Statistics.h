@@ -47,7 +47,8 @@ struct Statistics {
 
     // `newestFirst`: the kept records; `folded`: the totals of older games; `daily`: the daily
     // scores by date; `todayBest`, `allTimeBest`: the stored best scores.
-    static Statistics Compute(const std::vector<GameRecord>& newestFirst, const std::array<FoldedTotals, 4>& folded,
+    static Statistics Compute(const std::vector<GameRecord>& newestFirst,
+                              const std::array<FoldedTotals, 4>& folded,
                               const std::map<std::string, int, std::less<>>& daily, const std::string& today,
                               int todayBest, int allTimeBest);
     // From the process's record store, the settings store and today's date.

@@ -77,15 +77,16 @@ void CheckGamePage::ShowState(std::size_t calls, bool daubs) {
     }
     if (auto* status = statusText.get()) {
         // The calls of a fair game are the ball order from its start: the page says whether they were.
-        const bool inOrder = shown.calls.size() <= shown.ballOrder.size() &&
-                             std::equal(shown.calls.begin(), shown.calls.end(), shown.ballOrder.begin(),
-                                        [](const CallRecord& call, int number) { return call.number == number; });
+        const bool inOrder =
+            shown.calls.size() <= shown.ballOrder.size() &&
+            std::equal(shown.calls.begin(), shown.calls.end(), shown.ballOrder.begin(),
+                       [](const CallRecord& call, int number) { return call.number == number; });
         if (replaying && calls > 0 && calls <= shown.calls.size()) {
             const int number = shown.calls[calls - 1].number;
             const auto letter = CellTypeOfNumber(number, top);
-            status->setText(fmt::format("Call {} of {}: {}{}", calls, shown.calls.size(),
-                                        letter ? std::string(1, "BINGO"[static_cast<int>(*letter)]) + " " : "",
-                                        number));
+            status->setText(
+                fmt::format("Call {} of {}: {}{}", calls, shown.calls.size(),
+                            letter ? std::string(1, "BINGO"[static_cast<int>(*letter)]) + " " : "", number));
         } else if (shown.calls.empty()) {
             status->setText("No ball was called in this game");
         } else {

@@ -42,7 +42,8 @@ void Chart::draw(const DrawContext& context) const {
     const float thickness = std::max(1.0f, lineThickness * context.pixelsPerUnit);
     const float dot = std::max(thickness, dotSize * context.pixelsPerUnit);
     auto pointAt = [&](std::size_t i) {
-        return Vec2{area.x + slot * (static_cast<float>(i) + 0.5f), area.y + area.height - heightOf(values[i])};
+        return Vec2{area.x + slot * (static_cast<float>(i) + 0.5f),
+                    area.y + area.height - heightOf(values[i])};
     };
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (!std::isfinite(values[i]))

@@ -81,13 +81,15 @@ void buildCheckPage(Object& root, Object& opener) {
     label(body, "Title", {0, 790}, {800, 100}, "Check this game", 64, ink);
     check.codeText = engine::ref(&label(body, "codeText", {0, 705}, {800, 80}, "", 58, gold, 4));
     message(body, "Explanation", {0, 625}, {900, 90},
-            "The same code deals the same cards and balls: enter it on the menu to play this game again.", 34);
+            "The same code deals the same cards and balls: enter it on the menu to play this game again.",
+            34);
 
     label(body, "CardsCaption", {0, 545}, {800, 56}, "Cards as dealt", 40, softInk);
     constexpr float cell = 82;
     constexpr std::array<float, 2> cardX{-250, 250};
     for (std::size_t card = 0; card < 2; ++card) {
-        Object& view = place(body, fmt::format("Card_{}", card + 1), {cardX[card], 310}, {cell * 5, cell * 5});
+        Object& view =
+            place(body, fmt::format("Card_{}", card + 1), {cardX[card], 310}, {cell * 5, cell * 5});
         for (int i = 0; i < 25; ++i) {
             const Vec2 at{(static_cast<float>(i % 5) - 2) * cell, (2 - static_cast<float>(i / 5)) * cell};
             check.cards[card].push_back(numberSlot(view, fmt::format("Cell_{}", i), at, cell - 4, 36));
@@ -105,7 +107,8 @@ void buildCheckPage(Object& root, Object& opener) {
     constexpr float ball = 60;
     constexpr int perRow = 15;
     for (int i = 0; i < 75; ++i) {
-        const Vec2 at{(static_cast<float>(i % perRow) - 7) * (ball + 2), -45 - static_cast<float>(i / perRow) * (ball + 4)};
+        const Vec2 at{(static_cast<float>(i % perRow) - 7) * (ball + 2),
+                      -45 - static_cast<float>(i / perRow) * (ball + 4)};
         check.balls.push_back(numberSlot(body, fmt::format("Ball_{}", i), at, ball, 28));
     }
     auto& status = label(body, "statusText", {0, -395}, {900, 70}, "", 38, ink);
@@ -199,7 +202,8 @@ void buildCodeEntry(Object& root, Object& opener) {
 
 // A chart on a light well, with its caption above and its scale at its top left.
 engine::Chart& chartWithCaption(Object& body, std::string name, float y, std::string caption,
-                                engine::Chart::Style style, Color colour, engine::WeakRef<engine::Text>& scale) {
+                                engine::Chart::Style style, Color colour,
+                                engine::WeakRef<engine::Text>& scale) {
     auto& title = label(body, name + "Caption", {0, y + 150}, {920, 50}, std::move(caption), 34, ink);
     title.wrap = false;
     Object& well = place(body, name + "Well", {0, y}, {900, 230});
@@ -229,8 +233,8 @@ void buildStatistics(Object& root, Object& opener) {
     constexpr float tableTop = 755;
     constexpr float rowPitch = 50;
     for (int mode = 0; mode < 4; ++mode)
-        label(body, fmt::format("Header_{}", mode), {columnX[static_cast<std::size_t>(mode)], tableTop}, {145, 50},
-              GameCode::Prefix(static_cast<Gametype>(mode)), 34, softInk)
+        label(body, fmt::format("Header_{}", mode), {columnX[static_cast<std::size_t>(mode)], tableTop},
+              {145, 50}, GameCode::Prefix(static_cast<Gametype>(mode)), 34, softInk)
             .wrap = false;
     constexpr std::array<const char*, StatisticsPage::TableRows> rowNames{
         "Games", "Best", "Average", "Patterns", "Blackouts", "Wrong daubs", "Wrong claims"};
@@ -240,26 +244,29 @@ void buildStatistics(Object& root, Object& opener) {
             Object& band = place(body, fmt::format("Band_{}", row), {0, y}, {920, rowPitch});
             band.addComponent<engine::Image>().color = chartWell;
         }
-        auto& caption = label(body, fmt::format("Row_{}", row), {-300, y}, {300, rowPitch}, rowNames[row], 34, ink);
+        auto& caption =
+            label(body, fmt::format("Row_{}", row), {-300, y}, {300, rowPitch}, rowNames[row], 34, ink);
         caption.horizontalAlign = render::HorizontalAlign::Left;
         caption.bold = false;
         for (std::size_t mode = 0; mode < 4; ++mode) {
-            auto& value = label(body, fmt::format("Cell_{}_{}", row, mode), {columnX[mode], y}, {145, rowPitch}, "0",
-                                34, ink);
+            auto& value = label(body, fmt::format("Cell_{}_{}", row, mode), {columnX[mode], y},
+                                {145, rowPitch}, "0", 34, ink);
             value.wrap = false;
             stats.table[row][mode] = engine::ref(&value);
         }
     }
 
-    stats.reactionChart = engine::ref(&chartWithCaption(body, "reactionChart", 165,
-                                                        "Reaction time, call to daub (seconds, last 50 games)",
-                                                        engine::Chart::Style::Line, reactionInk, stats.reactionScale));
-    stats.totalsChart = engine::ref(&chartWithCaption(body, "totalsChart", -250, "Total per game (last 50 games)",
-                                                      engine::Chart::Style::Bars, totalsInk, stats.totalsScale));
+    stats.reactionChart = engine::ref(
+        &chartWithCaption(body, "reactionChart", 165, "Reaction time, call to daub (seconds, last 50 games)",
+                          engine::Chart::Style::Line, reactionInk, stats.reactionScale));
+    stats.totalsChart =
+        engine::ref(&chartWithCaption(body, "totalsChart", -250, "Total per game (last 50 games)",
+                                      engine::Chart::Style::Bars, totalsInk, stats.totalsScale));
     auto& empty = message(body, "emptyNotice", {0, -40}, {860, 60}, "Finish a game to see your charts", 34);
     stats.emptyNotice = engine::ref(&empty);
 
-    label(body, "MissedCaption", {0, -455}, {920, 50}, "Called and missed in the last game", 34, ink).wrap = false;
+    label(body, "MissedCaption", {0, -455}, {920, 50}, "Called and missed in the last game", 34, ink).wrap =
+        false;
     auto& missed = message(body, "missedText", {0, -545}, {900, 120}, "", 32);
     stats.missedText = engine::ref(&missed);
     auto& bests = message(body, "bestsText", {0, -655}, {940, 60}, "", 30);
@@ -278,8 +285,8 @@ Object& statisticsButton(Object& root) {
     image(opener, "btn_round", roundFallback);
     constexpr std::array<float, 3> heights{30, 56, 42};
     for (std::size_t i = 0; i < heights.size(); ++i) {
-        Object& bar = place(opener, fmt::format("Bar_{}", i), {(static_cast<float>(i) - 1) * 24, heights[i] / 2 - 20},
-                            {16, heights[i]});
+        Object& bar = place(opener, fmt::format("Bar_{}", i),
+                            {(static_cast<float>(i) - 1) * 24, heights[i] / 2 - 20}, {16, heights[i]});
         auto& face = bar.addComponent<engine::Image>();
         face.color = white;
         face.blocksTaps = false;
@@ -304,8 +311,9 @@ void buildGameCodeRow(Object& body, Object& root) {
 
 void buildRecordsMenu(Object& root) {
     buildDailyTile(root);
-    Object& codeButton = captionButton(root, "enterCodeButton", {335, 490}, {300, 150}, "btn_blue", blueFallback,
-                                       "Enter a code", 38, [] {}, PressMotion::Bounce, {}, recordCaptions);
+    Object& codeButton = captionButton(
+        root, "enterCodeButton", {335, 490}, {300, 150}, "btn_blue", blueFallback, "Enter a code", 38, [] {},
+        PressMotion::Bounce, {}, recordCaptions);
     Object& statsButton = statisticsButton(root);
     buildCodeEntry(root, codeButton);
     buildStatistics(root, statsButton);

@@ -23,12 +23,15 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 extern char** environ;
@@ -274,4 +277,335 @@ TEST_F(DrivenGame, BadRecordsArgumentsAreAnsweredWithTheirReason) {
     }
 }
 
+// The built game in a process of its own, fed automation lines on its standard input and read
+// answer by answer, so that a test can stop it (or kill it) between two commands.
+class GameProcess {
+public:
+    GameProcess(const std::filesystem::path& dataDir, std::vector<std::string> options = {}) {
+        const char* binaries = std::getenv("BINGO_TEST_BINARY_DIR");
+        binary_ = std::filesystem::path(binaries ? binaries : ".") / "bingo";
+        int input[2];
+        int output[2];
+        if (pipe(input) != 0 || pipe(output) != 0)
+            throw std::runtime_error("no pipes");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        std::vector<std::string> words{binary_.string(), "--headless", "--data-dir",
+                                       dataDir.string(), "--script",   "-"};
+        words.insert(words.end(), options.begin(), options.end());
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        const int spawned = posix_spawn(&pid_, binary_.c_str(), &actions, nullptr, arguments.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        close(output[1]);
+        if (spawned != 0)
+            throw std::runtime_error("cannot start " + binary_.string());
+        in_ = fdopen(input[1], "w");
+        out_ = fdopen(output[0], "r");
+    }
+    ~GameProcess() {
+        if (in_)
+            fclose(in_);
+        if (out_)
+            fclose(out_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    json ask(const std::string& line) {
+        fprintf(in_, "%s\n", line.c_str());
+        fflush(in_);
+        char* text = nullptr;
+        size_t size = 0;
+        const ssize_t read = getline(&text, &size, out_);
+        std::string answer = read > 0 ? std::string(text, static_cast<std::size_t>(read)) : std::string();
+        free(text);
+        if (answer.empty())
+            throw std::runtime_error("no answer to '" + line + "'");
+        return json::parse(answer);
+    }
+    // Kills the process at once and returns how it ended.
+    int killNow() {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    std::filesystem::path binary_;
+    pid_t pid_ = -1;
+    FILE* in_ = nullptr;
+    FILE* out_ = nullptr;
+};
+
+TEST(GameRecordProcess, AGameKilledMidwayLeavesItsRecordMarkedUnfinished) {
+    testsupport::ScratchFolder folder;
+    std::vector<int> called;
+    {
+        GameProcess game(folder.path(), {"--scene", "2", "--seed", "8"});
+        for (const char* key : {"extraballPowerup", "freedaubPowerup", "balltimerPowerup"})
+            game.ask(fmt::format("set {} 1", key));
+        game.ask("advance 15");
+        called = game.ask("inspect GameController").at("state").at("newValues").get<std::vector<int>>();
+        const int status = game.killNow();
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    ASSERT_GE(called.size(), 3u);
+    RecordStore store;
+    ASSERT_TRUE(store.open(folder / "records.sqlite3"));
+    const auto records = store.recent(5);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_FALSE(records[0].finished);
+    EXPECT_FALSE(records[0].breakdown);
+    std::vector<int> recorded;
+    for (const CallRecord& call : records[0].calls)
+        recorded.push_back(call.number);
+    EXPECT_EQ(recorded, called);
+    EXPECT_EQ(
+        Statistics::Compute(records, store.folded(), store.dailyResults(), "2027-05-01", 0, 0).unfinished, 1);
+}
+
+TEST(GameRecordProcess, TheDailyGameIsTheSameOnEveryMachineOnTheSameDate) {
+    auto dailyGame = [](const std::string& date, std::uint64_t sharedSeed) {
+        testsupport::ScratchFolder folder;
+        GameProcess game(folder.path(), {"--scene", "1", "--seed", std::to_string(sharedSeed)});
+        game.ask("date " + date);
+        game.ask("advance 1.5");
+        game.ask("tap dailyGameTile");
+        game.ask("advance 1");
+        const json state = game.ask("inspect GameController").at("state");
+        EXPECT_EQ(state.at("gameType"), "SingleCardHard");
+        return std::make_pair(state.at("gameSeed").get<std::uint64_t>(), state.at("boardValues"));
+    };
+    // Two data folders and two differently seeded processes: the date alone decides the game.
+    const auto first = dailyGame("2027-05-01", 1);
+    const auto second = dailyGame("2027-05-01", 2);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.first, DailyGame::Seed("2027-05-01"));
+    const auto nextDay = dailyGame("2027-05-02", 1);
+    EXPECT_NE(nextDay.first, first.first);
+    EXPECT_NE(nextDay.second, first.second);
+}
+
+// A finished record made by hand: `daubs` are (number, seconds since the call, verdict), claims
+// are counts of patterns (0: a wrong claim).
+GameRecord handMade(Gametype mode, const std::string& date, int total, std::vector<int> claims = {},
+                    std::vector<std::tuple<int, double, std::string>> daubs = {},
+                    RecordKind kind = RecordKind::Normal) {
+    GameRecord record;
+    record.mode = mode;
+    record.date = date;
+    record.startedAt = date + " 10:00:00";
+    record.kind = kind;
+    record.cards = {
+        {1, 2, 3, 4, 5, 11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 31, 32, 33, 34, 35, 41, 42, 43, 44, 45}};
+    for (const auto& [number, since, verdict] : daubs)
+        record.daubs.push_back({number, 0, 0,
+                                verdict == "wrong" ? std::nullopt : std::optional<double>(since), 0, verdict,
+                                false});
+    for (int patterns : claims) {
+        ClaimRecord claim;
+        claim.wrong = patterns == 0;
+        claim.patterns.assign(static_cast<std::size_t>(patterns), "row 0");
+        record.claims.push_back(claim);
+    }
+    ScoreBreakdown breakdown;
+    breakdown.total = total;
+    breakdown.blackoutBonus = total >= 2000 ? ScoreBreakdown::BlackoutPoints : 0;
+    record.breakdown = breakdown;
+    record.finished = true;
+    return record;
+}
+
+TEST(GameStatistics, FiguresOfAHandMadeHistory) {
+    // Newest first, as the store answers.
+    GameRecord last = handMade(Gametype::SingleCardEasy, "2027-05-03", 900, {1, 0},
+                               {{2, 1.0, "timely"}, {3, 2.0, "earlier"}, {50, 0, "wrong"}});
+    last.calls = {{2, 0}, {23, 3}, {3, 6}, {13, 9}, {49, 12}}; // 23 is the free centre, 49 is not on the card
+    GameRecord killed;
+    killed.mode = Gametype::SingleCardEasy;
+    const std::vector<GameRecord> history{
+        last,
+        killed,
+        handMade(Gametype::SingleCardEasy, "2027-05-02", 300, {0, 0}, {{4, 3.0, "timely"}}),
+        handMade(Gametype::DualCardHard, "2027-05-02", 4500, {2, 1}, {}, RecordKind::Daily),
+        handMade(Gametype::SingleCardEasy, "2027-05-01", -100),
+    };
+    std::array<FoldedTotals, 4> folded{};
+    folded[0] = {2, 1000, 700, 3, 0, 4, 1};
+    const std::map<std::string, int, std::less<>> daily{{"2027-05-01", 10}, {"2027-05-02", 4500}};
+
+    const Statistics stats = Statistics::Compute(history, folded, daily, "2027-05-03", 900, 4500);
+    const Statistics::Mode& easy = stats.modes[0];
+    EXPECT_EQ(easy.games, 5);
+    EXPECT_EQ(easy.best, 900);
+    EXPECT_DOUBLE_EQ(easy.average, (1000 + 900 + 300 - 100) / 5.0);
+    EXPECT_EQ(easy.patterns, 3 + 1);
+    EXPECT_EQ(easy.wrongDaubs, 4 + 1);
+    EXPECT_EQ(easy.wrongClaims, 1 + 1 + 2);
+    const Statistics::Mode& dualHard = stats.modes[3];
+    EXPECT_EQ(dualHard.games, 1);
+    EXPECT_EQ(dualHard.blackouts, 1);
+    EXPECT_EQ(dualHard.patterns, 3);
+    EXPECT_EQ(stats.modes[1].games, 0);
+    EXPECT_EQ(stats.unfinished, 1);
+
+    // The charts run oldest to newest over the finished games; a game without called daubs has no
+    // reaction time.
+    ASSERT_EQ(stats.chart.size(), 4u);
+    EXPECT_EQ(stats.chart.front().total, -100);
+    EXPECT_FALSE(stats.chart.front().reaction);
+    EXPECT_EQ(stats.chart.back().total, 900);
+    EXPECT_DOUBLE_EQ(*stats.chart.back().reaction, 1.5);
+    ASSERT_TRUE(stats.chart[2].reaction);
+    EXPECT_DOUBLE_EQ(*stats.chart[2].reaction, 3.0);
+
+    // Called, on the card and never daubed: 13 only (2 and 3 were daubed, 23 is the free centre,
+    // 49 is not on the card).
+    EXPECT_EQ(stats.missed, (std::vector<std::pair<int, int>>{{13, 0}}));
+    EXPECT_EQ(stats.dailyStreak, 2) << "today's daily game is still to play: the streak runs to yesterday";
+    EXPECT_FALSE(stats.todayDaily);
+    EXPECT_EQ(stats.json().at("modes").at("SingleCardEasy").at("average"), 420.0);
+}
+
+TEST(GameStatistics, TheDailyStreakCountsDaysInARow) {
+    const struct {
+        std::vector<std::string> played;
+        const char* today;
+        int streak;
+    } cases[] = {
+        {{}, "2027-03-01", 0},
+        {{"2027-03-01"}, "2027-03-01", 1},
+        {{"2027-02-28", "2027-03-01"}, "2027-03-01", 2},               // across a month's end
+        {{"2028-02-28", "2028-02-29", "2028-03-01"}, "2028-03-01", 3}, // a leap day
+        {{"2026-12-31", "2027-01-01"}, "2027-01-02", 2},               // today still to play
+        {{"2027-01-01"}, "2027-01-03", 0},                             // a day missed
+        {{"2027-01-01", "2027-01-03"}, "2027-01-03", 1},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.today);
+        std::map<std::string, int, std::less<>> results;
+        for (const auto& date : entry.played)
+            results.emplace(date, 100);
+        EXPECT_EQ(DailyGame::Streak(results, entry.today), entry.streak);
+    }
+}
+
+class RecordFile : public ::testing::Test {
+protected:
+    RecordFile() { engine::Log::clearRecent(); }
+    std::filesystem::path file() const { return folder / "records.sqlite3"; }
+    // Deals and finishes a game in `store`.
+    static GameRecord play(RecordStore& store, Gametype mode, const std::string& date, int total,
+                           RecordKind kind = RecordKind::Normal) {
+        GameRecord record = handMade(mode, date, total, {1}, {{2, 1.0, "timely"}}, kind);
+        record.finished = false;
+        const auto breakdown = record.breakdown;
+        record.breakdown.reset();
+        store.begin(record);
+        record.breakdown = breakdown;
+        store.finish(record);
+        return record;
+    }
+    testsupport::ScratchFolder folder;
+};
+
+TEST_F(RecordFile, RecordsSurviveAReopenAndOnlyTheFirstFinishedDailyAttemptScores) {
+    {
+        RecordStore store;
+        ASSERT_TRUE(store.open(file()));
+        EXPECT_EQ(play(store, DailyGame::Mode, "2027-05-01", 700, RecordKind::Daily).kind, RecordKind::Daily);
+        EXPECT_EQ(play(store, DailyGame::Mode, "2027-05-01", 2500, RecordKind::Daily).kind,
+                  RecordKind::Practice);
+        play(store, Gametype::DualCardEasy, "2027-05-01", 300);
+    }
+    RecordStore reopened;
+    ASSERT_TRUE(reopened.open(file()));
+    const auto records = reopened.recent(10);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].mode, Gametype::DualCardEasy);
+    EXPECT_EQ(records[1].kind, RecordKind::Practice);
+    EXPECT_EQ(records[2].kind, RecordKind::Daily);
+    EXPECT_TRUE(records[2].finished);
+    EXPECT_EQ(records[2].total(), 700);
+    EXPECT_EQ(records[2].daubs.size(), 1u);
+    EXPECT_EQ(reopened.dailyResults(), (std::map<std::string, int, std::less<>>{{"2027-05-01", 700}}));
+}
+
+TEST_F(RecordFile, GamesPastTheKeptOnesAreFoldedIntoTheirModesTotals) {
+    RecordStore store;
+    ASSERT_TRUE(store.open(file()));
+    store.keptGames = 3;
+    play(store, Gametype::SingleCardHard, "2027-05-01", 100);
+    play(store, Gametype::SingleCardHard, "2027-05-01", 900);
+    GameRecord unfinished;
+    unfinished.mode = Gametype::SingleCardHard;
+    store.begin(unfinished); // killed: dropped when folded, with no total to keep
+    for (int i = 0; i < 3; ++i)
+        play(store, Gametype::SingleCardEasy, "2027-05-02", 50);
+    EXPECT_EQ(store.recent(10).size(), 3u);
+    const FoldedTotals hard = store.folded()[1];
+    EXPECT_EQ(hard.games, 2);
+    EXPECT_EQ(hard.totalSum, 1000);
+    EXPECT_EQ(hard.best, 900);
+    EXPECT_EQ(hard.patterns, 2);
+    const Statistics stats = Statistics::Compute(store.recent(10), store.folded(), {}, "2027-05-02", 0, 0);
+    EXPECT_EQ(stats.modes[1].games, 2);
+    EXPECT_DOUBLE_EQ(stats.modes[1].average, 500);
+    EXPECT_EQ(stats.modes[0].games, 3);
+}
+
+TEST_F(RecordFile, ADamagedFileIsMovedAsideAndAFreshOneStarted) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } damaged[] = {
+        {"not a database", std::string(4096, 'x')},
+        {"another program's tables", ""},
+    };
+    for (const auto& entry : damaged) {
+        SCOPED_TRACE(entry.name);
+        testsupport::ScratchFolder caseFolder;
+        const auto records = caseFolder / "records.sqlite3";
+        if (entry.bytes.empty()) {
+            sqlite3* other = nullptr;
+            sqlite3_open(records.c_str(), &other);
+            sqlite3_exec(other, "CREATE TABLE scores (x)", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        } else {
+            std::ofstream(records, std::ios::binary) << entry.bytes;
+        }
+        engine::Log::clearRecent();
+        RecordStore store;
+        EXPECT_TRUE(store.open(records));
+        EXPECT_TRUE(engine::Log::contains(engine::Log::Level::Error, "moved it aside"));
+        bool aside = false;
+        for (const auto& found : std::filesystem::directory_iterator(caseFolder.path()))
+            aside = aside || found.path().filename().string().starts_with("records.sqlite3.corrupt-");
+        EXPECT_TRUE(aside);
+        play(store, Gametype::SingleCardEasy, "2027-05-01", 10);
+        EXPECT_EQ(store.recent(5).size(), 1u);
+    }
+}
+
+TEST_F(RecordFile, AFileThatCannotBeOpenedIsLeftAloneAndRecordsLiveInMemory) {
+    std::filesystem::create_directory(file()); // a folder where the file should be
+    RecordStore store;
+    EXPECT_FALSE(store.open(file()));
+    EXPECT_TRUE(std::filesystem::is_directory(file()));
+    play(store, Gametype::SingleCardEasy, "2027-05-01", 10);
+    EXPECT_EQ(store.recent(5).size(), 1u);
+}
 } // namespace
