@@ -282,8 +282,8 @@ TEST_F(DrivenGame, BadRecordsArgumentsAreAnsweredWithTheirReason) {
 class GameProcess {
 public:
     GameProcess(const std::filesystem::path& dataDir, std::vector<std::string> options = {}) {
-        const char* binaries = std::getenv("BINGO_TEST_BINARY_DIR");
-        binary_ = std::filesystem::path(binaries ? binaries : ".") / "bingo";
+        // The test programs are built in tests/ of the build folder, the game in the folder itself.
+        binary_ = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bingo";
         int input[2];
         int output[2];
         if (pipe(input) != 0 || pipe(output) != 0)
