@@ -76,9 +76,8 @@ void StatisticsPage::onEnable() {
         }
     }
     setText(missedText, missed);
-    setText(bestsText,
-            fmt::format("Today's best {}   \xC2\xB7   All-time best {}   \xC2\xB7   Daily streak {}",
-                        stats.todayBest, stats.allTimeBest, stats.dailyStreak));
+    setText(bestsText, fmt::format("Today's best {} \xC2\xB7 All-time best {} \xC2\xB7 Daily streak {}",
+                                   stats.todayBest, stats.allTimeBest, stats.dailyStreak));
 }
 
 void StatisticsPage::Close() {

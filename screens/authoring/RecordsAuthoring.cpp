@@ -17,6 +17,7 @@
 #include <array>
 #include <fmt/format.h>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -128,18 +129,18 @@ void buildCheckPage(Object& root, Object& opener) {
 // --- the menu ---
 
 void buildDailyTile(Object& root) {
-    Object& tile = place(root, "dailyGameTile", {-165, 490}, {640, 150});
+    Object& tile = place(root, "dailyGameTile", {-165, 497}, {640, 140});
     image(tile, "menu_tile", white);
     auto& daily = tile.addComponent<DailyGameTile>();
     button(tile, call(daily, &DailyGameTile::PlayDailyGame));
     decoration(place(tile, "Icon", {-250, 2}, {110, 110}), "trophy", gold);
-    auto& title = label(tile, "Title", {60, 38}, {460, 60}, "Daily game", 44, ink);
+    auto& title = label(tile, "Title", {60, 36}, {460, 56}, "Daily game", 44, ink);
     title.horizontalAlign = render::HorizontalAlign::Left;
     title.wrap = false;
-    auto& streak = label(tile, "streakText", {60, -10}, {460, 46}, "", 34, Color::hex(0xE84A5F));
+    auto& streak = label(tile, "streakText", {60, -6}, {460, 42}, "", 34, Color::hex(0xE84A5F));
     streak.horizontalAlign = render::HorizontalAlign::Left;
     streak.wrap = false;
-    auto& today = message(tile, "todayText", {60, -52}, {460, 40}, "", 28);
+    auto& today = message(tile, "todayText", {60, -42}, {460, 36}, "", 28);
     today.horizontalAlign = render::HorizontalAlign::Left;
     today.wrap = false;
     daily.streakText = engine::ref(&streak);
@@ -217,6 +218,12 @@ engine::Chart& chartWithCaption(Object& body, std::string name, float y, std::st
     top.horizontalAlign = render::HorizontalAlign::Left;
     top.bold = false;
     scale = engine::ref(&top);
+    for (const auto& [end, x, align] : {std::tuple{"Oldest", -380.0f, render::HorizontalAlign::Left},
+                                        std::tuple{"Latest", 380.0f, render::HorizontalAlign::Right}}) {
+        auto& mark = label(body, name + end, {x, y - 140}, {160, 36}, end, 26, softInk);
+        mark.horizontalAlign = align;
+        mark.bold = false;
+    }
     return chart;
 }
 
@@ -229,7 +236,7 @@ void buildStatistics(Object& root, Object& opener) {
     label(body, "Title", {0, 845}, {700, 90}, "Statistics", 62, ink);
     closeButton(body, {440, 845}, call(stats, &StatisticsPage::Close));
 
-    constexpr std::array<float, 4> columnX{-20, 130, 280, 425};
+    constexpr std::array<float, 4> columnX{-50, 90, 230, 370};
     constexpr float tableTop = 755;
     constexpr float rowPitch = 50;
     for (int mode = 0; mode < 4; ++mode)
@@ -257,7 +264,7 @@ void buildStatistics(Object& root, Object& opener) {
     }
 
     stats.reactionChart = engine::ref(
-        &chartWithCaption(body, "reactionChart", 165, "Reaction time, call to daub (seconds, last 50 games)",
+        &chartWithCaption(body, "reactionChart", 165, "Reaction time, call to daub (last 50 games)",
                           engine::Chart::Style::Line, reactionInk, stats.reactionScale));
     stats.totalsChart =
         engine::ref(&chartWithCaption(body, "totalsChart", -250, "Total per game (last 50 games)",
@@ -312,7 +319,7 @@ void buildGameCodeRow(Object& body, Object& root) {
 void buildRecordsMenu(Object& root) {
     buildDailyTile(root);
     Object& codeButton = captionButton(
-        root, "enterCodeButton", {335, 490}, {300, 150}, "btn_blue", blueFallback, "Enter a code", 38, [] {},
+        root, "enterCodeButton", {335, 497}, {300, 140}, "btn_blue", blueFallback, "Enter a code", 38, [] {},
         PressMotion::Bounce, {}, recordCaptions);
     Object& statsButton = statisticsButton(root);
     buildCodeEntry(root, codeButton);
