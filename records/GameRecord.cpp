@@ -89,6 +89,18 @@ std::vector<std::pair<int, int>> GameRecord::missedNumbers() const {
     return missed;
 }
 
+GameSummary GameSummary::Of(const GameRecord& record) {
+    return {record.id,
+            record.mode,
+            record.finished,
+            record.total(),
+            record.patternCount(),
+            record.wrongDaubs(),
+            record.wrongClaims(),
+            record.blackout(),
+            record.meanReaction()};
+}
+
 nlohmann::json RecordJson(const GameRecord& record) {
     auto calls = nlohmann::json::array();
     for (const CallRecord& call : record.calls)

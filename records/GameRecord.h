@@ -81,6 +81,22 @@ struct GameRecord {
     std::vector<std::pair<int, int>> missedNumbers() const; // (number, card)
 };
 
+// What the statistics need of a game, kept in columns of its own so that they are read without
+// the game's whole record.
+struct GameSummary {
+    std::int64_t id = 0;
+    Gametype mode = Gametype::SingleCardEasy;
+    bool finished = false;
+    int total = 0;
+    int patterns = 0;
+    int wrongDaubs = 0;
+    int wrongClaims = 0;
+    bool blackout = false;
+    std::optional<double> reaction;
+
+    static GameSummary Of(const GameRecord& record);
+};
+
 nlohmann::json RecordJson(const GameRecord& record);
 // The fields of `RecordJson`; throws nlohmann::json::exception on a malformed body.
 GameRecord RecordFromJson(const nlohmann::json& json);

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int patternPoints = 500;
+// Longer than a claim's row and column checks take to score every pattern they find.
+constexpr double lateClaimSeconds = 5;
 
 std::string verdictName(DaubKind kind) {
     switch (kind) {
@@ -68,8 +70,10 @@ void GameRecorder::update() {
         return;
     if (game->startNumber && !record_.calls.empty())
         playClock_ += engine().time().deltaTime;
-    // A row or column check scores its further patterns in later frames: they belong to the
-    // latest claim.
+    // A row or column check scores its further patterns in later frames (0.25 s apart, ten at
+    // most): they belong to the latest claim. Looked for only for a while after a claim.
+    if (engine().time().time - lastClaimAt_ > lateClaimSeconds)
+        return;
     const auto late = newPatterns();
     if (late.empty() || record_.claims.empty())
         return;
@@ -153,6 +157,7 @@ void GameRecorder::BingoClaimed(const ClaimReport& claim) {
     for (auto& [card, pattern] : newPatterns())
         entry.patterns.push_back(std::move(pattern));
     record_.claims.push_back(std::move(entry));
+    lastClaimAt_ = engine().time().time;
     save();
 }
 

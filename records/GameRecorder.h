@@ -43,6 +43,7 @@ private:
 
     GameRecord record_;
     double playClock_ = 0;
+    double lastClaimAt_ = -1e9; // game time of the latest claim
     bool ended_ = false;
     std::map<int, double> calledAt_;
     std::set<std::pair<int, std::string>> knownPatterns_;

@@ -4,6 +4,7 @@
 #include "platform/store/DamagedFile.h"
 #include "platform/system/DataPaths.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -23,6 +24,11 @@ constexpr const char* kCreateSchema = R"sql(
         kind TEXT NOT NULL,
         finished INTEGER NOT NULL,
         total INTEGER,
+        patterns INTEGER NOT NULL DEFAULT 0,
+        wrong_daubs INTEGER NOT NULL DEFAULT 0,
+        wrong_claims INTEGER NOT NULL DEFAULT 0,
+        blackout INTEGER NOT NULL DEFAULT 0,
+        reaction REAL,
         body TEXT NOT NULL
     );
     CREATE TABLE folded (
@@ -43,8 +49,9 @@ constexpr const char* kCreateSchema = R"sql(
     PRAGMA user_version = 1;
 )sql";
 
-const std::vector<std::string> kGameColumns{"id",   "started_at", "date",  "mode", "seed",
-                                            "kind", "finished",   "total", "body"};
+const std::vector<std::string> kGameColumns{
+    "id",    "started_at", "date",        "mode",         "seed",     "kind",     "finished",
+    "total", "patterns",   "wrong_daubs", "wrong_claims", "blackout", "reaction", "body"};
 
 constexpr int kBusyTimeoutMs = 1000;
 
@@ -229,7 +236,8 @@ void RecordStore::update(const GameRecord& record) {
         if (record.id == 0)
             return;
         const auto statement = prepare(
-            connection(), "UPDATE games SET kind = ?2, finished = ?3, total = ?4, body = ?5 WHERE id = ?1");
+            connection(), "UPDATE games SET kind = ?2, finished = ?3, total = ?4, body = ?5, patterns = ?6, "
+                          "wrong_daubs = ?7, wrong_claims = ?8, blackout = ?9, reaction = ?10 WHERE id = ?1");
         sqlite3_bind_int64(statement.get(), 1, record.id);
         engine::bindText(statement.get(), 2, RecordKindName(record.kind));
         sqlite3_bind_int(statement.get(), 3, record.finished ? 1 : 0);
@@ -239,6 +247,15 @@ void RecordStore::update(const GameRecord& record) {
             sqlite3_bind_null(statement.get(), 4);
         const std::string body = RecordJson(record).dump();
         engine::bindText(statement.get(), 5, body);
+        const GameSummary summary = GameSummary::Of(record);
+        sqlite3_bind_int(statement.get(), 6, summary.patterns);
+        sqlite3_bind_int(statement.get(), 7, summary.wrongDaubs);
+        sqlite3_bind_int(statement.get(), 8, summary.wrongClaims);
+        sqlite3_bind_int(statement.get(), 9, summary.blackout ? 1 : 0);
+        if (summary.reaction)
+            sqlite3_bind_double(statement.get(), 10, *summary.reaction);
+        else
+            sqlite3_bind_null(statement.get(), 10);
         if (sqlite3_step(statement.get()) != SQLITE_DONE)
             Log::error(fmt::format("Could not save the record of game {}: {}", record.id,
                                    sqlite3_errmsg(connection())));
@@ -275,8 +292,9 @@ void RecordStore::finish(GameRecord& record) {
 }
 
 void RecordStore::foldOldGames() {
-    const auto old = prepare(connection(), "SELECT id, mode, finished, body FROM games ORDER BY id DESC "
-                                           "LIMIT -1 OFFSET ?1");
+    const auto old =
+        prepare(connection(), "SELECT id, mode, finished, total, patterns, blackout, wrong_daubs, "
+                              "wrong_claims FROM games ORDER BY id DESC LIMIT -1 OFFSET ?1");
     sqlite3_bind_int64(old.get(), 1, static_cast<sqlite3_int64>(keptGames));
     std::vector<std::int64_t> folded;
     std::array<FoldedTotals, 4> sums{};
@@ -285,19 +303,15 @@ void RecordStore::foldOldGames() {
         const int mode = sqlite3_column_int(old.get(), 1);
         if (sqlite3_column_int(old.get(), 2) == 0 || mode < 0 || mode > 3)
             continue; // an unfinished game has no total to keep
-        try {
-            const GameRecord record = RecordFromJson(nlohmann::json::parse(engine::columnText(old.get(), 3)));
-            FoldedTotals& sum = sums[static_cast<std::size_t>(mode)];
-            ++sum.games;
-            sum.totalSum += record.total();
-            sum.best = std::max(sum.best, record.total());
-            sum.patterns += record.patternCount();
-            sum.blackouts += record.blackout() ? 1 : 0;
-            sum.wrongDaubs += record.wrongDaubs();
-            sum.wrongClaims += record.wrongClaims();
-        } catch (const nlohmann::json::exception& error) {
-            Log::warning(fmt::format("Dropping an unreadable game record while folding: {}", error.what()));
-        }
+        FoldedTotals& sum = sums[static_cast<std::size_t>(mode)];
+        const int total = sqlite3_column_int(old.get(), 3);
+        sum.best = sum.games == 0 ? total : std::max(sum.best, total);
+        ++sum.games;
+        sum.totalSum += total;
+        sum.patterns += sqlite3_column_int(old.get(), 4);
+        sum.blackouts += sqlite3_column_int(old.get(), 5);
+        sum.wrongDaubs += sqlite3_column_int(old.get(), 6);
+        sum.wrongClaims += sqlite3_column_int(old.get(), 7);
     }
     if (folded.empty())
         return;
@@ -349,6 +363,46 @@ std::vector<GameRecord> RecordStore::recent(std::size_t count) {
         Log::error(fmt::format("Could not read the games in the records: {}", failure.what()));
         return {};
     }
+}
+
+std::vector<GameSummary> RecordStore::summaries() {
+    std::vector<GameSummary> found;
+    try {
+        const auto rows =
+            prepare(connection(), "SELECT id, mode, finished, total, patterns, wrong_daubs, "
+                                  "wrong_claims, blackout, reaction FROM games ORDER BY id DESC");
+        while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+            GameSummary summary;
+            summary.id = sqlite3_column_int64(rows.get(), 0);
+            summary.mode = static_cast<Gametype>(sqlite3_column_int(rows.get(), 1));
+            summary.finished = sqlite3_column_int(rows.get(), 2) != 0;
+            summary.total = sqlite3_column_int(rows.get(), 3);
+            summary.patterns = sqlite3_column_int(rows.get(), 4);
+            summary.wrongDaubs = sqlite3_column_int(rows.get(), 5);
+            summary.wrongClaims = sqlite3_column_int(rows.get(), 6);
+            summary.blackout = sqlite3_column_int(rows.get(), 7) != 0;
+            if (sqlite3_column_type(rows.get(), 8) != SQLITE_NULL)
+                summary.reaction = sqlite3_column_double(rows.get(), 8);
+            found.push_back(summary);
+        }
+    } catch (const Unusable& failure) {
+        Log::error(fmt::format("Could not read the game summaries in the records: {}", failure.what()));
+    }
+    return found;
+}
+
+std::optional<GameRecord> RecordStore::lastFinished() {
+    try {
+        const auto row =
+            prepare(connection(), "SELECT id, body FROM games WHERE finished = 1 ORDER BY id DESC LIMIT 1");
+        if (sqlite3_step(row.get()) == SQLITE_ROW)
+            return RecordFromJson(nlohmann::json::parse(engine::columnText(row.get(), 1)));
+    } catch (const Unusable& failure) {
+        Log::error(fmt::format("Could not read the last game in the records: {}", failure.what()));
+    } catch (const nlohmann::json::exception& error) {
+        Log::warning(fmt::format("The last game's record cannot be read: {}", error.what()));
+    }
+    return std::nullopt;
 }
 
 std::array<FoldedTotals, 4> RecordStore::folded() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ public:
 
     // The newest `count` records, newest first; rows that cannot be read are skipped with a warning.
     std::vector<GameRecord> recent(std::size_t count);
+    // The summaries of every kept game, newest first.
+    std::vector<GameSummary> summaries();
+    // The newest finished game's record; none before the first finished game.
+    std::optional<GameRecord> lastFinished();
     std::array<FoldedTotals, 4> folded();
     // The daily scores by date.
     std::map<std::string, int, std::less<>> dailyResults();

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-Statistics Statistics::Compute(const std::vector<GameRecord>& newestFirst,
+Statistics Statistics::Compute(const std::vector<GameSummary>& newestFirst, const GameRecord* lastFinished,
                                const std::array<FoldedTotals, 4>& folded,
                                const std::map<std::string, int, std::less<>>& daily, const std::string& today,
                                int todayBest, int allTimeBest) {
@@ -27,46 +27,59 @@ Statistics Statistics::Compute(const std::vector<GameRecord>& newestFirst,
         figures.wrongClaims = old.wrongClaims;
         sums[mode] = old.totalSum;
     }
-    bool lastSeen = false;
-    for (const GameRecord& record : newestFirst) {
-        if (!record.finished) {
+    for (const GameSummary& game : newestFirst) {
+        if (!game.finished) {
             ++result.unfinished;
             continue;
         }
-        const auto mode = static_cast<std::size_t>(record.mode);
+        const auto mode = static_cast<std::size_t>(game.mode);
         if (mode >= 4)
             continue;
         Mode& figures = result.modes[mode];
         // The first finished game of its mode sets the best, even when its total is negative.
-        figures.best = figures.games == 0 ? record.total() : std::max(figures.best, record.total());
+        figures.best = figures.games == 0 ? game.total : std::max(figures.best, game.total);
         ++figures.games;
-        sums[mode] += record.total();
-        figures.patterns += record.patternCount();
-        figures.blackouts += record.blackout() ? 1 : 0;
-        figures.wrongDaubs += record.wrongDaubs();
-        figures.wrongClaims += record.wrongClaims();
+        sums[mode] += game.total;
+        figures.patterns += game.patterns;
+        figures.blackouts += game.blackout ? 1 : 0;
+        figures.wrongDaubs += game.wrongDaubs;
+        figures.wrongClaims += game.wrongClaims;
         if (result.chart.size() < ChartGames)
-            result.chart.push_back({record.id, record.mode, record.total(), record.meanReaction()});
-        if (!lastSeen) {
-            lastSeen = true;
-            result.missed = record.missedNumbers();
-            result.missedGameId = record.id;
-        }
+            result.chart.push_back({game.id, game.mode, game.total, game.reaction});
     }
     for (std::size_t mode = 0; mode < 4; ++mode)
         if (result.modes[mode].games > 0)
             result.modes[mode].average = static_cast<double>(sums[mode]) / result.modes[mode].games;
     std::reverse(result.chart.begin(), result.chart.end());
+    if (lastFinished) {
+        result.missed = lastFinished->missedNumbers();
+        result.missedGameId = lastFinished->id;
+    }
     result.dailyStreak = DailyGame::Streak(daily, today);
     if (const auto found = daily.find(today); found != daily.end())
         result.todayDaily = found->second;
     return result;
 }
 
+Statistics Statistics::Compute(const std::vector<GameRecord>& newestFirst,
+                               const std::array<FoldedTotals, 4>& folded,
+                               const std::map<std::string, int, std::less<>>& daily, const std::string& today,
+                               int todayBest, int allTimeBest) {
+    std::vector<GameSummary> summaries;
+    const GameRecord* last = nullptr;
+    for (const GameRecord& record : newestFirst) {
+        summaries.push_back(GameSummary::Of(record));
+        if (!last && record.finished)
+            last = &record;
+    }
+    return Compute(summaries, last, folded, daily, today, todayBest, allTimeBest);
+}
+
 Statistics Statistics::FromStores() {
     RecordStore& store = RecordStore::instance();
     const auto& settings = engine::SettingsStore::instance();
-    return Compute(store.recent(store.keptGames), store.folded(), store.dailyResults(),
+    const std::optional<GameRecord> last = store.lastFinished();
+    return Compute(store.summaries(), last ? &*last : nullptr, store.folded(), store.dailyResults(),
                    engine::Clock::today(), settings.getInt("TodayBestScore"),
                    settings.getInt("AllTimeBestScore"));
 }

@@ -45,8 +45,14 @@ struct Statistics {
     int dailyStreak = 0;
     std::optional<int> todayDaily;
 
-    // `newestFirst`: the kept records; `folded`: the totals of older games; `daily`: the daily
-    // scores by date; `todayBest`, `allTimeBest`: the stored best scores.
+    // `newestFirst`: the kept games; `lastFinished`: the newest finished game's record (for the
+    // missed numbers); `folded`: the totals of older games; `daily`: the daily scores by date;
+    // `todayBest`, `allTimeBest`: the stored best scores.
+    static Statistics Compute(const std::vector<GameSummary>& newestFirst, const GameRecord* lastFinished,
+                              const std::array<FoldedTotals, 4>& folded,
+                              const std::map<std::string, int, std::less<>>& daily, const std::string& today,
+                              int todayBest, int allTimeBest);
+    // The same from whole records, newest first.
     static Statistics Compute(const std::vector<GameRecord>& newestFirst,
                               const std::array<FoldedTotals, 4>& folded,
                               const std::map<std::string, int, std::less<>>& daily, const std::string& today,

@@ -13,6 +13,7 @@
 #include "platform/system/Random.h"
 #include "records/DailyGame.h"
 #include "records/GameCode.h"
+#include "records/GameRecorder.h"
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
 #include "records/Statistics.h"
@@ -117,6 +118,44 @@ TEST(GameDeal, GameCodesReadWhatPlayersType) {
             EXPECT_EQ(code->mode, *entry.mode);
             EXPECT_EQ(code->seed, entry.seed);
         }
+    }
+}
+
+// A claim's record names every pattern it scored, also those a row check scores in later frames,
+// and its points; a claim that finds nothing is recorded wrong with the penalty taken.
+TEST(GameRecorderClaims, AClaimKeepsEveryPatternItScoredAndItsPoints) {
+    using Card = GameScreen::Card;
+    const struct {
+        Gametype mode;
+        Card card;
+        std::vector<std::string> patterns;
+        int points;
+    } cases[] = {
+        // Rows 0 and 4 and the corners they complete; row 4 comes 0.25 s after the claim.
+        {Gametype::SingleCardEasy, Card::Single, {"row 0", "corners", "row 4"}, 1500},
+        // A dual claim scores every pattern at once, on the current card.
+        {Gametype::DualCardHard, Card::First, {"row 0", "row 4", "corners"}, 1500},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(GametypeName(entry.mode));
+        GameScreen screen(entry.mode);
+        auto& recorder = screen.engine.sceneRoot().createChild("Recorder").addComponent<GameRecorder>();
+        screen.playToFirstBall();
+        screen.tap(screen.at("BingoBtn"));
+        screen.markRow(entry.card, 0);
+        screen.markRow(entry.card, 4);
+        screen.runFor(2);
+        screen.tap(screen.at("BingoBtn"));
+        screen.runFor(1);
+        const auto& claims = recorder.record().claims;
+        ASSERT_EQ(claims.size(), 2u);
+        EXPECT_TRUE(claims[0].wrong);
+        EXPECT_TRUE(claims[0].patterns.empty());
+        EXPECT_EQ(claims[0].points, 0) << "a score of 100 or less loses nothing";
+        EXPECT_FALSE(claims[1].wrong);
+        EXPECT_EQ(claims[1].patterns, entry.patterns);
+        EXPECT_EQ(claims[1].points, entry.points);
+        EXPECT_EQ(claims[1].card, 0);
     }
 }
 
@@ -561,7 +600,15 @@ TEST_F(RecordFile, GamesPastTheKeptOnesAreFoldedIntoTheirModesTotals) {
     EXPECT_EQ(hard.totalSum, 1000);
     EXPECT_EQ(hard.best, 900);
     EXPECT_EQ(hard.patterns, 2);
-    const Statistics stats = Statistics::Compute(store.recent(10), store.folded(), {}, "2027-05-02", 0, 0);
+    // From the summary columns, as the statistics page reads them.
+    const auto last = store.lastFinished();
+    ASSERT_TRUE(last);
+    const Statistics stats =
+        Statistics::Compute(store.summaries(), &*last, store.folded(), {}, "2027-05-02", 0, 0);
+    EXPECT_EQ(stats.modes[0].patterns, 3);
+    EXPECT_EQ(stats.chart.size(), 3u);
+    ASSERT_TRUE(stats.chart.back().reaction);
+    EXPECT_DOUBLE_EQ(*stats.chart.back().reaction, 1.0);
     EXPECT_EQ(stats.modes[1].games, 2);
     EXPECT_DOUBLE_EQ(stats.modes[1].average, 500);
     EXPECT_EQ(stats.modes[0].games, 3);
