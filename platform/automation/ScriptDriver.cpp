@@ -257,7 +257,7 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             try {
                 answer.update(added->second(std::vector<std::string>(words.begin() + 1, words.end())));
             } catch (const std::invalid_argument& error) {
-                throw CommandError(error.what());
+                throw ScriptCommandError(error.what());
             }
         } else {
             throw ScriptCommandError(fmt::format("unknown command '{}'", command));
