@@ -64,6 +64,12 @@ void GameRecorder::onDestroy() {
         GameObserver::current = nullptr;
 }
 
+// A recorder destroyed with its engine, without a scene unload, lets go of the core as well.
+GameRecorder::~GameRecorder() {
+    if (GameObserver::current == this)
+        GameObserver::current = nullptr;
+}
+
 void GameRecorder::update() {
     const GameController* game = GameController::inst.get();
     if (!game || record_.id == 0 || ended_)

@@ -17,6 +17,8 @@ public:
     // The recorder of the open game screen; none elsewhere.
     inline static engine::WeakRef<GameRecorder> instance;
 
+    ~GameRecorder() override;
+
     // The game's record so far; empty (id 0) before the game is dealt.
     const GameRecord& record() const { return record_; }
 
