@@ -165,7 +165,8 @@ void GameController::StartDualCardHardGame() {
 
 void GameController::StartGame(Gametype mode) {
     MenuScript::myGameType = mode;
-    gameSeed = requestedSeed.value_or(DealRandom::DrawSeed()) % DealRandom::SeedLimit;
+    // A requested seed (a game code dealt again, the daily game) takes no draw from the shared generator.
+    gameSeed = (requestedSeed ? *requestedSeed : DealRandom::DrawSeed()) % DealRandom::SeedLimit;
     requestedSeed.reset();
     dealer = DealRandom(gameSeed);
     if (IsHardMode(mode))
