@@ -455,6 +455,9 @@ TEST_F(Accessibility, ChimeAndPulseComeExactlyWithACalledNumberOnACard) {
         SettingsStore::instance().setInt("Vibration", test.vibration);
         open(test.mode, 5);
         ASSERT_TRUE(runUntil([this] { return called() >= 1; }));
+        // The countdown's end calls the first ball after the frame's updates: its cue comes in the
+        // next frame.
+        engine.runFrame(frame);
         int onCardCalls = 0;
         for (int call = 0; call < 12; ++call) {
             const int chimesBefore = chimes();
