@@ -37,7 +37,7 @@ double ContrastRatio(engine::Color first, engine::Color second) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-std::array<ContrastPair, 6> HighContrastPairs() {
+std::array<ContrastPair, 7> HighContrastPairs() {
     // The lightest stop of the daub mark's gradient, darkened as it is drawn in high contrast.
     const engine::Color daubLightest = times(engine::Color::hex(0xFF5FC4), highContrastDaubTint);
     // The darkest colour of the plain cell picture and of the clock's pill.
@@ -47,6 +47,8 @@ std::array<ContrastPair, 6> HighContrastPairs() {
     // takes white ones.
     return {{
         {"card number on a cell", highContrastNumber, cellDarkest},
+        // The dark card face keeps white numbers; its lightest colour.
+        {"card number on the dark card face", white, engine::Color::hex(0x4A3A86)},
         {"daubed number on its daub mark", highContrastDaubedNumber, daubLightest},
         {"clock on its pill", highContrastClock, pillDarkest},
         {"colour-safe header letter G", LetterInk(colourSafeLetters[3]), colourSafeLetters[3]},
