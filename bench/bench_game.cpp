@@ -43,9 +43,9 @@ void openGame(engine::Engine& engine, Gametype mode, std::uint64_t seed) {
     engine.loadScene(2);
 }
 
-double midGameFrameMilliseconds(Gametype mode) {
+double midGameFrameMilliseconds(Gametype mode, int width = 540, int height = 960) {
     engine::Engine engine;
-    auto backend = render::SdlBackend::createOffscreen(engine, 540, 960);
+    auto backend = render::SdlBackend::createOffscreen(engine, width, height);
     openGame(engine, mode, 11);
     for (int i = 0; i < 60 * 12; ++i) // past the countdown, a few balls on the strip
         engine.runFrame(step);
@@ -135,5 +135,12 @@ int main() {
                     "drawing %8.1f ms (%.1f s of play)\n",
                     GametypeName(mode).c_str(), frame, floor > 0 ? frame / floor : 0.0, whole, gameSeconds);
     }
+    // The same game area (405x720) alone and letterboxed in a 1280x720 window, whose bars continue
+    // the game's edges: the price of the bars.
+    const double alone = midGameFrameMilliseconds(Gametype::SingleCardHard, 405, 720);
+    const double barred = midGameFrameMilliseconds(Gametype::SingleCardHard, 1280, 720);
+    std::printf(
+        "SingleCardHard mid-game frame 405x720 %6.2f ms, in a 1280x720 window with its bars %6.2f ms\n",
+        alone, barred);
     return 0;
 }
