@@ -430,12 +430,12 @@ void SdlBackend::composeBars() {
     const SDL_Rect leftBar{0, 0, area_.x, outputHeight};
     const int rightStart = area_.x + area_.width;
     const SDL_Rect rightBar{rightStart, 0, outputWidth - rightStart, outputHeight};
+    // Dimmed as by black at barDimAlpha over them, in the same copy.
+    const auto dim = static_cast<Uint8>(255 - barDimAlpha);
+    SDL_SetTextureColorMod(blurTarget_, dim, dim, dim);
     SDL_RenderCopy(renderer_, blurTarget_, &leftSource, &leftBar);
     SDL_RenderCopy(renderer_, blurTarget_, &rightSource, &rightBar);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, barDimAlpha);
-    SDL_RenderFillRect(renderer_, &leftBar);
-    SDL_RenderFillRect(renderer_, &rightBar);
+    SDL_SetTextureColorMod(blurTarget_, 255, 255, 255);
     const SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
     SDL_RenderCopy(renderer_, frameTarget_, nullptr, &game);
     SDL_RenderSetViewport(renderer_, &game);
