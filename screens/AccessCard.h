@@ -10,6 +10,12 @@
 #include <array>
 #include <vector>
 
+// Five discs in the letter colours, B to O, each with its letter on it.
+struct LetterDiscs {
+    std::array<engine::WeakRef<engine::Image>, 5> discs;
+    std::array<engine::WeakRef<engine::Text>, 5> letters;
+};
+
 // One card of the game screen as the accessibility components see it: its cells in row-major order
 // and the pictures around it. Authored with the screen.
 struct AccessCard {
@@ -17,9 +23,8 @@ struct AccessCard {
     std::array<engine::WeakRef<CellData>, 25> cells;      // row-major
     std::array<engine::WeakRef<engine::Image>, 25> glows; // the "one to go" glow behind each cell
     engine::WeakRef<engine::Image> back;                  // the card back behind the card
-    std::array<engine::WeakRef<engine::Image>, 5> headerDiscs;
-    std::array<engine::WeakRef<engine::Text>, 5> headerLetters;
-    engine::WeakRef<engine::Object> tabBadge; // dual cards: the badge on the card's tab
+    LetterDiscs header;                                   // the B-I-N-G-O header
+    engine::WeakRef<engine::Object> tabBadge;             // dual cards: the badge on the card's tab
 
     // The card's numbers and marks as the hints read them; a missing cell reads as marked.
     cardhints::Numbers numbers() const {

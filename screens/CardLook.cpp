@@ -25,6 +25,15 @@ void swapShownSprite(const engine::WeakRef<engine::Image>& mark, const render::S
 
 } // namespace
 
+std::vector<const LetterDiscs*> CardLook::letterSets() const {
+    std::vector<const LetterDiscs*> sets;
+    for (const AccessCard& card : cards)
+        sets.push_back(&card.header);
+    for (const LetterDiscs& other : otherLetters)
+        sets.push_back(&other);
+    return sets;
+}
+
 void CardLook::start() {
     for (const AccessCard& card : cards) {
         for (std::size_t i = 0; i < card.cells.size(); ++i) {
@@ -42,10 +51,12 @@ void CardLook::start() {
                 authored.daubTint = daub->color;
             authoredCells_.push_back(authored);
         }
-        for (const auto& letter : card.headerLetters)
-            if (engine::Text* text = letter.get())
-                authoredLetters_.push_back({letter, text->color, text->outline});
     }
+    for (const LetterDiscs* set : letterSets())
+        for (std::size_t i = 0; i < set->letters.size(); ++i)
+            if (engine::Text* text = set->letters[i].get())
+                authoredLetters_.push_back(
+                    {set->letters[i], static_cast<int>(i), text->color, text->outline});
     if (engine::Text* clock = clockText.get()) {
         clockFontSize_ = clock->fontSize;
         clockColour_ = clock->color;
@@ -81,10 +92,11 @@ void CardLook::apply(const AccessOptions& options) {
             if (!backName.empty())
                 back->setSprite(render::SpriteLibrary::get(backName));
         }
-        for (std::size_t letter = 0; letter < card.headerDiscs.size(); ++letter)
-            if (engine::Image* disc = card.headerDiscs[letter].get())
-                disc->setColor(LetterColour(static_cast<int>(letter), options.colourSafe));
     }
+    for (const LetterDiscs* set : letterSets())
+        for (std::size_t letter = 0; letter < set->discs.size(); ++letter)
+            if (engine::Image* disc = set->discs[letter].get())
+                disc->setColor(LetterColour(static_cast<int>(letter), options.colourSafe));
     for (const AuthoredLetter& authored : authoredLetters_) {
         engine::Text* letter = authored.letter.get();
         if (!letter)
@@ -92,8 +104,8 @@ void CardLook::apply(const AccessOptions& options) {
         // Colour-safe and high-contrast letters are black or white by their disc, with no outline
         // to blur them; the standard ones keep their authored outline.
         const bool plain = options.colourSafe || options.highContrast;
-        const int index = letter->object().parent() ? letter->object().parent()->siblingIndex() : 0;
-        letter->setColor(plain ? LetterInk(LetterColour(index, options.colourSafe)) : authored.colour);
+        letter->setColor(plain ? LetterInk(LetterColour(authored.index, options.colourSafe))
+                               : authored.colour);
         letter->outline = plain ? 0 : authored.outline;
     }
     for (const AuthoredCell& authored : authoredCells_) {

@@ -18,8 +18,9 @@
 // change made on the options page during a game shows at once.
 class CardLook : public engine::Component {
 public:
-    AccessCards cards;                                // authored
-    engine::WeakRef<engine::Text> clockText;          // authored
+    AccessCards cards;                       // authored
+    std::vector<LetterDiscs> otherLetters;   // authored: letter discs off the cards (the celebration)
+    engine::WeakRef<engine::Text> clockText; // authored
     static constexpr float largeNumberScale = 1.375f; // 64 -> 88 on a cell of 164
     static constexpr float largeClockScale = 1.35f;   // 56 -> 76 on a pill of 340 x 100
 
@@ -43,9 +44,12 @@ private:
     };
     struct AuthoredLetter {
         engine::WeakRef<engine::Text> letter;
+        int index = 0; // B 0 ... O 4
         engine::Color colour;
         float outline = 0;
     };
+    // The card headers and the other letter discs.
+    std::vector<const LetterDiscs*> letterSets() const;
 
     void apply(const AccessOptions& options);
 

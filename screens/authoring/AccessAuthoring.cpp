@@ -50,6 +50,18 @@ engine::Button* buttonOf(Object* object) {
     return object ? object->getComponent<engine::Button>() : nullptr;
 }
 
+// The five discs at `pathPattern` ("Header/{}" with the letter) under `parent`, with their letters.
+LetterDiscs letterDiscs(Object& parent, std::string_view pathPattern) {
+    LetterDiscs found;
+    for (std::size_t letter = 0; letter < letters.size(); ++letter) {
+        Object* disc = parent.find(fmt::format(fmt::runtime(pathPattern), letters[letter]));
+        found.discs[letter] = engine::ref(imageOf(disc));
+        if (Object* text = disc ? disc->findChild("Letter") : nullptr)
+            found.letters[letter] = engine::ref(text->getComponent<engine::Text>());
+    }
+    return found;
+}
+
 // Collects a card built by the game screen and adds its back and its cells' glows.
 AccessCard describeCard(Object& card, Object* tab) {
     AccessCard described;
@@ -61,12 +73,7 @@ AccessCard describeCard(Object& card, Object* tab) {
     described.back = engine::ref(&decoration(back, "card_back_0", Color::clear()));
     back.setActive(false);
 
-    for (std::size_t letter = 0; letter < letters.size(); ++letter) {
-        Object* disc = card.find(fmt::format("Header/{}", letters[letter]));
-        described.headerDiscs[letter] = engine::ref(imageOf(disc));
-        if (Object* text = disc ? disc->findChild("Letter") : nullptr)
-            described.headerLetters[letter] = engine::ref(text->getComponent<engine::Text>());
-    }
+    described.header = letterDiscs(card, "Header/{}");
 
     Object* grid = card.findChild("Grid");
     for (std::size_t i = 0; grid && i < described.cells.size() && i < grid->childCount(); ++i) {
@@ -134,6 +141,7 @@ void buildGameAccessibility(Object& root, GameController& game) {
     Object& access = root.createChild("Accessibility");
     auto& look = access.addComponent<CardLook>();
     look.cards = cards;
+    look.otherLetters = {letterDiscs(root, "BingoCelebration/bingoAnimObj_{}")};
     if (Object* clockText = root.find("TopBar/ClockPill/timerText"))
         look.clockText = engine::ref(clockText->getComponent<engine::Text>());
     access.addComponent<OneToGoGlow>().cards = cards;

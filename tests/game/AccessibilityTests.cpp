@@ -401,6 +401,8 @@ TEST_F(Accessibility, ColourSafeMarksDifferByShapeAndTheHeaderTakesThePalette) {
     EXPECT_NE(first.occupiedStarImg->name, first.goldenStarImg->name);
     const auto* disc = at("singleBoard/Card/Header/N").getComponent<engine::Image>();
     EXPECT_EQ(disc->color, accesspalette::colourSafeLetters[2]);
+    EXPECT_EQ(at("BingoCelebration/bingoAnimObj_O").getComponent<engine::Image>()->color,
+              accesspalette::colourSafeLetters[4]);
 
     // Switched off during the game, the standard look comes back at once.
     SettingsStore::instance().setInt(AccessOptions::ColourSafeKey, 0);
