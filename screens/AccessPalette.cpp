@@ -37,7 +37,7 @@ double ContrastRatio(engine::Color first, engine::Color second) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-std::array<ContrastPair, 7> HighContrastPairs() {
+std::array<ContrastPair, 9> HighContrastPairs() {
     // The lightest stop of the daub mark's gradient, darkened as it is drawn in high contrast.
     const engine::Color daubLightest = times(engine::Color::hex(0xFF5FC4), highContrastDaubTint);
     // The darkest colour of the plain cell picture and of the clock's pill.
@@ -51,6 +51,9 @@ std::array<ContrastPair, 7> HighContrastPairs() {
         {"card number on the dark card face", white, engine::Color::hex(0x4A3A86)},
         {"daubed number on its daub mark", highContrastDaubedNumber, daubLightest},
         {"clock on its pill", highContrastClock, pillDarkest},
+        // Drawn in ink in every look: the score on its pill and a ball's caption on the ball's face.
+        {"score on its pill", engine::Color::hex(0x1D2B53), pillDarkest},
+        {"ball caption on the ball's face", engine::Color::hex(0x1D2B53), engine::Color::hex(0xE4E9F2)},
         {"colour-safe header letter G", LetterInk(colourSafeLetters[3]), colourSafeLetters[3]},
         {"colour-safe header letter I", LetterInk(colourSafeLetters[1]), colourSafeLetters[1]},
         {"standard header letter G", LetterInk(standardLetters[3]), standardLetters[3]},

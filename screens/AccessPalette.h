@@ -50,7 +50,7 @@ inline constexpr engine::Color highContrastDaubedNumber = white;
 inline constexpr engine::Color highContrastClock = black;
 
 // Every pair the high-contrast look draws.
-std::array<ContrastPair, 7> HighContrastPairs();
+std::array<ContrastPair, 9> HighContrastPairs();
 
 // A card face: the cell picture and the colours of its number before and after a daub.
 struct CardFace {
