@@ -2,6 +2,7 @@
 
 #include "core/CellType.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/store/SettingsStore.h"
 #include "powerups/NumberValues.h"
 #include "screens/AccessOptions.h"
 #include "screens/AccessPalette.h"
@@ -33,7 +34,8 @@ void BallLook::start() {
 }
 
 void BallLook::update() {
-    const bool colourSafe = AccessOptions::Load().colourSafe;
+    // One switch, read once a frame by every ball on the strip: the store alone, not every option.
+    const bool colourSafe = engine::SettingsStore::instance().getInt(AccessOptions::ColourSafeKey) == 1;
     if (colourSafe != colourSafe_) {
         colourSafe_ = colourSafe;
         applyColours(colourSafe);
