@@ -60,7 +60,7 @@ void CalledNumberCue::cue(int number) {
 void CalledNumberCue::updateBadges() {
     const GameController* game = GameController::inst.get();
     const bool dual = game && IsDualMode(game->gameType());
-    const bool hints = AccessOptions::Load().oneToGo;
+    const bool hints = engine::SettingsStore::instance().getInt(AccessOptions::OneToGoKey) == 1;
     for (std::size_t i = 1; i < cards.size(); ++i) {
         engine::Object* badge = cards[i].tabBadge.get();
         if (!badge)

@@ -1,9 +1,10 @@
 #include "screens/OneToGoGlow.h"
 
+#include "platform/store/SettingsStore.h"
 #include "screens/AccessOptions.h"
 
 void OneToGoGlow::update() {
-    const bool hints = AccessOptions::Load().oneToGo;
+    const bool hints = engine::SettingsStore::instance().getInt(AccessOptions::OneToGoKey) == 1;
     for (const AccessCard& card : cards) {
         const cardhints::Marks marked = card.marks();
         const cardhints::Marks glowing = hints ? cardhints::OneToGoCells(marked) : cardhints::Marks{};
