@@ -46,6 +46,7 @@ constexpr double longestFrameSeconds = 0.1;
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
+    commandDriver_.reset();
     engine::HttpClient::instance().cancelAll();
     engine::AnalyticsClient::instance().shutdown();
     // The headless time source reads this app's engine.
@@ -177,6 +178,17 @@ int App::runScript() {
     if (result != 0 || options_.headless || engine_->quitRequested())
         return result;
     return runInteractive();
+}
+
+std::string App::command(const std::string& line) {
+    if (!commandDriver_)
+        commandDriver_ = std::make_unique<engine::ScriptDriver>(
+            *engine_,
+            engine::ScriptDriver::Hooks{[this](double step) { frame(step); },
+                                        [this](const std::filesystem::path& file) { return screenshot(file); }},
+            options_.step);
+    bool failed = false;
+    return commandDriver_->execute(line, failed).dump();
 }
 
 int App::runInteractive() {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace engine {
 
@@ -58,6 +60,39 @@ std::optional<double> AudioClip::readWavDuration(const std::filesystem::path& pa
         const std::uintmax_t next = bodyStart + size + (size & 1u);
         if (next > fileSize || !in.seekg(static_cast<std::streamoff>(next)))
             return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> AudioClip::readOggDuration(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const auto littleEndian = [&](std::size_t at, int count) {
+        std::uint64_t value = 0;
+        for (int index = count - 1; index >= 0; --index)
+            value = (value << 8) | byteAt(at + static_cast<std::size_t>(index));
+        return value;
+    };
+    // A page: "OggS", version, flags, granule position (8 bytes at 6), serial, sequence, checksum,
+    // the segment count at 26 and the segment table; the first packet of the first page is the
+    // identification header: type 1, "vorbis", version (4), channels (1), sample rate (4).
+    constexpr std::size_t pageHeader = 27;
+    if (bytes.size() < pageHeader || bytes.compare(0, 4, "OggS") != 0)
+        return std::nullopt;
+    const std::size_t packet = pageHeader + byteAt(26);
+    if (bytes.size() < packet + 16 || byteAt(packet) != 1 || bytes.compare(packet + 1, 6, "vorbis") != 0)
+        return std::nullopt;
+    const auto rate = littleEndian(packet + 12, 4);
+    if (rate == 0)
+        return std::nullopt;
+    for (std::size_t at = bytes.rfind("OggS"); at != std::string::npos && at > 0; at = bytes.rfind("OggS", at - 1)) {
+        if (at + pageHeader > bytes.size())
+            continue;
+        const std::uint64_t granule = littleEndian(at + 6, 8);
+        // All ones: no packet ends on this page.
+        if (granule != ~std::uint64_t{0})
+            return static_cast<double>(granule) / static_cast<double>(rate);
     }
     return std::nullopt;
 }
