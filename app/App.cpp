@@ -142,7 +142,7 @@ void App::frame(double seconds) {
         engine::NotificationService::instance().poll();
     }
     engine::AudioSystem::update(seconds);
-    if (!options_.headless) {
+    if (!options_.headless && drawFrames_) {
         backend_->beginFrame();
         render::SceneRenderer::render(*engine_, backend_->painter());
         backend_->present();
@@ -187,8 +187,13 @@ std::string App::command(const std::string& line) {
             engine::ScriptDriver::Hooks{[this](double step) { frame(step); },
                                         [this](const std::filesystem::path& file) { return screenshot(file); }},
             options_.step);
+    // The frames a command runs (`advance 5` is 300 of them) are not drawn: the host draws its
+    // next frame as usual.
+    drawFrames_ = false;
     bool failed = false;
-    return commandDriver_->execute(line, failed).dump();
+    std::string answer = commandDriver_->execute(line, failed).dump();
+    drawFrames_ = true;
+    return answer;
 }
 
 int App::runInteractive() {

@@ -37,6 +37,8 @@ public:
     // Runs one automation command line (see ScriptDriver) and returns its one-line JSON answer.
     // The browser build hands this to the page's scripts.
     std::string command(const std::string& line);
+    // The running engine; valid after a successful `setUp`.
+    engine::Engine& engine() { return *engine_; }
 
 private:
     // The analytics client's settings and the notification store.
@@ -50,6 +52,8 @@ private:
     std::unique_ptr<render::SdlBackend> backend_;
     // Made at the first `command`.
     std::unique_ptr<engine::ScriptDriver> commandDriver_;
+    // Off while `command` runs frames.
+    bool drawFrames_ = true;
     // The run time (unscaled seconds) of the next notification due check.
     double nextNotificationCheck_ = 0;
 };

@@ -6,6 +6,7 @@
 // again is focus gained.
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/system/Haptics.h"
 
@@ -105,6 +106,26 @@ app::Options pageOptions(int argc, char** argv) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_command(const char* line) {
     static std::string answer;
     answer = page().app->command(line);
+    return answer.c_str();
+}
+
+// Where a point of the canvas (canvas units, as `tree` reports them) is on the page, in CSS
+// pixels from the canvas element's top left corner, as "[x,y]": for tests that tap like a player.
+// The game area is centred in the canvas element when the window is wider than 9:16.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_canvas_to_page(double x, double y) {
+    static std::string answer;
+    const engine::Engine& engine = page().app->engine();
+    const engine::Vec2 pixel = engine.canvasToScreen({static_cast<float>(x), static_cast<float>(y)});
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    emscripten_get_canvas_element_size("#canvas", &canvasWidth, &canvasHeight);
+    double cssWidth = 0;
+    double cssHeight = 0;
+    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+    const double pixelsPerCss = cssWidth > 0 ? canvasWidth / cssWidth : 1.0;
+    const double barWidth = (canvasWidth - static_cast<double>(engine.screenSize().x)) / 2;
+    answer = "[" + std::to_string((barWidth + pixel.x) / pixelsPerCss) + "," +
+             std::to_string(pixel.y / pixelsPerCss) + "]";
     return answer.c_str();
 }
 

@@ -19,7 +19,7 @@ target_link_options(bingo PRIVATE
   -sFETCH_SUPPORT_INDEXEDDB=0
   -lidbfs.js
   -sFORCE_FILESYSTEM=1
-  -sEXPORTED_FUNCTIONS=_main,_bingo_command
+  -sEXPORTED_FUNCTIONS=_main,_bingo_command,_bingo_canvas_to_page
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,IDBFS
   # A self-built SDL2's audio resumes the browser's audio context on the first tap with these
   # (read from a file: their names start with '$', which no shell quoting survives here).

@@ -87,6 +87,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
       if (error) console.warn("bingo: the stored data could not be loaded (" + error + "); starting afresh");
       watchWrites();
       removeRunDependency("bingo-stored-data");
+      Module.bingoMainAt = performance.now();
     });
   });
   window.addEventListener("pagehide", function () {
@@ -94,9 +95,13 @@ var Module = typeof Module !== "undefined" ? Module : {};
   });
 
   // -- start-up and failure ----------------------------------------------------------------------
+  // Times from the start of navigation, for the browser test's figures.
   Module.bingoStarted = function () {
     Module.bingoStartedAt = performance.now();
     document.body.classList.add("started");
+  };
+  Module.postMainLoop = function () {
+    if (Module.bingoFirstFrameAt === undefined) Module.bingoFirstFrameAt = performance.now();
   };
   Module.bingoFailed = function (message) {
     var status = document.getElementById("status");
@@ -145,8 +150,17 @@ var Module = typeof Module !== "undefined" ? Module : {};
       Module.bingoSaveIfChanged();
       return answer;
     },
+    // A point in canvas units (as `tree` reports it) in CSS pixels of the page, as [x, y].
+    canvasToPage: function (x, y) {
+      var point = JSON.parse(Module.ccall("bingo_canvas_to_page", "string", ["number", "number"], [x, y]));
+      var box = Module.canvas.getBoundingClientRect();
+      return [box.left + point[0], box.top + point[1]];
+    },
     ready: function () {
-      return document.body.classList.contains("started");
+      return Module.bingoFirstFrameAt !== undefined;
+    },
+    firstFrameMs: function () {
+      return Module.bingoFirstFrameAt;
     },
     saved: function () {
       return !saving && !dirty;
