@@ -86,8 +86,8 @@ var Module = typeof Module !== "undefined" ? Module : {};
     FS.syncfs(true, function (error) {
       if (error) console.warn("bingo: the stored data could not be loaded (" + error + "); starting afresh");
       watchWrites();
-      removeRunDependency("bingo-stored-data");
       Module.bingoMainAt = performance.now();
+      removeRunDependency("bingo-stored-data");
     });
   });
   window.addEventListener("pagehide", function () {

@@ -380,18 +380,26 @@ async function settingSurvivesReload(tab, baseUrl) {
   check(mark.string === "survives-reload", `the string setting read ${JSON.stringify(mark)} after the reload`);
 }
 
+// From the menu (after a reload) or on with the game that is running.
 async function playToGameOver(tab, size) {
   await tab.command("advance 4");
-  await tab.command("tap playBtn");
-  await tab.command("advance 5");
+  if (JSON.parse(await tab.evaluate(`bingo.command("tree playBtn")`)).ok) {
+    await tab.command("tap playBtn");
+    await tab.command("advance 5");
+  }
   const over = (nodes) => nodes.some((node) => node.visible && /^gameOverPanel/.test(node.path || ""));
   const nodes = await playFor(tab, 200, over);
   check(over(nodes), "the game did not reach its game-over panel");
-  // The interstitial advert covers the panel at every game over; the player closes it.
-  await tab.command("advance 2");
-  const close = [...walk(await tree(tab))].find((node) => node.visible && node.interactable &&
-                                                         /^HouseAdverts\/.*Close[A-Za-z]*$/i.test(node.path || ""));
-  if (close) await tab.command(`tap ${close.path}`);
+  // The interstitial advert covers the panel at every game over; the player closes it once its
+  // close button shows.
+  for (let tries = 0; tries < 15; ++tries) {
+    await tab.command("advance 1");
+    const close = [...walk(await tree(tab))].find((node) => node.visible && /CloseButton$/.test(node.path || ""));
+    if (close) {
+      await tab.command(`tap ${close.path}`);
+      break;
+    }
+  }
   await tab.command("advance 2");
   const panel = [...walk(await tree(tab))].find((node) => node.path === "gameOverPanel");
   check(panel && panel.visible, "the game-over panel is not shown after the advert");
@@ -434,7 +442,7 @@ async function main() {
     }
     console.log(`browser-test: passed; after navigation: main() at ${JSON.stringify(report.mainMs)} ms, set up at ` +
                 `${JSON.stringify(report.startedMs)} ms, first frame at ${JSON.stringify(report.firstFrameMs)} ms; ` +
-                ``scores after 20 s ${JSON.stringify(report.scoreAfter20s)}; screenshots in ${options.out}`);
+                `scores after 20 s ${JSON.stringify(report.scoreAfter20s)}; screenshots in ${options.out}`);
   } finally {
     clearTimeout(deadline);
     stopChildren();
