@@ -184,8 +184,9 @@ std::string App::command(const std::string& line) {
     if (!commandDriver_)
         commandDriver_ = std::make_unique<engine::ScriptDriver>(
             *engine_,
-            engine::ScriptDriver::Hooks{[this](double step) { frame(step); },
-                                        [this](const std::filesystem::path& file) { return screenshot(file); }},
+            engine::ScriptDriver::Hooks{
+                [this](double step) { frame(step); },
+                [this](const std::filesystem::path& file) { return screenshot(file); }},
             options_.step);
     // The frames a command runs (`advance 5` is 300 of them) are not drawn: the host draws its
     // next frame as usual.

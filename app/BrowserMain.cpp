@@ -49,8 +49,20 @@ void runFrame(double seconds) {
     EM_ASM({ Module.bingoSaveIfChanged(); });
 }
 
+// The back key on the menu quits the app; a page cannot close itself, so it steps back out of
+// the game's history entries to the page before it (web/page.js) once the data is saved.
+void quit() {
+    emscripten_cancel_main_loop();
+    engine::Log::info("bingo quitting");
+    EM_ASM({ Module.bingoQuit(); });
+}
+
 void animationFrame() {
     Page& current = page();
+    if (current.app->engine().quitRequested()) {
+        quit();
+        return;
+    }
     const double now = emscripten_get_now();
     const double elapsed = current.previousFrameMs > 0 ? (now - current.previousFrameMs) / 1000 : 0;
     current.previousFrameMs = now;

@@ -108,6 +108,14 @@ var Module = typeof Module !== "undefined" ? Module : {};
     if (status) status.textContent = message;
     document.body.classList.add("failed");
   };
+  Module.bingoQuit = function () {
+    var status = document.getElementById("status");
+    if (status) status.textContent = "Thanks for playing!";
+    document.body.classList.add("failed");
+    persist();
+    quitting = true;
+    history.go(-2);
+  };
   Module.onAbort = function (reason) {
     Module.bingoFailed("The game stopped: " + reason);
   };
@@ -115,6 +123,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
   // -- input -----------------------------------------------------------------------------------
   // The browser's back gesture: one history entry of our own is kept on top; going back from it
   // is the back key, and the entry is put back so the next back gesture is one too.
+  var quitting = false;
   function sendBack() {
     ["keydown", "keyup"].forEach(function (type) {
       window.dispatchEvent(new KeyboardEvent(type, { key: "Escape", code: "Escape", keyCode: 27, bubbles: true }));
@@ -124,6 +133,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
     history.replaceState({ bingo: "base" }, "");
     history.pushState({ bingo: "game" }, "");
     window.addEventListener("popstate", function () {
+      if (quitting) return;
       history.pushState({ bingo: "game" }, "");
       sendBack();
     });

@@ -74,27 +74,38 @@ std::optional<double> AudioClip::readOggDuration(const std::filesystem::path& pa
             value = (value << 8) | byteAt(at + static_cast<std::size_t>(index));
         return value;
     };
-    // A page: "OggS", version, flags, granule position (8 bytes at 6), serial, sequence, checksum,
-    // the segment count at 26 and the segment table; the first packet of the first page is the
-    // identification header: type 1, "vorbis", version (4), channels (1), sample rate (4).
+    // Pages follow one another: "OggS", version 0, flags, the granule position (8 bytes at 6),
+    // serial, sequence, checksum, the segment count at 26, the segment sizes, the segments. The
+    // first packet of the stream is Vorbis's identification header: type 1, "vorbis", version (4),
+    // channels (1), sample rate (4). Walking the pages by their lengths, rather than searching for
+    // the marker, keeps audio bytes that happen to spell "OggS" from reading as a page.
     constexpr std::size_t pageHeader = 27;
-    if (bytes.size() < pageHeader || bytes.compare(0, 4, "OggS") != 0)
-        return std::nullopt;
-    const std::size_t packet = pageHeader + byteAt(26);
-    if (bytes.size() < packet + 16 || byteAt(packet) != 1 || bytes.compare(packet + 1, 6, "vorbis") != 0)
-        return std::nullopt;
-    const auto rate = littleEndian(packet + 12, 4);
-    if (rate == 0)
-        return std::nullopt;
-    for (std::size_t at = bytes.rfind("OggS"); at != std::string::npos && at > 0; at = bytes.rfind("OggS", at - 1)) {
-        if (at + pageHeader > bytes.size())
-            continue;
-        const std::uint64_t granule = littleEndian(at + 6, 8);
+    std::optional<std::uint64_t> rate;
+    std::optional<std::uint64_t> lastGranule;
+    std::size_t at = 0;
+    while (at + pageHeader <= bytes.size() && bytes.compare(at, 4, "OggS") == 0 && byteAt(at + 4) == 0) {
+        const std::size_t segments = byteAt(at + 26);
+        const std::size_t body = at + pageHeader + segments;
+        if (body > bytes.size())
+            break;
+        std::size_t length = 0;
+        for (std::size_t index = 0; index < segments; ++index)
+            length += byteAt(at + pageHeader + index);
+        if (body + length > bytes.size())
+            break;
+        if (!rate) {
+            if (length < 16 || byteAt(body) != 1 || bytes.compare(body + 1, 6, "vorbis") != 0)
+                return std::nullopt;
+            rate = littleEndian(body + 12, 4);
+        }
         // All ones: no packet ends on this page.
-        if (granule != ~std::uint64_t{0})
-            return static_cast<double>(granule) / static_cast<double>(rate);
+        if (const std::uint64_t granule = littleEndian(at + 6, 8); granule != ~std::uint64_t{0})
+            lastGranule = granule;
+        at = body + length;
     }
-    return std::nullopt;
+    if (!rate || *rate == 0 || !lastGranule)
+        return std::nullopt;
+    return static_cast<double>(*lastGranule) / static_cast<double>(*rate);
 }
 
 } // namespace engine

@@ -38,7 +38,8 @@ AudioClipRef load(std::string_view name, const std::vector<std::filesystem::path
                 continue;
             const auto duration = format.duration(path);
             if (!duration) {
-                Log::warning(fmt::format("audio: {} is not a readable {} file", path.string(), format.description));
+                Log::warning(
+                    fmt::format("audio: {} is not a readable {} file", path.string(), format.description));
                 return nullptr;
             }
             return std::make_shared<const AudioClip>(AudioClip{std::string(name), path, *duration});

@@ -5,9 +5,8 @@
 // page's origin (CORS), or the request fails as "could not connect"; redirects are followed by the
 // browser (its own limit, not 3); the connect time-out is part of the total time-out; the body
 // cap is checked as the bytes arrive and again on the decoded body.
-#include "platform/net/HttpClient.h"
-
 #include "platform/engine/Engine.h"
+#include "platform/net/HttpClient.h"
 
 #include <algorithm>
 #include <cctype>
@@ -192,9 +191,10 @@ private:
         }
         if (fetch.readyState < 2 || fetch.status == 0 || fetch.status == static_cast<unsigned short>(-1)) {
             const bool timedOut = SteadyClock::now() - request.startedAt >= request.options.totalTimeout;
-            response.error = timedOut ? fmt::format("timed out (after {} ms)", request.options.totalTimeout.count())
-                                      : "could not connect (the server is unreachable or does not allow this "
-                                        "page's origin)";
+            response.error =
+                timedOut ? fmt::format("timed out (after {} ms)", request.options.totalTimeout.count())
+                         : "could not connect (the server is unreachable or does not allow this "
+                           "page's origin)";
             return response;
         }
         response.status = fetch.status;
@@ -304,10 +304,10 @@ std::optional<std::string> HttpClient::urlProblem(std::string_view url) {
     std::string_view authority = rest.substr(0, hostEnd);
     if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
         authority.remove_prefix(at + 1);
-    const std::string_view host = authority.substr(0, authority.rfind(':') == std::string_view::npos
-                                                          ? authority.size()
-                                                          : (authority.back() == ']' ? authority.size()
-                                                                                     : authority.rfind(':')));
+    const std::string_view host =
+        authority.substr(0, authority.rfind(':') == std::string_view::npos
+                                ? authority.size()
+                                : (authority.back() == ']' ? authority.size() : authority.rfind(':')));
     if (host.empty())
         return "bad URL: no host name";
     return std::nullopt;

@@ -1,9 +1,8 @@
 // How the browser build shows a delivered notification: the page's Notification API, once the
 // player has allowed it. The page asks for that permission on a tap, never at load; until it is
 // granted (and where the API is missing) notifications are recorded only.
-#include "platform/services/NotificationService.h"
-
 #include "platform/log/Log.h"
+#include "platform/services/NotificationService.h"
 
 #include <emscripten/emscripten.h>
 
@@ -13,12 +12,12 @@ namespace {
 
 // 1: shown; 0: not allowed (yet); -1: the browser has no Notification API.
 EM_JS(int, showPageNotification, (const char* title, const char* text, int quiet), {
-    if (typeof Notification === "undefined")
+    if (typeof Notification == = "undefined")
         return -1;
-    if (Notification.permission !== "granted")
+    if (Notification.permission != = "granted")
         return 0;
     try {
-        new Notification(UTF8ToString(title), {body : UTF8ToString(text), silent : quiet !== 0});
+        new Notification(UTF8ToString(title), {body : UTF8ToString(text), silent : quiet != = 0});
         return 1;
     } catch (error) {
         // Some mobile browsers allow notifications only through a service worker.

@@ -1,8 +1,7 @@
 // How a windowed run shows a delivered notification on a desktop: notify-send, started without
 // a shell, reaped at the next due check.
-#include "platform/services/NotificationService.h"
-
 #include "platform/log/Log.h"
+#include "platform/services/NotificationService.h"
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,5 @@
-#include "platform/system/LinkLauncher.h"
-
 #include "platform/log/Log.h"
+#include "platform/system/LinkLauncher.h"
 
 #include <emscripten/emscripten.h>
 
@@ -10,9 +9,8 @@ namespace {
 
 // "noopener": the opened page gets no handle back to the game's page. A blocked pop-up returns
 // null.
-EM_JS(int, openInNewTab, (const char* url), {
-    return window.open(UTF8ToString(url), "_blank", "noopener") !== null ? 1 : 0;
-});
+EM_JS(int, openInNewTab, (const char* url),
+      { return window.open(UTF8ToString(url), "_blank", "noopener") != = null ? 1 : 0; });
 
 } // namespace
 

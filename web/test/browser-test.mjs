@@ -367,6 +367,49 @@ async function menuAndGame(tab, baseUrl, size, report) {
   check(score && Number(score.text) > 0, `the seeded game scored nothing in 20 s (score '${score && score.text}')`);
   report.scoreAfter20s[size] = Number(score.text);
   await tab.screenshot(path.join(options.out, `game-${size}.png`));
+
+  // The browser's back gesture is the back key: in a game it opens the pause page.
+  await tab.evaluate("history.back()");
+  await tab.waitFor(`JSON.parse(bingo.command("tree pausePanel")).tree.visible === true`,
+                    "the pause page after the browser's back gesture", 10);
+  await tab.command("tap ResumeBtn");
+  await tab.command("advance 1");
+  check(!(await tree(tab, "pausePanel")).visible, "the pause page stayed after RESUME");
+}
+
+// A full-screen house advert closes from its corner button once that shows (after a countdown).
+async function closeAdvert(tab, required = true) {
+  for (let tries = 0; tries < 15; ++tries) {
+    await tab.command("advance 1");
+    const close = [...walk(await tree(tab))].find((node) => node.visible && /^HouseAdverts\/.*\/CloseButton$/.test(node.path || ""));
+    if (close) {
+      await tab.command(`tap ${close.path}`);
+      await tab.command("advance 1");
+      return;
+    }
+  }
+  if (required) throw new Error("the full-screen advert showed no close button within 15 s");
+}
+
+// The page going to the background and back, as a phone does when the player switches apps.
+async function setPageHidden(tab, hidden) {
+  await tab.evaluate(`(function () {
+    Object.defineProperty(document, "hidden", { value: ${hidden}, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: "${hidden ? "hidden" : "visible"}", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  })()`);
+}
+
+// A hidden page is the app in the background: what it wrote is saved at once, and coming back to
+// the foreground shows the app-open advert.
+async function backgroundAndForeground(tab) {
+  await tab.command("set-string BrowserTestHidden saved-when-hidden");
+  await setPageHidden(tab, true);
+  await tab.waitFor("bingo.saved()", "the stored data to be saved when the page was hidden", 10);
+  await setPageHidden(tab, false);
+  await tab.waitFor(`JSON.parse(bingo.command("tree HouseAdverts/AppOpen")).tree.visible === true`,
+                    "the app-open advert after the page came back", 10);
+  await closeAdvert(tab);
 }
 
 async function settingSurvivesReload(tab, baseUrl) {
@@ -390,17 +433,8 @@ async function playToGameOver(tab, size) {
   const over = (nodes) => nodes.some((node) => node.visible && /^gameOverPanel/.test(node.path || ""));
   const nodes = await playFor(tab, 200, over);
   check(over(nodes), "the game did not reach its game-over panel");
-  // The interstitial advert covers the panel at every game over; the player closes it once its
-  // close button shows.
-  for (let tries = 0; tries < 15; ++tries) {
-    await tab.command("advance 1");
-    const close = [...walk(await tree(tab))].find((node) => node.visible && /CloseButton$/.test(node.path || ""));
-    if (close) {
-      await tab.command(`tap ${close.path}`);
-      break;
-    }
-  }
-  await tab.command("advance 2");
+  // The interstitial advert covers the panel at a game over.
+  await closeAdvert(tab, false);
   const panel = [...walk(await tree(tab))].find((node) => node.path === "gameOverPanel");
   check(panel && panel.visible, "the game-over panel is not shown after the advert");
   await tab.screenshot(path.join(options.out, `game-over-${size}.png`));
@@ -432,6 +466,8 @@ async function main() {
         if (index === 0) {
           phase(`${size}: a setting across a reload`);
           await settingSurvivesReload(tab, baseUrl);
+          phase(`${size}: the page hidden and shown again`);
+          await backgroundAndForeground(tab);
         }
         phase(`${size}: a whole game to its game-over panel`);
         await playToGameOver(tab, size);
