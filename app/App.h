@@ -7,10 +7,8 @@
 
 namespace engine {
 class Engine;
-}
-namespace engine {
 class ScriptDriver;
-}
+} // namespace engine
 namespace render {
 class SdlBackend;
 }

@@ -322,6 +322,16 @@ async function playFor(tab, seconds, stopWhen = () => false) {
 
 // --- the checks ----------------------------------------------------------------------------------------
 
+// Installable on a home screen: Chromium finds nothing missing in the manifest, the icons or the
+// service worker.
+async function checkInstallable(tab) {
+  await tab.waitFor("navigator.serviceWorker.controller !== null",
+                    "the service worker", 15);
+  const { installabilityErrors } = await tab.send("Page.getInstallabilityErrors");
+  check(installabilityErrors.length === 0,
+        `the page is not installable: ${installabilityErrors.map((error) => error.errorId).join(", ")}`);
+}
+
 async function menuAndGame(tab, baseUrl, size, report) {
   const firstFrame = await tab.load(`${baseUrl}?seed=7`);
   report.firstFrameMs[size] = Math.round(firstFrame);
@@ -463,6 +473,7 @@ async function main() {
         await tab.send("Storage.clearDataForOrigin", { origin: new URL(baseUrl).origin, storageTypes: "all" });
         phase(`${size}: menu, tap on Play, a seeded game of 20 s`);
         await menuAndGame(tab, baseUrl, size, report);
+        if (index === 0) await checkInstallable(tab);
         if (index === 0) {
           phase(`${size}: a setting across a reload`);
           await settingSurvivesReload(tab, baseUrl);
