@@ -36,10 +36,13 @@ Page& page() {
     return instance;
 }
 
+// JavaScript, not C++:
+// clang-format off
 EM_JS(void, vibrateOnce, (int milliseconds), {
     if (navigator.vibrate)
         navigator.vibrate(milliseconds);
 });
+// clang-format on
 
 // The folder the page keeps in IndexedDB (web/page.js mounts it).
 constexpr const char* storedFolder = "/data";
@@ -70,21 +73,24 @@ void animationFrame() {
 }
 
 // The window's own focus and blur (a click into the browser's address bar) are not the app
-// leaving the foreground; the page's visibility is.
+// leaving the foreground; the page's visibility is. Its events carry this mark in `data1`.
+// (Changing the filter instead would flush SDL's queue.)
+constexpr Sint32 pageVisibilityMark = 0x50414745;
+
 int dropWindowFocusEvents(void*, SDL_Event* event) {
     if (event->type != SDL_WINDOWEVENT)
         return 1;
     const auto kind = event->window.event;
-    return kind != SDL_WINDOWEVENT_FOCUS_LOST && kind != SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0;
+    const bool focus = kind == SDL_WINDOWEVENT_FOCUS_LOST || kind == SDL_WINDOWEVENT_FOCUS_GAINED;
+    return !focus || event->window.data1 == pageVisibilityMark ? 1 : 0;
 }
 
 void pushFocus(bool gained) {
-    SDL_SetEventFilter(nullptr, nullptr);
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    event.window.data1 = pageVisibilityMark;
     SDL_PushEvent(&event);
-    SDL_SetEventFilter(&dropWindowFocusEvents, nullptr);
 }
 
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* change, void*) {
@@ -93,6 +99,8 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* change, v
     if (visible == current.visible)
         return EM_FALSE;
     current.visible = visible;
+    engine::Log::info(visible ? "Page shown: the app is back in the foreground"
+                              : "Page hidden: the app is in the background");
     pushFocus(visible);
     // The frame that hears it runs now: hidden pages get no animation frames.
     current.previousFrameMs = 0;

@@ -11,25 +11,28 @@ namespace engine {
 namespace {
 
 // 1: shown; 0: not allowed (yet); -1: the browser has no Notification API.
+// JavaScript, not C++:
+// clang-format off
 EM_JS(int, showPageNotification, (const char* title, const char* text, int quiet), {
-    if (typeof Notification == = "undefined")
+    if (typeof Notification === "undefined")
         return -1;
-    if (Notification.permission != = "granted")
+    if (Notification.permission !== "granted")
         return 0;
     try {
-        new Notification(UTF8ToString(title), {body : UTF8ToString(text), silent : quiet != = 0});
+        new Notification(UTF8ToString(title), { body: UTF8ToString(text), silent: quiet !== 0 });
         return 1;
     } catch (error) {
         // Some mobile browsers allow notifications only through a service worker.
         if (navigator.serviceWorker && navigator.serviceWorker.controller) {
             navigator.serviceWorker.ready.then(function(registration) {
-                registration.showNotification(UTF8ToString(title), {body : UTF8ToString(text)});
+                registration.showNotification(UTF8ToString(title), { body: UTF8ToString(text) });
             });
             return 1;
         }
         return 0;
     }
 });
+// clang-format on
 
 } // namespace
 

@@ -7,16 +7,18 @@ namespace engine {
 
 namespace {
 
-// "noopener": the opened page gets no handle back to the game's page. A blocked pop-up returns
-// null.
-EM_JS(int, openInNewTab, (const char* url),
-      { return window.open(UTF8ToString(url), "_blank", "noopener") != = null ? 1 : 0; });
+// "noopener": the opened page gets no handle back to the game's page (and `window.open` then
+// returns null whether or not a tab opened, so there is nothing to check).
+// JavaScript, not C++:
+// clang-format off
+EM_JS(void, openInNewTab, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener");
+});
+// clang-format on
 
 } // namespace
 
 bool launchLink(const std::string& url) {
-    // With "noopener" some browsers return null even when the tab opened; only an exception is
-    // a certain failure, and `window.open` does not throw for a well-formed http(s) link.
     openInNewTab(url.c_str());
     Log::info("Opened link in a new tab: " + url);
     return true;

@@ -173,6 +173,14 @@ class Tab {
     return answer;
   }
 
+  // A tap that a popup opening in the meantime may cover: the next step handles the popup.
+  async tapIfOpen(objectPath) {
+    const answer = JSON.parse(await this.evaluate(`bingo.command(${JSON.stringify(`tap ${objectPath}`)})`));
+    check(answer.ok || /covered by|is hidden|takes no taps/.test(answer.error || ""),
+          `automation 'tap ${objectPath}' failed: ${JSON.stringify(answer)}`);
+    return answer.ok;
+  }
+
   async waitFor(expression, what, seconds = 30) {
     const until = Date.now() + seconds * 1000;
     for (;;) {
@@ -306,16 +314,15 @@ async function playFor(tab, seconds, stopWhen = () => false) {
     for (const cell of everything) {
       const found = /^(.*Board\/Card\/Grid\/\(\d,\d\)\/Button)\/Number$/.exec(cell.path || "");
       if (!found || !cell.visible || !called.has(cell.text) || daubed.has(found[1])) continue;
-      daubed.add(found[1]);
-      await tab.command(`tap ${found[1]}`);
+      if (await tab.tapIfOpen(found[1])) daubed.add(found[1]);
     }
     // Popups that stop play: the first-time powerup explanations and the extra-time offer, which
     // the player turns down.
     const dismiss = everything.find((node) => node.visible && node.interactable && (node.components || []).includes("Button") &&
       (node.children || []).some((child) => /^(GOT IT!|No thanks)$/.test(child.text || "")));
-    if (dismiss) await tab.command(`tap ${dismiss.path}`);
+    if (dismiss) await tab.tapIfOpen(dismiss.path);
     const bingoButton = everything.find((node) => node.visible && /BingoBtn$/.test(node.path) && node.interactable);
-    if (bingoButton && daubed.size >= 5 && Math.round(played / step) % 8 === 0) await tab.command(`tap ${bingoButton.path}`);
+    if (bingoButton && daubed.size >= 5 && Math.round(played / step) % 8 === 0) await tab.tapIfOpen(bingoButton.path);
   }
   return [...walk(await tree(tab))];
 }
@@ -413,6 +420,8 @@ async function setPageHidden(tab, hidden) {
 // A hidden page is the app in the background: what it wrote is saved at once, and coming back to
 // the foreground shows the app-open advert.
 async function backgroundAndForeground(tab) {
+  // The adverts are ready once the start-up scene has handed over to the menu.
+  await tab.command("advance 4");
   await tab.command("set-string BrowserTestHidden saved-when-hidden");
   await setPageHidden(tab, true);
   await tab.waitFor("bingo.saved()", "the stored data to be saved when the page was hidden", 10);
@@ -436,6 +445,12 @@ async function settingSurvivesReload(tab, baseUrl) {
 // From the menu (after a reload) or on with the game that is running.
 async function playToGameOver(tab, size) {
   await tab.command("advance 4");
+  // On a later visit the menu may ask for a rating first.
+  const rate = JSON.parse(await tab.evaluate(`bingo.command("tree ratePopup")`));
+  if (rate.ok && rate.tree.visible) {
+    await tab.command("tap ratePopup/Dialog/MaybeLaterBtn");
+    await tab.command("advance 1");
+  }
   if (JSON.parse(await tab.evaluate(`bingo.command("tree playBtn")`)).ok) {
     await tab.command("tap playBtn");
     await tab.command("advance 5");
