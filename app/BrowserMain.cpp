@@ -1,9 +1,9 @@
 // main() of the browser build. The page (web/page.js) has loaded the stored data folder from
 // IndexedDB before this runs and saves it after every frame and command that wrote to it; main
 // sets the app up and hands its frames to the browser, which calls one per animation frame. Page
-// visibility is the app's focus: a hidden page pauses the game at once (one frame runs inside the
-// event, as the browser stops animation frames next) and the stored data is saved; showing it
-// again is focus gained.
+// visibility is the app's focus: hiding the page is focus lost, heard at once (one frame runs
+// inside the event, as the browser stops animation frames next), and the stored data is saved;
+// showing it again is focus gained.
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "platform/engine/Engine.h"
