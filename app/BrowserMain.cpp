@@ -1,9 +1,9 @@
 // main() of the browser build. The page (web/page.js) has loaded the stored data folder from
 // IndexedDB before this runs and saves it after every frame and command that wrote to it; main
 // sets the app up and hands its frames to the browser, which calls one per animation frame. Page
-// visibility is the app's focus: hiding the page is focus lost, heard at once (one frame runs
-// inside the event, as the browser stops animation frames next), and the stored data is saved;
-// showing it again is focus gained.
+// visibility is the app going to the background and back: hiding the page is heard at once (one
+// frame runs inside the event, as the browser stops animation frames next) and the stored data is
+// saved; showing it again brings the app back to the foreground.
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "platform/engine/Engine.h"
@@ -73,23 +73,17 @@ void animationFrame() {
 }
 
 // The window's own focus and blur (a click into the browser's address bar) are not the app
-// leaving the foreground; the page's visibility is. Its events carry this mark in `data1`.
-// (Changing the filter instead would flush SDL's queue.)
-constexpr Sint32 pageVisibilityMark = 0x50414745;
-
+// leaving the foreground; the page's visibility is, and it arrives as the app state events.
 int dropWindowFocusEvents(void*, SDL_Event* event) {
     if (event->type != SDL_WINDOWEVENT)
         return 1;
     const auto kind = event->window.event;
-    const bool focus = kind == SDL_WINDOWEVENT_FOCUS_LOST || kind == SDL_WINDOWEVENT_FOCUS_GAINED;
-    return !focus || event->window.data1 == pageVisibilityMark ? 1 : 0;
+    return kind == SDL_WINDOWEVENT_FOCUS_LOST || kind == SDL_WINDOWEVENT_FOCUS_GAINED ? 0 : 1;
 }
 
-void pushFocus(bool gained) {
+void pushAppState(bool foreground) {
     SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-    event.window.data1 = pageVisibilityMark;
+    event.type = foreground ? SDL_APP_DIDENTERFOREGROUND : SDL_APP_WILLENTERBACKGROUND;
     SDL_PushEvent(&event);
 }
 
@@ -101,7 +95,7 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* change, v
     current.visible = visible;
     engine::Log::info(visible ? "Page shown: the app is back in the foreground"
                               : "Page hidden: the app is in the background");
-    pushFocus(visible);
+    pushAppState(visible);
     // The frame that hears it runs now: hidden pages get no animation frames.
     current.previousFrameMs = 0;
     runFrame(0);
