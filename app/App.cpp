@@ -193,7 +193,8 @@ std::string App::command(const std::string& line) {
             *engine_,
             engine::ScriptDriver::Hooks{
                 [this](double step) { frame(step); },
-                [this](const std::filesystem::path& file) { return screenshot(file); }},
+                [this](const std::filesystem::path& file) { return screenshot(file, false); },
+                [this](const std::filesystem::path& file) { return screenshot(file, true); }},
             options_.step);
     // The frames a command runs (`advance 5` is 300 of them) are not drawn: the host draws its
     // next frame as usual.
