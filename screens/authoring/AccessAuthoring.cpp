@@ -37,7 +37,7 @@ constexpr float glowGrowth = 22;
 constexpr Vec2 badgeOffset{104, 30};
 constexpr float badgeSize = 52;
 // The ball's "B 12" fits its face at this size.
-constexpr float ballCaptionSize = 56;
+constexpr float ballCaptionSize = 46;
 constexpr Vec2 pauseOptionsPosition{0, -430};
 constexpr Vec2 pauseOptionsSize{480, 110};
 constexpr std::array<const char*, 5> letters{"B", "I", "N", "G", "O"};
