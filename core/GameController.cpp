@@ -1,18 +1,17 @@
 #include "core/GameController.h"
 
 #include "core/CellType.h"
+#include "core/GameMode.h"
 #include "core/GameServices.h"
+#include "core/NumberValues.h"
 #include "core/Timer.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
 #include "platform/system/Random.h"
+#include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
-#include "powerups/NumberValues.h"
-#include "screens/AudioManager.h"
-#include "screens/MenuScript.h"
-#include "screens/UIButtonClickAnimation.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -125,7 +124,7 @@ void GameController::awake() {
     show(loadingPage, true);
     mainTime = 3;
     shortTime = 1.5f;
-    const Gametype mode = MenuScript::myGameType;
+    const Gametype mode = GameMode::current;
     Log::info("myGameType::" + GametypeName(mode));
     switch (mode) {
     case Gametype::SingleCardEasy:
@@ -164,7 +163,7 @@ void GameController::StartDualCardHardGame() {
 }
 
 void GameController::StartGame(Gametype mode) {
-    MenuScript::myGameType = mode;
+    GameMode::current = mode;
     if (IsHardMode(mode))
         PopulateLists(mode, 15, 75, 5);
     else
@@ -597,7 +596,7 @@ void GameController::BingoInc() {
     UpdateScore(500);
     bingoScore += 500;
     if (auto* sounds = audioManager.get())
-        sounds->PlaySound(sounds->bingoLineSound);
+        sounds->PlayGameSound(GameSound::BingoLine);
     startTask(EnableBingoTextAnim());
 }
 
@@ -616,7 +615,7 @@ engine::Task GameController::EnableBingoTextAnim() {
 engine::Task GameController::TweenBingoButtons(int i, int j) {
     if (CellData* cell = cellAt(mainbingoCard, i, j))
         if (Object* target = cell->button.get())
-            UIButtonClickAnimation::TweenButtons(*target);
+            tween::pulseScale(*target, 1.1f, 0.05f);
     Pulse();
     co_await engine::wait(0.01);
 }
@@ -861,7 +860,7 @@ void GameController::SetFireFlies(bool shown) {
 }
 
 Gametype GameController::gameType() const {
-    return MenuScript::myGameType;
+    return GameMode::current;
 }
 
 CellList* GameController::CurrentToDaubList() {

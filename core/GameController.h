@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CellData.h"
+#include "core/GameSoundPlayer.h"
 #include "core/Gametype.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -18,8 +19,6 @@
 #include <span>
 #include <string_view>
 #include <vector>
-
-class AudioManager;
 
 // A 5x5 card addressed [row][column]; column c holds the letter c.
 using CardGrid = std::array<std::array<engine::WeakRef<CellData>, 5>, 5>;
@@ -115,7 +114,7 @@ public:
     engine::WeakRef<engine::Text> appreciationText; // its object is the appreciation banner
     render::SpriteRef niceDaubSpr, greatDaubSpr, excellentDaubSpr;
     engine::WeakRef<engine::Image> appreciationImg;
-    engine::WeakRef<AudioManager> audioManager;
+    engine::WeakRef<GameSoundPlayer> audioManager;
     ObjectList bingoAnimObj; // pattern celebration, shown one after another
     engine::WeakRef<engine::Object> blackoutObj;
     ObjectList bloackoutTextList; // parts of the blackout celebration, shown one after another
@@ -201,7 +200,7 @@ public:
     void SetPlayAreaBackground();
     void EnableFireFliesEff();
 
-    // The mode this screen plays (`MenuScript::myGameType`).
+    // The mode this screen plays (`GameMode::current`).
     Gametype gameType() const;
     // The current card's to-daub list: `allCells` on one card, else that of the current dual card;
     // none when neither dual card is current.

@@ -7,7 +7,7 @@
 #include "platform/tween/Tween.h"
 #include "powerups/ButtonFill.h"
 #include "powerups/PowerupAvailability.h"
-#include "screens/AudioManager.h"
+#include "powerups/PowerupEvents.h"
 
 #include <algorithm>
 #include <array>
@@ -51,6 +51,7 @@ std::string_view powerupName(PowerupType type) {
 } // namespace
 
 void PowerupHandler::awake() {
+    ConnectPowerupEvents();
     auto& store = engine::SettingsStore::instance();
     for (const FirstUse& use : firstUses)
         if (!store.hasKey(use.key))
@@ -128,7 +129,7 @@ void PowerupHandler::SelectDisabledButton() {
 
 void PowerupHandler::EmptyAfterOffer() {
     if (auto* sounds = audioManager.get())
-        sounds->PlaySound(sounds->powerUpActivatedSound);
+        sounds->PlayGameSound(GameSound::PowerUpActivated);
     current = 0;
     UpdateFillAmount(0);
 }

@@ -35,3 +35,20 @@ void AudioManager::StopBgMusic() {
     if (auto* player = bgmAudioSource.get())
         player->stop();
 }
+
+void AudioManager::PlayGameSound(GameSound sound) {
+    switch (sound) {
+    case GameSound::CellClick:
+        PlaySound(cellClickSound);
+        return;
+    case GameSound::WrongCellClicked:
+        PlaySound(wrongCellClickedSound);
+        return;
+    case GameSound::BingoLine:
+        PlaySound(bingoLineSound);
+        return;
+    case GameSound::PowerUpActivated:
+        PlaySound(powerUpActivatedSound);
+        return;
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GameSoundPlayer.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
@@ -9,7 +10,7 @@
 // while its stored switch ("Music", "Sound") is 1, read at the moment of playing. Components that
 // play sounds hold an authored reference to their scene's AudioManager; there is no process-wide
 // instance. A missing player or clip plays nothing.
-class AudioManager : public engine::Component {
+class AudioManager : public engine::Component, public GameSoundPlayer {
 public:
     // Authored with the scene.
     engine::WeakRef<engine::AudioSource> audioSource;    // effects player
@@ -27,6 +28,8 @@ public:
     // When "Sound" is 1, plays `clip` on the effects player, cutting off the effect still sounding.
     void PlaySound(const engine::AudioClipRef& clip);
     void StopBgMusic();
+    // Plays the clip authored for `sound`, as `PlaySound` does.
+    void PlayGameSound(GameSound sound) override;
 
 protected:
     // The scene starts: the music starts (if switched on).

@@ -1,11 +1,11 @@
-#include "powerups/NumberValues.h"
+#include "core/NumberValues.h"
 
 #include "core/CellType.h"
 #include "core/GameController.h"
+#include "core/GameMode.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/ui/LoopAnimation.h"
-#include "screens/MenuScript.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -25,7 +25,7 @@ void NumberValues::start() {
 }
 
 void NumberValues::BG() {
-    const auto letter = CellTypeOfNumber(value, MenuScript::myGameType);
+    const auto letter = CellTypeOfNumber(value, GameMode::current);
     if (!letter)
         return;
     const auto index = static_cast<std::size_t>(*letter);

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+class Object;
+}
+
+// Short motions made of the basic tweens, for any screen to share.
+namespace tween {
+
+// Scales `object` to `peak` on every axis in `growSeconds` (linear), then, 0.05 s after the start,
+// back to full size in 0.25 s, bouncing: a press (peak below 1) or a pulse (peak above 1).
+void pulseScale(engine::Object& object, float peak, float growSeconds);
+
+} // namespace tween
