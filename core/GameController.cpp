@@ -4,6 +4,7 @@
 #include "core/GameMode.h"
 #include "core/GameServices.h"
 #include "core/NumberValues.h"
+#include "core/PlaySwitches.h"
 #include "core/Timer.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
@@ -340,8 +341,7 @@ void GameController::update() {
         return;
 
     if (CardComplete()) {
-        if (Timer* clock = Timer::instance.get())
-            clock->startTimer = false;
+        PlaySwitches::Set(PlaySwitch::GameClock, false);
         if (!blackoutStarted) {
             blackoutStarted = true;
             Log::info("Gameover all cells cleared");
@@ -358,12 +358,10 @@ void GameController::update() {
     if (timer > 0)
         return;
     if (numberCount >= static_cast<int>(boardValues.size())) {
-        if (Timer* clock = Timer::instance.get())
-            clock->startTimer = false;
-        startNumber = false;
+        PlaySwitches::Set(PlaySwitches::Play, false);
         Gameover();
     } else {
-        ballTimerStart = false;
+        PlaySwitches::Set(PlaySwitch::BallClock, false);
         GenerateNumbers();
     }
     timer = shortTimer ? shortTime : mainTime;
@@ -379,7 +377,7 @@ void GameController::GenerateNumbers() {
     // Every ball has been called: there is no next ball, and nothing changes.
     if (numberCount < 0 || numberCount >= static_cast<int>(boardValues.size()))
         return;
-    canPowerupClick = false;
+    PlaySwitches::Set(PlaySwitch::PowerupPresses, false);
     currentNumber = boardValues[static_cast<std::size_t>(numberCount)];
 
     Object* spawn = numT.get();
@@ -757,9 +755,7 @@ void GameController::CheckDualCorners() {
 // --- game end, pause and extra time ---
 
 void GameController::Gameover() {
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = false;
-    startNumber = false;
+    PlaySwitches::Set(PlaySwitches::Play, false);
     show(gameOverPanel, true);
     SetFireFlies(false);
 }
@@ -779,18 +775,14 @@ engine::Task GameController::ShowBlackoutObj() {
 
 void GameController::PauseGame() {
     Pulse();
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = false;
-    startNumber = false;
+    PlaySwitches::Set(PlaySwitches::Play, false);
     show(pausePanel, true);
     SetFireFlies(false);
 }
 
 void GameController::ResumeGame() {
     show(pausePanel, false);
-    startNumber = true;
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = true;
+    PlaySwitches::Set(PlaySwitches::Play, true);
     SetFireFlies(true);
 }
 
@@ -821,12 +813,10 @@ void GameController::WatchVideoButtonClick() {
         GameController* controller = self.get();
         if (!controller)
             return;
-        if (Timer* clock = Timer::instance.get()) {
-            clock->startTimer = true;
+        if (Timer* clock = Timer::instance.get())
             clock->totalTime = 30;
-        }
         show(controller->watchVideoPopup, false);
-        controller->startNumber = true;
+        PlaySwitches::Set(PlaySwitches::Play, true);
         GameServices::LogEvent("WatchVideo_ExtraTime");
     });
 }

@@ -29,7 +29,7 @@ using ObjectList = std::vector<engine::WeakRef<engine::Object>>;
 // sequence, the called numbers, the scored patterns, the score); every other component of the
 // game screen reaches it through `inst`.
 //
-// Play is stopped and resumed through four switches, never through the time scale: `startNumber`
+// Play is stopped and resumed through four switches, written only by `PlaySwitches::Set`: `startNumber`
 // (ball calling and the blackout watch), `ballTimerStart` (the latest ball's clock),
 // `Timer::instance->startTimer` (the game clock) and `canPowerupClick` (powerup presses).
 //

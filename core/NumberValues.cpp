@@ -3,6 +3,7 @@
 #include "core/CellType.h"
 #include "core/GameController.h"
 #include "core/GameMode.h"
+#include "core/PlaySwitches.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/ui/LoopAnimation.h"
@@ -37,10 +38,7 @@ void NumberValues::EnableProgressBar() {
     if (auto* backing = progressBarBg.get())
         backing->setActive(true);
     isBallProgressing = true;
-    if (GameController* game = GameController::inst.get()) {
-        game->ballTimerStart = true;
-        game->canPowerupClick = true;
-    }
+    PlaySwitches::Set(PlaySwitch::BallClock | PlaySwitch::PowerupPresses, true);
     if (auto* background = bgImg.get())
         if (auto* animation = background->object().getComponent<engine::LoopAnimation>())
             animation->setPlaying(false);

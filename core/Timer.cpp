@@ -1,6 +1,7 @@
 #include "core/Timer.h"
 
 #include "core/GameController.h"
+#include "core/PlaySwitches.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
@@ -73,11 +74,9 @@ void Timer::update() {
 
     if (totalTime > 0)
         return;
-    startTimer = false;
+    PlaySwitches::Set(PlaySwitches::Play, false);
     SetTimerAnimation(false);
     GameController* game = GameController::inst.get();
-    if (game)
-        game->startNumber = false;
     engine::Log::info("Gameover");
     if (auto* text = timerText.get())
         text->setText("00:00");
@@ -139,9 +138,8 @@ engine::Task Timer::StartCountdown(float delay) {
     Pulse();
     co_await engine::wait(countdownStepSeconds);
     show(countdownObj, false);
-    startTimer = true;
+    PlaySwitches::Set(PlaySwitches::Play, true);
     if (GameController* game = GameController::inst.get()) {
-        game->startNumber = true;
         game->GenerateNumbers();
         game->timer = game->shortTimer ? game->shortTime : game->mainTime;
         game->EnableFireFliesEff();

@@ -1,7 +1,7 @@
 #include "powerups/ButtonFill.h"
 
 #include "core/GameController.h"
-#include "core/Timer.h"
+#include "core/PlaySwitches.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
 #include "powerups/PowerupAvailability.h"
@@ -19,11 +19,6 @@ constexpr std::size_t fewestCellsForExtraBall = 5;
 void show(const engine::WeakRef<engine::Object>& object, bool shown) {
     if (engine::Object* target = object.get())
         target->setActive(shown);
-}
-
-void setStartTimer(bool running) {
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = running;
 }
 
 } // namespace
@@ -51,14 +46,12 @@ void ButtonFill::OnBButtonDown() {
                                                           : game.secondBoardCells;
     if (source.size() < fewestCellsForExtraBall)
         return;
-    game.startNumber = false;
+    PlaySwitches::Set(PlaySwitches::PlayAndBallClock, false);
     // Showing the panel draws its numbers at once, from the card just made current.
     show(game.selectNumberPanel, true);
-    game.ballTimerStart = false;
     show(game.ballsScrollView, false);
     show(game.bottomButtons, false);
     engine::SettingsStore::instance().setInt("extraballPowerup", 1);
-    setStartTimer(false);
     MakeUnavailable();
 }
 
@@ -68,14 +61,12 @@ void ButtonFill::OnStarButtonDown() {
     GameController& game = *GameController::inst;
     game.CheckForBoard();
     game.starCount = 1;
-    game.startNumber = false;
+    PlaySwitches::Set(PlaySwitches::PlayAndBallClock, false);
     show(game.selectThreeNumberPanel, true);
-    game.ballTimerStart = false;
     show(game.ballsScrollView, false);
     show(game.bottomButtons, false);
     MakeUnavailable();
     engine::SettingsStore::instance().setInt("freedaubPowerup", 1);
-    setStartTimer(false);
 }
 
 void ButtonFill::OnTimerButtonDown() {

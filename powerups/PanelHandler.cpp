@@ -1,7 +1,7 @@
 #include "powerups/PanelHandler.h"
 
 #include "core/GameController.h"
-#include "core/Timer.h"
+#include "core/PlaySwitches.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,10 +29,7 @@ void PanelHandler::Check() {
     show(game->selectThreeNumberPanel, false);
     show(game->ballsScrollView, true);
     show(game->bottomButtons, true);
-    game->ballTimerStart = true;
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = true;
-    game->startNumber = true;
+    PlaySwitches::Set(PlaySwitches::PlayAndBallClock, true);
     game->starCount = 0;
 }
 

@@ -1,7 +1,7 @@
 #include "powerups/PowerupHandler.h"
 
 #include "core/GameController.h"
-#include "core/Timer.h"
+#include "core/PlaySwitches.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/Tween.h"
@@ -116,10 +116,7 @@ void PowerupHandler::SelectDisabledButton() {
                 if (game)
                     if (engine::Object* popup = (game->*use->popup).get())
                         popup->setActive(true);
-                if (Timer* clock = Timer::instance.get())
-                    clock->startTimer = false;
-                if (game)
-                    game->startNumber = false;
+                PlaySwitches::Set(PlaySwitches::Play, false);
                 store.setInt(use->key, 1);
             }
         }
@@ -147,10 +144,7 @@ void PowerupHandler::Check() {
 
 void PowerupHandler::DisablePowerupPopup(engine::Object& obj) {
     obj.setActive(false);
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = true;
-    if (GameController* game = GameController::inst.get())
-        game->startNumber = true;
+    PlaySwitches::Set(PlaySwitches::Play, true);
 }
 
 void PowerupHandler::DisablePowerup() {

@@ -1,7 +1,7 @@
 #include "powerups/SelectNumberPanel.h"
 
 #include "core/GameController.h"
-#include "core/Timer.h"
+#include "core/PlaySwitches.h"
 #include "platform/system/Random.h"
 
 #include <algorithm>
@@ -109,10 +109,7 @@ void SelectNumberPanel::ClosePickPanel() {
         show(game->selectedNumberPanel, true);
         return;
     }
-    game->ballTimerStart = true;
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = true;
-    game->startNumber = true;
+    PlaySwitches::Set(PlaySwitches::PlayAndBallClock, true);
 }
 
 nlohmann::json SelectNumberPanel::inspect() const {

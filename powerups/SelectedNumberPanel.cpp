@@ -1,7 +1,7 @@
 #include "powerups/SelectedNumberPanel.h"
 
 #include "core/GameController.h"
-#include "core/Timer.h"
+#include "core/PlaySwitches.h"
 #include "powerups/SelectNumberPanel.h"
 #include "powerups/selectedCell.h"
 
@@ -60,11 +60,8 @@ void SelectedNumberPanel::Check() {
     show(game->selectedNumberPanel, false);
     show(game->ballsScrollView, true);
     show(game->bottomButtons, true);
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = true;
+    PlaySwitches::Set(PlaySwitches::PlayAndBallClock, true);
     game->selected = false;
-    game->startNumber = true;
-    game->ballTimerStart = true;
     game->selectedNumbers.clear();
 }
 

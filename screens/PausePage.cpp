@@ -1,7 +1,7 @@
 #include "screens/PausePage.h"
 
 #include "core/GameController.h"
-#include "core/Timer.h"
+#include "core/PlaySwitches.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
 #include "platform/tween/Tween.h"
@@ -49,12 +49,9 @@ void PausePage::onEnable() {
 
 void PausePage::ResumeBtnClicked() {
     pulse();
-    if (auto* controller = GameController::inst.get()) {
+    if (auto* controller = GameController::inst.get())
         controller->EnableFireFliesEff();
-        controller->startNumber = true;
-    }
-    if (auto* clock = Timer::instance.get())
-        clock->startTimer = true;
+    PlaySwitches::Set(PlaySwitches::Play, true);
     object().setActive(false);
 }
 
