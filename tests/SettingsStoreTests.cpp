@@ -151,6 +151,44 @@ TEST_F(SettingsStoreTest, WriteSurvivesTheProcessBeingKilledRightAfterIt) {
     EXPECT_EQ(store.getString("name"), "Cy");
 }
 
+TEST_F(SettingsStoreTest, ATransactionSurvivesAKillWhollyOrNotAtAll) {
+    struct Case {
+        const char* name;
+        bool killedInside;
+    };
+    for (const Case& c : {Case{"killed between its writes", true}, Case{"killed after it", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path caseFile = folder / (std::string(c.name) + ".sqlite3");
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            SettingsStore store;
+            if (!store.open(caseFile)) {
+                _exit(2);
+            }
+            store.setInt("before", 1);
+            store.transaction([&] {
+                store.setString("date", "2027-03-01");
+                store.transaction([&] { store.setInt("count", 2); });
+                if (c.killedInside) {
+                    kill(getpid(), SIGKILL);
+                }
+            });
+            kill(getpid(), SIGKILL);
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+
+        SettingsStore store;
+        ASSERT_TRUE(store.open(caseFile));
+        EXPECT_EQ(store.getInt("before"), 1);
+        EXPECT_EQ(store.hasKey("date"), !c.killedInside);
+        EXPECT_EQ(store.hasKey("count"), !c.killedInside);
+    }
+}
+
 TEST_F(SettingsStoreTest, FlushLeavesEverythingInTheMainFile) {
     SettingsStore store;
     ASSERT_TRUE(store.open(file));

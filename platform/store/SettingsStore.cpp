@@ -130,6 +130,15 @@ public:
         return code == SQLITE_OK;
     }
 
+    // Runs one statement without results (BEGIN, COMMIT, ROLLBACK).
+    bool execute(const char* sql) {
+        const int code = sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) {
+            lastError_ = sqlite3_errmsg(connection_.get());
+        }
+        return code == SQLITE_OK;
+    }
+
     const std::string& lastError() const { return lastError_; }
 
 private:
@@ -343,6 +352,33 @@ void SettingsStore::deleteKey(std::string_view key) {
     }
     // Runs even for a key missing from the cache: the file may hold a row that did not load.
     persist(key, [&](Database& database) { return database.erase(key); });
+}
+
+void SettingsStore::transaction(const std::function<void()>& writes) {
+    // Only the outermost call on an open file begins and commits.
+    const bool begins = database_ && transactionDepth_ == 0;
+    // IMMEDIATE takes the write lock now, so a commit cannot fail for want of it.
+    if (begins && !database_->execute("BEGIN IMMEDIATE")) {
+        Log::error(fmt::format("Could not start a settings transaction ({}); writing one setting at a time",
+                               database_->lastError()));
+        writes();
+        return;
+    }
+    ++transactionDepth_;
+    try {
+        writes();
+    } catch (...) {
+        --transactionDepth_;
+        if (begins) {
+            database_->execute("ROLLBACK");
+        }
+        throw;
+    }
+    --transactionDepth_;
+    if (begins && !database_->execute("COMMIT")) {
+        Log::error(fmt::format("Could not save a settings transaction: {}", database_->lastError()));
+        database_->execute("ROLLBACK");
+    }
 }
 
 void SettingsStore::flush() {

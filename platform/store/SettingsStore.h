@@ -46,6 +46,11 @@ public:
     void setString(std::string_view key, std::string_view value);
     void deleteKey(std::string_view key);
 
+    // Runs `writes` (calls of the setters above) as one SQLite transaction, so that a process
+    // killed part-way leaves the file with all of them or none. A call made inside `writes` joins
+    // the outer transaction. When the transaction cannot be started the writes are made one by one.
+    void transaction(const std::function<void()>& writes);
+
     // Returns once everything written so far is synchronised to the disk.
     void flush();
 
@@ -60,6 +65,7 @@ private:
     Values values_;
     std::unique_ptr<Database> database_;
     bool warnedInMemory_ = false;
+    int transactionDepth_ = 0;
 };
 
 } // namespace engine

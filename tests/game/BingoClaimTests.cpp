@@ -25,7 +25,53 @@ struct Claim {
     GameScreen screen;
 };
 
+// The 13 patterns of a card by their cells (row, column): rows, columns, both diagonals, corners.
+struct Pattern {
+    std::string name;
+    std::vector<std::pair<int, int>> cells;
+};
+
+std::vector<Pattern> everyPattern() {
+    std::vector<Pattern> patterns;
+    for (int i = 0; i < 5; ++i) {
+        patterns.push_back({"row " + std::to_string(i), {{i, 0}, {i, 1}, {i, 2}, {i, 3}, {i, 4}}});
+        patterns.push_back({"column " + std::to_string(i), {{0, i}, {1, i}, {2, i}, {3, i}, {4, i}}});
+    }
+    patterns.push_back({"main diagonal", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}});
+    patterns.push_back({"anti-diagonal", {{0, 4}, {1, 3}, {2, 2}, {3, 1}, {4, 0}}});
+    patterns.push_back({"four corners", {{0, 0}, {0, 4}, {4, 0}, {4, 4}}});
+    return patterns;
+}
+
 } // namespace
+
+TEST(BingoClaim, EveryPatternScoresOnlyWithAllItsCellsOnASingleAndOnADualCard) {
+    struct Case {
+        Gametype mode;
+        Card card;
+    };
+    for (const Case& test :
+         {Case{Gametype::SingleCardHard, Card::Single}, Case{Gametype::DualCardEasy, Card::First}}) {
+        for (const Pattern& pattern : everyPattern()) {
+            SCOPED_TRACE(pattern.name +
+                         (test.card == Card::Single ? " of the single card" : " of a dual card"));
+            Claim c(test.mode);
+            // One cell short, each cell in turn (the centre too, where the pattern holds it).
+            for (const auto& [row, column] : pattern.cells) {
+                for (const auto& at : pattern.cells)
+                    c.screen.cell(test.card, at.first, at.second).occupied = at != std::pair{row, column};
+                c.claim();
+                EXPECT_EQ(c.game().bingoScore, 0) << "scored without (" << row << ", " << column << ")";
+            }
+            EXPECT_EQ(c.game().wrongBingoCount, static_cast<int>(pattern.cells.size()));
+
+            c.screen.mark(test.card, pattern.cells);
+            c.claim();
+            EXPECT_EQ(c.game().bingoScore, 500) << "complete";
+            EXPECT_EQ(c.game().bingoCount, 1);
+        }
+    }
+}
 
 TEST(BingoClaim, AClaimWithNothingNewCostsHundredWhenTheScoreIsAboveItAndShowsTheLabel) {
     struct Case {
