@@ -49,50 +49,8 @@ bool contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-bool marked(const CardGrid& grid, int row, int column) {
-    const CellData* cell = grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].get();
-    return cell && cell->occupied;
-}
-
 CellData* cellAt(const CardGrid& grid, int row, int column) {
     return grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].get();
-}
-
-bool rowComplete(const CardGrid& grid, int row) {
-    for (int column = 0; column < cardSize; ++column)
-        if (!marked(grid, row, column))
-            return false;
-    return true;
-}
-
-bool columnComplete(const CardGrid& grid, int column) {
-    for (int row = 0; row < cardSize; ++row)
-        if (!marked(grid, row, column))
-            return false;
-    return true;
-}
-
-bool mainDiagonalComplete(const CardGrid& grid) {
-    for (int i = 0; i < cardSize; ++i)
-        if (!marked(grid, i, i))
-            return false;
-    return true;
-}
-
-bool antiDiagonalComplete(const CardGrid& grid) {
-    for (int i = 0; i < cardSize; ++i)
-        if (!marked(grid, i, cardSize - 1 - i))
-            return false;
-    return true;
-}
-
-constexpr std::array<std::array<int, 2>, 4> cornerCells{{{0, 0}, {0, 4}, {4, 0}, {4, 4}}};
-constexpr std::array<std::array<int, 2>, 5> mainDiagonalCells{{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}};
-constexpr std::array<std::array<int, 2>, 5> antiDiagonalCells{{{0, 4}, {1, 3}, {2, 2}, {3, 1}, {4, 0}}};
-
-bool cornersComplete(const CardGrid& grid) {
-    return std::all_of(cornerCells.begin(), cornerCells.end(),
-                       [&](const auto& at) { return marked(grid, at[0], at[1]); });
 }
 
 std::string cellName(int row, int column) {
@@ -367,10 +325,9 @@ void GameController::update() {
     timer = shortTimer ? shortTime : mainTime;
 }
 
-bool GameController::CardComplete() const {
-    if (IsDualMode(gameType()))
-        return FirstBoardCells.empty() && secondBoardCells.empty();
-    return allCells.empty();
+bool GameController::CardComplete() {
+    const std::vector<BingoCard> cards = Cards();
+    return std::all_of(cards.begin(), cards.end(), [](const BingoCard& card) { return card.toDaub.empty(); });
 }
 
 void GameController::GenerateNumbers() {
@@ -498,95 +455,53 @@ void GameController::CheckBingo() {
 }
 
 engine::Task GameController::CheckHorizontal() {
-    for (int i = 0; i < cardSize; ++i) {
-        if (contains(Hcleared, i) || !rowComplete(mainbingoCard, i))
-            continue;
-        Hcleared.push_back(i);
-        noBingo = false;
-        Log::info(fmt::format("i={}cleared", i));
-        BingoInc();
-        for (int k = 0; k < cardSize; ++k) {
-            if (CellData* cell = cellAt(mainbingoCard, i, k)) {
-                showObjectOf(cell->starImg, true);
-                cell->IncrementCellBingoCount();
-            }
-            startTask(TweenBingoButtons(i, k));
-            co_await engine::wait(patternCellSeconds);
-        }
-    }
+    return ScorePatterns(PatternKind::Row);
 }
 
 engine::Task GameController::CheckVertical() {
-    for (int j = 0; j < cardSize; ++j) {
-        if (contains(Vcleared, j) || !columnComplete(mainbingoCard, j))
-            continue;
-        Vcleared.push_back(j);
-        noBingo = false;
-        Log::info(fmt::format("j={}cleared", j));
-        BingoInc();
-        for (int k = 0; k < cardSize; ++k) {
-            if (CellData* cell = cellAt(mainbingoCard, k, j)) {
-                showObjectOf(cell->starImg, true);
-                cell->IncrementCellBingoCount();
-            }
-            startTask(TweenBingoButtons(k, j));
-            co_await engine::wait(patternCellSeconds);
-        }
-    }
+    return ScorePatterns(PatternKind::Column);
 }
 
 engine::Task GameController::CheckRightDiagonally() {
-    if (rightDiag || !mainDiagonalComplete(mainbingoCard))
-        co_return;
-    rightDiag = true;
-    noBingo = false;
-    Log::info("diagonally rightcleared");
-    BingoInc();
-    for (int i = 0; i < cardSize; ++i) {
-        if (CellData* cell = cellAt(mainbingoCard, i, i)) {
-            showObjectOf(cell->starImg, true);
-            cell->IncrementCellBingoCount();
-        }
-        startTask(TweenBingoButtons(i, i));
-        co_await engine::wait(patternCellSeconds);
-    }
+    return ScorePatterns(PatternKind::MainDiagonal);
 }
 
 engine::Task GameController::CheckLeftDiagonally() {
-    if (leftDiag || !antiDiagonalComplete(mainbingoCard))
-        co_return;
-    leftDiag = true;
-    noBingo = false;
-    Log::info("diagonally leftcleared");
-    BingoInc();
-    for (int i = 0; i < cardSize; ++i) {
-        if (CellData* cell = cellAt(mainbingoCard, i, cardSize - 1 - i)) {
-            showObjectOf(cell->starImg, true);
-            cell->IncrementCellBingoCount();
-        }
-        startTask(TweenBingoButtons(i, cardSize - 1 - i));
-        co_await engine::wait(patternCellSeconds);
-    }
+    return ScorePatterns(PatternKind::AntiDiagonal);
 }
 
 engine::Task GameController::CheckCorners() {
-    if (corners || !cornersComplete(mainbingoCard))
-        co_return;
-    corners = true;
-    noBingo = false;
-    Log::info("Corners Cleared");
-    BingoInc();
-    for (const auto& at : cornerCells) {
-        if (CellData* cell = cellAt(mainbingoCard, at[0], at[1])) {
-            if (auto* star = cell->starImg.get()) {
-                star->object().setActive(true);
-                star->setSprite(goldenStarImg);
+    return ScorePatterns(PatternKind::Corners);
+}
+
+// A single-card check: scores each complete, not yet scored pattern of `kind` on the card and
+// bounces its cells one after another. The corners bounce all at once, with golden stars.
+engine::Task GameController::ScorePatterns(PatternKind kind) {
+    BingoCard card = SingleCard();
+    for (const BingoPattern& pattern : BingoPatterns) {
+        if (pattern.kind != kind || card.Scored(pattern) || !card.Complete(pattern))
+            continue;
+        card.RecordScored(pattern);
+        noBingo = false;
+        Log::info(PatternLogLine(pattern));
+        BingoInc();
+        const bool allAtOnce = kind == PatternKind::Corners;
+        for (const CardCell at : pattern.cells()) {
+            if (CellData* cell = card.cell(at)) {
+                if (auto* star = cell->starImg.get()) {
+                    star->object().setActive(true);
+                    if (allAtOnce)
+                        star->setSprite(goldenStarImg);
+                }
+                cell->IncrementCellBingoCount();
             }
-            cell->IncrementCellBingoCount();
+            startTask(TweenBingoButtons(at.row, at.column));
+            if (!allAtOnce)
+                co_await engine::wait(patternCellSeconds);
         }
-        startTask(TweenBingoButtons(at[0], at[1]));
+        if (allAtOnce)
+            co_await engine::wait(patternCellSeconds);
     }
-    co_await engine::wait(patternCellSeconds);
 }
 
 void GameController::BingoInc() {
@@ -669,87 +584,75 @@ void GameController::CheckForBoard() {
     }
 }
 
-// The dual checks examine the current card: `bingoCard` points at its grid, and its records are
-// written through the references of `DualRecords`, which point into the first* or second* fields.
-GameController::DualRecords GameController::CurrentDualRecords() {
-    if (atFirstBoard)
-        return {firstbingoCard, firstHcleared, firstVcleared, firstrightDiag, firstleftDiag, firstcorners};
-    return {secondbingoCard, secondHcleared, secondVcleared, secondrightDiag, secondleftDiag, secondcorners};
+BingoCard GameController::SingleCard() {
+    return {mainbingoCard, boardCells, allCells, Hcleared, Vcleared, rightDiag, leftDiag, corners};
 }
 
-void GameController::ShowGoldenStars(const CardGrid& grid, std::span<const std::array<int, 2>> cells) {
-    for (const auto& at : cells)
-        if (CellData* cell = cellAt(grid, at[0], at[1]))
-            if (auto* star = cell->starImg.get()) {
-                star->object().setActive(true);
-                star->setSprite(goldenStarImg);
-            }
+BingoCard GameController::FirstCard() {
+    return {firstbingoCard, FirstBoardAllCells, FirstBoardCells, firstHcleared,
+            firstVcleared,  firstrightDiag,     firstleftDiag,   firstcorners};
+}
+
+BingoCard GameController::SecondCard() {
+    return {secondbingoCard, secondBoardAllCells, secondBoardCells, secondHcleared,
+            secondVcleared,  secondrightDiag,     secondleftDiag,   secondcorners};
+}
+
+std::vector<BingoCard> GameController::Cards() {
+    if (IsDualMode(gameType()))
+        return {FirstCard(), SecondCard()};
+    return {SingleCard()};
+}
+
+std::optional<BingoCard> GameController::CardInView() {
+    if (!IsDualMode(gameType()))
+        return SingleCard();
+    if (atFirstBoard)
+        return FirstCard();
+    if (atSecondBoard)
+        return SecondCard();
+    return std::nullopt;
+}
+
+// A dual-card check: scores each complete, not yet scored pattern of `kind` on the current dual
+// card at once and stars its cells golden. `bingoCard` points at the grid it examined.
+void GameController::ScoreDualPatterns(PatternKind kind) {
+    BingoCard card = atFirstBoard ? FirstCard() : SecondCard();
+    bingoCard = &card.grid;
+    for (const BingoPattern& pattern : BingoPatterns) {
+        if (pattern.kind != kind || card.Scored(pattern) || !card.Complete(pattern))
+            continue;
+        card.RecordScored(pattern);
+        noBingo = false;
+        Log::info(PatternLogLine(pattern));
+        BingoInc();
+        for (const CardCell at : pattern.cells())
+            if (CellData* cell = card.cell(at))
+                if (auto* star = cell->starImg.get()) {
+                    star->object().setActive(true);
+                    star->setSprite(goldenStarImg);
+                }
+    }
 }
 
 void GameController::CheckDualHorizontal() {
-    DualRecords card = CurrentDualRecords();
-    bingoCard = &card.grid;
-    for (int i = 0; i < cardSize; ++i) {
-        if (contains(card.rows, i) || !rowComplete(*bingoCard, i))
-            continue;
-        card.rows.push_back(i);
-        noBingo = false;
-        Log::info(fmt::format("i={}cleared", i));
-        BingoInc();
-        const std::array<std::array<int, 2>, 5> row{{{i, 0}, {i, 1}, {i, 2}, {i, 3}, {i, 4}}};
-        ShowGoldenStars(*bingoCard, row);
-    }
+    ScoreDualPatterns(PatternKind::Row);
 }
 
 void GameController::CheckDualVertical() {
-    DualRecords card = CurrentDualRecords();
-    bingoCard = &card.grid;
-    for (int j = 0; j < cardSize; ++j) {
-        if (contains(card.columns, j) || !columnComplete(*bingoCard, j))
-            continue;
-        card.columns.push_back(j);
-        noBingo = false;
-        Log::info(fmt::format("j={}cleared", j));
-        BingoInc();
-        const std::array<std::array<int, 2>, 5> column{{{0, j}, {1, j}, {2, j}, {3, j}, {4, j}}};
-        ShowGoldenStars(*bingoCard, column);
-    }
+    ScoreDualPatterns(PatternKind::Column);
 }
 
 void GameController::CheckDualRightDiagonally() {
-    DualRecords card = CurrentDualRecords();
-    bingoCard = &card.grid;
-    if (card.rightDiagonal || !mainDiagonalComplete(*bingoCard))
-        return;
-    card.rightDiagonal = true;
-    noBingo = false;
-    Log::info("diagonally rightcleared");
-    BingoInc();
-    ShowGoldenStars(*bingoCard, mainDiagonalCells);
+    ScoreDualPatterns(PatternKind::MainDiagonal);
 }
 
 void GameController::CheckLeftDualDiagonally() {
-    DualRecords card = CurrentDualRecords();
-    bingoCard = &card.grid;
-    if (card.leftDiagonal || !antiDiagonalComplete(*bingoCard))
-        return;
-    card.leftDiagonal = true;
-    noBingo = false;
-    Log::info("diagonally leftcleared");
-    BingoInc();
-    ShowGoldenStars(*bingoCard, antiDiagonalCells);
+    ScoreDualPatterns(PatternKind::AntiDiagonal);
 }
 
 void GameController::CheckDualCorners() {
-    DualRecords card = CurrentDualRecords();
-    bingoCard = &card.grid;
-    if (card.cornersScored || !cornersComplete(*bingoCard))
-        return;
-    card.cornersScored = true;
-    noBingo = false;
-    Log::info("Corners Cleared");
-    BingoInc();
-    ShowGoldenStars(*bingoCard, cornerCells);
+    ScoreDualPatterns(PatternKind::Corners);
 }
 
 // --- game end, pause and extra time ---
@@ -854,13 +757,8 @@ Gametype GameController::gameType() const {
 }
 
 CellList* GameController::CurrentToDaubList() {
-    if (!IsDualMode(gameType()))
-        return &allCells;
-    if (atFirstBoard)
-        return &FirstBoardCells;
-    if (atSecondBoard)
-        return &secondBoardCells;
-    return nullptr;
+    const std::optional<BingoCard> card = CardInView();
+    return card ? &card->toDaub : nullptr;
 }
 
 void GameController::Pulse() {

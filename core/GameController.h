@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BingoCard.h"
+#include "core/BingoPattern.h"
 #include "core/CellData.h"
 #include "core/GameSoundPlayer.h"
 #include "core/Gametype.h"
@@ -16,13 +18,10 @@
 #include "platform/ui/Text.h"
 
 #include <array>
-#include <span>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-// A 5x5 card addressed [row][column]; column c holds the letter c.
-using CardGrid = std::array<std::array<engine::WeakRef<CellData>, 5>, 5>;
-using CellList = std::vector<engine::WeakRef<CellData>>;
 using ObjectList = std::vector<engine::WeakRef<engine::Object>>;
 
 // The controller of the game screen. It owns the state of the game in play (the cards, the ball
@@ -202,8 +201,12 @@ public:
 
     // The mode this screen plays (`GameMode::current`).
     Gametype gameType() const;
-    // The current card's to-daub list: `allCells` on one card, else that of the current dual card;
-    // none when neither dual card is current.
+    // The cards of the game in play: the single card, or dual cards 1 and 2.
+    std::vector<BingoCard> Cards();
+    // The card in view, which daubs, claims and the pick panel use: the single card, else the
+    // current dual card; none when neither dual card is current.
+    std::optional<BingoCard> CardInView();
+    // The to-daub list of the card in view.
     CellList* CurrentToDaubList();
 
     nlohmann::json inspect() const override;
@@ -215,23 +218,17 @@ protected:
     void update() override;
 
 private:
-    // The records a dual claim writes for one card.
-    struct DualRecords {
-        CardGrid& grid;
-        std::vector<int>& rows;
-        std::vector<int>& columns;
-        bool& rightDiagonal;
-        bool& leftDiagonal;
-        bool& cornersScored;
-    };
-    DualRecords CurrentDualRecords();
+    BingoCard SingleCard();
+    BingoCard FirstCard();
+    BingoCard SecondCard();
+    engine::Task ScorePatterns(PatternKind kind);
+    void ScoreDualPatterns(PatternKind kind);
     void StartGame(Gametype mode);
     // Gives each cell a number of its letter's working pool; `letterLists` (B to O) collects them.
     void FillCells(const CellList& cells, const std::array<CellList*, 5>* letterLists);
     void ResetWorkingPools();
-    void ShowGoldenStars(const CardGrid& grid, std::span<const std::array<int, 2>> cells);
     void SetFireFlies(bool shown);
-    bool CardComplete() const;
+    bool CardComplete();
     static void Pulse();
 
     int startIndex = 1;

@@ -41,10 +41,8 @@ void ButtonFill::OnBButtonDown() {
         return;
     GameController& game = *GameController::inst;
     game.CheckForBoard();
-    const CellList& source = !IsDualMode(game.gameType()) ? game.allCells
-                             : game.atFirstBoard          ? game.FirstBoardCells
-                                                          : game.secondBoardCells;
-    if (source.size() < fewestCellsForExtraBall)
+    const CellList* source = game.CurrentToDaubList();
+    if (!source || source->size() < fewestCellsForExtraBall)
         return;
     PlaySwitches::Set(PlaySwitches::PlayAndBallClock, false);
     // Showing the panel draws its numbers at once, from the card just made current.

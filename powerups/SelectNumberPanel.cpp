@@ -18,18 +18,6 @@ void show(const engine::WeakRef<engine::Object>& object, bool shown) {
         target->setActive(shown);
 }
 
-// The undaubed cells the panel draws from: the single card's, or those of the dual card in view;
-// none when a dual game has neither card in view.
-const CellList* sourceCells(const GameController& game) {
-    if (!IsDualMode(game.gameType()))
-        return &game.allCells;
-    if (game.atFirstBoard)
-        return &game.FirstBoardCells;
-    if (game.atSecondBoard)
-        return &game.secondBoardCells;
-    return nullptr;
-}
-
 } // namespace
 
 void SelectNumberPanel::onEnable() {
@@ -51,8 +39,9 @@ void SelectNumberPanel::onEnable() {
 void SelectNumberPanel::GenerateRandom() {
     randCount = 0;
     randvalues.clear();
-    const GameController* game = GameController::inst.get();
-    const CellList* source = game ? sourceCells(*game) : nullptr;
+    // The undaubed cells of the card in view; none when a dual game has neither card in view.
+    GameController* game = GameController::inst.get();
+    const CellList* source = game ? game->CurrentToDaubList() : nullptr;
     if (!source)
         return;
     // Four different positions; a list of fewer cells gives all it has, so the draw always ends.
@@ -68,8 +57,8 @@ void SelectNumberPanel::GenerateRandom() {
 }
 
 void SelectNumberPanel::AssignValues() {
-    const GameController* game = GameController::inst.get();
-    const CellList* source = game ? sourceCells(*game) : nullptr;
+    GameController* game = GameController::inst.get();
+    const CellList* source = game ? game->CurrentToDaubList() : nullptr;
     if (!source)
         return;
     for (std::size_t i = 0; i < cells.size() && i < static_cast<std::size_t>(slotCount); ++i) {
