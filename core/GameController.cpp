@@ -694,7 +694,7 @@ void GameController::ShowWatchVideoPopup() {
     if (popup) {
         popup->setActive(true);
         if (popup->childCount() > 0)
-            tween::scaleFrom(popup->child(0), 0.0f, 0.0f, std::nullopt, 0.35f).setEase(tween::Ease::OutBack);
+            tween::popIn(popup->child(0), 0.35f);
     }
     invoke("ShowNoThanksButton", 2.0, [this] { ShowNoThanksButton(); });
 }
@@ -702,7 +702,7 @@ void GameController::ShowWatchVideoPopup() {
 void GameController::ShowNoThanksButton() {
     if (Object* button = noThanksButton.get()) {
         button->setActive(true);
-        tween::scaleFrom(*button, 0.0f, 0.0f, std::nullopt, 0.35f).setEase(tween::Ease::OutBack);
+        tween::popIn(*button, 0.35f);
     }
 }
 

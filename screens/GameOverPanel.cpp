@@ -6,6 +6,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Haptics.h"
+#include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 #include "screens/AudioManager.h"
 
@@ -46,7 +47,7 @@ void GameOverPanel::onEnable() {
         // Back to the authored scale first, so that a pop cut short is not taken for it.
         tween::cancelAll(*body);
         body->setLocalScale(panelParentScale);
-        tween::scaleFrom(*body, 0.0f, 0.0f, std::nullopt, 0.35f).setEase(tween::Ease::OutBack);
+        tween::popIn(*body, 0.35f);
     }
 
     if (GameServices::dailyRewardsGamePlayed)

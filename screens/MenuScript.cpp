@@ -5,6 +5,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
 #include "platform/system/LinkOpener.h"
+#include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 
 #include <fmt/format.h>
@@ -30,9 +31,7 @@ void setDefault(std::string_view key, int value) {
 // the object stays invisible until then.
 void popIn(engine::Object* object, float delay) {
     if (object)
-        tween::scaleFrom(*object, 0.0f, 0.0f, std::nullopt, popSeconds)
-            .setDelay(delay)
-            .setEase(tween::Ease::OutBack);
+        tween::popIn(*object, popSeconds).setDelay(delay);
 }
 
 void show(const engine::WeakRef<engine::Object>& object, bool visible) {

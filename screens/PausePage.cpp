@@ -4,6 +4,7 @@
 #include "core/PlaySwitches.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
+#include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 
 #include <optional>
@@ -39,7 +40,7 @@ void PausePage::PopIn(const engine::WeakRef<engine::Object>& dialog, engine::Vec
     tween::cancelAll(*target);
     target->setLocalScale(authoredScale);
     target->setActive(true);
-    tween::scaleFrom(*target, 0.0f, 0.0f, std::nullopt, popSeconds).setEase(tween::Ease::OutBack);
+    tween::popIn(*target, popSeconds);
 }
 
 void PausePage::onEnable() {

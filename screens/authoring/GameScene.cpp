@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -24,6 +25,7 @@
 #include "screens/GameOverPanel.h"
 #include "screens/MusicBtn.h"
 #include "screens/PausePage.h"
+#include "screens/ShowEffect.h"
 #include "screens/SoundBtn.h"
 #include "screens/VibrationBtn.h"
 #include "screens/authoring/AuthoringKit.h"
@@ -111,56 +113,7 @@ void pinToEdge(Object* object, Edge edge) {
     rect.anchoredPosition.y += edge == Edge::Top ? -halfReferenceHeight : halfReferenceHeight;
 }
 
-// What an effect object does each time it is shown: pop in from nothing (ease-out-back), fade in,
-// and, when it has a fade-out, fade out after a hold and hide itself, so that the next show plays
-// it again. A CanvasGroup on the object carries the fading.
-class ShowEffect : public engine::Component {
-public:
-    float popSeconds = 0;
-    float fadeInSeconds = 0;
-    float holdSeconds = 0;
-    float fadeOutSeconds = 0;
-    // Grows from this fraction of its authored scale while it fades out (a burst); 1 for none.
-    float growFrom = 1;
-
-protected:
-    void awake() override {
-        restScale_ = object().localScale();
-        group_ = object().getComponent<engine::CanvasGroup>();
-        if (!group_)
-            group_ = &object().addComponent<engine::CanvasGroup>();
-    }
-
-    void onEnable() override {
-        Object& self = object();
-        // A show while the last one still plays starts it over from the authored look.
-        tween::cancelAll(self);
-        self.setLocalScale(restScale_);
-        group_->alpha = fadeInSeconds > 0 ? 0.0f : 1.0f;
-        if (popSeconds > 0)
-            tween::scaleFrom(self, 0.0f, 0.0f, std::nullopt, popSeconds).setEase(tween::Ease::OutBack);
-        if (growFrom != 1) {
-            self.setLocalScale(restScale_ * growFrom);
-            tween::scaleTo(self, restScale_, holdSeconds + fadeOutSeconds).setEase(tween::Ease::OutQuad);
-        }
-        engine::CanvasGroup* group = group_;
-        if (fadeInSeconds > 0)
-            tween::valueTo(self, 0, 1, fadeInSeconds)
-                .setEase(tween::Ease::Linear)
-                .setOnUpdate([group](float alpha) { group->alpha = alpha; });
-        if (fadeOutSeconds > 0)
-            tween::valueTo(self, 1, 0, fadeOutSeconds)
-                .setDelay(fadeInSeconds + holdSeconds)
-                .setEase(tween::Ease::Linear)
-                .setOnUpdate([group](float alpha) { group->alpha = alpha; })
-                .setOnComplete([this] { object().setActive(false); });
-    }
-
-private:
-    engine::Vec3 restScale_{1, 1, 1};
-    engine::CanvasGroup* group_ = nullptr;
-};
-
+// The effect object pops in from nothing each time it is shown.
 ShowEffect& popIn(Object& object, float seconds = 0.3f) {
     auto& effect = object.addComponent<ShowEffect>();
     effect.popSeconds = seconds;
