@@ -22,6 +22,7 @@
 #include "progression/BonusStorePage.h"
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
+#include "screens/DualCardSwitcher.h"
 #include "screens/GameOverPanel.h"
 #include "screens/MusicBtn.h"
 #include "screens/PausePage.h"
@@ -324,9 +325,8 @@ void buildSingleBoard(Object& root, GameController& game, const Art& art, AudioM
     game.singleBoard = board.handle();
 }
 
-// The two dual cards side by side in a horizontally scrolling container: the content is at x 0
-// with card 1 in view and at -1080 with card 2 in view. Only the card in view is shown, so only
-// it takes taps; while the content slides both are shown and the cards take no taps.
+// The two dual cards side by side in a horizontally scrolling container, switched by a
+// DualCardSwitcher: the content is at x 0 with card 1 in view and at -1080 with card 2 in view.
 void buildDualBoard(Object& root, GameController& game, const Art& art, AudioManager& audio) {
     Object& board = place(root, "dualBoard", {0, 0}, {canvasWidth, canvasHeight});
 
@@ -367,77 +367,38 @@ void buildDualBoard(Object& root, GameController& game, const Art& art, AudioMan
     engine::Button& tab2 = makeTab("card2_Btn", 135, "CARD 2");
     tab1.setInteractable(false);
 
-    // Slides the content to card `card` (1 or 2) and makes it current once it is in view.
-    struct Switcher {
-        WeakRef<GameController> game;
-        WeakRef<Object> content;
-        WeakRef<Object> views[2];
-        WeakRef<engine::Button> tabs[2];
-        WeakRef<engine::CanvasGroup> cards;
-        render::SpriteRef tabSprite, activeTabSprite;
-
-        void showCard(int card) const {
-            Object* slider = content.get();
-            if (!slider || !game)
-                return;
-            for (int i = 0; i < 2; ++i) {
-                if (Object* view = views[i].get())
-                    view->setActive(true);
-                if (auto* tab = tabs[i].get()) {
-                    tab->setInteractable(i + 1 != card);
-                    if (auto* picture = tab->object().getComponent<engine::Image>(); picture && tabSprite)
-                        picture->sprite = i + 1 == card ? activeTabSprite : tabSprite;
-                }
-            }
-            if (auto* group = cards.get())
-                group->interactable = false;
-            tween::cancelAll(*slider);
-            const Vec2 from = slider->anchoredPosition();
-            const Vec2 to{card == 1 ? 0 : -dualCardStep, from.y};
-            tween::valueTo(*slider, from, to, cardScrollSeconds)
-                .setEase(tween::Ease::OutQuad)
-                .setOnUpdate([target = content](Vec2 position) {
-                    if (Object* live = target.get())
-                        live->setAnchoredPosition(position);
-                })
-                .setOnComplete([self = *this, card] {
-                    if (auto* controller = self.game.get()) {
-                        if (card == 1)
-                            controller->MoveToFirstBoard();
-                        else
-                            controller->MoveToSecondBoard();
-                    }
-                    if (auto* group = self.cards.get())
-                        group->interactable = true;
-                });
-        }
-    };
-    Switcher switcher{engine::ref(&game),
-                      content.handle(),
-                      {view1.handle(), view2.handle()},
-                      {engine::ref(&tab1), engine::ref(&tab2)},
-                      engine::ref(&cardsGroup),
-                      tabSprite,
-                      activeTabSprite};
-    if (auto* picture = tab1.object().getComponent<engine::Image>(); picture && activeTabSprite)
-        picture->sprite = activeTabSprite;
-    tab1.addClickHandler([switcher] { switcher.showCard(1); });
-    tab2.addClickHandler([switcher] { switcher.showCard(2); });
-
-    // A swipe shows both cards while it drags and settles on the nearer one.
     auto& scroll = viewport.addComponent<engine::ScrollView>();
     scroll.content = content.handle();
     scroll.viewport = viewport.handle();
-    scroll.onBeginDrag = [switcher] {
-        for (const auto& view : switcher.views)
-            if (Object* shown = view.get())
-                shown->setActive(true);
-        if (Object* slider = switcher.content.get())
-            tween::cancelAll(*slider);
+
+    auto& switcher = board.addComponent<DualCardSwitcher>();
+    switcher.game = engine::ref(&game);
+    switcher.content = content.handle();
+    switcher.views = {view1.handle(), view2.handle()};
+    switcher.tabs = {engine::ref(&tab1), engine::ref(&tab2)};
+    switcher.cards = engine::ref(&cardsGroup);
+    switcher.scroll = engine::ref(&scroll);
+    switcher.tabSprite = tabSprite;
+    switcher.activeTabSprite = activeTabSprite;
+    switcher.cardStep = dualCardStep;
+    switcher.slideSeconds = cardScrollSeconds;
+    if (auto* picture = tab1.object().getComponent<engine::Image>(); picture && activeTabSprite)
+        picture->sprite = activeTabSprite;
+    tab1.addClickHandler([handle = engine::ref(&switcher)] {
+        if (auto* live = handle.get())
+            live->ShowCard(1);
+    });
+    tab2.addClickHandler([handle = engine::ref(&switcher)] {
+        if (auto* live = handle.get())
+            live->ShowCard(2);
+    });
+    scroll.onBeginDrag = [handle = engine::ref(&switcher)] {
+        if (auto* live = handle.get())
+            live->BeginDrag();
     };
-    scroll.onEndDrag = [switcher, handle = engine::ref(&scroll)] {
-        if (auto* view = handle.get())
-            switcher.showCard(view->horizontalNormalizedPosition() < 0.5f ? 1 : 2);
+    scroll.onEndDrag = [handle = engine::ref(&switcher)] {
+        if (auto* live = handle.get())
+            live->EndDrag();
     };
 
     board.setActive(false);
