@@ -1,11 +1,11 @@
 #include "core/CellData.h"
 
 #include "core/DaubRule.h"
+#include "core/Feedback.h"
 #include "core/GameController.h"
 #include "core/Timer.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/system/Haptics.h"
 #include "platform/ui/Button.h"
 
 #include <algorithm>
@@ -40,8 +40,7 @@ void CellData::SwitchButtonOff() {
 }
 
 void CellData::OnClick() {
-    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
-        engine::Haptics::pulse();
+    HapticPulse();
     GameController* game = GameController::inst.get();
     if (!game)
         return;

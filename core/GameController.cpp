@@ -1,15 +1,17 @@
 #include "core/GameController.h"
 
 #include "core/CellType.h"
+#include "core/Feedback.h"
 #include "core/GameMode.h"
 #include "core/GameServices.h"
 #include "core/NumberValues.h"
 #include "core/PlaySwitches.h"
+#include "core/SettingKeys.h"
+#include "core/Shuffle.h"
 #include "core/Timer.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/system/Haptics.h"
 #include "platform/system/Random.h"
 #include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
@@ -34,11 +36,6 @@ constexpr float olderBallScale = 0.6f;
 constexpr float stripTweenSeconds = 0.5f;
 constexpr double patternCellSeconds = 0.05;
 constexpr double celebrationStepSeconds = 0.05;
-
-void show(const engine::WeakRef<Object>& object, bool shown) {
-    if (Object* target = object.get())
-        target->setActive(shown);
-}
 
 template <class T> void showObjectOf(const engine::WeakRef<T>& component, bool shown) {
     if (T* target = component.get())
@@ -80,7 +77,7 @@ nlohmann::json cardJson(const CardGrid& grid) {
 void GameController::awake() {
     inst = engine::ref(this);
     SetFireFlies(false);
-    show(loadingPage, true);
+    engine::show(loadingPage, true);
     mainTime = 3;
     shortTime = 1.5f;
     const Gametype mode = GameMode::current;
@@ -100,8 +97,8 @@ void GameController::awake() {
         break;
     }
     auto& store = engine::SettingsStore::instance();
-    const int gameCount = store.getInt("GameCount") + 1;
-    store.setInt("GameCount", gameCount);
+    const int gameCount = store.getInt(SettingKeys::GameCount) + 1;
+    store.setInt(SettingKeys::GameCount, gameCount);
     SetPlayAreaBackground();
     if (GameServices::requestInterstitial)
         GameServices::requestInterstitial();
@@ -127,16 +124,16 @@ void GameController::StartGame(Gametype mode) {
         PopulateLists(mode, 15, 75, 5);
     else
         PopulateLists(mode, 10, 50, 5);
-    show(loadingPage, false);
+    engine::show(loadingPage, false);
     invoke("StartNumbers", 1.0, [this] { StartNumbers(); });
     if (IsDualMode(mode)) {
         CreateDualBoard();
         AssignDualBoardsToArray();
-        show(dualBoard, true);
+        engine::show(dualBoard, true);
     } else {
         CreateBoard();
         AssignToArray();
-        show(singleBoard, true);
+        engine::show(singleBoard, true);
     }
 }
 
@@ -160,15 +157,7 @@ void GameController::PopulateLists(Gametype gametype, int startValue, int topBal
 }
 
 void GameController::ShuffleBlocks(std::vector<int>& numbersList) {
-    std::vector<int> copy = numbersList;
-    numbersList.clear();
-    const int n = static_cast<int>(copy.size());
-    for (int i = 1; i < n; ++i) {
-        const int j = engine::Random::range(i - 1, n);
-        if (j != i - 1)
-            std::swap(copy[static_cast<std::size_t>(i - 1)], copy[static_cast<std::size_t>(j)]);
-    }
-    numbersList.insert(numbersList.end(), copy.begin(), copy.end());
+    FisherYatesShuffle(numbersList);
 }
 
 std::vector<int>* GameController::GetTempList(int index) {
@@ -369,7 +358,7 @@ void GameController::GenerateNumbers() {
 }
 
 void GameController::PlayBallsNumberSound(int ballNum) {
-    if (engine::SettingsStore::instance().getInt("Sound") != 1)
+    if (engine::SettingsStore::instance().getInt(SettingKeys::Sound) != 1)
         return;
     const Gametype mode = gameType();
     if (!IsValidGametype(mode))
@@ -427,7 +416,7 @@ void GameController::ReduceScore(int val) {
 // --- bingo claims ---
 
 void GameController::CheckBingo() {
-    Pulse();
+    HapticPulse();
     noBingo = true;
     const Gametype mode = gameType();
     if (IsDualMode(mode)) {
@@ -517,40 +506,40 @@ engine::Task GameController::EnableBingoTextAnim() {
     // Handles, not a reference to the list: the objects may go while the celebration runs.
     const ObjectList shown = bingoAnimObj;
     for (const auto& part : shown) {
-        show(part, true);
+        engine::show(part, true);
         co_await engine::wait(celebrationStepSeconds);
     }
     co_await engine::wait(2.0);
     for (const auto& part : shown)
-        show(part, false);
+        engine::show(part, false);
 }
 
 engine::Task GameController::TweenBingoButtons(int i, int j) {
     if (CellData* cell = cellAt(mainbingoCard, i, j))
         if (Object* target = cell->button.get())
             tween::pulseScale(*target, 1.1f, 0.05f);
-    Pulse();
+    HapticPulse();
     co_await engine::wait(0.01);
 }
 
 engine::Task GameController::SingleCardbingoBtn() {
     Object* button = singleCardBingoBtn.get();
     engine::WeakRef<Object> label = button && button->childCount() > 1 ? button->child(1).handle() : nullptr;
-    show(label, true);
+    engine::show(label, true);
     ++wrongBingoCount;
     Log::info(fmt::format("wrong bingo count::{}", wrongBingoCount));
     if (Object* shown = label.get())
         if (auto* text = shown->getComponentInChildren<engine::Text>())
             text->setText("-100");
     co_await engine::wait(1.5);
-    show(label, false);
+    engine::show(label, false);
 }
 
 // --- dual cards ---
 
 void GameController::MoveToFirstBoard() {
-    show(dualboardBoard1, true);
-    show(dualboardBoard2, false);
+    engine::show(dualboardBoard1, true);
+    engine::show(dualboardBoard2, false);
     if (auto* button = card1_Btn.get())
         button->setInteractable(false);
     if (auto* button = card2_Btn.get())
@@ -560,8 +549,8 @@ void GameController::MoveToFirstBoard() {
 }
 
 void GameController::MoveToSecondBoard() {
-    show(dualboardBoard2, true);
-    show(dualboardBoard1, false);
+    engine::show(dualboardBoard2, true);
+    engine::show(dualboardBoard1, false);
     if (auto* button = card2_Btn.get())
         button->setInteractable(false);
     if (auto* button = card1_Btn.get())
@@ -659,32 +648,32 @@ void GameController::CheckDualCorners() {
 
 void GameController::Gameover() {
     PlaySwitches::Set(PlaySwitches::Play, false);
-    show(gameOverPanel, true);
+    engine::show(gameOverPanel, true);
     SetFireFlies(false);
 }
 
 engine::Task GameController::ShowBlackoutObj() {
-    show(blackoutObj, true);
+    engine::show(blackoutObj, true);
     isBlackout = true;
     const ObjectList parts = bloackoutTextList;
     for (const auto& part : parts) {
-        show(part, true);
+        engine::show(part, true);
         co_await engine::wait(celebrationStepSeconds);
     }
     co_await engine::wait(1.5);
-    show(blackoutObj, false);
+    engine::show(blackoutObj, false);
     Gameover();
 }
 
 void GameController::PauseGame() {
-    Pulse();
+    HapticPulse();
     PlaySwitches::Set(PlaySwitches::Play, false);
-    show(pausePanel, true);
+    engine::show(pausePanel, true);
     SetFireFlies(false);
 }
 
 void GameController::ResumeGame() {
-    show(pausePanel, false);
+    engine::show(pausePanel, false);
     PlaySwitches::Set(PlaySwitches::Play, true);
     SetFireFlies(true);
 }
@@ -718,19 +707,19 @@ void GameController::WatchVideoButtonClick() {
             return;
         if (Timer* clock = Timer::instance.get())
             clock->totalTime = 30;
-        show(controller->watchVideoPopup, false);
+        engine::show(controller->watchVideoPopup, false);
         PlaySwitches::Set(PlaySwitches::Play, true);
         GameServices::LogEvent("WatchVideo_ExtraTime");
     });
 }
 
 void GameController::NoThanksButtonClick() {
-    show(watchVideoPopup, false);
+    engine::show(watchVideoPopup, false);
     Gameover();
 }
 
 void GameController::ThemeButtonClick() {
-    show(bonusStorePage, true);
+    engine::show(bonusStorePage, true);
 }
 
 void GameController::SetPlayAreaBackground() {
@@ -749,7 +738,7 @@ void GameController::EnableFireFliesEff() {
 
 void GameController::SetFireFlies(bool shown) {
     for (const auto& effect : fireFliesEff)
-        show(effect, shown);
+        engine::show(effect, shown);
 }
 
 Gametype GameController::gameType() const {
@@ -759,11 +748,6 @@ Gametype GameController::gameType() const {
 CellList* GameController::CurrentToDaubList() {
     const std::optional<BingoCard> card = CardInView();
     return card ? &card->toDaub : nullptr;
-}
-
-void GameController::Pulse() {
-    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
-        engine::Haptics::pulse();
 }
 
 nlohmann::json GameController::inspect() const {

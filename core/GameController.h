@@ -5,6 +5,7 @@
 #include "core/CellData.h"
 #include "core/GameSoundPlayer.h"
 #include "core/Gametype.h"
+#include "core/SettingKeys.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
@@ -125,7 +126,7 @@ public:
     engine::WeakRef<engine::Image> gameBg;
     engine::WeakRef<engine::Object> watchVideoPopup; // the extra-time offer; its first child pops in
     engine::WeakRef<engine::Object> noThanksButton;
-    static constexpr std::string_view CurrentSelectedGameBg = "currentSelectedGameBg";
+    static constexpr std::string_view CurrentSelectedGameBg = SettingKeys::CurrentSelectedGameBg;
     bool ballTimerStart = false;                    // the latest ball's clock runs
     engine::WeakRef<engine::Object> boardTransform; // the scrolling container of the two dual cards
     float moveDuration = 1;                         // duration of a strip shift
@@ -229,7 +230,6 @@ private:
     void ResetWorkingPools();
     void SetFireFlies(bool shown);
     bool CardComplete();
-    static void Pulse();
 
     int startIndex = 1;
     int increment = 0;

@@ -1,9 +1,10 @@
 #include "powerups/ButtonFill.h"
 
+#include "core/Feedback.h"
 #include "core/GameController.h"
 #include "core/PlaySwitches.h"
+#include "core/SettingKeys.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/system/Haptics.h"
 #include "powerups/PowerupAvailability.h"
 #include "powerups/SelectNumberPanel.h"
 
@@ -16,19 +17,13 @@ constexpr double ballTimerSeconds = 5;
 // The pick panel offers four numbers; the extra ball needs more undaubed cells than that.
 constexpr std::size_t fewestCellsForExtraBall = 5;
 
-void show(const engine::WeakRef<engine::Object>& object, bool shown) {
-    if (engine::Object* target = object.get())
-        target->setActive(shown);
-}
-
 } // namespace
 
 bool ButtonFill::AcceptPress() {
     const GameController* game = GameController::inst.get();
     if (!game || !game->canPowerupClick)
         return false;
-    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
-        engine::Haptics::pulse();
+    HapticPulse();
     return true;
 }
 
@@ -46,10 +41,10 @@ void ButtonFill::OnBButtonDown() {
         return;
     PlaySwitches::Set(PlaySwitches::PlayAndBallClock, false);
     // Showing the panel draws its numbers at once, from the card just made current.
-    show(game.selectNumberPanel, true);
-    show(game.ballsScrollView, false);
-    show(game.bottomButtons, false);
-    engine::SettingsStore::instance().setInt("extraballPowerup", 1);
+    engine::show(game.selectNumberPanel, true);
+    engine::show(game.ballsScrollView, false);
+    engine::show(game.bottomButtons, false);
+    engine::SettingsStore::instance().setInt(SettingKeys::ExtraBallPowerup, 1);
     MakeUnavailable();
 }
 
@@ -60,17 +55,17 @@ void ButtonFill::OnStarButtonDown() {
     game.CheckForBoard();
     game.starCount = 1;
     PlaySwitches::Set(PlaySwitches::PlayAndBallClock, false);
-    show(game.selectThreeNumberPanel, true);
-    show(game.ballsScrollView, false);
-    show(game.bottomButtons, false);
+    engine::show(game.selectThreeNumberPanel, true);
+    engine::show(game.ballsScrollView, false);
+    engine::show(game.bottomButtons, false);
     MakeUnavailable();
-    engine::SettingsStore::instance().setInt("freedaubPowerup", 1);
+    engine::SettingsStore::instance().setInt(SettingKeys::FreeDaubPowerup, 1);
 }
 
 void ButtonFill::OnTimerButtonDown() {
     if (!AcceptPress())
         return;
-    engine::SettingsStore::instance().setInt("balltimerPowerup", 1);
+    engine::SettingsStore::instance().setInt(SettingKeys::BallTimerPowerup, 1);
     GameController::inst->shortTimer = true;
     MakeUnavailable();
     // Each press has its own call: an earlier one still ends the short interval at its own time.

@@ -9,11 +9,6 @@ namespace {
 
 constexpr float openSeconds = 10;
 
-void show(const engine::WeakRef<engine::Object>& object, bool shown) {
-    if (engine::Object* target = object.get())
-        target->setActive(shown);
-}
-
 } // namespace
 
 void PanelHandler::onEnable() {
@@ -26,9 +21,9 @@ void PanelHandler::Check() {
         return;
     if (current >= 0 && game->starCount > 0)
         return;
-    show(game->selectThreeNumberPanel, false);
-    show(game->ballsScrollView, true);
-    show(game->bottomButtons, true);
+    engine::show(game->selectThreeNumberPanel, false);
+    engine::show(game->ballsScrollView, true);
+    engine::show(game->bottomButtons, true);
     PlaySwitches::Set(PlaySwitches::PlayAndBallClock, true);
     game->starCount = 0;
 }

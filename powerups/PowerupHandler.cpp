@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/PlaySwitches.h"
+#include "core/SettingKeys.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/Tween.h"
@@ -28,11 +29,11 @@ struct FirstUse {
 };
 
 constexpr std::array<FirstUse, 3> firstUses{{
-    {PowerupType::extraBall, "extraballPowerup", &GameController::extraBallPowerupDetail,
+    {PowerupType::extraBall, SettingKeys::ExtraBallPowerup, &GameController::extraBallPowerupDetail,
      "open extra ball powerup popup"},
-    {PowerupType::freeDaub, "freedaubPowerup", &GameController::freeDaubPowerupDetail,
+    {PowerupType::freeDaub, SettingKeys::FreeDaubPowerup, &GameController::freeDaubPowerupDetail,
      "open free daub powerup popup"},
-    {PowerupType::ballTimer, "balltimerPowerup", &GameController::ballTimerPowerupDetail,
+    {PowerupType::ballTimer, SettingKeys::BallTimerPowerup, &GameController::ballTimerPowerupDetail,
      "open ball timer powerup popup"},
 }};
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GameSoundPlayer.h"
+#include "core/Shuffle.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Task.h"
 #include "platform/engine/WeakRef.h"
@@ -65,17 +66,7 @@ private:
     float fillAmount() const;
 
     // Forward Fisher–Yates shuffle in place, on the engine's shared generator.
-    template <class T> static void ShuffleList(std::vector<T>& list) {
-        std::vector<T> tmp = std::move(list);
-        list.clear();
-        const int n = static_cast<int>(tmp.size());
-        for (int k = 0; k + 1 < n; ++k) {
-            const int j = engine::Random::range(k, n);
-            if (j != k)
-                std::swap(tmp[static_cast<std::size_t>(k)], tmp[static_cast<std::size_t>(j)]);
-        }
-        list.insert(list.end(), tmp.begin(), tmp.end());
-    }
+    template <class T> static void ShuffleList(std::vector<T>& list) { FisherYatesShuffle(list); }
 
     float total = 100;
     float fillPercent = 0;

@@ -13,11 +13,6 @@ namespace {
 constexpr int slotCount = 4;
 constexpr float openSeconds = 10;
 
-void show(const engine::WeakRef<engine::Object>& object, bool shown) {
-    if (engine::Object* target = object.get())
-        target->setActive(shown);
-}
-
 } // namespace
 
 void SelectNumberPanel::onEnable() {
@@ -90,12 +85,12 @@ void SelectNumberPanel::ClosePickPanel() {
     GameController* game = GameController::inst.get();
     if (!game)
         return;
-    show(game->selectNumberPanel, false);
-    show(game->ballsScrollView, true);
-    show(game->bottomButtons, true);
+    engine::show(game->selectNumberPanel, false);
+    engine::show(game->ballsScrollView, true);
+    engine::show(game->bottomButtons, true);
     if (!game->selectedNumbers.empty()) {
         game->selected = true;
-        show(game->selectedNumberPanel, true);
+        engine::show(game->selectedNumberPanel, true);
         return;
     }
     PlaySwitches::Set(PlaySwitches::PlayAndBallClock, true);

@@ -1,5 +1,6 @@
 #include "screens/AudioManager.h"
 
+#include "core/SettingKeys.h"
 #include "platform/store/SettingsStore.h"
 
 namespace {
@@ -15,7 +16,7 @@ void AudioManager::start() {
 }
 
 void AudioManager::PlayBgMusic() {
-    if (!switchedOn("Music"))
+    if (!switchedOn(SettingKeys::Music))
         return;
     if (auto* player = bgmAudioSource.get()) {
         player->loop = true;
@@ -25,7 +26,7 @@ void AudioManager::PlayBgMusic() {
 
 void AudioManager::PlaySound(const engine::AudioClipRef& clip) {
     // A missing clip must not cut off the effect still sounding.
-    if (!clip || !switchedOn("Sound"))
+    if (!clip || !switchedOn(SettingKeys::Sound))
         return;
     if (auto* player = audioSource.get())
         player->setClipAndPlay(clip);

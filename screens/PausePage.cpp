@@ -1,9 +1,9 @@
 #include "screens/PausePage.h"
 
+#include "core/Feedback.h"
 #include "core/GameController.h"
 #include "core/PlaySwitches.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/system/Haptics.h"
 #include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 
@@ -12,16 +12,6 @@
 namespace {
 
 constexpr float popSeconds = 0.35f;
-
-void pulse() {
-    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
-        engine::Haptics::pulse();
-}
-
-void setShown(const engine::WeakRef<engine::Object>& object, bool shown) {
-    if (auto* target = object.get())
-        target->setActive(shown);
-}
 
 } // namespace
 
@@ -45,11 +35,11 @@ void PausePage::PopIn(const engine::WeakRef<engine::Object>& dialog, engine::Vec
 
 void PausePage::onEnable() {
     PopIn(pausePage, pausePageScale);
-    setShown(endNowPage, false);
+    engine::show(endNowPage, false);
 }
 
 void PausePage::ResumeBtnClicked() {
-    pulse();
+    HapticPulse();
     if (auto* controller = GameController::inst.get())
         controller->EnableFireFliesEff();
     PlaySwitches::Set(PlaySwitches::Play, true);
@@ -57,21 +47,21 @@ void PausePage::ResumeBtnClicked() {
 }
 
 void PausePage::EndNowBtnClicked() {
-    pulse();
-    setShown(pausePage, false);
+    HapticPulse();
+    engine::show(pausePage, false);
     PopIn(endNowPage, endNowPageScale);
 }
 
 void PausePage::EndNow_EndBtnClicked() {
-    pulse();
+    HapticPulse();
     if (auto* controller = GameController::inst.get())
         controller->Gameover();
-    setShown(pausePage, false);
-    setShown(endNowPage, false);
+    engine::show(pausePage, false);
+    engine::show(endNowPage, false);
 }
 
 void PausePage::EndNow_ResumeBtnClicked() {
-    pulse();
-    setShown(endNowPage, false);
-    setShown(pausePage, true);
+    HapticPulse();
+    engine::show(endNowPage, false);
+    engine::show(pausePage, true);
 }
