@@ -1,8 +1,10 @@
 #include "platform/automation/ScriptDriver.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -81,6 +83,41 @@ TEST_F(AutomationTest, CommandsAnswerOneJsonObjectEach) {
     SettingsStore::instance().deleteKey("Name");
 }
 
+TEST_F(AutomationTest, ATapOnARowBuiltThisFrameLandsWhereTheTreeShowsTheTile) {
+    // Two tiles just made under a layout group: they stand on top of each other until it is settled.
+    Object& row = engine_.sceneRoot().createChild("Row");
+    row.setAnchoredPosition({0, -600});
+    row.rect().sizeDelta = {400, 100};
+    row.addComponent<HorizontalLayoutGroup>().spacing = 20;
+    int firstClicks = 0, secondClicks = 0;
+    for (auto [name, clicks] : {std::pair{"First", &firstClicks}, std::pair{"Second", &secondClicks}}) {
+        Object& tile = row.createChild(name);
+        tile.rect().sizeDelta = {100, 100};
+        tile.addComponent<Image>();
+        tile.addComponent<Button>().addClickHandler([clicks] { ++*clicks; });
+    }
+
+    int exitCode = -1;
+    auto answers = run("tap First\ntree Row\ntap Second\n", exitCode);
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_TRUE(answers[0]["ok"].get<bool>()) << answers[0].dump();
+    EXPECT_EQ(firstClicks, 1);
+    const auto& tiles = answers[1]["tree"]["children"];
+    EXPECT_LT(tiles[0]["rect"]["x"].get<float>() + 100, tiles[1]["rect"]["x"].get<float>());
+    EXPECT_EQ(secondClicks, 1);
+}
+
+TEST_F(AutomationTest, LogLinesWithBytesThatAreNotUtf8ComeBackEscaped) {
+    int exitCode = -1;
+    Log::takeNewLines();
+    Log::warning("Cannot read '/data/caf\xe9.json'");
+    auto answers = run("log\n", exitCode);
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["lines"].back()["text"], "Cannot read '/data/caf\\xe9.json'");
+}
+
 TEST_F(AutomationTest, BadLinesNameTheLineAndTheReasonAndEndTheRun) {
     struct Case {
         const char* line;
@@ -100,6 +137,8 @@ TEST_F(AutomationTest, BadLinesNameTheLineAndTheReasonAndEndTheRun) {
         {"inspect Nothing", "no live component named 'Nothing'"},
         {"scene 9", "there is no scene with build index 9"},
         {"screenshot /tmp/x.png", "could not write the screenshot"},
+        {"set-string Name caf\xe9", "the line is not UTF-8"},
+        {"tap \xff", "the line is not UTF-8"},
     };
     for (const Case& bad : cases) {
         int exitCode = 0;

@@ -217,6 +217,35 @@ TEST_F(NotificationServiceTest, CorruptStoreIsMovedAsideAndTheServiceStartsOverE
     }
 }
 
+TEST_F(NotificationServiceTest, AStoreThatIsNoRegularFileIsLeftAloneAndNotificationsStayInMemory) {
+    const std::vector<std::pair<const char*, void (*)(const std::filesystem::path&)>> cases{
+        {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+        {"a named pipe", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"a symlink loop",
+         [](const std::filesystem::path& path) { std::filesystem::create_symlink(path, path); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        testsupport::ScratchFolder caseFolder;
+        const std::filesystem::path store = caseFolder / "notifications.json";
+        make(store);
+        const auto kind = std::filesystem::symlink_status(store).type();
+        Log::clearRecent();
+
+        NotificationService reopened;
+        reopened.open(store);
+        EXPECT_TRUE(Log::contains(Log::Level::Error, "Cannot read the notification store"));
+        reopened.registerChannel(reminders());
+        EXPECT_TRUE(reopened.sendNotification({"T", "X", clock, std::nullopt}, "reminders"));
+        EXPECT_EQ(reopened.scheduled().size(), 1u);
+        EXPECT_EQ(std::filesystem::symlink_status(store).type(), kind) << "nothing replaces it";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(caseFolder.path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "nothing is moved aside or written beside it";
+    }
+}
+
 TEST_F(NotificationServiceTest, RefusedNotificationsAreLoggedAndNotScheduled) {
     const std::vector<std::tuple<const char*, Notification, const char*>> cases{
         {"an unregistered channel", {"T", "X", clock, std::nullopt}, "elsewhere"},

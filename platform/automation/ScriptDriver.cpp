@@ -70,6 +70,27 @@ template <class Number> Number parseNumber(const std::string& text, std::string_
     return value;
 }
 
+bool isUtf8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
+}
+
+// A line that is not UTF-8 is not run: its words could not be answered in JSON.
+nlohmann::json notUtf8Answer(bool& failed) {
+    failed = true;
+    return {{"ok", false}, {"error", "the line is not UTF-8"}};
+}
+
+// Texts in an answer come from the scene and the services; any byte in them that is not UTF-8
+// is shown as U+FFFD rather than making the answer impossible to write.
+std::string answerLine(const nlohmann::json& answer) {
+    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 nlohmann::json rectJson(const Rect& rect) {
     return {{"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
 }
@@ -90,13 +111,13 @@ int ScriptDriver::run(std::istream& input, std::ostream& output) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         bool failed = false;
-        nlohmann::json answer = execute(line, failed);
+        nlohmann::json answer = isUtf8(line) ? execute(line, failed) : notUtf8Answer(failed);
         if (failed) {
             answer["line"] = lineNumber;
-            output << answer.dump() << std::endl;
+            output << answerLine(answer) << std::endl;
             return 1;
         }
-        output << answer.dump() << std::endl;
+        output << answerLine(answer) << std::endl;
     }
     return 0;
 }
@@ -165,6 +186,7 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             answer.update(runFrames(1));
         } else if (command == "tree") {
             requireArgs(words, 0, 1, "tree [PATH]");
+            engine_.settleLayout();
             if (words.size() == 2) {
                 answer["tree"] = describe(requireObject(words[1]));
             } else {
@@ -286,6 +308,8 @@ Object& ScriptDriver::requireObject(const std::string& path) const {
 }
 
 Object& ScriptDriver::requireTappable(const std::string& path) const {
+    // The tap is aimed at the layout the next frame's input will hit-test.
+    engine_.settleLayout();
     Object& object = requireObject(path);
     if (!object.activeInHierarchy())
         throw CommandError(fmt::format("object '{}' is hidden", object.path()));

@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollView.h"
 
@@ -41,6 +42,16 @@ std::optional<Rect> intersect(const std::optional<Rect>& clip, const Rect& area)
     float right = std::min(clip->x + clip->width, area.x + area.width);
     float top = std::min(clip->y + clip->height, area.y + area.height);
     return Rect{left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
+}
+
+void settleLayoutOf(Object& object) {
+    if (!object.activeSelf())
+        return;
+    for (const auto& child : object.children())
+        settleLayoutOf(*child);
+    for (const auto& component : object.components())
+        if (auto* layout = dynamic_cast<HorizontalLayoutGroup*>(component.get()); layout && layout->enabled())
+            layout->rebuildLayout();
 }
 
 void hitTestSubtree(const Object& object, Vec2 point, std::optional<Rect> clip, const Object*& best) {
@@ -390,8 +401,15 @@ Object* Engine::hitTest(Vec2 position) const {
     return const_cast<Object*>(best);
 }
 
+void Engine::settleLayout() {
+    settleLayoutOf(*sceneRoot_);
+    settleLayoutOf(*keptRoot_);
+}
+
 void Engine::processInput() {
     backPressed_ = false;
+    if (!inputQueue_.empty())
+        settleLayout();
     while (!inputQueue_.empty()) {
         InputEvent event = inputQueue_.front();
         inputQueue_.pop_front();

@@ -96,8 +96,15 @@ public:
     void pushInput(InputEvent event);
     // True during the frame in which the back key (Escape, the phone's back key) went down.
     bool backKeyPressed() const { return backPressed_; }
-    // The topmost visible object under `position` that blocks taps, or none.
+    // The topmost visible object under `position` that blocks taps, or none. Hit-tests the layout as
+    // it stands: settle it first when it may have changed since the last frame was drawn.
     Object* hitTest(Vec2 position) const;
+
+    // --- layout ---
+    // Places the children of every active layout group, inner groups first, as they will be drawn.
+    // The renderer runs it before drawing and pointer input before hit-testing, so that a tap lands
+    // on what the player sees even on a screen whose layout changed during the last frame.
+    void settleLayout();
 
     // --- delayed calls and completions ---
     void scheduleInvoke(Component& owner, std::string name, double seconds, std::function<void()> action);

@@ -149,6 +149,10 @@ SqliteConnection openQueue(const std::filesystem::path& file) {
         std::filesystem::create_directories(file.parent_path(), folderFailure);
     if (folderFailure)
         throw QueueFailure(Problem::Unavailable, "cannot create its folder: " + folderFailure.message());
+    std::error_code sizeFailure;
+    if (existed && std::filesystem::file_size(file, sizeFailure) == 0 && !sizeFailure)
+        Log::warning(
+            fmt::format("Analytics queue '{}' is empty; starting a fresh queue in it", file.string()));
     sqlite3* opened = nullptr;
     const int code =
         sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -4,6 +4,7 @@
 #include "platform/store/DamagedFile.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/RegularFile.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
@@ -289,27 +289,17 @@ void NotificationService::close() {
 }
 
 void NotificationService::load() {
-    std::error_code failure;
-    if (!std::filesystem::exists(file_, failure)) {
-        if (failure) {
-            Log::error(fmt::format("Cannot look for the notification store '{}' ({}); notifications are kept "
-                                   "in memory only",
-                                   file_.string(), failure.message()));
-            file_.clear();
-        }
+    const RegularFileRead read = readRegularFile(file_);
+    if (read.status == RegularFileRead::Status::Missing)
         return;
-    }
-    std::ifstream in(file_, std::ios::binary);
-    std::string bytes;
-    if (in)
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
+    if (read.status != RegularFileRead::Status::Read) {
         Log::error(
-            fmt::format("Cannot read the notification store '{}'; notifications are kept in memory only",
-                        file_.string()));
+            fmt::format("Cannot read the notification store '{}' ({}); notifications are kept in memory only",
+                        file_.string(), read.reason));
         file_.clear();
         return;
     }
+    const std::string& bytes = read.bytes;
     try {
         const json store = json::parse(bytes);
         if (!store.is_object() || store.at("format").get<int>() != kFormat)
@@ -334,6 +324,7 @@ void NotificationService::load() {
         nextId_ = nextId;
     } catch (const std::exception& problem) {
         const std::filesystem::path aside = damagedFileAside(file_);
+        std::error_code failure;
         std::filesystem::rename(file_, aside, failure);
         if (failure) {
             Log::error(fmt::format("Notification store '{}' is unreadable ({}) and could not be moved aside "

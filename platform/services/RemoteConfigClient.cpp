@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/system/RegularFile.h"
 
 #include <algorithm>
 #include <array>
@@ -369,11 +370,16 @@ void RemoteConfigClient::loadCache() {
     const std::filesystem::path& file = settings_.cacheFile;
     if (file.empty())
         return;
-    std::ifstream in(file);
-    if (!in)
+    const RegularFileRead read = readRegularFile(file);
+    if (read.status == RegularFileRead::Status::Missing)
         return; // nothing kept yet
+    if (read.status != RegularFileRead::Status::Read) {
+        Log::warning(fmt::format("Remote config cache {} is unreadable ({}); starting without it",
+                                 file.string(), read.reason));
+        return;
+    }
     try {
-        const nlohmann::json cache = nlohmann::json::parse(in);
+        const nlohmann::json cache = nlohmann::json::parse(read.bytes);
         const nlohmann::json& fetched = cache.at("fetched");
         const nlohmann::json& active = cache.at("active");
         const Clock::time_point fetchTime = fromMilliseconds(cache.at("fetchTime").get<std::int64_t>());

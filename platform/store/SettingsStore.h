@@ -18,6 +18,9 @@ namespace engine {
 // `flush` makes everything written so far survive a power loss as well. A file that is not a
 // usable settings database is moved aside as "<file>.corrupt-<timestamp>", with an error line, and
 // replaced by a fresh one; when even that is impossible the store keeps its settings in memory.
+// A sound file that cannot be written (read-only, in a read-only folder or a full file system, or
+// with a broken write-ahead log) is never moved: its settings are loaded without writing and kept
+// in memory, with one error line saying that changes will not be saved.
 //
 // Before `open` (and after `close`) the store holds its settings in memory only and says so with
 // one warning line at the first write. Used from the main thread only.

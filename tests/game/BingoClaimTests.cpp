@@ -1,5 +1,6 @@
 // Bingo claims on the single card and on the current dual card.
 #include "platform/log/Log.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/support/GameScreen.h"
@@ -15,6 +16,12 @@ namespace {
 
 std::string starSprite(const CellData& cell) {
     return cell.starImg->sprite ? cell.starImg->sprite->name : "";
+}
+
+// How many times the line sound has started.
+int lineSounds() {
+    const auto clips = GameScreen::playedClips();
+    return static_cast<int>(std::count(clips.begin(), clips.end(), "bingoLine"));
 }
 
 // A screen whose card is filled and whose play has started.
@@ -99,8 +106,10 @@ TEST(BingoClaim, RowAndColumnScoreAThousandAtOnceAndTheirSharedCellShowsTheSecon
     c.screen.markRow(Card::Single, 1);
     c.screen.markColumn(Card::Single, 3);
     c.game().score = 40;
+    engine::SettingsStore::instance().setInt("Sound", 1);
     c.claim();
     EXPECT_EQ(c.game().score, 1040) << "both found in the claim's own frame";
+    EXPECT_EQ(lineSounds(), 1) << "two patterns at the same instant ring one line sound";
     EXPECT_EQ(c.game().bingoScore, 1000);
     EXPECT_EQ(c.game().bingoCount, 2);
     EXPECT_EQ(c.game().Hcleared, std::vector<int>{1});
@@ -126,8 +135,10 @@ TEST(BingoClaim, TwoRowsOfOneClaimAreScoredAQuarterOfASecondApart) {
     Claim c;
     c.screen.markRow(Card::Single, 0);
     c.screen.markRow(Card::Single, 4);
+    engine::SettingsStore::instance().setInt("Sound", 1);
     c.claim();
     EXPECT_EQ(c.game().score, 1000) << "row 0 and the four corners, which the two rows complete";
+    EXPECT_EQ(lineSounds(), 1);
     EXPECT_TRUE(c.game().corners);
     EXPECT_EQ(c.game().Hcleared, std::vector<int>{0});
     EXPECT_EQ(loggedCount("nobingo::False"), 1);
@@ -135,6 +146,7 @@ TEST(BingoClaim, TwoRowsOfOneClaimAreScoredAQuarterOfASecondApart) {
     EXPECT_EQ(c.game().score, 1000);
     c.screen.runFrames(1); // 0.25 s after the claim
     EXPECT_EQ(c.game().score, 1500);
+    EXPECT_EQ(lineSounds(), 2) << "a pattern scored later rings again";
     EXPECT_EQ(c.game().Hcleared, (std::vector<int>{0, 4}));
 }
 
