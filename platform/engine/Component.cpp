@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 
 #include <cxxabi.h>
+#include <exception>
 #include <fmt/format.h>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -78,11 +79,22 @@ void Component::startTask(Task task) {
     if (!*token)
         return;
     --runningTasks_;
-    if (handle.promise().failure) {
-        Log::error(fmt::format("Task of {} on '{}' failed", typeName(), object_->name()));
-        handle.promise().failure = nullptr;
-    }
+    reportTaskFailure(handle.promise().failure);
     removeFinishedTasks();
+}
+
+void Component::reportTaskFailure(std::exception_ptr& failure) const {
+    if (!failure)
+        return;
+    std::string reason = "an exception that is not a std::exception";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        reason = error.what();
+    } catch (...) {
+    }
+    failure = nullptr;
+    Log::error(fmt::format("Task of {} on '{}' failed: {}", typeName(), object_->name(), reason));
 }
 
 void Component::removeFinishedTasks() {
@@ -132,10 +144,7 @@ void Component::pollTasks(std::uint64_t frame, double deltaTime) {
         if (!*token)
             return;
         --runningTasks_;
-        if (handle.promise().failure) {
-            Log::error(fmt::format("Task of {} on '{}' failed", typeName(), object_->name()));
-            handle.promise().failure = nullptr;
-        }
+        reportTaskFailure(handle.promise().failure);
     }
     removeFinishedTasks();
 }

@@ -3,6 +3,7 @@
 #include "platform/engine/Task.h"
 #include "platform/engine/WeakRef.h"
 
+#include <exception>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -83,6 +84,8 @@ private:
     void pollTasks(std::uint64_t frame, double deltaTime);
     // Drops finished and cancelled tasks, unless a task of this component is running.
     void removeFinishedTasks();
+    // Logs a task's escaped exception with its message as an error line, and clears it.
+    void reportTaskFailure(std::exception_ptr& failure) const;
 
     Object* object_ = nullptr;
     LifeToken life_ = makeLifeToken();

@@ -27,6 +27,7 @@
 #include "powerups/selectedCell.h"
 #include "screens/MenuScript.h"
 #include "screens/authoring/GameScene.h"
+#include "tests/support/GameScreen.h"
 #include "tests/support/RunFramesUntil.h"
 
 #include <algorithm>
@@ -623,6 +624,18 @@ TEST(PowerupSlots, TakeTheBackgroundOfTheirNumbersColumnInTheModeInPlay) {
         EXPECT_EQ(pickedBackground.sprite->name, expected);
     }
     MenuScript::myGameType = Gametype::SingleCardEasy;
+}
+
+TEST(PowerupSingleton, AMeterMadeForAScreenWithoutOneIsReportedOnce) {
+    SettingsStore::instance().close();
+    engine::Log::clearRecent();
+    engine::Engine engine;
+    engine.registerScene(1, [](Object&) {});
+    engine.loadScene(1);
+    Singleton<PowerupHandler>::Instance();
+    Singleton<PowerupHandler>::Instance();
+    EXPECT_EQ(testsupport::loggedCount("No active PowerupHandler in the screen: made one on 'Controller'"),
+              1);
 }
 
 TEST(PowerupSingleton, FindsTheScreensMeterCreatesOneWhenThereIsNoneAndForgetsAnUnloadedOne) {
