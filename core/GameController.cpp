@@ -270,8 +270,23 @@ void GameController::AddRandomNumberstoBoardNumbers() {
 }
 
 void GameController::StartNumbers() {
+    if (gameEnded)
+        return;
     if (Timer* clock = Timer::instance.get())
         clock->StartCountDownNow();
+}
+
+void GameController::BeginPlay() {
+    if (gameEnded)
+        return;
+    if (paused) {
+        playDue = true;
+        return;
+    }
+    PlaySwitches::Set(PlaySwitches::Play, true);
+    GenerateNumbers();
+    timer = shortTimer ? shortTime : mainTime;
+    EnableFireFliesEff();
 }
 
 // --- ball calling ---
@@ -647,6 +662,7 @@ void GameController::CheckDualCorners() {
 // --- game end, pause and extra time ---
 
 void GameController::Gameover() {
+    gameEnded = true;
     PlaySwitches::Set(PlaySwitches::Play, false);
     engine::show(gameOverPanel, true);
     SetFireFlies(false);
@@ -667,6 +683,18 @@ engine::Task GameController::ShowBlackoutObj() {
 
 void GameController::PauseGame() {
     HapticPulse();
+    ShowPausePage();
+}
+
+void GameController::ShowPausePage() {
+    Timer* clock = Timer::instance.get();
+    // A second pause (the back key on the pause page) keeps what the first one found running.
+    if (!paused) {
+        paused = true;
+        resumeBallCalling = startNumber;
+        resumeClock = clock && clock->startTimer;
+        resumeEffects = FireFliesShown();
+    }
     PlaySwitches::Set(PlaySwitches::Play, false);
     engine::show(pausePanel, true);
     SetFireFlies(false);
@@ -674,8 +702,37 @@ void GameController::PauseGame() {
 
 void GameController::ResumeGame() {
     engine::show(pausePanel, false);
+    if (!paused || gameEnded)
+        return;
+    paused = false;
+    // What the pause stopped runs again, and only that: the countdown goes on to its GO, the
+    // extra-time offer stays open with the clock at zero.
+    if (playDue) {
+        playDue = false;
+        BeginPlay();
+        return;
+    }
+    PlaySwitches::Set(PlaySwitch::BallCalling, resumeBallCalling);
+    PlaySwitches::Set(PlaySwitch::GameClock, resumeClock);
+    SetFireFlies(resumeEffects);
+}
+
+void GameController::ContinuePlay() {
+    if (gameEnded)
+        return;
+    if (paused) {
+        resumeBallCalling = true;
+        resumeClock = true;
+        return;
+    }
     PlaySwitches::Set(PlaySwitches::Play, true);
-    SetFireFlies(true);
+}
+
+void GameController::onApplicationPause(bool pausedByApp) {
+    const Object* overPanel = gameOverPanel.get();
+    if (!pausedByApp || gameEnded || paused || (overPanel && overPanel->activeInHierarchy()))
+        return;
+    ShowPausePage();
 }
 
 void GameController::ShowWatchVideoPopup() {
@@ -708,7 +765,8 @@ void GameController::WatchVideoButtonClick() {
         if (Timer* clock = Timer::instance.get())
             clock->totalTime = 30;
         engine::show(controller->watchVideoPopup, false);
-        PlaySwitches::Set(PlaySwitches::Play, true);
+        // A reward earned while the game went to the background waits for Resume.
+        controller->ContinuePlay();
         GameServices::LogEvent("WatchVideo_ExtraTime");
     });
 }
@@ -739,6 +797,11 @@ void GameController::EnableFireFliesEff() {
 void GameController::SetFireFlies(bool shown) {
     for (const auto& effect : fireFliesEff)
         engine::show(effect, shown);
+}
+
+bool GameController::FireFliesShown() const {
+    return std::any_of(fireFliesEff.begin(), fireFliesEff.end(),
+                       [](const engine::WeakRef<Object>& effect) { return effect && effect->activeSelf(); });
 }
 
 Gametype GameController::gameType() const {

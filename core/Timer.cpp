@@ -133,12 +133,8 @@ engine::Task Timer::StartCountdown(float delay) {
     HapticPulse();
     co_await engine::wait(countdownStepSeconds);
     engine::show(countdownObj, false);
-    PlaySwitches::Set(PlaySwitches::Play, true);
-    if (GameController* game = GameController::inst.get()) {
-        game->GenerateNumbers();
-        game->timer = game->shortTimer ? game->shortTime : game->mainTime;
-        game->EnableFireFliesEff();
-    }
+    if (GameController* game = GameController::inst.get())
+        game->BeginPlay();
 }
 
 void Timer::ResetTimer() {

@@ -24,7 +24,8 @@ void PanelHandler::Check() {
     engine::show(game->selectThreeNumberPanel, false);
     engine::show(game->ballsScrollView, true);
     engine::show(game->bottomButtons, true);
-    PlaySwitches::Set(PlaySwitches::PlayAndBallClock, true);
+    PlaySwitches::Set(PlaySwitch::BallClock, true);
+    game->ContinuePlay();
     game->starCount = 0;
 }
 

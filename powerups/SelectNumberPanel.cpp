@@ -93,7 +93,8 @@ void SelectNumberPanel::ClosePickPanel() {
         engine::show(game->selectedNumberPanel, true);
         return;
     }
-    PlaySwitches::Set(PlaySwitches::PlayAndBallClock, true);
+    PlaySwitches::Set(PlaySwitch::BallClock, true);
+    game->ContinuePlay();
 }
 
 nlohmann::json SelectNumberPanel::inspect() const {

@@ -55,8 +55,9 @@ void SelectedNumberPanel::Check() {
     engine::show(game->selectedNumberPanel, false);
     engine::show(game->ballsScrollView, true);
     engine::show(game->bottomButtons, true);
-    PlaySwitches::Set(PlaySwitches::PlayAndBallClock, true);
     game->selected = false;
+    game->ContinuePlay();
+    PlaySwitches::Set(PlaySwitch::BallClock, true);
     game->selectedNumbers.clear();
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/Feedback.h"
 #include "core/GameController.h"
-#include "core/PlaySwitches.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
@@ -40,9 +39,9 @@ void PausePage::onEnable() {
 
 void PausePage::ResumeBtnClicked() {
     HapticPulse();
+    // The game core knows what the pause stopped, and brings back only that.
     if (auto* controller = GameController::inst.get())
-        controller->EnableFireFliesEff();
-    PlaySwitches::Set(PlaySwitches::Play, true);
+        controller->ResumeGame();
     object().setActive(false);
 }
 
