@@ -1,4 +1,5 @@
 #include "platform/log/Log.h"
+#include "platform/system/AppIdentity.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/Haptics.h"
@@ -273,6 +274,20 @@ TEST_F(DataPathsTest, FoldersFollowDataDirThenXdgThenHome) {
         EXPECT_TRUE(std::filesystem::is_directory(paths.data)) << paths.name;
         EXPECT_TRUE(std::filesystem::is_directory(paths.state)) << paths.name;
     }
+}
+
+TEST_F(DataPathsTest, TheFoldersAndTheLogAreNamedAfterTheAppTheIdentityNames) {
+    const AppIdentity game = AppIdentity::current();
+    AppIdentity::set(
+        {.displayName = "Other", .folderName = "other", .environmentPrefix = "OTHER_", .version = "1"});
+    const std::string root = folder.path().string();
+    DataPaths::useDataDir("");
+    setOrClear("XDG_DATA_HOME", root + "/xd");
+    setOrClear("XDG_STATE_HOME", root + "/xs");
+    EXPECT_EQ(DataPaths::settingsFile(), std::filesystem::path(root) / "xd" / "other" / "settings.sqlite3");
+    EXPECT_EQ(DataPaths::logFile(), std::filesystem::path(root) / "xs" / "other" / "other.log");
+    EXPECT_EQ(AppIdentity::current().environmentVariable("ANALYTICS_URL"), "OTHER_ANALYTICS_URL");
+    AppIdentity::set(game);
 }
 
 TEST(NetworkTest, OverrideReplacesTheRealAnswerUntilCleared) {

@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/store/DamagedFile.h"
+#include "platform/system/AppIdentity.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/RegularFile.h"
@@ -470,7 +471,7 @@ void NotificationService::deliver(const ScheduledNotification& entry, LocalTime 
 bool NotificationService::showOnDesktop(const NotificationChannel& target,
                                         const DeliveredNotification& record) {
     std::string program = "notify-send";
-    std::string appName = "--app-name=Bingo";
+    std::string appName = "--app-name=" + AppIdentity::current().displayName;
     std::string urgency(urgencyFor(target.importance));
     // "--" ends the options, so a title that starts with "-" is shown rather than read as one.
     std::string endOfOptions = "--";
