@@ -553,25 +553,24 @@ engine::Task GameController::SingleCardbingoBtn() {
 // --- dual cards ---
 
 void GameController::MoveToFirstBoard() {
-    engine::show(dualboardBoard1, true);
-    engine::show(dualboardBoard2, false);
-    if (auto* button = card1_Btn.get())
-        button->setInteractable(false);
-    if (auto* button = card2_Btn.get())
-        button->setInteractable(true);
-    atFirstBoard = true;
-    atSecondBoard = false;
+    ShowDualCard(1);
 }
 
 void GameController::MoveToSecondBoard() {
-    engine::show(dualboardBoard2, true);
-    engine::show(dualboardBoard1, false);
-    if (auto* button = card2_Btn.get())
+    ShowDualCard(2);
+}
+
+// Shows dual card `card` (1 or 2) and hides the other; its button takes no taps while it is current.
+void GameController::ShowDualCard(int card) {
+    const bool second = card == 2;
+    engine::show(second ? dualboardBoard2 : dualboardBoard1, true);
+    engine::show(second ? dualboardBoard1 : dualboardBoard2, false);
+    if (auto* button = (second ? card2_Btn : card1_Btn).get())
         button->setInteractable(false);
-    if (auto* button = card1_Btn.get())
+    if (auto* button = (second ? card1_Btn : card2_Btn).get())
         button->setInteractable(true);
-    atFirstBoard = false;
-    atSecondBoard = true;
+    atFirstBoard = !second;
+    atSecondBoard = second;
 }
 
 void GameController::CheckForBoard() {

@@ -235,6 +235,7 @@ private:
     BingoCard SecondCard();
     engine::Task ScorePatterns(PatternKind kind);
     void ScoreDualPatterns(PatternKind kind);
+    void ShowDualCard(int card);
     void StartGame(Gametype mode);
     // Gives each cell a number of its letter's working pool; `letterLists` (B to O) collects them.
     void FillCells(const CellList& cells, const std::array<CellList*, 5>* letterLists);
