@@ -54,26 +54,26 @@ void CellData::OnClick() {
     if (verdict.picked)
         StarMark();
     switch (verdict.kind) {
-    case DaubVerdict::Kind::PickedNumber:
+    case DaubKind::Picked:
         break;
-    case DaubVerdict::Kind::FreeDaub:
+    case DaubKind::Free:
         StarMark();
         break;
-    case DaubVerdict::Kind::Timely:
+    case DaubKind::Timely:
         DaubMark();
         PlaySound(GameSound::CellClick);
         startTask(ShowDaubScore(verdict.shownPoints));
         if (auto* burst = particles.get())
             burst->setActive(true);
         break;
-    case DaubVerdict::Kind::Earlier:
+    case DaubKind::Earlier:
         DaubMark();
         startTask(ShowDaubScore(verdict.shownPoints));
         break;
-    case DaubVerdict::Kind::Unscored:
+    case DaubKind::Late:
         DaubMark();
         break;
-    case DaubVerdict::Kind::Wrong:
+    case DaubKind::Wrong:
         PlaySound(GameSound::WrongCellClicked);
         if (auto* label = penalityScoreText.get()) {
             label->object().setActive(true);

@@ -30,6 +30,13 @@ template <class Event, class... Args> void announce(const Event& event, Args... 
 DaubVerdict DaubRule::Judge(GameController& game, CellData& cell) {
     DaubVerdict verdict;
     bool wrong = true;
+    const int scoreBefore = game.score;
+    const int card = game.CardIndexOf(cell);
+    auto report = [&] {
+        if (GameObserver* observer = GameObserver::current)
+            observer->CellDaubed({cell.value, card, game.score - scoreBefore, verdict.kind, verdict.picked});
+        return verdict;
+    };
 
     // A copy: the pick panels' close test clears the list.
     if (game.selected) {
@@ -37,7 +44,7 @@ DaubVerdict DaubRule::Judge(GameController& game, CellData& cell) {
         for (int number : picked) {
             if (number != cell.value)
                 continue;
-            verdict.kind = DaubVerdict::Kind::PickedNumber;
+            verdict.kind = DaubKind::Picked;
             verdict.picked = true;
             announce(GameEvents::pickedNumberDaubed);
             takeOutOfToDaubList(game, cell);
@@ -52,8 +59,8 @@ DaubVerdict DaubRule::Judge(GameController& game, CellData& cell) {
         announce(GameEvents::freeDaubUsed);
         takeOutOfToDaubList(game, cell);
         game.UpdateScore(powerupDaubPoints);
-        verdict.kind = DaubVerdict::Kind::FreeDaub;
-        return verdict;
+        verdict.kind = DaubKind::Free;
+        return report();
     }
 
     const std::vector<int> called = game.newValues;
@@ -73,7 +80,7 @@ DaubVerdict DaubRule::Judge(GameController& game, CellData& cell) {
             // hiding this cell's card (a dual-card switch) cannot leave the banner up for good.
             if (banner >= 0)
                 game.startTask(cell.ShowAppreciationText(banner));
-            verdict.kind = DaubVerdict::Kind::Timely;
+            verdict.kind = DaubKind::Timely;
             verdict.shownPoints = points;
         };
         if (latest && clock >= 2) {
@@ -85,10 +92,10 @@ DaubVerdict DaubRule::Judge(GameController& game, CellData& cell) {
         } else if (!latest) {
             engine::Log::info(line);
             game.UpdateScore(earlierBallPoints);
-            verdict.kind = DaubVerdict::Kind::Earlier;
+            verdict.kind = DaubKind::Earlier;
             verdict.shownPoints = earlierBallPoints;
         } else {
-            verdict.kind = DaubVerdict::Kind::Unscored;
+            verdict.kind = DaubKind::Late;
         }
         wrong = false;
     }
@@ -96,7 +103,7 @@ DaubVerdict DaubRule::Judge(GameController& game, CellData& cell) {
     if (wrong) {
         game.ReduceScore(wrongDaubPenalty);
         ++game.wrongDaubCount;
-        verdict.kind = DaubVerdict::Kind::Wrong;
+        verdict.kind = DaubKind::Wrong;
     }
-    return verdict;
+    return report();
 }

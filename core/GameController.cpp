@@ -3,16 +3,15 @@
 #include "core/CellType.h"
 #include "core/Feedback.h"
 #include "core/GameMode.h"
+#include "core/GameObserver.h"
 #include "core/GameServices.h"
 #include "core/NumberValues.h"
 #include "core/PlaySwitches.h"
 #include "core/SettingKeys.h"
-#include "core/Shuffle.h"
 #include "core/Timer.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/system/Random.h"
 #include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 
@@ -120,6 +119,10 @@ void GameController::StartDualCardHardGame() {
 
 void GameController::StartGame(Gametype mode) {
     GameMode::current = mode;
+    // A requested seed (a game code dealt again, the daily game) takes no draw from the shared generator.
+    gameSeed = (requestedSeed ? *requestedSeed : DealRandom::DrawSeed()) % DealRandom::SeedLimit;
+    requestedSeed.reset();
+    dealer = DealRandom(gameSeed);
     if (IsHardMode(mode))
         PopulateLists(mode, 15, 75, 5);
     else
@@ -134,6 +137,20 @@ void GameController::StartGame(Gametype mode) {
         CreateBoard();
         AssignToArray();
         engine::show(singleBoard, true);
+    }
+    if (GameObserver* observer = GameObserver::current) {
+        auto numbers = [](const CellList& cells) {
+            std::vector<int> values;
+            for (const auto& handle : cells)
+                values.push_back(handle ? handle->value : 0);
+            return values;
+        };
+        std::vector<std::vector<int>> cards;
+        if (IsDualMode(mode))
+            cards = {numbers(FirstBoardAllCells), numbers(secondBoardAllCells)};
+        else
+            cards = {numbers(boardCells)};
+        observer->GameDealt(mode, gameSeed, boardValues, cards);
     }
 }
 
@@ -157,7 +174,7 @@ void GameController::PopulateLists(Gametype gametype, int startValue, int topBal
 }
 
 void GameController::ShuffleBlocks(std::vector<int>& numbersList) {
-    FisherYatesShuffle(numbersList);
+    dealer.shuffle(numbersList);
 }
 
 std::vector<int>* GameController::GetTempList(int index) {
@@ -201,7 +218,7 @@ void GameController::FillCells(const CellList& cells, const std::array<CellList*
                 fmt::format("No number left for cell '{}' of letter {}", cell->object().name(), *letter));
             continue;
         }
-        const int pick = engine::Random::range(0, static_cast<int>(pool.size()));
+        const int pick = dealer.range(0, static_cast<int>(pool.size()));
         cell->value = pool[static_cast<std::size_t>(pick)];
         if (auto* text = cell->valueTxt.get())
             text->setText(std::to_string(cell->value));
@@ -263,7 +280,7 @@ void GameController::AddRandomNumberstoBoardNumbers() {
         if (!contains(boardValues, number))
             left.push_back(number);
     for (int added = 0; added < 30 && !left.empty(); ++added) {
-        const int pick = engine::Random::range(0, static_cast<int>(left.size()));
+        const int pick = dealer.range(0, static_cast<int>(left.size()));
         boardValues.push_back(left[static_cast<std::size_t>(pick)]);
         left.erase(left.begin() + pick);
     }
@@ -353,6 +370,8 @@ void GameController::GenerateNumbers() {
         }
     }
     newValues.push_back(currentNumber);
+    if (GameObserver* observer = GameObserver::current)
+        observer->BallCalled(currentNumber);
 
     if (ball) {
         spawnedBalls.insert(spawnedBalls.begin(), ball->handle());
@@ -433,6 +452,7 @@ void GameController::ReduceScore(int val) {
 void GameController::CheckBingo() {
     HapticPulse();
     noBingo = true;
+    const int scoreBefore = score;
     const Gametype mode = gameType();
     if (IsDualMode(mode)) {
         CheckForBoard();
@@ -456,6 +476,8 @@ void GameController::CheckBingo() {
         ReduceScore(100);
         startTask(SingleCardbingoBtn());
     }
+    if (GameObserver* observer = GameObserver::current)
+        observer->BingoClaimed({IsDualMode(mode) && !atFirstBoard ? 1 : 0, noBingo, score - scoreBefore});
 }
 
 engine::Task GameController::CheckHorizontal() {
@@ -661,6 +683,10 @@ void GameController::CheckDualCorners() {
 // --- game end, pause and extra time ---
 
 void GameController::Gameover() {
+    // Told once, before the panel shows: the panel clears `isBlackout` when it takes the bonus.
+    if (!gameEnded)
+        if (GameObserver* observer = GameObserver::current)
+            observer->GameEnded({score, bingoScore, wrongDaubCount, wrongBingoCount, isBlackout});
     gameEnded = true;
     PlaySwitches::Set(PlaySwitches::Play, false);
     engine::show(gameOverPanel, true);
@@ -767,6 +793,8 @@ void GameController::WatchVideoButtonClick() {
         // A reward earned while the game went to the background waits for Resume.
         controller->ContinuePlay();
         GameServices::LogEvent("WatchVideo_ExtraTime");
+        if (GameObserver* observer = GameObserver::current)
+            observer->ExtraTimeTaken();
     });
 }
 
@@ -812,6 +840,13 @@ CellList* GameController::CurrentToDaubList() {
     return card ? &card->toDaub : nullptr;
 }
 
+int GameController::CardIndexOf(const CellData& cell) const {
+    for (const auto& handle : secondBoardAllCells)
+        if (handle.get() == &cell)
+            return 1;
+    return 0;
+}
+
 nlohmann::json GameController::inspect() const {
     auto values = [](const CellList& cells) {
         auto list = nlohmann::json::array();
@@ -821,6 +856,7 @@ nlohmann::json GameController::inspect() const {
     };
     nlohmann::json state{
         {"gameType", GametypeName(gameType())},
+        {"gameSeed", gameSeed},
         {"score", score},
         {"bingoScore", bingoScore},
         {"blackoutBonus", blackoutBonus},

@@ -3,6 +3,7 @@
 #include "core/BingoCard.h"
 #include "core/BingoPattern.h"
 #include "core/CellData.h"
+#include "core/DealRandom.h"
 #include "core/GameSoundPlayer.h"
 #include "core/Gametype.h"
 #include "core/SettingKeys.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Text.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -133,6 +135,12 @@ public:
     engine::Vec2 targetOffset{100, 0};              // offset of a strip shift
     ObjectList spawnedBalls;                        // balls on the strip, newest first
 
+    // The seed the next game screen deals with, once; none: a fresh seed is drawn from the engine's
+    // shared generator. Dealing the same seed and mode again deals the same game.
+    inline static std::optional<std::uint64_t> requestedSeed;
+    // The seed this game was dealt with; the ball order and the cards follow from it and the mode.
+    std::uint64_t gameSeed = 0;
+
     // --- set-up ---
     void StartSingleCardEasyGame();
     void StartSingleCardHardGame();
@@ -140,7 +148,7 @@ public:
     void StartDualCardHardGame();
     // Builds the ball sequence 1..maxValue (shuffled) and `numLists` pools of `startValue` numbers.
     void PopulateLists(Gametype gametype, int startValue, int maxValue, int numLists);
-    // Forward Fisher–Yates shuffle on the engine's shared generator.
+    // Forward Fisher–Yates shuffle on the game's dealing generator.
     void ShuffleBlocks(std::vector<int>& numbersList);
     // The pool of letter `index` (0 `bvals` … 4 `ovals`); none for any other index.
     std::vector<int>* GetTempList(int index);
@@ -220,6 +228,8 @@ public:
     std::optional<BingoCard> CardInView();
     // The to-daub list of the card in view.
     CellList* CurrentToDaubList();
+    // The card `cell` stands on: 0 the single card or dual card 1, 1 dual card 2.
+    int CardIndexOf(const CellData& cell) const;
 
     nlohmann::json inspect() const override;
 
@@ -261,4 +271,5 @@ private:
     bool resumeClock = false;
     bool resumeEffects = false;
     bool playDue = false;
+    DealRandom dealer;
 };

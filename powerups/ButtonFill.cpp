@@ -2,6 +2,7 @@
 
 #include "core/Feedback.h"
 #include "core/GameController.h"
+#include "core/GameObserver.h"
 #include "core/PlaySwitches.h"
 #include "core/SettingKeys.h"
 #include "platform/store/SettingsStore.h"
@@ -29,6 +30,9 @@ bool ButtonFill::AcceptPress() {
 
 void ButtonFill::MakeUnavailable() {
     SetPowerupAvailable(object(), false);
+    // Every accepted press ends here: the powerup has been used.
+    if (GameObserver* observer = GameObserver::current)
+        observer->PowerupUsed(PowerupTypeName(myPowerType));
 }
 
 void ButtonFill::OnBButtonDown() {

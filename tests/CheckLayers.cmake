@@ -2,11 +2,11 @@
 # built on it, powerups/ may use core/ but nothing above. Run as
 #   cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 # and fails with the offending lines.
-set(game_above_core "powerups|screens|progression|ads|services|promo|app")
+set(game_above_core "powerups|screens|progression|records|ads|services|promo|app")
 set(rules
   "platform|core|${game_above_core}"
   "core|${game_above_core}"
-  "powerups|screens|progression|ads|services|promo|app")
+  "powerups|screens|progression|records|ads|services|promo|app")
 
 set(offences "")
 foreach(rule ${rules})
