@@ -72,15 +72,20 @@ void Component::startTask(Task task) {
     engine().registerTaskOwner(*this);
     // The first step runs now, up to its first await. Resume through the handle, not the vector
     // element: the first step may start further tasks and grow the vector.
-    auto handle = tasks_.back().task.handle();
+    if (!resumeTask(tasks_.back().task.handle()))
+        return;
+    removeFinishedTasks();
+}
+
+bool Component::resumeTask(Task::Handle handle) {
     auto token = life_;
     ++runningTasks_;
     handle.resume();
     if (!*token)
-        return;
+        return false;
     --runningTasks_;
     reportTaskFailure(handle.promise().failure);
-    removeFinishedTasks();
+    return true;
 }
 
 void Component::reportTaskFailure(std::exception_ptr& failure) const {
@@ -125,7 +130,6 @@ std::size_t Component::runningTaskCount() const {
 void Component::pollTasks(std::uint64_t frame, double deltaTime) {
     if (tasks_.empty())
         return;
-    auto token = life_;
     // Index-based: a resumed task may start new tasks (appended, already past their first step).
     for (std::size_t i = 0; i < tasks_.size(); ++i) {
         if (tasks_[i].cancelled || tasks_[i].task.done())
@@ -139,12 +143,8 @@ void Component::pollTasks(std::uint64_t frame, double deltaTime) {
             if (promise.waited + 1e-9 < promise.waitSeconds)
                 continue;
         }
-        ++runningTasks_;
-        handle.resume();
-        if (!*token)
+        if (!resumeTask(handle))
             return;
-        --runningTasks_;
-        reportTaskFailure(handle.promise().failure);
     }
     removeFinishedTasks();
 }

@@ -87,6 +87,8 @@ private:
     void pollTasks(std::uint64_t frame, double deltaTime);
     // Drops finished and cancelled tasks, unless a task of this component is running.
     void removeFinishedTasks();
+    // Runs one task up to its next await; false when the step destroyed this component.
+    bool resumeTask(Task::Handle handle);
     // Logs a task's escaped exception with its message as an error line, and clears it.
     void reportTaskFailure(std::exception_ptr& failure) const;
 
