@@ -229,47 +229,44 @@ void GameController::FillCells(const CellList& cells, const std::array<CellList*
 }
 
 void GameController::CreateBoard() {
-    ResetWorkingPools();
-    const std::array<CellList*, 5> letters{&bType, &iType, &nType, &gType, &oType};
-    FillCells(allCells, &letters);
-    removeCentreCell(allCells);
+    FillCards({SingleCard()}, true);
 }
 
 void GameController::AssignToArray() {
-    for (int i = 0; i < cardSize; ++i)
-        for (int j = 0; j < cardSize; ++j) {
-            // The cursor is never reset, so a second placement would run past the list.
-            if (count < 0 || static_cast<std::size_t>(count) >= boardCells.size())
-                return;
-            const auto& handle = boardCells[static_cast<std::size_t>(count)];
-            mainbingoCard[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = handle;
-            if (CellData* cell = handle.get())
-                cell->object().rename(cellName(i, j));
-            ++count;
-        }
+    PlaceOnGrids({SingleCard()});
 }
 
 void GameController::CreateDualBoard() {
-    ResetWorkingPools();
-    FillCells(FirstBoardCells, nullptr);
-    ResetWorkingPools();
-    FillCells(secondBoardCells, nullptr);
-    removeCentreCell(FirstBoardCells);
-    removeCentreCell(secondBoardCells);
+    FillCards({FirstCard(), SecondCard()}, false);
 }
 
 void GameController::AssignDualBoardsToArray() {
+    PlaceOnGrids({FirstCard(), SecondCard()});
+}
+
+void GameController::FillCards(const std::vector<BingoCard>& cards, bool collectLetters) {
+    const std::array<CellList*, 5> letters{&bType, &iType, &nType, &gType, &oType};
+    for (const BingoCard& card : cards) {
+        ResetWorkingPools();
+        FillCells(card.toDaub, collectLetters ? &letters : nullptr);
+    }
+    for (const BingoCard& card : cards)
+        removeCentreCell(card.toDaub);
+}
+
+void GameController::PlaceOnGrids(const std::vector<BingoCard>& cards) {
     for (int i = 0; i < cardSize; ++i)
         for (int j = 0; j < cardSize; ++j) {
+            // The cursor is never reset, so a second placement would run past the lists.
             const auto at = static_cast<std::size_t>(count);
-            if (count < 0 || at >= FirstBoardAllCells.size() || at >= secondBoardAllCells.size())
+            if (count < 0 || std::any_of(cards.begin(), cards.end(),
+                                         [at](const BingoCard& card) { return at >= card.allCells.size(); }))
                 return;
-            firstbingoCard[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = FirstBoardAllCells[at];
-            secondbingoCard[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
-                secondBoardAllCells[at];
-            for (const auto* list : {&FirstBoardAllCells, &secondBoardAllCells})
-                if (CellData* cell = (*list)[at].get())
+            for (const BingoCard& card : cards) {
+                card.grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = card.allCells[at];
+                if (CellData* cell = card.allCells[at].get())
                     cell->object().rename(cellName(i, j));
+            }
             ++count;
         }
 }

@@ -250,6 +250,11 @@ private:
     // Gives each cell a number of its letter's working pool; `letterLists` (B to O) collects them.
     void FillCells(const CellList& cells, const std::array<CellList*, 5>* letterLists);
     void ResetWorkingPools();
+    // Deals each card's numbers from fresh working pools (the single card also sorts its cells by
+    // letter), then takes each free centre off its to-daub list.
+    void FillCards(const std::vector<BingoCard>& cards, bool collectLetters);
+    // Lays each card's cells, row-major, on its grid and names them "(row,column)".
+    void PlaceOnGrids(const std::vector<BingoCard>& cards);
     void SetFireFlies(bool shown);
     bool FireFliesShown() const;
     // Clears the play switches and shows the pause page, remembering what was running.
