@@ -271,10 +271,6 @@ std::string writeAtomically(const std::filesystem::path& file, const std::string
     return {};
 }
 
-std::string_view urgencyFor(NotificationImportance importance) {
-    return importance == NotificationImportance::Low ? "--urgency=low" : "--urgency=normal";
-}
-
 } // namespace
 
 NotificationStoreReading parseNotificationStore(std::string_view text) {
@@ -495,43 +491,6 @@ void NotificationService::deliver(const ScheduledNotification& entry, LocalTime 
                           record.missed ? " while the game was not running" : "", formatLocal(due),
                           record.shown ? "shown" : "recorded", record.title));
     delivered_.push_back(std::move(record));
-}
-
-bool NotificationService::showOnDesktop(const NotificationChannel& target,
-                                        const DeliveredNotification& record) {
-    std::string program = "notify-send";
-    std::string appName = "--app-name=" + AppIdentity::current().displayName;
-    std::string urgency(urgencyFor(target.importance));
-    // "--" ends the options, so a title that starts with "-" is shown rather than read as one.
-    const ChildProcess::Started sender =
-        ChildProcess::start({program, appName, urgency, "--", record.title, record.text});
-    if (!sender.ok()) {
-        if (!desktopFailureLogged_) {
-            desktopFailureLogged_ = true;
-            Log::warning(
-                fmt::format("Cannot show notifications on the desktop: notify-send could not be started "
-                            "({}); they are recorded only",
-                            std::strerror(sender.error)));
-        }
-        return false;
-    }
-    children_.push_back(sender.id);
-    return true;
-}
-
-void NotificationService::reapChildren() {
-    std::erase_if(children_, [this](pid_t child) {
-        const std::optional<ChildProcess::Ended> ended = ChildProcess::reapIfEnded(child);
-        if (!ended)
-            return false;
-        if (ended->waited && !ended->succeeded() && !desktopFailureLogged_) {
-            desktopFailureLogged_ = true;
-            Log::warning(fmt::format("notify-send could not show a notification (exit status {}); is a "
-                                     "notification daemon running?",
-                                     ended->exitCode));
-        }
-        return true;
-    });
 }
 
 void NotificationService::setTimeSource(std::function<system_clock::time_point()> source) {

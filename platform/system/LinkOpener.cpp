@@ -1,7 +1,7 @@
 #include "platform/system/LinkOpener.h"
 
 #include "platform/log/Log.h"
-#include "platform/system/ChildProcess.h"
+#include "platform/system/LinkLauncher.h"
 
 #include <algorithm>
 #include <cctype>
@@ -80,18 +80,6 @@ std::string escaped(std::string_view url) {
     return result;
 }
 
-bool launch(const std::string& url) {
-    const ChildProcess::Started opener = ChildProcess::start({"xdg-open", url});
-    if (!opener.ok()) {
-        Log::error(fmt::format("Cannot start xdg-open for {}: {}", url, std::strerror(opener.error)));
-        return false;
-    }
-    // xdg-open hands the link to the browser and exits; reaping it off the main thread keeps it
-    // from lingering as a zombie without making the game wait.
-    ChildProcess::reapInBackground(opener.id);
-    return true;
-}
-
 } // namespace
 
 bool LinkOpener::open(std::string_view url) {
@@ -101,7 +89,7 @@ bool LinkOpener::open(std::string_view url) {
     }
     std::string link(url);
     state().opened.push_back(link);
-    return !state().launch || launch(link);
+    return !state().launch || launchLink(link);
 }
 
 std::vector<std::string> LinkOpener::openedLinks() {
