@@ -3,7 +3,7 @@
 #include <array>
 
 // Hints a card gives the player without changing a rule of play: which cells would complete one of
-// the card's 13 patterns (5 rows, 5 columns, 2 diagonals, the 4 corners) if daubed next, and
+// the card's 13 patterns (`BingoPatterns`) if daubed next, and
 // whether a number stands on the card still to be daubed. Pure functions of the card's numbers and
 // marks, addressed [row][column].
 namespace cardhints {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SettingKeys.h"
+
 #include <string_view>
 
 // The player's options for reading, hearing and seeing the game, kept in the settings store. Every
@@ -7,17 +9,17 @@
 // look; the card face and back are 0 for the standard one and n for the n-th unlockable item + 1,
 // and read as the standard one while that item is locked.
 struct AccessOptions {
-    static constexpr std::string_view ColourSafeKey = "ColourSafe";
-    static constexpr std::string_view LargeNumbersKey = "LargeNumbers";
-    static constexpr std::string_view HighContrastKey = "HighContrast";
-    static constexpr std::string_view CalledChimeKey = "CalledChime";
-    static constexpr std::string_view CalledPulseKey = "CalledPulse";
-    static constexpr std::string_view OneToGoKey = "OneToGo";
-    static constexpr std::string_view CardFaceKey = "CardFace";
-    static constexpr std::string_view CardBackKey = "CardBack";
+    static constexpr std::string_view ColourSafeKey = SettingKeys::ColourSafe;
+    static constexpr std::string_view LargeNumbersKey = SettingKeys::LargeNumbers;
+    static constexpr std::string_view HighContrastKey = SettingKeys::HighContrast;
+    static constexpr std::string_view CalledChimeKey = SettingKeys::CalledChime;
+    static constexpr std::string_view CalledPulseKey = SettingKeys::CalledPulse;
+    static constexpr std::string_view OneToGoKey = SettingKeys::OneToGo;
+    static constexpr std::string_view CardFaceKey = SettingKeys::CardFace;
+    static constexpr std::string_view CardBackKey = SettingKeys::CardBack;
     // The unlock strings of the daily rewards: one '0' or '1' per item.
-    static constexpr std::string_view CardFacesUnlockKey = "CardFaces";
-    static constexpr std::string_view CardBacksUnlockKey = "CardBacks";
+    static constexpr std::string_view CardFacesUnlockKey = SettingKeys::CardFaces;
+    static constexpr std::string_view CardBacksUnlockKey = SettingKeys::CardBacks;
 
     bool colourSafe = false;
     bool largeNumbers = false;

@@ -3,7 +3,7 @@
 #include "core/CellType.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/store/SettingsStore.h"
-#include "powerups/NumberValues.h"
+#include "core/NumberValues.h"
 #include "screens/AccessOptions.h"
 #include "screens/AccessPalette.h"
 #include "screens/MenuScript.h"

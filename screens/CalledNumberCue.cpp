@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/Gametype.h"
+#include "core/SettingKeys.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
 #include "screens/AccessOptions.h"
@@ -48,12 +49,12 @@ void CalledNumberCue::cue(int number) {
         return;
     const AccessOptions options = AccessOptions::Load();
     const auto& store = engine::SettingsStore::instance();
-    if (options.calledChime && store.getInt("Sound") == 1)
+    if (options.calledChime && store.getInt(SettingKeys::Sound) == 1)
         if (engine::AudioSource* player = chimeSource.get(); player && chimeSound) {
             player->setClipAndPlay(chimeSound);
             ++chimes_;
         }
-    if (options.calledPulse && store.getInt("Vibration") == 1)
+    if (options.calledPulse && store.getInt(SettingKeys::Vibration) == 1)
         engine::Haptics::pulse();
 }
 

@@ -10,7 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LoopAnimation.h"
 #include "platform/ui/Text.h"
-#include "powerups/NumberValues.h"
+#include "core/NumberValues.h"
 #include "screens/BallLook.h"
 #include "screens/CalledNumberCue.h"
 #include "screens/CardLook.h"

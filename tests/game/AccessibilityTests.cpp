@@ -18,7 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "powerups/NumberValues.h"
+#include "core/NumberValues.h"
 #include "screens/AccessOptions.h"
 #include "screens/AccessPalette.h"
 #include "screens/BallLook.h"
