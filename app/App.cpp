@@ -115,6 +115,8 @@ void App::setUpServices() {
         engine::AnalyticsClient::collectorAddress(authoredAnalyticsCollector, options_.analyticsUrl);
     analytics.queueFile = engine::AnalyticsClient::defaultQueueFile();
     engine::AnalyticsClient::instance().configure(std::move(analytics));
+    // Nothing is uploaded before the consent step has said whether the player must answer first.
+    engine::AnalyticsClient::instance().setUploadConsent(engine::AnalyticsUploadConsent::Pending);
 
     engine::NotificationService& notifications = engine::NotificationService::instance();
     // A headless run steps time faster than the wall clock: its notifications follow the run's own
