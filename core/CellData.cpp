@@ -33,9 +33,15 @@ void CellData::awake() {
 }
 
 void CellData::onDisable() {
-    // Hiding the cell drops the task that would hide its score pop-up; hide it now instead.
+    // Hiding the cell (a dual-card switch) drops the task that would hide its score pop-up and
+    // halts the fades that hide its "-50" and its burst, which would play again in full once the
+    // card is back: all three end now instead.
     if (auto* label = daubScoreText.get())
         label->object().setActive(false);
+    if (auto* label = penalityScoreText.get())
+        label->object().setActive(false);
+    if (auto* burst = particles.get())
+        burst->setActive(false);
 }
 
 void CellData::SwitchButtonOff() {

@@ -323,8 +323,26 @@ void GameController::AddRandomNumberstoBoardNumbers() {
 }
 
 void GameController::StartNumbers() {
+    if (gameEnded)
+        return;
     if (Timer* clock = Timer::instance.get())
         clock->StartCountDownNow();
+}
+
+void GameController::BeginPlay() {
+    if (gameEnded)
+        return;
+    if (paused) {
+        playDue = true;
+        return;
+    }
+    Timer* clock = Timer::instance.get();
+    if (clock)
+        clock->startTimer = true;
+    startNumber = true;
+    GenerateNumbers();
+    timer = shortTimer ? shortTime : mainTime;
+    EnableFireFliesEff();
 }
 
 // --- ball calling ---
@@ -758,6 +776,7 @@ void GameController::CheckDualCorners() {
 // --- game end, pause and extra time ---
 
 void GameController::Gameover() {
+    gameEnded = true;
     if (Timer* clock = Timer::instance.get())
         clock->startTimer = false;
     startNumber = false;
@@ -780,7 +799,19 @@ engine::Task GameController::ShowBlackoutObj() {
 
 void GameController::PauseGame() {
     Pulse();
-    if (Timer* clock = Timer::instance.get())
+    ShowPausePage();
+}
+
+void GameController::ShowPausePage() {
+    Timer* clock = Timer::instance.get();
+    // A second pause (the back key on the pause page) keeps what the first one found running.
+    if (!paused) {
+        paused = true;
+        resumeBallCalling = startNumber;
+        resumeClock = clock && clock->startTimer;
+        resumeEffects = FireFliesShown();
+    }
+    if (clock)
         clock->startTimer = false;
     startNumber = false;
     show(pausePanel, true);
@@ -789,10 +820,40 @@ void GameController::PauseGame() {
 
 void GameController::ResumeGame() {
     show(pausePanel, false);
+    if (!paused || gameEnded)
+        return;
+    paused = false;
+    // What the pause stopped runs again, and only that: the countdown goes on to its GO, the
+    // extra-time offer stays open with the clock at zero.
+    if (playDue) {
+        playDue = false;
+        BeginPlay();
+        return;
+    }
+    startNumber = resumeBallCalling;
+    if (Timer* clock = Timer::instance.get())
+        clock->startTimer = resumeClock;
+    SetFireFlies(resumeEffects);
+}
+
+void GameController::ContinuePlay() {
+    if (gameEnded)
+        return;
+    if (paused) {
+        resumeBallCalling = true;
+        resumeClock = true;
+        return;
+    }
     startNumber = true;
     if (Timer* clock = Timer::instance.get())
         clock->startTimer = true;
-    SetFireFlies(true);
+}
+
+void GameController::onApplicationPause(bool pausedByApp) {
+    const Object* overPanel = gameOverPanel.get();
+    if (!pausedByApp || gameEnded || paused || (overPanel && overPanel->activeInHierarchy()))
+        return;
+    ShowPausePage();
 }
 
 void GameController::ShowWatchVideoPopup() {
@@ -822,12 +883,11 @@ void GameController::WatchVideoButtonClick() {
         GameController* controller = self.get();
         if (!controller)
             return;
-        if (Timer* clock = Timer::instance.get()) {
-            clock->startTimer = true;
+        if (Timer* clock = Timer::instance.get())
             clock->totalTime = 30;
-        }
         show(controller->watchVideoPopup, false);
-        controller->startNumber = true;
+        // A reward earned while the game went to the background waits for Resume.
+        controller->ContinuePlay();
         GameServices::LogEvent("WatchVideo_ExtraTime");
     });
 }
@@ -858,6 +918,11 @@ void GameController::EnableFireFliesEff() {
 void GameController::SetFireFlies(bool shown) {
     for (const auto& effect : fireFliesEff)
         show(effect, shown);
+}
+
+bool GameController::FireFliesShown() const {
+    return std::any_of(fireFliesEff.begin(), fireFliesEff.end(),
+                       [](const engine::WeakRef<Object>& effect) { return effect && effect->activeSelf(); });
 }
 
 Gametype GameController::gameType() const {

@@ -152,8 +152,11 @@ public:
     // Appends up to 30 further distinct numbers of 1..74 not yet in `boardValues`, each drawn
     // uniformly from those left; it ends early when none are left (no game calls it).
     void AddRandomNumberstoBoardNumbers();
-    // Starts the clock's 3-2-1-GO countdown.
+    // Starts the clock's 3-2-1-GO countdown (not once the game is over).
     void StartNumbers();
+    // The countdown's end: the clock runs, the first ball is called and the effects show. Under
+    // the pause page play waits for Resume; once the game is over it never starts.
+    void BeginPlay();
 
     // --- ball calling ---
     void GenerateNumbers();
@@ -191,8 +194,16 @@ public:
     // --- game end, pause and extra time ---
     void Gameover();
     engine::Task ShowBlackoutObj();
+    // Stops play and shows the pause page; Resume brings back what the pause stopped: play, or
+    // the countdown or the extra-time offer it interrupted.
     void PauseGame();
     void ResumeGame();
+    // Play goes on after an interruption (a number-pick panel, the extra-time reward): ball
+    // calling and the clock run again at once, or, while the pause page is up, from Resume.
+    void ContinuePlay();
+    // The app went to the background: the game pauses as with the back key, unless it is over
+    // or paused already.
+    void onApplicationPause(bool paused) override;
     void ShowWatchVideoPopup();
     void ShowNoThanksButton();
     void WatchVideoButtonClick();
@@ -232,6 +243,9 @@ private:
     void ResetWorkingPools();
     void ShowGoldenStars(const CardGrid& grid, std::span<const std::array<int, 2>> cells);
     void SetFireFlies(bool shown);
+    bool FireFliesShown() const;
+    // Clears the play switches and shows the pause page, remembering what was running.
+    void ShowPausePage();
     bool CardComplete() const;
     static void Pulse();
 
@@ -240,4 +254,14 @@ private:
     bool noBingo = true;
     int numberCount = 0;
     bool blackoutStarted = false;
+    // Where the game stands beyond the switches. `gameEnded`: `Gameover` ran, for good.
+    // `paused`: the pause page holds play; the resume* fields are what it found running (or what
+    // was started under it), and `playDue` says the countdown ended under it, so that Resume
+    // starts play.
+    bool gameEnded = false;
+    bool paused = false;
+    bool resumeBallCalling = false;
+    bool resumeClock = false;
+    bool resumeEffects = false;
+    bool playDue = false;
 };

@@ -132,6 +132,7 @@ TEST_F(AutomationTest, BadLinesNameTheLineAndTheReasonAndEndTheRun) {
         {"tap Hidden", "object 'Hidden' is hidden"},
         {"tap Covered", "object 'Covered' is covered by 'Backdrop'"},
         {"key home", "unknown key 'home'"},
+        {"app away", "usage: app background|foreground"},
         {"set Score many", "INT must be a number, not 'many'"},
         {"date 2027-02-30", "is not a date of the form YYYY-MM-DD"},
         {"inspect Nothing", "no live component named 'Nothing'"},
@@ -150,4 +151,17 @@ TEST_F(AutomationTest, BadLinesNameTheLineAndTheReasonAndEndTheRun) {
         EXPECT_NE(answers[1]["error"].get<std::string>().find(bad.reason), std::string::npos)
             << bad.line << " -> " << answers[1]["error"];
     }
+}
+
+TEST_F(AutomationTest, AppBackgroundAndForegroundAreTripsAwayAndFocusIsNot) {
+    int exitCode = -1;
+    auto answers =
+        run("focus lost\napp background\napp background\nfocus gained\napp foreground\n", exitCode);
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_EQ(answers[1]["background"], true);
+    EXPECT_EQ(answers[2]["background"], true);
+    EXPECT_EQ(answers[4]["background"], false);
+    EXPECT_EQ(answers[4]["frame"], 5);
+    EXPECT_FALSE(engine_.inBackground());
 }

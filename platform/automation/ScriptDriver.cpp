@@ -184,6 +184,15 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             engine_.pushInput(
                 {words[1] == "lost" ? InputEvent::Kind::FocusLost : InputEvent::Kind::FocusGained, {}});
             answer.update(runFrames(1));
+        } else if (command == "app") {
+            requireArgs(words, 1, 1, "app background|foreground");
+            if (words[1] != "background" && words[1] != "foreground")
+                throw CommandError("usage: app background|foreground");
+            engine_.pushInput(
+                {words[1] == "background" ? InputEvent::Kind::AppBackground : InputEvent::Kind::AppForeground,
+                 {}});
+            answer.update(runFrames(1));
+            answer["background"] = engine_.inBackground();
         } else if (command == "tree") {
             requireArgs(words, 0, 1, "tree [PATH]");
             engine_.settleLayout();

@@ -194,7 +194,7 @@ void Engine::runFrame(double realDeltaSeconds) {
     processInput();
 
     time_.unscaledDeltaTime = std::max(0.0, realDeltaSeconds);
-    time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
+    time_.deltaTime = covered() ? 0.0 : time_.unscaledDeltaTime * time_.timeScale;
     time_.unscaledTime += time_.unscaledDeltaTime;
     time_.time += time_.deltaTime;
 
@@ -424,13 +424,20 @@ void Engine::processInput() {
             handlePointerUp(event);
             break;
         case InputEvent::Kind::Back:
-            backPressed_ = true;
+            if (!sendBackToOverlay())
+                backPressed_ = true;
             break;
         case InputEvent::Kind::FocusLost:
-            broadcastFocus(false);
+        case InputEvent::Kind::FocusGained: {
+            const bool hasFocus = event.kind == InputEvent::Kind::FocusGained;
+            broadcast([hasFocus](Component& component) { component.onApplicationFocus(hasFocus); });
             break;
-        case InputEvent::Kind::FocusGained:
-            broadcastFocus(true);
+        }
+        case InputEvent::Kind::AppBackground:
+            setInBackground(true);
+            break;
+        case InputEvent::Kind::AppForeground:
+            setInBackground(false);
             break;
         }
     }
@@ -493,13 +500,55 @@ void Engine::handlePointerUp(const InputEvent& event) {
     pointer_ = PointerState{};
 }
 
-void Engine::broadcastFocus(bool hasFocus) {
+void Engine::broadcast(const std::function<void(Component&)>& call) {
     std::vector<WeakRef<Component>> components;
     collectComponents(*sceneRoot_, components);
     collectComponents(*keptRoot_, components);
     for (auto& handle : components)
         if (Component* component = handle.get(); component && component->awoken_)
-            component->onApplicationFocus(hasFocus);
+            call(*component);
+}
+
+void Engine::setInBackground(bool background) {
+    // A minimised window that is also hidden, or restored after a maximise, repeats a state: only
+    // changes count.
+    if (inBackground_ == background)
+        return;
+    inBackground_ = background;
+    broadcast([background](Component& component) { component.onApplicationPause(background); });
+}
+
+// --- full-screen overlays ---
+
+void Engine::addOverlay(Component& overlay, std::function<void()> onBack) {
+    removeOverlay(overlay);
+    overlays_.push_back(Overlay{overlay.handle(), std::move(onBack)});
+}
+
+void Engine::removeOverlay(const Component& overlay) {
+    std::erase_if(overlays_,
+                  [&overlay](const Overlay& entry) { return !entry.owner || entry.owner.get() == &overlay; });
+}
+
+bool Engine::covered() const {
+    return std::any_of(overlays_.begin(), overlays_.end(), [](const Overlay& entry) {
+        const Component* owner = entry.owner.get();
+        return owner && owner->isActiveAndEnabled();
+    });
+}
+
+bool Engine::sendBackToOverlay() {
+    for (auto entry = overlays_.rbegin(); entry != overlays_.rend(); ++entry) {
+        Component* owner = entry->owner.get();
+        if (!owner || !owner->isActiveAndEnabled())
+            continue;
+        // A copy: the handler may close the overlay, which takes it off the list.
+        auto onBack = entry->onBack;
+        if (onBack)
+            onBack();
+        return true;
+    }
+    return false;
 }
 
 } // namespace engine

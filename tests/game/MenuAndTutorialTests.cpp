@@ -151,11 +151,13 @@ TEST_F(MenuTest, FirstLaunchThroughTheTutorialIntoAGameAndBackToTheMenu) {
     tap("pausePanel/pausePage/EndNowBtn");
     runFor(0.4);
     tap("pausePanel/endNowPage/EndNow_EndBtn");
-    runFor(1.2);
-    ASSERT_TRUE(shown("gameOverPanel/panelParent/submitBtn"));
-    // The game over shows an interstitial advert; its close button comes after a few seconds.
+    // The game over shows an interstitial advert; its close button comes after a few seconds. The
+    // game stands still under it, so the continue button comes a second after it closes.
     runFor(3.2);
+    EXPECT_FALSE(shown("gameOverPanel/panelParent/submitBtn"));
     tap("HouseAdverts/Interstitial/CloseButton");
+    runFor(1.1);
+    ASSERT_TRUE(shown("gameOverPanel/panelParent/submitBtn"));
     tap("gameOverPanel/panelParent/submitBtn");
     ASSERT_EQ(engine.activeSceneIndex(), 1);
     EXPECT_FALSE(GameController::inst);
