@@ -127,6 +127,16 @@ void GameController::awake() {
     shortTime = 1.5f;
     const Gametype mode = MenuScript::myGameType;
     Log::info("myGameType::" + GametypeName(mode));
+    if (savedGameToResume) {
+        // A resumed game was counted and announced when it started.
+        GameSnapshot saved = std::move(*savedGameToResume);
+        savedGameToResume.reset();
+        invoke("RestoreSnapshot", 0.1, [this, saved = std::move(saved)] { RestoreSnapshot(saved); });
+        SetPlayAreaBackground();
+        if (GameServices::requestInterstitial)
+            GameServices::requestInterstitial();
+        return;
+    }
     switch (mode) {
     case Gametype::SingleCardEasy:
         invoke("StartSingleCardEasyGame", 0.1, [this] { StartSingleCardEasyGame(); });

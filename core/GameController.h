@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CellData.h"
+#include "core/GameSnapshot.h"
 #include "core/Gametype.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Text.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -212,6 +214,20 @@ public:
     void SetPlayAreaBackground();
     void EnableFireFliesEff();
 
+    // --- saving and resuming ---
+    // A saved game that the next game screen resumes instead of starting a new one: that screen
+    // takes it when it opens, counts no new game and logs no start event, restores the state 0.1 s
+    // later (when a new game would be set up) and waits on the pause page.
+    inline static std::optional<GameSnapshot> savedGameToResume;
+    // The state of the game as it stands. The powerup fields are left as they are, for the
+    // powerups to fill in.
+    GameSnapshot CaptureSnapshot() const;
+    // A ball has been called and the game is not over: there is something to save.
+    bool InPlay() const;
+    bool GameEnded() const { return gameEnded; }
+    // The snapshot this screen was restored from, from the moment it was restored.
+    const std::optional<GameSnapshot>& RestoredSnapshot() const { return restoredSnapshot; }
+
     // The mode this screen plays (`MenuScript::myGameType`).
     Gametype gameType() const;
     // The current card's to-daub list: `allCells` on one card, else that of the current dual card;
@@ -248,6 +264,10 @@ private:
     void ShowPausePage();
     bool CardComplete() const;
     static void Pulse();
+    void RestoreSnapshot(const GameSnapshot& snapshot);
+    void RestoreCard(const GameSnapshot::Card& saved, const CellList& cells, CellList& toDaub,
+                     const std::array<CellList*, 5>* letterLists);
+    void RestoreBallStrip(const GameSnapshot& snapshot);
 
     int startIndex = 1;
     int increment = 0;
@@ -264,4 +284,5 @@ private:
     bool resumeClock = false;
     bool resumeEffects = false;
     bool playDue = false;
+    std::optional<GameSnapshot> restoredSnapshot;
 };
