@@ -3,6 +3,7 @@
 #include "core/GameController.h"
 #include "core/Timer.h"
 #include "platform/log/Log.h"
+#include "platform/system/Random.h"
 #include "powerups/NumberValues.h"
 #include "screens/MenuScript.h"
 
@@ -104,6 +105,7 @@ bool GameController::InPlay() const {
 GameSnapshot GameController::CaptureSnapshot() const {
     GameSnapshot s;
     s.mode = gameType();
+    s.seed = engine::Random::seedValue();
     s.ballOrder = boardValues;
     s.called = newValues;
     if (IsDualMode(s.mode)) {
@@ -149,9 +151,12 @@ void GameController::RestoreCard(const GameSnapshot::Card& saved, const CellList
         if (letterLists)
             if (const auto letter = CellTypeIndex(cell->celltype))
                 (*letterLists)[static_cast<std::size_t>(*letter)]->push_back(cells[i]);
+        // The free centre keeps its authored look; it is never on the to-daub list.
+        if (i == centreCell)
+            continue;
         if (saved.marked[i])
             markCell(*cell, saved.starMarked[i]);
-        else if (i != centreCell)
+        else
             toDaub.push_back(cells[i]);
     }
 }
@@ -212,9 +217,10 @@ void GameController::RestoreSnapshot(const GameSnapshot& s) {
         }
         show(dualBoard, true);
         if (s.onSecondCard) {
-            if (Object* content = boardTransform.get(); content && dualboardBoard2)
-                content->setAnchoredPosition(
-                    {-dualboardBoard2->anchoredPosition().x, content->anchoredPosition().y});
+            // The card switch as the player makes it (the slide and the tabs), and card 2 current
+            // from now on.
+            if (auto* tab = card2_Btn.get())
+                tab->click();
             MoveToSecondBoard();
         } else {
             MoveToFirstBoard();
@@ -268,7 +274,8 @@ void GameController::RestoreSnapshot(const GameSnapshot& s) {
     // page holds it until the player resumes.
     Timer* clock = Timer::instance.get();
     if (clock) {
-        clock->totalTime = s.gameClock;
+        // A clock stopped at zero shows 00:00, never a negative time.
+        clock->totalTime = std::max(s.gameClock, 0.0f);
         clock->timerVideoWatched = !s.extraTimeOffered;
         clock->SetTime();
         clock->RestoreThresholds(s.clockThresholds);

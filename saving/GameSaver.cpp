@@ -76,6 +76,7 @@ GameSaver::Fingerprint GameSaver::fingerprint(const GameController& game) const 
     f.marks = game.allCells.size() + game.FirstBoardCells.size() + game.secondBoardCells.size();
     f.paused = shown(game.pausePanel);
     f.offerOpen = shown(game.watchVideoPopup);
+    f.secondCard = game.atSecondBoard;
     f.pickPanel = shown(game.selectNumberPanel) || shown(game.selectedNumberPanel) ||
                   shown(game.selectThreeNumberPanel);
     if (const auto* handler = powerups_.get()) {

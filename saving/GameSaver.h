@@ -41,6 +41,7 @@ private:
         bool paused = false;
         bool offerOpen = false;
         bool pickPanel = false;
+        bool secondCard = false;
         std::array<bool, 3> powerups{};
         float meter = 0;
         bool operator==(const Fingerprint&) const = default;
