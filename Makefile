@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD_RELEASE := build/release
 BUILD_ASAN := build/asan
 
-.PHONY: all deps build build-asan run test test-release test-asan bench fuzz format clean
+.PHONY: all deps build build-asan run test test-release test-asan bench fuzz soak format clean
 
 all: build
 
@@ -32,6 +32,14 @@ test-asan: build-asan
 	@ctest --preset asan -j $(JOBS)
 
 test: test-release test-asan
+
+# The random-tap soak player against the sanitizer build: SOAK_SECONDS of play, SOAK_SEED to
+# replay a soak (each fault's report gives its run's seed and a script that replays it).
+SOAK_SECONDS ?= 1800
+SOAK_SEED ?= $(shell date +%s)
+soak: build-asan
+	@$(BUILD_ASAN)/tests/bingo_soak --game $(BUILD_ASAN)/bingo --seconds $(SOAK_SECONDS) --seed $(SOAK_SEED) \
+		--work-dir build/soak $(SOAK_ARGS)
 
 # libFuzzer targets, built with clang in a tree of their own; not part of `make test`.
 fuzz: deps

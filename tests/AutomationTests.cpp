@@ -62,9 +62,11 @@ protected:
 
 TEST_F(AutomationTest, CommandsAnswerOneJsonObjectEach) {
     int exitCode = -1;
-    auto answers = run("# a comment\n\nadvance 0.5\nframes 3\ntap Play\ntree Play\nset Score 42\nget Score\n"
-                       "set-string Name  two  words\nget Name\ndate 2027-01-31\nlog\n",
-                       exitCode);
+    // Blank lines (of any white space) and comments are skipped.
+    auto answers =
+        run("# a comment\n\n \v\f\r\nadvance 0.5\nframes 3\ntap Play\ntree Play\nset Score 42\nget Score\n"
+            "set-string Name  two  words\nget Name\ndate 2027-01-31\nlog\n",
+            exitCode);
     EXPECT_EQ(exitCode, 0);
     ASSERT_EQ(answers.size(), 10u);
     for (const auto& answer : answers)

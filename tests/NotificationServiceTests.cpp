@@ -183,6 +183,10 @@ TEST_F(NotificationServiceTest, CorruptStoreIsMovedAsideAndTheServiceStartsOverE
         {"no such day", withScheduled("fireTime", "2027-02-30T09:00:00")},
         {"a repeat that never advances", withScheduled("repeatSeconds", 0)},
         {"an identifier at the next one", withScheduled("id", 2)},
+        // Numbers a conversion to an integer would truncate or could not represent at all.
+        {"a fractional identifier", withScheduled("id", 1.5)},
+        {"an identifier beyond any integer", withScheduled("id", 4e58)},
+        {"a repeat beyond any integer", withScheduled("repeatSeconds", 1e30)},
     };
     // The sound store loads: the cases differ from it only where they name.
     std::ofstream(file, std::ios::trunc) << sound.dump();

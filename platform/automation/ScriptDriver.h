@@ -20,6 +20,7 @@ class Object;
 //   drag PATH DX DY SECONDS               press, move by (DX, DY) canvas units, release
 //   key back | focus lost | focus gained
 //   tree [PATH]                           objects as JSON
+//   buttons                               the scene and the buttons a tap at their centre reaches
 //   inspect NAME                          public state of a live component, by class name
 //   get KEY | set KEY INT | set-string KEY TEXT
 //   date YYYY-MM-DD                       the local date from now on
@@ -56,6 +57,7 @@ public:
 
 private:
     nlohmann::json runFrames(long frames);
+    nlohmann::json tappableButtons() const;
     Object& requireObject(const std::string& path) const;
     Object& requireTappable(const std::string& path) const;
     void pointerAt(Object& object, int kind);

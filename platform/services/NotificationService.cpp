@@ -16,6 +16,7 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <stdexcept>
@@ -47,6 +48,23 @@ bool isUtf8(std::string_view text) {
     } catch (const json::type_error&) {
         return false;
     }
+}
+
+// A JSON integer within the range of `Integer`. Fractions and numbers out of range are refused:
+// converting them would truncate, or be undefined.
+template <class Integer> Integer integerFrom(const json& value) {
+    if (value.is_number_unsigned()) {
+        if (const auto number = value.get<std::uint64_t>();
+            number <= static_cast<std::uint64_t>(std::numeric_limits<Integer>::max()))
+            return static_cast<Integer>(number);
+    } else if (value.is_number_integer()) {
+        if (const auto number = value.get<std::int64_t>();
+            number >= std::numeric_limits<Integer>::min() && number <= std::numeric_limits<Integer>::max())
+            return static_cast<Integer>(number);
+    } else if (!value.is_number()) {
+        throw StoreError(fmt::format("{} where a number belongs", value.type_name()));
+    }
+    throw StoreError(fmt::format("{} is not an integer in the range of the store", value.dump()));
 }
 
 std::optional<int> digits(std::string_view text) {
@@ -135,13 +153,14 @@ NotificationChannel channelFrom(const json& value) {
         throw StoreError("a channel without an identifier");
     channel.name = value.at("name").get<std::string>();
     channel.description = value.at("description").get<std::string>();
-    channel.importance = importanceFrom(value.at("importance").get<int>());
+    channel.importance = importanceFrom(integerFrom<int>(value.at("importance")));
     channel.group = value.at("group").get<std::string>();
     channel.canBypassDnd = value.at("canBypassDnd").get<bool>();
     channel.canShowBadge = value.at("canShowBadge").get<bool>();
     channel.enableLights = value.at("enableLights").get<bool>();
     channel.enableVibration = value.at("enableVibration").get<bool>();
-    channel.vibrationPattern = value.at("vibrationPattern").get<std::vector<std::int64_t>>();
+    for (const json& length : value.at("vibrationPattern"))
+        channel.vibrationPattern.push_back(integerFrom<std::int64_t>(length));
     channel.lockScreenVisibility = visibilityFrom(value.at("lockScreenVisibility").get<std::string>());
     return channel;
 }
@@ -161,14 +180,14 @@ json scheduledJson(const ScheduledNotification& entry) {
 
 ScheduledNotification scheduledFrom(const json& value) {
     ScheduledNotification entry;
-    entry.id = value.at("id").get<int>();
+    entry.id = integerFrom<int>(value.at("id"));
     entry.channel = value.at("channel").get<std::string>();
     entry.notification.title = value.at("title").get<std::string>();
     entry.notification.text = value.at("text").get<std::string>();
     entry.notification.fireTime = localFrom(value.at("fireTime"));
     entry.nextFireTime = localFrom(value.at("nextFireTime"));
     if (const json& repeat = value.at("repeatSeconds"); !repeat.is_null()) {
-        const auto interval = seconds(repeat.get<std::int64_t>());
+        const auto interval = seconds(integerFrom<std::int64_t>(repeat));
         if (interval <= seconds(0))
             throw StoreError(fmt::format("notification {} repeats every {} s", entry.id, interval.count()));
         entry.notification.repeatInterval = interval;
@@ -191,7 +210,7 @@ json deliveredJson(const DeliveredNotification& record) {
 
 DeliveredNotification deliveredFrom(const json& value) {
     DeliveredNotification record;
-    record.id = value.at("id").get<int>();
+    record.id = integerFrom<int>(value.at("id"));
     record.channel = value.at("channel").get<std::string>();
     record.title = value.at("title").get<std::string>();
     record.text = value.at("text").get<std::string>();
@@ -259,6 +278,44 @@ std::string_view urgencyFor(NotificationImportance importance) {
 
 } // namespace
 
+NotificationStoreReading parseNotificationStore(std::string_view text) {
+    try {
+        const json store = json::parse(text);
+        if (!store.is_object() || integerFrom<int>(store.at("format")) != kFormat)
+            throw StoreError("not a notification store of format " + std::to_string(kFormat));
+        NotificationStoreContent content;
+        for (const json& value : store.at("channels"))
+            content.channels.push_back(channelFrom(value));
+        for (const json& value : store.at("scheduled"))
+            content.scheduled.push_back(scheduledFrom(value));
+        for (const json& value : store.at("delivered"))
+            content.delivered.push_back(deliveredFrom(value));
+        content.nextId = integerFrom<int>(store.at("nextId"));
+        for (const ScheduledNotification& entry : content.scheduled)
+            if (entry.id >= content.nextId)
+                throw StoreError(fmt::format("notification {} is not below the next identifier {}", entry.id,
+                                             content.nextId));
+        return {std::move(content), {}};
+    } catch (const std::exception& problem) {
+        return {std::nullopt, problem.what()};
+    }
+}
+
+std::string formatNotificationStore(const NotificationStoreContent& content) {
+    json store = {{"format", kFormat},
+                  {"nextId", content.nextId},
+                  {"channels", json::array()},
+                  {"scheduled", json::array()},
+                  {"delivered", json::array()}};
+    for (const NotificationChannel& channel : content.channels)
+        store["channels"].push_back(channelJson(channel));
+    for (const ScheduledNotification& entry : content.scheduled)
+        store["scheduled"].push_back(scheduledJson(entry));
+    for (const DeliveredNotification& record : content.delivered)
+        store["delivered"].push_back(deliveredJson(record));
+    return store.dump(2) + "\n";
+}
+
 NotificationService::NotificationService() : openedAt_(toLocal(system_clock::now())) {}
 
 NotificationService::~NotificationService() = default;
@@ -300,60 +357,34 @@ void NotificationService::load() {
         return;
     }
     const std::string& bytes = read.bytes;
-    try {
-        const json store = json::parse(bytes);
-        if (!store.is_object() || store.at("format").get<int>() != kFormat)
-            throw StoreError("not a notification store of format " + std::to_string(kFormat));
-        std::vector<NotificationChannel> channels;
-        for (const json& value : store.at("channels"))
-            channels.push_back(channelFrom(value));
-        std::vector<ScheduledNotification> scheduled;
-        for (const json& value : store.at("scheduled"))
-            scheduled.push_back(scheduledFrom(value));
-        std::vector<DeliveredNotification> delivered;
-        for (const json& value : store.at("delivered"))
-            delivered.push_back(deliveredFrom(value));
-        const int nextId = store.at("nextId").get<int>();
-        for (const ScheduledNotification& entry : scheduled)
-            if (entry.id >= nextId)
-                throw StoreError(
-                    fmt::format("notification {} is not below the next identifier {}", entry.id, nextId));
-        channels_ = std::move(channels);
-        scheduled_ = std::move(scheduled);
-        delivered_ = std::move(delivered);
-        nextId_ = nextId;
-    } catch (const std::exception& problem) {
+    NotificationStoreReading reading = parseNotificationStore(bytes);
+    if (reading.content) {
+        channels_ = std::move(reading.content->channels);
+        scheduled_ = std::move(reading.content->scheduled);
+        delivered_ = std::move(reading.content->delivered);
+        nextId_ = reading.content->nextId;
+    } else {
         const std::filesystem::path aside = damagedFileAside(file_);
         std::error_code failure;
         std::filesystem::rename(file_, aside, failure);
         if (failure) {
             Log::error(fmt::format("Notification store '{}' is unreadable ({}) and could not be moved aside "
                                    "({}); notifications are kept in memory only",
-                                   file_.string(), problem.what(), failure.message()));
+                                   file_.string(), reading.problem, failure.message()));
             file_.clear();
             return;
         }
         Log::error(fmt::format(
             "Notification store '{}' was unreadable ({}); moved it aside to '{}' and started a fresh one",
-            file_.string(), problem.what(), aside.string()));
+            file_.string(), reading.problem, aside.string()));
     }
 }
 
 void NotificationService::save() const {
     if (file_.empty())
         return;
-    json store = {{"format", kFormat},
-                  {"nextId", nextId_},
-                  {"channels", json::array()},
-                  {"scheduled", json::array()},
-                  {"delivered", json::array()}};
-    for (const NotificationChannel& channel : channels_)
-        store["channels"].push_back(channelJson(channel));
-    for (const ScheduledNotification& entry : scheduled_)
-        store["scheduled"].push_back(scheduledJson(entry));
-    for (const DeliveredNotification& record : delivered_)
-        store["delivered"].push_back(deliveredJson(record));
-    const std::string failure = writeAtomically(file_, store.dump(2) + "\n");
+    const std::string failure =
+        writeAtomically(file_, formatNotificationStore({channels_, scheduled_, delivered_, nextId_}));
     if (!failure.empty())
         Log::error("Could not save the notifications: " + failure);
 }

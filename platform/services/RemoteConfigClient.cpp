@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/services/RemoteConfigAnswer.h"
 #include "platform/system/RegularFile.h"
 
 #include <algorithm>
@@ -277,19 +278,11 @@ void RemoteConfigClient::onAnswer(std::uint64_t generation, const HttpResponse& 
         } else if (!response.ok) {
             Log::warning(fmt::format("Remote config fetch failed: {}", response.error));
         } else {
-            nlohmann::json values;
-            std::string problem;
-            try {
-                values = nlohmann::json::parse(response.body);
-                if (!values.is_object())
-                    problem = fmt::format("the answer is a JSON {}, not an object", values.type_name());
-            } catch (const nlohmann::json::parse_error& error) {
-                problem = fmt::format("the answer is not JSON: {}", error.what());
-            }
-            if (!problem.empty()) {
-                Log::warning(fmt::format("Remote config fetch failed: {}", problem));
+            RemoteConfigAnswer answer = parseRemoteConfigAnswer(response.body);
+            if (!answer.ok()) {
+                Log::warning(fmt::format("Remote config fetch failed: {}", answer.problem));
             } else {
-                fetched_ = std::move(values);
+                fetched_ = std::move(answer.values);
                 fetchedIsActive_ = false;
                 info_.fetchTime = now;
                 info_.lastFetchStatus = LastFetchStatus::Success;
