@@ -6,6 +6,7 @@
 #include "screens/MenuScript.h"
 #include "screens/authoring/GameScene.h"
 #include "screens/authoring/MenuScene.h"
+#include "screens/authoring/PrivacyPageAuthoring.h"
 #include "screens/authoring/ResumeOfferAuthoring.h"
 #include "screens/authoring/StartupScene.h"
 
@@ -34,6 +35,7 @@ void registerScenes(engine::Engine& engine, const Options& options) {
     engine.registerScene(1, [](engine::Object& root) {
         buildMenuScene(root);
         addResumeOffer(root);
+        addPrivacyEntry(root);
     });
     engine.registerScene(2, [](engine::Object& root) {
         buildGameScene(root);

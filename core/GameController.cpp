@@ -129,9 +129,8 @@ void GameController::awake() {
     Log::info("myGameType::" + GametypeName(mode));
     if (savedGameToResume) {
         // A resumed game was counted and announced when it started.
-        GameSnapshot saved = std::move(*savedGameToResume);
+        pendingRestore = std::move(savedGameToResume);
         savedGameToResume.reset();
-        invoke("RestoreSnapshot", 0.1, [this, saved = std::move(saved)] { RestoreSnapshot(saved); });
         SetPlayAreaBackground();
         if (GameServices::requestInterstitial)
             GameServices::requestInterstitial();
@@ -358,6 +357,12 @@ void GameController::BeginPlay() {
 // --- ball calling ---
 
 void GameController::update() {
+    // A resumed game is restored in the screen's first frame, once every component has started.
+    if (pendingRestore) {
+        const GameSnapshot saved = std::move(*pendingRestore);
+        pendingRestore.reset();
+        RestoreSnapshot(saved);
+    }
     if (engine().backKeyPressed()) {
         Object* over = gameOverPanel.get();
         if (over && over->activeInHierarchy())

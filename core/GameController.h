@@ -216,8 +216,8 @@ public:
 
     // --- saving and resuming ---
     // A saved game that the next game screen resumes instead of starting a new one: that screen
-    // takes it when it opens, counts no new game and logs no start event, restores the state 0.1 s
-    // later (when a new game would be set up) and waits on the pause page.
+    // takes it when it opens, counts no new game and logs no start event, restores the state in
+    // its first frame and waits on the pause page.
     inline static std::optional<GameSnapshot> savedGameToResume;
     // The state of the game as it stands. The powerup fields are left as they are, for the
     // powerups to fill in.
@@ -225,6 +225,8 @@ public:
     // A ball has been called and the game is not over: there is something to save.
     bool InPlay() const;
     bool GameEnded() const { return gameEnded; }
+    // This screen resumes a saved game: restored in its first frame, or already restored.
+    bool Resuming() const { return pendingRestore || restoredSnapshot; }
     // The snapshot this screen was restored from, from the moment it was restored.
     const std::optional<GameSnapshot>& RestoredSnapshot() const { return restoredSnapshot; }
 
@@ -284,5 +286,6 @@ private:
     bool resumeClock = false;
     bool resumeEffects = false;
     bool playDue = false;
+    std::optional<GameSnapshot> pendingRestore;
     std::optional<GameSnapshot> restoredSnapshot;
 };

@@ -183,6 +183,13 @@ void GameController::RestoreBallStrip(const GameSnapshot& snapshot) {
 }
 
 void GameController::RestoreSnapshot(const GameSnapshot& s) {
+    // Ended before it could be restored (End now on a pause page opened meanwhile): nothing to
+    // bring back.
+    if (gameEnded)
+        return;
+    // A pause made before the restore stopped nothing yet: the pause below records what the
+    // restored game runs.
+    paused = false;
     MenuScript::myGameType = s.mode;
     if (IsHardMode(s.mode))
         PopulateLists(s.mode, 15, 75, 5);

@@ -40,8 +40,8 @@ template <class Visit> void forEachPowerupButton(const PowerupHandler& handler, 
 void GameSaver::start() {
     powerups_ = engine::ref(engine().sceneRoot().getComponentInChildren<PowerupHandler>());
     GameController* game = GameController::inst.get();
-    // A new game replaces the saved one; a resumed one is restored from it 0.1 s from now.
-    if (game && !engine().isInvoking(*game, "RestoreSnapshot"))
+    // A new game replaces the saved one; a resumed one is restored from it in the first frame.
+    if (game && !game->Resuming())
         SavedGameStore::instance().discard();
 }
 

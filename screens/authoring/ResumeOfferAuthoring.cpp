@@ -1,7 +1,6 @@
 #include "screens/authoring/ResumeOfferAuthoring.h"
 
 #include "platform/engine/Object.h"
-#include "screens/Popup_TweenUI.h"
 #include "screens/ResumeOffer.h"
 #include "screens/authoring/AuthoringKit.h"
 
@@ -26,8 +25,7 @@ constexpr CaptionLook captions{.iconScale = 0.66f,
 void addResumeOffer(Object& root) {
     auto& offer = root.createChild("ResumeOffer").addComponent<ResumeOffer>();
     Object& popup = dimmedLayer(root, "resumeOfferPopup", shade);
-    popup.addComponent<Popup_TweenUI>();
-    Object& dialog = place(popup, "Dialog", {0, 40}, {880, 720}); // the first child: it pops in
+    Object& dialog = place(popup, "Dialog", {0, 40}, {880, 720});
     image(dialog, "panel_popup", panelFallback);
     label(dialog, "Title", {0, 235}, {780, 110}, "Game in progress", 66, ink);
     message(dialog, "Message", {0, 90}, {740, 150},
@@ -36,6 +34,7 @@ void addResumeOffer(Object& root) {
                   50, call(offer, &ResumeOffer::ResumeBtnClicked), PressMotion::Bounce, {}, captions);
     captionButton(dialog, "DiscardBtn", {0, -245}, {460, 120}, "btn_blue", blue, "DISCARD", 44,
                   call(offer, &ResumeOffer::DiscardBtnClicked), PressMotion::Bounce, {}, captions);
+    popInOnShow(popup, dialog, 0.35f);
     popup.setActive(false);
     offer.panel = popup.handle();
 }

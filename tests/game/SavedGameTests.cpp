@@ -17,7 +17,13 @@
 #include <vector>
 
 using nlohmann::json;
-using testsupport::GameProcess;
+
+// The game binary of this build, started as a child process.
+class GameProcess : public testsupport::GameProcess {
+public:
+    explicit GameProcess(const std::vector<std::string>& arguments)
+        : testsupport::GameProcess(BINGO_GAME_BINARY, arguments) {}
+};
 
 namespace {
 

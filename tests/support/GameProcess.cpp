@@ -13,12 +13,7 @@ extern char** environ;
 
 namespace testsupport {
 
-std::filesystem::path GameProcess::binary() {
-    const char* folder = std::getenv("BINGO_TEST_BINARY_DIR");
-    return std::filesystem::path(folder ? folder : ".") / "bingo";
-}
-
-GameProcess::GameProcess(const std::vector<std::string>& arguments) {
+GameProcess::GameProcess(const std::filesystem::path& binary, const std::vector<std::string>& arguments) {
     int toChild[2];
     int fromChild[2];
     if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
@@ -28,7 +23,7 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const std::string program = binary().string();
+    const std::string program = binary.string();
     std::vector<std::string> all{program, "--headless", "--script", "-"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

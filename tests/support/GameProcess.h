@@ -15,14 +15,11 @@ namespace testsupport {
 // folder). The child is killed with SIGKILL when the object goes, if it still runs.
 class GameProcess {
 public:
-    // `arguments` come after `bingo --headless --script -`.
-    explicit GameProcess(const std::vector<std::string>& arguments);
+    // Runs `program --headless --script -` followed by `arguments`.
+    GameProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
-
-    // The bingo binary of this build ($BINGO_TEST_BINARY_DIR/bingo).
-    static std::filesystem::path binary();
 
     // Sends one command and returns its answer; a JSON null when the child answered nothing.
     nlohmann::json send(std::string_view command);
