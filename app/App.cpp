@@ -17,6 +17,8 @@
 #include "platform/system/DataPaths.h"
 #include "platform/system/LinkOpener.h"
 #include "platform/system/Random.h"
+#include "records/RecordStore.h"
+#include "records/RecordsCommands.h"
 
 #include <chrono>
 #include <fmt/format.h>
@@ -53,6 +55,7 @@ App::~App() {
     engine_.reset();
     backend_.reset();
     engine::SettingsStore::instance().close();
+    RecordStore::instance().close();
 }
 
 int App::run() {
@@ -76,6 +79,7 @@ bool App::setUp() {
     engine::Log::info(
         fmt::format("bingo {} starting{}", BINGO_VERSION, options_.headless ? " headless" : ""));
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
+    RecordStore::instance().open(RecordStore::DefaultFile());
     if (options_.seed)
         engine::Random::seed(*options_.seed);
     setUpServices();
@@ -164,6 +168,7 @@ int App::runScript() {
                                 {[this](double step) { frame(step); },
                                  [this](const std::filesystem::path& file) { return screenshot(file); }},
                                 options_.step);
+    AddRecordsCommands(driver);
     int result = 0;
     const std::string source = options_.script.value_or("-");
     if (source == "-") {

@@ -1,13 +1,13 @@
 #include "core/GameController.h"
 
 #include "core/CellType.h"
+#include "core/GameObserver.h"
 #include "core/GameServices.h"
 #include "core/Timer.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
-#include "platform/system/Random.h"
 #include "platform/tween/Tween.h"
 #include "powerups/NumberValues.h"
 #include "screens/AudioManager.h"
@@ -174,6 +174,10 @@ void GameController::StartDualCardHardGame() {
 
 void GameController::StartGame(Gametype mode) {
     MenuScript::myGameType = mode;
+    // A requested seed (a game code dealt again, the daily game) takes no draw from the shared generator.
+    gameSeed = (requestedSeed ? *requestedSeed : DealRandom::DrawSeed()) % DealRandom::SeedLimit;
+    requestedSeed.reset();
+    dealer = DealRandom(gameSeed);
     if (IsHardMode(mode))
         PopulateLists(mode, 15, 75, 5);
     else
@@ -188,6 +192,20 @@ void GameController::StartGame(Gametype mode) {
         CreateBoard();
         AssignToArray();
         show(singleBoard, true);
+    }
+    if (GameObserver* observer = GameObserver::current) {
+        auto numbers = [](const CellList& cells) {
+            std::vector<int> values;
+            for (const auto& handle : cells)
+                values.push_back(handle ? handle->value : 0);
+            return values;
+        };
+        std::vector<std::vector<int>> cards;
+        if (IsDualMode(mode))
+            cards = {numbers(FirstBoardAllCells), numbers(secondBoardAllCells)};
+        else
+            cards = {numbers(boardCells)};
+        observer->GameDealt(mode, gameSeed, boardValues, cards);
     }
 }
 
@@ -213,12 +231,7 @@ void GameController::PopulateLists(Gametype gametype, int startValue, int topBal
 void GameController::ShuffleBlocks(std::vector<int>& numbersList) {
     std::vector<int> copy = numbersList;
     numbersList.clear();
-    const int n = static_cast<int>(copy.size());
-    for (int i = 1; i < n; ++i) {
-        const int j = engine::Random::range(i - 1, n);
-        if (j != i - 1)
-            std::swap(copy[static_cast<std::size_t>(i - 1)], copy[static_cast<std::size_t>(j)]);
-    }
+    dealer.shuffle(copy);
     numbersList.insert(numbersList.end(), copy.begin(), copy.end());
 }
 
@@ -263,7 +276,7 @@ void GameController::FillCells(const CellList& cells, const std::array<CellList*
                 fmt::format("No number left for cell '{}' of letter {}", cell->object().name(), *letter));
             continue;
         }
-        const int pick = engine::Random::range(0, static_cast<int>(pool.size()));
+        const int pick = dealer.range(0, static_cast<int>(pool.size()));
         cell->value = pool[static_cast<std::size_t>(pick)];
         if (auto* text = cell->valueTxt.get())
             text->setText(std::to_string(cell->value));
@@ -325,7 +338,7 @@ void GameController::AddRandomNumberstoBoardNumbers() {
         if (!contains(boardValues, number))
             left.push_back(number);
     for (int added = 0; added < 30 && !left.empty(); ++added) {
-        const int pick = engine::Random::range(0, static_cast<int>(left.size()));
+        const int pick = dealer.range(0, static_cast<int>(left.size()));
         boardValues.push_back(left[static_cast<std::size_t>(pick)]);
         left.erase(left.begin() + pick);
     }
@@ -428,6 +441,8 @@ void GameController::GenerateNumbers() {
         }
     }
     newValues.push_back(currentNumber);
+    if (GameObserver* observer = GameObserver::current)
+        observer->BallCalled(currentNumber);
 
     if (ball) {
         spawnedBalls.insert(spawnedBalls.begin(), ball->handle());
@@ -508,6 +523,7 @@ void GameController::ReduceScore(int val) {
 void GameController::CheckBingo() {
     Pulse();
     noBingo = true;
+    const int scoreBefore = score;
     const Gametype mode = gameType();
     if (IsDualMode(mode)) {
         CheckForBoard();
@@ -531,6 +547,8 @@ void GameController::CheckBingo() {
         ReduceScore(100);
         startTask(SingleCardbingoBtn());
     }
+    if (GameObserver* observer = GameObserver::current)
+        observer->BingoClaimed({IsDualMode(mode) && !atFirstBoard ? 1 : 0, noBingo, score - scoreBefore});
 }
 
 engine::Task GameController::CheckHorizontal() {
@@ -791,6 +809,10 @@ void GameController::CheckDualCorners() {
 // --- game end, pause and extra time ---
 
 void GameController::Gameover() {
+    // Told once, before the panel shows: the panel clears `isBlackout` when it takes the bonus.
+    if (!gameEnded)
+        if (GameObserver* observer = GameObserver::current)
+            observer->GameEnded({score, bingoScore, wrongDaubCount, wrongBingoCount, isBlackout});
     gameEnded = true;
     if (Timer* clock = Timer::instance.get())
         clock->startTimer = false;
@@ -904,6 +926,8 @@ void GameController::WatchVideoButtonClick() {
         // A reward earned while the game went to the background waits for Resume.
         controller->ContinuePlay();
         GameServices::LogEvent("WatchVideo_ExtraTime");
+        if (GameObserver* observer = GameObserver::current)
+            observer->ExtraTimeTaken();
     });
 }
 
@@ -954,6 +978,13 @@ CellList* GameController::CurrentToDaubList() {
     return nullptr;
 }
 
+int GameController::CardIndexOf(const CellData& cell) const {
+    for (const auto& handle : secondBoardAllCells)
+        if (handle.get() == &cell)
+            return 1;
+    return 0;
+}
+
 void GameController::Pulse() {
     if (engine::SettingsStore::instance().getInt("Vibration") == 1)
         engine::Haptics::pulse();
@@ -968,6 +999,7 @@ nlohmann::json GameController::inspect() const {
     };
     nlohmann::json state{
         {"gameType", GametypeName(gameType())},
+        {"gameSeed", gameSeed},
         {"score", score},
         {"bingoScore", bingoScore},
         {"blackoutBonus", blackoutBonus},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CellData.h"
+#include "core/DealRandom.h"
 #include "core/GameSnapshot.h"
 #include "core/Gametype.h"
 #include "platform/audio/AudioClip.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Text.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -136,6 +138,12 @@ public:
     engine::Vec2 targetOffset{100, 0};              // offset of a strip shift
     ObjectList spawnedBalls;                        // balls on the strip, newest first
 
+    // The seed the next game screen deals with, once; none: a fresh seed is drawn from the engine's
+    // shared generator. Dealing the same seed and mode again deals the same game.
+    inline static std::optional<std::uint64_t> requestedSeed;
+    // The seed this game was dealt with; the ball order and the cards follow from it and the mode.
+    std::uint64_t gameSeed = 0;
+
     // --- set-up ---
     void StartSingleCardEasyGame();
     void StartSingleCardHardGame();
@@ -143,7 +151,7 @@ public:
     void StartDualCardHardGame();
     // Builds the ball sequence 1..maxValue (shuffled) and `numLists` pools of `startValue` numbers.
     void PopulateLists(Gametype gametype, int startValue, int maxValue, int numLists);
-    // Forward Fisher–Yates shuffle on the engine's shared generator.
+    // Forward Fisher–Yates shuffle on the game's dealing generator.
     void ShuffleBlocks(std::vector<int>& numbersList);
     // The pool of letter `index` (0 `bvals` … 4 `ovals`); none for any other index.
     std::vector<int>* GetTempList(int index);
@@ -235,6 +243,8 @@ public:
     // The current card's to-daub list: `allCells` on one card, else that of the current dual card;
     // none when neither dual card is current.
     CellList* CurrentToDaubList();
+    // The card `cell` stands on: 0 the single card or dual card 1, 1 dual card 2.
+    int CardIndexOf(const CellData& cell) const;
 
     nlohmann::json inspect() const override;
 
@@ -286,6 +296,7 @@ private:
     bool resumeClock = false;
     bool resumeEffects = false;
     bool playDue = false;
+    DealRandom dealer;
     std::optional<GameSnapshot> pendingRestore;
     std::optional<GameSnapshot> restoredSnapshot;
 };

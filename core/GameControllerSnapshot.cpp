@@ -3,7 +3,6 @@
 #include "core/GameController.h"
 #include "core/Timer.h"
 #include "platform/log/Log.h"
-#include "platform/system/Random.h"
 #include "powerups/NumberValues.h"
 #include "screens/MenuScript.h"
 
@@ -105,7 +104,7 @@ bool GameController::InPlay() const {
 GameSnapshot GameController::CaptureSnapshot() const {
     GameSnapshot s;
     s.mode = gameType();
-    s.seed = engine::Random::seedValue();
+    s.seed = gameSeed;
     s.ballOrder = boardValues;
     s.called = newValues;
     if (IsDualMode(s.mode)) {
@@ -191,6 +190,9 @@ void GameController::RestoreSnapshot(const GameSnapshot& s) {
     // restored game runs.
     paused = false;
     MenuScript::myGameType = s.mode;
+    if (s.seed)
+        gameSeed = *s.seed;
+    dealer = DealRandom(gameSeed);
     if (IsHardMode(s.mode))
         PopulateLists(s.mode, 15, 75, 5);
     else

@@ -31,6 +31,7 @@ nlohmann::json GameSnapshot::toJson() const {
     return {{"version", currentVersion},
             {"mode", static_cast<int>(mode)},
             {"seed", seed ? nlohmann::json(*seed) : nlohmann::json(nullptr)},
+            {"recordId", recordId},
             {"ballOrder", ballOrder},
             {"called", called},
             {"cards", std::move(cardList)},
@@ -68,6 +69,7 @@ std::optional<GameSnapshot> GameSnapshot::fromJson(const nlohmann::json& json, s
         s.mode = static_cast<Gametype>(mode);
         if (!json.at("seed").is_null())
             s.seed = json.at("seed").get<std::uint64_t>();
+        json.at("recordId").get_to(s.recordId);
         json.at("ballOrder").get_to(s.ballOrder);
         json.at("called").get_to(s.called);
         for (const auto& card : json.at("cards")) {

@@ -30,8 +30,10 @@ struct GameSnapshot {
     static constexpr int currentVersion = 1;
 
     Gametype mode = Gametype::SingleCardEasy;
-    // The shared generator's seed when the command line set one.
+    // The game's seed, which dealt its ball order and cards.
     std::optional<std::uint64_t> seed;
+    // The game's record in the records store, which the resumed game goes on writing; 0 for none.
+    std::int64_t recordId = 0;
     std::vector<int> ballOrder;
     std::vector<int> called; // in calling order; the last one is the latest ball
     std::vector<Card> cards; // one, or two in the dual modes

@@ -6,6 +6,7 @@
 #include "powerups/ButtonFill.h"
 #include "powerups/PowerupAvailability.h"
 #include "powerups/PowerupHandler.h"
+#include "records/GameRecorder.h"
 #include "saving/SavedGameStore.h"
 
 #include <algorithm>
@@ -47,6 +48,8 @@ void GameSaver::start() {
 
 GameSnapshot GameSaver::capture(const GameController& game) const {
     GameSnapshot snapshot = game.CaptureSnapshot();
+    if (const GameRecorder* recorder = GameRecorder::instance.get())
+        snapshot.recordId = recorder->record().id;
     if (const auto* handler = powerups_.get()) {
         snapshot.powerupMeter = handler->current;
         forEachPowerupButton(*handler, [&](const engine::Button& button, std::size_t type) {
@@ -100,6 +103,8 @@ void GameSaver::update() {
     if (const auto& restored = game->RestoredSnapshot(); restored && !powerupsRestored_) {
         powerupsRestored_ = true;
         restorePowerups(*restored);
+        if (GameRecorder* recorder = GameRecorder::instance.get(); recorder && restored->recordId != 0)
+            recorder->ContinueRecord(restored->recordId);
     }
     if (!game->InPlay())
         return;

@@ -5,6 +5,7 @@
 #include "platform/services/NotificationService.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/DataPaths.h"
+#include "records/RecordStore.h"
 #include "saving/SavedGameStore.h"
 
 #include <fmt/format.h>
@@ -24,7 +25,7 @@ bool belongsTo(const std::string& name, const std::string& known) {
 const std::vector<std::string>& PlayerDataEraser::knownFiles() {
     static const std::vector<std::string> files{
         engine::DataPaths::settingsFile().filename().string(),
-        "records.sqlite3",
+        RecordStore::DefaultFile().filename().string(),
         SavedGameStore::fileName,
         engine::AnalyticsClient::defaultQueueFile().filename().string(),
         "remote-config.json",
@@ -39,6 +40,8 @@ std::vector<std::filesystem::path> PlayerDataEraser::eraseAll() {
     settings.close();
     notifications.close();
     SavedGameStore::instance().close();
+    auto& records = RecordStore::instance();
+    records.close();
     // The analytics queue stays open on its worker's connection: it is emptied in place.
     engine::AnalyticsClient::instance().discardQueued();
     const std::string analyticsQueue = engine::AnalyticsClient::defaultQueueFile().filename().string();
@@ -63,6 +66,7 @@ std::vector<std::filesystem::path> PlayerDataEraser::eraseAll() {
     }
     settings.open(engine::DataPaths::settingsFile());
     notifications.open(engine::NotificationService::defaultFile());
+    records.open(RecordStore::DefaultFile());
     engine::Log::info(fmt::format("Deleted the player's data: {} files", removed.size()));
     return removed;
 }

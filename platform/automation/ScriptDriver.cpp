@@ -52,6 +52,10 @@ nlohmann::json rectJson(const Rect& rect) {
 ScriptDriver::ScriptDriver(Engine& engine, Hooks hooks, double step)
     : engine_(engine), hooks_(std::move(hooks)), step_(step) {}
 
+void ScriptDriver::addCommand(std::string name, Command command) {
+    commands_.insert_or_assign(std::move(name), std::move(command));
+}
+
 int ScriptDriver::run(std::istream& input, std::ostream& output) {
     std::string raw;
     int lineNumber = 0;
@@ -249,6 +253,12 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
         } else if (command == "quit") {
             quit_ = true;
             engine_.quit();
+        } else if (const auto added = commands_.find(command); added != commands_.end()) {
+            try {
+                answer.update(added->second(std::vector<std::string>(words.begin() + 1, words.end())));
+            } catch (const std::invalid_argument& error) {
+                throw ScriptCommandError(error.what());
+            }
         } else {
             throw ScriptCommandError(fmt::format("unknown command '{}'", command));
         }

@@ -11,22 +11,8 @@ std::mt19937_64& Random::generator() {
     return shared;
 }
 
-namespace {
-
-std::optional<std::uint64_t>& seeded() {
-    static std::optional<std::uint64_t> value;
-    return value;
-}
-
-} // namespace
-
 void Random::seed(std::uint64_t value) {
     generator().seed(value);
-    seeded() = value;
-}
-
-std::optional<std::uint64_t> Random::seedValue() {
-    return seeded();
 }
 
 int Random::range(int minInclusive, int maxExclusive) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <random>
 
 namespace engine {
@@ -12,8 +11,6 @@ namespace engine {
 class Random {
 public:
     static void seed(std::uint64_t value);
-    // The value of the latest `seed` call; none while the generator runs on entropy.
-    static std::optional<std::uint64_t> seedValue();
 
     // Uniform in [minInclusive, maxExclusive); `minInclusive` when the range is empty.
     static int range(int minInclusive, int maxExclusive);

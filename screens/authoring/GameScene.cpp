@@ -22,11 +22,13 @@
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
 #include "screens/GameOverPanel.h"
+#include "records/GameRecorder.h"
 #include "screens/MusicBtn.h"
 #include "screens/PausePage.h"
 #include "screens/SoundBtn.h"
 #include "screens/VibrationBtn.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/RecordsAuthoring.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
 #include "screens/authoring/PowerupAuthoring.h"
@@ -782,17 +784,19 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
         *bests[i].second = engine::ref(&value);
     }
 
-    captionButton(body, "ReplayBtn", {-220, -505}, {420, 130}, "btn_blue", Color::hex(0x3D7BF7), "REPLAY", 46,
+    captionButton(body, "ReplayBtn", {-220, -560}, {420, 120}, "btn_blue", Color::hex(0x3D7BF7), "REPLAY", 46,
                   call(over, &GameOverPanel::ReloadScene), PressMotion::Bounce, "icon_replay", gameCaptions);
-    captionButton(body, "DailyRewardBtn", {220, -505}, {420, 130}, "btn_yellow", Color::hex(0xF7B731),
+    captionButton(body, "DailyRewardBtn", {220, -560}, {420, 120}, "btn_yellow", Color::hex(0xF7B731),
                   "REWARDS", 46, call(over, &GameOverPanel::DailyRewardButtonClicked), PressMotion::Bounce,
                   "icon_gift", gameCaptions);
-    Object& submit = captionButton(body, "submitBtn", {0, -665}, {600, 150}, "btn_green", greenFallback,
+    Object& submit = captionButton(body, "submitBtn", {0, -700}, {600, 140}, "btn_green", greenFallback,
                                    "CONTINUE", 52, call(over, &GameOverPanel::SubmitScoreBtnClicked),
                                    PressMotion::Bounce, "icon_home", gameCaptions);
     popIn(submit, 0.3f);
     submit.setActive(false);
     over.submitBtn = submit.handle();
+
+    buildGameCodeRow(body, root);
 
     panel.setActive(false);
     game.gameOverPanel = panel.handle();
@@ -824,6 +828,8 @@ void buildGameScene(Object& root) {
     // every rectangle under its object by `targetOffset`, and there is nothing there to move.
     Object& controllerObject = root.createChild("GameController");
     auto& game = controllerObject.addComponent<GameController>();
+    // Keeps the game's record: it hears the controller's events from the game's first deal on.
+    root.createChild("GameRecorder").addComponent<GameRecorder>();
     Object& clockObject = root.createChild("Timer");
     auto& clock = clockObject.addComponent<Timer>();
     AudioManager& audio = buildAudio(root);

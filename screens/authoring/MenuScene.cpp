@@ -26,6 +26,7 @@
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
 #include "screens/authoring/PromoAuthoring.h"
+#include "screens/authoring/RecordsAuthoring.h"
 
 #include <algorithm>
 #include <array>
@@ -553,6 +554,7 @@ void buildMenuScene(Object& root) {
     bottomBar.setActive(false);
     menu.object().addComponent<ShowAfterDefaults>().target = bottomBar.handle();
     buildPromotion(buildPromoSlot(root), PromoSettingsFromEnvironment());
+    buildRecordsMenu(root);
 
     menu.howToPlayObj = buildHowToPlay(root).handle();
     menu.ratePopup = buildRatePopup(root, menu).handle();
