@@ -116,6 +116,10 @@ void SavedGameStore::save(const GameSnapshot& snapshot) {
 }
 
 std::optional<GameSnapshot> SavedGameStore::load(std::chrono::system_clock::time_point now) {
+    // Looking makes no file: a first launch (or one after the data was deleted) has none.
+    std::error_code ignored;
+    if (!connection_ && !std::filesystem::exists(engine::DataPaths::dataFolder() / fileName, ignored))
+        return std::nullopt;
     sqlite3* db = connection();
     if (!db)
         return std::nullopt;

@@ -30,12 +30,12 @@ PrivacyPage& buildPrivacyPage(Object& root) {
 
     Object& main = place(layer, "PrivacyDialog", {0, 40}, {900, 1100});
     image(main, "panel_popup", panelFallback);
-    label(main, "Title", {0, 430}, {780, 110}, "Privacy", 72, ink);
-    message(main, "Explanation", {0, 270}, {780, 200},
+    label(main, "Title", {0, 450}, {780, 100}, "Privacy", 72, ink);
+    message(main, "Explanation", {0, 255}, {780, 240},
             "Your scores, progress and settings stay on this device. Play events are sent only where "
             "a collector is set up, and only with your consent where the law asks for it.",
             38);
-    page.answerText = engine::ref(&message(main, "Answer", {0, 110}, {780, 100}, "", 40));
+    page.answerText = engine::ref(&message(main, "Answer", {0, 85}, {780, 100}, "", 40));
     captionButton(main, "ConsentAgainBtn", {0, -60}, {680, 150}, "btn_green", greenFallback,
                   "CHANGE MY CONSENT ANSWER", 44, call(page, &PrivacyPage::ConsentAgainBtnClicked),
                   PressMotion::Bounce, {}, captions);
@@ -49,8 +49,8 @@ PrivacyPage& buildPrivacyPage(Object& root) {
     image(confirm, "panel_popup", panelFallback);
     label(confirm, "Title", {0, 260}, {780, 110}, "Delete my data?", 66, ink);
     message(confirm, "Message", {0, 80}, {760, 220},
-            "Your settings, scores, progress, unlocks, saved game, queued events and reminders are "
-            "erased, and the game starts again as on its first day.",
+            "Your settings, scores, game records, progress, unlocks, saved game, queued events and "
+            "reminders are erased, and the game starts again as on its first day.",
             40);
     captionButton(confirm, "ConfirmDeleteBtn", {0, -140}, {520, 150}, "btn_red", red, "DELETE", 56,
                   call(page, &PrivacyPage::ConfirmDeleteBtnClicked), PressMotion::Bounce, {}, captions);
