@@ -19,6 +19,7 @@
 #include "platform/system/Random.h"
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
+#include "saving/SavedGameStore.h"
 
 #include <chrono>
 #include <fmt/format.h>
@@ -56,6 +57,7 @@ App::~App() {
     backend_.reset();
     engine::SettingsStore::instance().close();
     RecordStore::instance().close();
+    SavedGameStore::instance().close();
 }
 
 int App::run() {
@@ -80,6 +82,7 @@ bool App::setUp() {
         fmt::format("bingo {} starting{}", BINGO_VERSION, options_.headless ? " headless" : ""));
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
     RecordStore::instance().open(RecordStore::DefaultFile());
+    SavedGameStore::instance().open(SavedGameStore::defaultFile());
     if (options_.seed)
         engine::Random::seed(*options_.seed);
     setUpServices();

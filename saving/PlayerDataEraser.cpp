@@ -39,7 +39,9 @@ std::vector<std::filesystem::path> PlayerDataEraser::eraseAll() {
     auto& notifications = engine::NotificationService::instance();
     settings.close();
     notifications.close();
-    SavedGameStore::instance().close();
+    auto& savedGame = SavedGameStore::instance();
+    const std::filesystem::path savedGameFile = savedGame.file();
+    savedGame.close();
     auto& records = RecordStore::instance();
     records.close();
     // The analytics queue stays open on its worker's connection: it is emptied in place.
@@ -67,6 +69,8 @@ std::vector<std::filesystem::path> PlayerDataEraser::eraseAll() {
     settings.open(engine::DataPaths::settingsFile());
     notifications.open(engine::NotificationService::defaultFile());
     records.open(RecordStore::DefaultFile());
+    if (!savedGameFile.empty())
+        savedGame.open(savedGameFile);
     engine::Log::info(fmt::format("Deleted the player's data: {} files", removed.size()));
     return removed;
 }

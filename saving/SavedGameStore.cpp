@@ -46,12 +46,21 @@ SavedGameStore& SavedGameStore::instance() {
     return store;
 }
 
-sqlite3* SavedGameStore::connection() {
-    const std::filesystem::path file = engine::DataPaths::dataFolder() / fileName;
-    if (connection_ && openFile_ == file)
-        return connection_.get();
+std::filesystem::path SavedGameStore::defaultFile() {
+    return engine::DataPaths::dataFolder() / fileName;
+}
+
+void SavedGameStore::open(const std::filesystem::path& file) {
     connection_.reset();
-    openFile_ = file;
+    file_ = file;
+}
+
+sqlite3* SavedGameStore::connection() {
+    if (connection_)
+        return connection_.get();
+    if (file_.empty())
+        return nullptr;
+    const std::filesystem::path file = file_;
     int code = openDatabase(file, connection_);
     if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
         const std::string reason = sqlite3_errstr(code);
@@ -60,6 +69,7 @@ sqlite3* SavedGameStore::connection() {
         if (const std::string failure = engine::moveSqliteFileAside(file, aside); !failure.empty()) {
             Log::error(fmt::format("Saved game file '{}' is unusable ({}) and could not be moved aside: {}",
                                    file.string(), reason, failure));
+            file_.clear(); // said once; nothing is saved in this run
             return nullptr;
         }
         Log::error(fmt::format("Saved game file '{}' was unusable ({}); moved it aside to '{}'",
@@ -71,6 +81,7 @@ sqlite3* SavedGameStore::connection() {
                                file.string(),
                                connection_ ? sqlite3_errmsg(connection_.get()) : sqlite3_errstr(code)));
         connection_.reset();
+        file_.clear(); // said once; nothing is saved in this run
         return nullptr;
     }
     return connection_.get();
@@ -118,7 +129,7 @@ void SavedGameStore::save(const GameSnapshot& snapshot) {
 std::optional<GameSnapshot> SavedGameStore::load(std::chrono::system_clock::time_point now) {
     // Looking makes no file: a first launch (or one after the data was deleted) has none.
     std::error_code ignored;
-    if (!connection_ && !std::filesystem::exists(engine::DataPaths::dataFolder() / fileName, ignored))
+    if (!connection_ && (file_.empty() || !std::filesystem::exists(file_, ignored)))
         return std::nullopt;
     sqlite3* db = connection();
     if (!db)
@@ -160,5 +171,5 @@ void SavedGameStore::discard() {
 
 void SavedGameStore::close() {
     connection_.reset();
-    openFile_.clear();
+    file_.clear();
 }

@@ -20,6 +20,13 @@ public:
     static constexpr std::chrono::hours longestAge{24};
 
     static SavedGameStore& instance();
+    // "saved-game.sqlite3" in the data folder.
+    static std::filesystem::path defaultFile();
+
+    // Uses `file` from now on (opened when first needed). Until a file is named, and after
+    // `close`, nothing is saved and no saved game is found.
+    void open(const std::filesystem::path& file);
+    const std::filesystem::path& file() const { return file_; }
 
     void save(const GameSnapshot& snapshot);
     // The saved game, when there is one saved within `longestAge` of `now`. An older one is
@@ -28,7 +35,7 @@ public:
     load(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
     // Forgets the saved game (a finished, discarded or replaced game).
     void discard();
-    // Lets go of the file (the next call opens the data folder's file again).
+    // Lets go of the file.
     void close();
 
     // Saves made in this run and the time the latest and the longest took, for `inspect`.
@@ -37,13 +44,13 @@ public:
     double longestSaveMilliseconds() const { return longestSaveMs_; }
 
 private:
-    // The open connection to the data folder's file, opened (and repaired) when needed; none when
-    // the file cannot be opened at all.
+    // The connection to the named file, opened (and repaired) when needed; none when no file is
+    // named or it cannot be opened at all.
     sqlite3* connection();
     bool execute(const char* sql);
 
     engine::SqliteConnection connection_;
-    std::filesystem::path openFile_;
+    std::filesystem::path file_;
     int saves_ = 0;
     double lastSaveMs_ = 0;
     double longestSaveMs_ = 0;
