@@ -245,6 +245,7 @@ TEST(SavedGame, AGameKilledAtTheExtraTimeOfferResumesAtTheOffer) {
 // it is not offered again.
 TEST(SavedGame, AResumedGameCountsOnce) {
     testsupport::ScratchFolder folder;
+    std::size_t callsBeforeKill = 0;
     auto named = [](const json& events, std::string_view prefix) {
         std::vector<std::string> names;
         for (const json& event : events)
@@ -259,8 +260,10 @@ TEST(SavedGame, AResumedGameCountsOnce) {
         first.send("tap playBtn");
         first.send("advance 10");
         EXPECT_EQ(first.send("get GameCount").at("int"), 1);
+        callsBeforeKill = first.inspect("GameController").at("newValues").size();
         ASSERT_TRUE(first.killHard());
     }
+    ASSERT_GT(callsBeforeKill, 0u);
     GameProcess second(arguments(folder, {}));
     resumeIn(second);
     EXPECT_EQ(second.send("get GameCount").at("int"), 1);
@@ -273,6 +276,11 @@ TEST(SavedGame, AResumedGameCountsOnce) {
     const json events = second.send("events").at("events");
     EXPECT_EQ(named(events, "Bingo_Game_Start_"), std::vector<std::string>{"Bingo_Game_Start_1"});
     EXPECT_EQ(named(events, "Bingo_Game_Finished_"), std::vector<std::string>{"Bingo_Game_Finished_1"});
+    // One record, written on by both runs and finished once.
+    const json records = second.send("records").at("records");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].at("finished").get<bool>());
+    EXPECT_EQ(records[0].at("calls").size(), callsBeforeKill);
     second.send("scene 1");
     second.send("advance 1");
     EXPECT_FALSE(shownIn(second, "resumeOfferPopup"));
