@@ -6,10 +6,14 @@
 #include "saving/SavedGameStore.h"
 #include "screens/MenuScript.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 void ResumeOffer::start() {
     saved_ = SavedGameStore::instance().load();
+    if (auto* text = summaryText.get(); text && saved_)
+        text->setText(fmt::format("{} · {} called · score {}", GametypeLabel(saved_->mode),
+                                  saved_->called.size(), saved_->score));
     if (engine::Object* shown = panel.get())
         shown->setActive(saved_.has_value());
 }
@@ -35,6 +39,20 @@ void ResumeOffer::DiscardBtnClicked() {
     saved_.reset();
     if (engine::Object* shown = panel.get())
         shown->setActive(false);
+}
+
+std::string ResumeOffer::GametypeLabel(Gametype mode) {
+    switch (mode) {
+    case Gametype::SingleCardEasy:
+        return "One card, 50 balls";
+    case Gametype::SingleCardHard:
+        return "One card, 75 balls";
+    case Gametype::DualCardEasy:
+        return "Two cards, 50 balls";
+    case Gametype::DualCardHard:
+        return "Two cards, 75 balls";
+    }
+    return "";
 }
 
 nlohmann::json ResumeOffer::inspect() const {

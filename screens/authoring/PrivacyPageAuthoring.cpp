@@ -36,12 +36,12 @@ PrivacyPage& buildPrivacyPage(Object& root) {
             "a collector is set up, and only with your consent where the law asks for it.",
             38);
     page.answerText = engine::ref(&message(main, "Answer", {0, 85}, {780, 100}, "", 40));
-    captionButton(main, "ConsentAgainBtn", {0, -60}, {680, 150}, "btn_green", greenFallback,
+    captionButton(main, "ConsentAgainBtn", {0, -95}, {680, 150}, "btn_green", greenFallback,
                   "CHANGE MY CONSENT ANSWER", 44, call(page, &PrivacyPage::ConsentAgainBtnClicked),
                   PressMotion::Bounce, {}, captions);
-    captionButton(main, "DeleteDataBtn", {0, -230}, {680, 150}, "btn_red", red, "DELETE MY DATA", 48,
+    captionButton(main, "DeleteDataBtn", {0, -260}, {680, 150}, "btn_red", red, "DELETE MY DATA", 48,
                   call(page, &PrivacyPage::DeleteDataBtnClicked), PressMotion::Bounce, {}, captions);
-    captionButton(main, "PrivacyCloseBtn", {0, -400}, {460, 120}, "btn_blue", blue, "CLOSE", 44,
+    captionButton(main, "PrivacyCloseBtn", {0, -420}, {460, 120}, "btn_blue", blue, "CLOSE", 44,
                   call(page, &PrivacyPage::CloseBtnClicked), PressMotion::Bounce, {}, captions);
     page.mainPage = main.handle();
 

@@ -1,6 +1,7 @@
 #include "screens/authoring/ResumeOfferAuthoring.h"
 
 #include "platform/engine/Object.h"
+#include "platform/ui/Text.h"
 #include "screens/ResumeOffer.h"
 #include "screens/authoring/AuthoringKit.h"
 
@@ -25,14 +26,15 @@ constexpr CaptionLook captions{.iconScale = 0.66f,
 void addResumeOffer(Object& root) {
     auto& offer = root.createChild("ResumeOffer").addComponent<ResumeOffer>();
     Object& popup = dimmedLayer(root, "resumeOfferPopup", shade);
-    Object& dialog = place(popup, "Dialog", {0, 40}, {880, 720});
+    Object& dialog = place(popup, "Dialog", {0, 40}, {880, 820});
     image(dialog, "panel_popup", panelFallback);
-    label(dialog, "Title", {0, 235}, {780, 110}, "Game in progress", 66, ink);
-    message(dialog, "Message", {0, 90}, {740, 150},
+    label(dialog, "Title", {0, 300}, {780, 110}, "Game in progress", 66, ink);
+    message(dialog, "Message", {0, 170}, {740, 120},
             "Your last game was interrupted. Pick it up where you left it?", 44);
-    captionButton(dialog, "ResumeBtn", {0, -90}, {600, 150}, "btn_green", greenFallback, "RESUME YOUR GAME",
+    offer.summaryText = engine::ref(&message(dialog, "Summary", {0, 65}, {800, 60}, "", 34));
+    captionButton(dialog, "ResumeBtn", {0, -100}, {600, 150}, "btn_green", greenFallback, "RESUME YOUR GAME",
                   50, call(offer, &ResumeOffer::ResumeBtnClicked), PressMotion::Bounce, {}, captions);
-    captionButton(dialog, "DiscardBtn", {0, -245}, {460, 120}, "btn_blue", blue, "DISCARD", 44,
+    captionButton(dialog, "DiscardBtn", {0, -265}, {460, 120}, "btn_blue", blue, "DISCARD", 44,
                   call(offer, &ResumeOffer::DiscardBtnClicked), PressMotion::Bounce, {}, captions);
     popInOnShow(popup, dialog, 0.35f);
     popup.setActive(false);
