@@ -14,6 +14,8 @@ namespace {
 constexpr const char* schema = R"sql(
     PRAGMA journal_mode = WAL;
     PRAGMA synchronous = NORMAL;
+    PRAGMA wal_autocheckpoint = 16;
+    PRAGMA journal_size_limit = 131072;
     CREATE TABLE IF NOT EXISTS saved_game (
         id INTEGER PRIMARY KEY CHECK (id = 1),
         saved_at_ms INTEGER NOT NULL,
