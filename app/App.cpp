@@ -49,6 +49,7 @@ constexpr double longestFrameSeconds = 0.1;
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
+    commandDriver_.reset();
     engine::HttpClient::instance().cancelAll();
     engine::AnalyticsClient::instance().shutdown();
     // The headless time source reads this app's engine.
@@ -150,7 +151,7 @@ void App::frame(double seconds) {
         engine::NotificationService::instance().poll();
     }
     engine::AudioSystem::update(seconds);
-    if (!options_.headless) {
+    if (!options_.headless && drawFrames_) {
         backend_->beginFrame();
         render::SceneRenderer::render(*engine_, backend_->painter());
         backend_->present();
@@ -187,6 +188,23 @@ int App::runScript() {
     if (result != 0 || options_.headless || engine_->quitRequested())
         return result;
     return runInteractive();
+}
+
+std::string App::command(const std::string& line) {
+    if (!commandDriver_)
+        commandDriver_ = std::make_unique<engine::ScriptDriver>(
+            *engine_,
+            engine::ScriptDriver::Hooks{
+                [this](double step) { frame(step); },
+                [this](const std::filesystem::path& file) { return screenshot(file); }},
+            options_.step);
+    // The frames a command runs (`advance 5` is 300 of them) are not drawn: the host draws its
+    // next frame as usual.
+    drawFrames_ = false;
+    bool failed = false;
+    std::string answer = commandDriver_->execute(line, failed).dump();
+    drawFrames_ = true;
+    return answer;
 }
 
 int App::runInteractive() {

@@ -4,6 +4,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/store/DamagedFile.h"
 #include "platform/store/Sqlite.h"
+#include "platform/system/BackgroundThread.h"
 #include "platform/system/DataPaths.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 namespace engine {
 
@@ -194,7 +194,7 @@ std::vector<QueuedRow> selectOldest(sqlite3_stmt* select, std::size_t limit) {
     std::vector<QueuedRow> rows;
     sqlite3_bind_int64(
         select, 1,
-        static_cast<sqlite3_int64>(std::min<std::size_t>(limit, std::numeric_limits<std::int64_t>::max())));
+        static_cast<sqlite3_int64>(std::min<std::uint64_t>(limit, std::numeric_limits<std::int64_t>::max())));
     while (sqlite3_step(select) == SQLITE_ROW)
         rows.push_back(
             {sqlite3_column_int64(select, 0),
@@ -226,7 +226,7 @@ struct AnalyticsClient::State {
     bool heldOverflowLogged = false;
     std::deque<AnalyticsEvent> recent;
 
-    std::thread checker;
+    BackgroundThread checker;
     bool stopping = false;
 
     // Main thread: the upload in flight and the back-off.
@@ -352,7 +352,7 @@ void AnalyticsClient::checkAndFixDependenciesAsync(
         if (state_->settings.queueFile.empty())
             state_->settings.queueFile = defaultQueueFile();
     }
-    state_->checker = std::thread([state = state_, done = std::move(done)] {
+    state_->checker = BackgroundThread([state = state_, done = std::move(done)] {
         AnalyticsDependencyResult result;
         AnalyticsSettings settings;
         {

@@ -7,7 +7,6 @@
 #include "platform/system/RegularFile.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -18,9 +17,7 @@
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -272,10 +269,6 @@ std::string writeAtomically(const std::filesystem::path& file, const std::string
     return {};
 }
 
-std::string_view urgencyFor(NotificationImportance importance) {
-    return importance == NotificationImportance::Low ? "--urgency=low" : "--urgency=normal";
-}
-
 } // namespace
 
 NotificationStoreReading parseNotificationStore(std::string_view text) {
@@ -496,49 +489,6 @@ void NotificationService::deliver(const ScheduledNotification& entry, LocalTime 
                           record.missed ? " while the game was not running" : "", formatLocal(due),
                           record.shown ? "shown" : "recorded", record.title));
     delivered_.push_back(std::move(record));
-}
-
-bool NotificationService::showOnDesktop(const NotificationChannel& target,
-                                        const DeliveredNotification& record) {
-    std::string program = "notify-send";
-    std::string appName = "--app-name=Bingo";
-    std::string urgency(urgencyFor(target.importance));
-    // "--" ends the options, so a title that starts with "-" is shown rather than read as one.
-    std::string endOfOptions = "--";
-    std::string title = record.title;
-    std::string text = record.text;
-    std::array<char*, 7> arguments{program.data(), appName.data(), urgency.data(), endOfOptions.data(),
-                                   title.data(),   text.data(),    nullptr};
-    pid_t child = 0;
-    const int failure = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ);
-    if (failure != 0) {
-        if (!desktopFailureLogged_) {
-            desktopFailureLogged_ = true;
-            Log::warning(
-                fmt::format("Cannot show notifications on the desktop: notify-send could not be started "
-                            "({}); they are recorded only",
-                            std::strerror(failure)));
-        }
-        return false;
-    }
-    children_.push_back(child);
-    return true;
-}
-
-void NotificationService::reapChildren() {
-    std::erase_if(children_, [this](pid_t child) {
-        int status = 0;
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == 0)
-            return false;
-        if (done == child && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && !desktopFailureLogged_) {
-            desktopFailureLogged_ = true;
-            Log::warning(fmt::format("notify-send could not show a notification (exit status {}); is a "
-                                     "notification daemon running?",
-                                     WIFEXITED(status) ? WEXITSTATUS(status) : -1));
-        }
-        return true;
-    });
 }
 
 void NotificationService::setTimeSource(std::function<system_clock::time_point()> source) {

@@ -201,7 +201,7 @@ void RemoteConfigClient::checkDependencies(std::function<void(DependencyStatus)>
     std::lock_guard lock(checkerMutex_);
     if (checker_.joinable())
         checker_.join();
-    checker_ = std::thread([this, done = std::move(done)] { done(evaluateDependencies()); });
+    checker_ = BackgroundThread([this, done = std::move(done)] { done(evaluateDependencies()); });
 }
 
 DependencyStatus RemoteConfigClient::evaluateDependencies() const {
