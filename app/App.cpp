@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/Product.h"
 #include "app/Scenes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MixerAudioDevice.h"
@@ -46,7 +47,10 @@ constexpr double longestFrameSeconds = 0.1;
 
 } // namespace
 
-App::App(Options options) : options_(std::move(options)) {}
+App::App(Options options) : options_(std::move(options)) {
+    // The platform learns the product's name, folders and environment variables before anything runs.
+    engine::AppIdentity::set(productIdentity());
+}
 
 App::~App() {
     commandDriver_.reset();

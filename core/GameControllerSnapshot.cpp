@@ -1,10 +1,10 @@
 // Capturing the game in play and restoring it on a fresh game screen.
 #include "core/CellType.h"
 #include "core/GameController.h"
+#include "core/GameMode.h"
+#include "core/NumberValues.h"
 #include "core/Timer.h"
 #include "platform/log/Log.h"
-#include "powerups/NumberValues.h"
-#include "screens/MenuScript.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -20,11 +20,6 @@ constexpr float newBallScale = 0.75f;
 constexpr float olderBallScale = 0.6f;
 // A finished ring: the older balls' rings have run out.
 constexpr float spentRing = 0.0001f;
-
-void show(const engine::WeakRef<Object>& object, bool shown) {
-    if (Object* target = object.get())
-        target->setActive(shown);
-}
 
 bool activeInScene(const engine::WeakRef<Object>& object) {
     const Object* target = object.get();
@@ -78,21 +73,6 @@ void markCell(CellData& cell, bool star) {
     }
     if (auto* text = cell.valueTxt.get())
         text->setColor(cell.occupiedTextColor);
-}
-
-// The cells of each pattern scored on `card`, as (row, column) pairs, in the order the claim
-// checks them.
-std::vector<std::vector<std::array<int, 2>>> scoredPatterns(const GameSnapshot::Card& card) {
-    std::vector<std::vector<std::array<int, 2>>> patterns;
-    for (int row : card.rows)
-        patterns.push_back({{row, 0}, {row, 1}, {row, 2}, {row, 3}, {row, 4}});
-    for (int column : card.columns)
-        patterns.push_back({{0, column}, {1, column}, {2, column}, {3, column}, {4, column}});
-    if (card.mainDiagonal)
-        patterns.push_back({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}});
-    if (card.antiDiagonal)
-        patterns.push_back({{0, 4}, {1, 3}, {2, 2}, {3, 1}, {4, 0}});
-    return patterns;
 }
 
 } // namespace
@@ -189,7 +169,7 @@ void GameController::RestoreSnapshot(const GameSnapshot& s) {
     // A pause made before the restore stopped nothing yet: the pause below records what the
     // restored game runs.
     paused = false;
-    MenuScript::myGameType = s.mode;
+    GameMode::current = s.mode;
     if (s.seed)
         gameSeed = *s.seed;
     dealer = DealRandom(gameSeed);
@@ -201,30 +181,43 @@ void GameController::RestoreSnapshot(const GameSnapshot& s) {
     newValues = s.called;
     numberCount = static_cast<int>(newValues.size());
     currentNumber = newValues.empty() ? 0 : newValues.back();
-    show(loadingPage, false);
+    engine::show(loadingPage, false);
 
-    if (IsDualMode(s.mode)) {
-        RestoreCard(s.cards.at(0), FirstBoardAllCells, FirstBoardCells, nullptr);
-        RestoreCard(s.cards.at(1), secondBoardAllCells, secondBoardCells, nullptr);
-        AssignDualBoardsToArray();
-        firstHcleared = s.cards[0].rows;
-        firstVcleared = s.cards[0].columns;
-        firstrightDiag = s.cards[0].mainDiagonal;
-        firstleftDiag = s.cards[0].antiDiagonal;
-        firstcorners = s.cards[0].corners;
-        secondHcleared = s.cards[1].rows;
-        secondVcleared = s.cards[1].columns;
-        secondrightDiag = s.cards[1].mainDiagonal;
-        secondleftDiag = s.cards[1].antiDiagonal;
-        secondcorners = s.cards[1].corners;
-        const std::array<const CardGrid*, 2> grids{&firstbingoCard, &secondbingoCard};
-        for (std::size_t c = 0; c < 2; ++c) {
-            for (const auto& pattern : scoredPatterns(s.cards[c]))
-                ShowGoldenStars(*grids[c], pattern);
-            if (s.cards[c].corners)
-                ShowGoldenStars(*grids[c], std::vector<std::array<int, 2>>{{0, 0}, {0, 4}, {4, 0}, {4, 4}});
+    // The cards: numbers, marks, scored patterns and their stars, as the claims left them (a dual
+    // card's patterns star golden; a single card's stars grow with each pattern through a cell).
+    const bool dual = IsDualMode(s.mode);
+    const std::vector<BingoCard> cards = Cards();
+    const std::array<CellList*, 5> letters{&bType, &iType, &nType, &gType, &oType};
+    for (std::size_t c = 0; c < cards.size() && c < s.cards.size(); ++c) {
+        const BingoCard& card = cards[c];
+        const GameSnapshot::Card& saved = s.cards[c];
+        RestoreCard(saved, card.allCells, card.toDaub, dual ? nullptr : &letters);
+        card.rowsScored = saved.rows;
+        card.columnsScored = saved.columns;
+        card.mainDiagonalScored = saved.mainDiagonal;
+        card.antiDiagonalScored = saved.antiDiagonal;
+        card.cornersScored = saved.corners;
+    }
+    PlaceOnGrids(cards);
+    for (const BingoCard& card : cards)
+        for (const BingoPattern& pattern : BingoPatterns) {
+            if (!card.Scored(pattern))
+                continue;
+            for (const CardCell at : pattern.cells()) {
+                CellData* cell = card.cell(at);
+                if (!cell)
+                    continue;
+                if (auto* star = cell->starImg.get()) {
+                    star->object().setActive(true);
+                    if (dual || pattern.kind == PatternKind::Corners)
+                        star->setSprite(goldenStarImg);
+                }
+                if (!dual)
+                    cell->IncrementCellBingoCount();
+            }
         }
-        show(dualBoard, true);
+    if (dual) {
+        engine::show(dualBoard, true);
         if (s.onSecondCard) {
             // The card switch as the player makes it (the slide and the tabs), and card 2 current
             // from now on.
@@ -235,36 +228,7 @@ void GameController::RestoreSnapshot(const GameSnapshot& s) {
             MoveToFirstBoard();
         }
     } else {
-        const std::array<CellList*, 5> letters{&bType, &iType, &nType, &gType, &oType};
-        RestoreCard(s.cards.at(0), boardCells, allCells, &letters);
-        AssignToArray();
-        Hcleared = s.cards[0].rows;
-        Vcleared = s.cards[0].columns;
-        rightDiag = s.cards[0].mainDiagonal;
-        leftDiag = s.cards[0].antiDiagonal;
-        corners = s.cards[0].corners;
-        // The stars of the scored patterns, as the claims left them.
-        for (const auto& pattern : scoredPatterns(s.cards[0]))
-            for (const auto& at : pattern)
-                if (CellData* cell =
-                        mainbingoCard[static_cast<std::size_t>(at[0])][static_cast<std::size_t>(at[1])]
-                            .get()) {
-                    if (auto* star = cell->starImg.get())
-                        star->object().setActive(true);
-                    cell->IncrementCellBingoCount();
-                }
-        if (corners)
-            for (const auto& at : {std::array<int, 2>{0, 0}, {0, 4}, {4, 0}, {4, 4}})
-                if (CellData* cell =
-                        mainbingoCard[static_cast<std::size_t>(at[0])][static_cast<std::size_t>(at[1])]
-                            .get()) {
-                    if (auto* star = cell->starImg.get()) {
-                        star->object().setActive(true);
-                        star->setSprite(goldenStarImg);
-                    }
-                    cell->IncrementCellBingoCount();
-                }
-        show(singleBoard, true);
+        engine::show(singleBoard, true);
     }
 
     score = s.score;

@@ -65,7 +65,6 @@ protected:
 
 private:
     void SetTimerAnimation(bool playing);
-    static void Pulse();
 
     engine::WeakRef<engine::Text> timerText;
     std::vector<render::SpriteRef> timerSpr;

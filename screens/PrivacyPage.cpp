@@ -12,11 +12,6 @@
 
 namespace {
 
-void show(const engine::WeakRef<engine::Object>& object, bool shown) {
-    if (engine::Object* target = object.get())
-        target->setActive(shown);
-}
-
 std::string answerLine() {
     switch (engine::ConsentInformation::consentStatus()) {
     case engine::ConsentStatus::NotRequired:
@@ -40,8 +35,8 @@ void PrivacyPage::onEnable() {
 
 void PrivacyPage::Open() {
     object().setActive(true);
-    show(mainPage, true);
-    show(confirmPage, false);
+    engine::show(mainPage, true);
+    engine::show(confirmPage, false);
     ShowAnswer();
 }
 
@@ -59,13 +54,13 @@ void PrivacyPage::ConsentAgainBtnClicked() {
 }
 
 void PrivacyPage::DeleteDataBtnClicked() {
-    show(mainPage, false);
-    show(confirmPage, true);
+    engine::show(mainPage, false);
+    engine::show(confirmPage, true);
 }
 
 void PrivacyPage::CancelDeleteBtnClicked() {
-    show(confirmPage, false);
-    show(mainPage, true);
+    engine::show(confirmPage, false);
+    engine::show(mainPage, true);
 }
 
 void PrivacyPage::ConfirmDeleteBtnClicked() {

@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/system/AppIdentity.h"
 
 #include <algorithm>
 #include <atomic>
@@ -284,7 +285,9 @@ private:
         // so a compressed answer can neither expand past it nor be refused for its encoded length
         // (libcurl's own file-size limit would judge the encoded Content-Length).
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "bingo/" BINGO_VERSION);
+        const std::string userAgent =
+            AppIdentity::current().folderName + "/" + AppIdentity::current().version;
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/SdlPainter.h"
+#include "platform/system/AppIdentity.h"
 #include "platform/system/Haptics.h"
 
 #include <SDL2/SDL.h>
@@ -52,8 +53,9 @@ std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int
     auto makeWindowAndRenderer = [&](bool useSoftware) {
         if (useSoftware)
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        backend->window_ = SDL_CreateWindow("Bingo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                            height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        backend->window_ = SDL_CreateWindow(engine::AppIdentity::current().displayName.c_str(),
+                                            SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!backend->window_)
             return false;
         Uint32 flags =

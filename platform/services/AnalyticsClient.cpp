@@ -4,6 +4,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/store/DamagedFile.h"
 #include "platform/store/Sqlite.h"
+#include "platform/system/AppIdentity.h"
 #include "platform/system/BackgroundThread.h"
 #include "platform/system/DataPaths.h"
 
@@ -333,7 +334,8 @@ std::string AnalyticsClient::collectorAddress(std::string_view authored,
                                               const std::optional<std::string>& commandLine) {
     if (commandLine)
         return *commandLine;
-    if (const char* fromEnvironment = std::getenv("BINGO_ANALYTICS_URL"); fromEnvironment && *fromEnvironment)
+    const std::string variable = AppIdentity::current().environmentVariable("ANALYTICS_URL");
+    if (const char* fromEnvironment = std::getenv(variable.c_str()); fromEnvironment && *fromEnvironment)
         return fromEnvironment;
     return std::string(authored);
 }
@@ -384,7 +386,9 @@ void AnalyticsClient::checkAndFixDependenciesAsync(
         std::string collector = settings.collectorUrl;
         if (collector.empty()) {
             Log::info(
-                "Analytics collector not set: events stay in the local queue (bingo --events lists them)");
+                fmt::format("Analytics collector not set: events stay in the local queue ({} --events lists "
+                            "them)",
+                            AppIdentity::current().folderName));
         } else if (const auto problem = HttpClient::urlProblem(collector)) {
             Log::warning(
                 fmt::format("Analytics collector address '{}' is unusable ({}); events stay in the local "
@@ -645,7 +649,7 @@ int AnalyticsClient::printQueue(const std::filesystem::path& file, std::ostream&
                 << "\n";
     }
     if (code != SQLITE_DONE) {
-        errors << "bingo: cannot read the analytics queue '" << file.string()
+        errors << AppIdentity::current().folderName << ": cannot read the analytics queue '" << file.string()
                << "': " << (connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(code)) << "\n";
         return 1;
     }
