@@ -7,6 +7,7 @@
 #include "platform/system/AppIdentity.h"
 #include "platform/system/BackgroundThread.h"
 #include "platform/system/DataPaths.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,15 +98,6 @@ std::string isoUtc(system_clock::time_point time) {
     const auto whole = std::chrono::floor<std::chrono::seconds>(time);
     const auto millis = std::chrono::duration_cast<milliseconds>(time - whole).count();
     return fmt::format("{:%Y-%m-%dT%H:%M:%S}.{:03}Z", fmt::gmtime(system_clock::to_time_t(whole)), millis);
-}
-
-bool isUtf8(std::string_view text) {
-    try {
-        (void)json(text).dump();
-        return true;
-    } catch (const json::type_error&) {
-        return false;
-    }
 }
 
 std::string newSessionId() {
