@@ -20,6 +20,7 @@
 #include "platform/system/Random.h"
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
+#include "saving/SavedGameStore.h"
 
 #include <chrono>
 #include <fmt/format.h>
@@ -63,6 +64,7 @@ App::~App() {
     backend_.reset();
     engine::SettingsStore::instance().close();
     RecordStore::instance().close();
+    SavedGameStore::instance().close();
 }
 
 int App::run() {
@@ -87,6 +89,7 @@ bool App::setUp() {
         fmt::format("bingo {} starting{}", BINGO_VERSION, options_.headless ? " headless" : ""));
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
     RecordStore::instance().open(RecordStore::DefaultFile());
+    SavedGameStore::instance().open(SavedGameStore::defaultFile());
     if (options_.seed)
         engine::Random::seed(*options_.seed);
     setUpServices();
@@ -126,6 +129,8 @@ void App::setUpServices() {
         engine::AnalyticsClient::collectorAddress(authoredAnalyticsCollector, options_.analyticsUrl);
     analytics.queueFile = engine::AnalyticsClient::defaultQueueFile();
     engine::AnalyticsClient::instance().configure(std::move(analytics));
+    // Nothing is uploaded before the consent step has said whether the player must answer first.
+    engine::AnalyticsClient::instance().setUploadConsent(engine::AnalyticsUploadConsent::Pending);
 
     engine::NotificationService& notifications = engine::NotificationService::instance();
     // A headless run steps time faster than the wall clock: its notifications follow the run's own

@@ -81,6 +81,15 @@ void GameController::awake() {
     shortTime = 1.5f;
     const Gametype mode = GameMode::current;
     Log::info("myGameType::" + GametypeName(mode));
+    if (savedGameToResume) {
+        // A resumed game was counted and announced when it started.
+        pendingRestore = std::move(savedGameToResume);
+        savedGameToResume.reset();
+        SetPlayAreaBackground();
+        if (GameServices::requestInterstitial)
+            GameServices::requestInterstitial();
+        return;
+    }
     switch (mode) {
     case Gametype::SingleCardEasy:
         invoke("StartSingleCardEasyGame", 0.1, [this] { StartSingleCardEasyGame(); });
@@ -306,6 +315,12 @@ void GameController::BeginPlay() {
 // --- ball calling ---
 
 void GameController::update() {
+    // A resumed game is restored in the screen's first frame, once every component has started.
+    if (pendingRestore) {
+        const GameSnapshot saved = std::move(*pendingRestore);
+        pendingRestore.reset();
+        RestoreSnapshot(saved);
+    }
     if (engine().backKeyPressed()) {
         Object* over = gameOverPanel.get();
         if (over && over->activeInHierarchy())

@@ -4,6 +4,7 @@
 #include "core/BingoPattern.h"
 #include "core/CellData.h"
 #include "core/DealRandom.h"
+#include "core/GameSnapshot.h"
 #include "core/GameSoundPlayer.h"
 #include "core/Gametype.h"
 #include "core/SettingKeys.h"
@@ -219,6 +220,22 @@ public:
     void SetPlayAreaBackground();
     void EnableFireFliesEff();
 
+    // --- saving and resuming ---
+    // A saved game that the next game screen resumes instead of starting a new one: that screen
+    // takes it when it opens, counts no new game and logs no start event, restores the state in
+    // its first frame and waits on the pause page.
+    inline static std::optional<GameSnapshot> savedGameToResume;
+    // The state of the game as it stands. The powerup fields are left as they are, for the
+    // powerups to fill in.
+    GameSnapshot CaptureSnapshot() const;
+    // A ball has been called and the game is not over: there is something to save.
+    bool InPlay() const;
+    bool GameEnded() const { return gameEnded; }
+    // This screen resumes a saved game: restored in its first frame, or already restored.
+    bool Resuming() const { return pendingRestore || restoredSnapshot; }
+    // The snapshot this screen was restored from, from the moment it was restored.
+    const std::optional<GameSnapshot>& RestoredSnapshot() const { return restoredSnapshot; }
+
     // The mode this screen plays (`GameMode::current`).
     Gametype gameType() const;
     // The cards of the game in play: the single card, or dual cards 1 and 2.
@@ -260,6 +277,10 @@ private:
     // Clears the play switches and shows the pause page, remembering what was running.
     void ShowPausePage();
     bool CardComplete();
+    void RestoreSnapshot(const GameSnapshot& snapshot);
+    void RestoreCard(const GameSnapshot::Card& saved, const CellList& cells, CellList& toDaub,
+                     const std::array<CellList*, 5>* letterLists);
+    void RestoreBallStrip(const GameSnapshot& snapshot);
 
     int startIndex = 1;
     int increment = 0;
@@ -277,4 +298,6 @@ private:
     bool resumeEffects = false;
     bool playDue = false;
     DealRandom dealer;
+    std::optional<GameSnapshot> pendingRestore;
+    std::optional<GameSnapshot> restoredSnapshot;
 };

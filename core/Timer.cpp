@@ -32,6 +32,14 @@ void Timer::start() {
     SetTime();
 }
 
+void Timer::RestoreThresholds(const std::array<bool, 4>& passed) {
+    a = passed[0];
+    b = passed[1];
+    c = passed[2];
+    d = passed[3];
+    SetTimerAnimation(d && totalTime > 0);
+}
+
 void Timer::setTimerText(engine::WeakRef<engine::Text> text) {
     timerText = std::move(text);
 }

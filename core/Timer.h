@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include <array>
 #include <vector>
 
 // The game clock: the 3-2-1-GO countdown that opens a game, then the game's two minutes counted
@@ -49,6 +50,10 @@ public:
     engine::Task StartCountdown(float delay);
     // Stops the clock and sets it to 3 minutes.
     void ResetTimer();
+
+    // The notices already given at 120 s, 60 s, 30 s and 10 s, for saving a game and resuming it.
+    std::array<bool, 4> ThresholdsPassed() const { return {a, b, c, d}; }
+    void RestoreThresholds(const std::array<bool, 4>& passed);
 
     nlohmann::json inspect() const override;
 

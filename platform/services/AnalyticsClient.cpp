@@ -209,6 +209,7 @@ struct AnalyticsClient::State {
     SqliteStatement deleteUpTo;
     bool open = false;
     bool collecting = false;
+    AnalyticsUploadConsent uploadConsent = AnalyticsUploadConsent::Granted;
     std::string collector;
     std::size_t queuedRows = 0;
     std::deque<AnalyticsEvent> held;
@@ -246,6 +247,21 @@ struct AnalyticsClient::State {
             held.pop_front();
             ++queuedRows;
         }
+    }
+
+    // Deletes every row of the queue and the held events. Called with the mutex held.
+    void discardAll() {
+        held.clear();
+        if (!open)
+            return;
+        char* message = nullptr;
+        if (sqlite3_exec(connection.get(), "DELETE FROM events", nullptr, nullptr, &message) != SQLITE_OK) {
+            Log::error(
+                fmt::format("Could not empty the analytics queue ({})", message ? message : "unknown"));
+            sqlite3_free(message);
+            return;
+        }
+        queuedRows = 0;
     }
 
     void finishUpload(const HttpResponse& response, std::int64_t lastId, std::size_t count) {
@@ -433,6 +449,8 @@ void AnalyticsClient::logEvent(std::string_view name) {
     state_->recent.push_back(event);
     if (state_->recent.size() > kRecentKept)
         state_->recent.pop_front();
+    if (state_->uploadConsent == AnalyticsUploadConsent::Refused)
+        return;
     state_->held.push_back(std::move(event));
     if (state_->held.size() > kHeldLimit) {
         if (!state_->heldOverflowLogged) {
@@ -448,9 +466,43 @@ void AnalyticsClient::logEvent(std::string_view name) {
         state_->writeHeld();
 }
 
+std::string_view analyticsUploadConsentName(AnalyticsUploadConsent consent) {
+    switch (consent) {
+    case AnalyticsUploadConsent::Granted:
+        return "granted";
+    case AnalyticsUploadConsent::Pending:
+        return "pending";
+    case AnalyticsUploadConsent::Refused:
+        return "refused";
+    }
+    return "granted";
+}
+
+void AnalyticsClient::setUploadConsent(AnalyticsUploadConsent consent) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->uploadConsent == consent)
+        return;
+    state_->uploadConsent = consent;
+    Log::info(fmt::format("Analytics uploads {}", analyticsUploadConsentName(consent)));
+    if (consent == AnalyticsUploadConsent::Refused)
+        state_->discardAll();
+}
+
+AnalyticsUploadConsent AnalyticsClient::uploadConsent() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->uploadConsent;
+}
+
+void AnalyticsClient::discardQueued() {
+    std::lock_guard lock(state_->mutex);
+    state_->discardAll();
+}
+
 void AnalyticsClient::poll() {
     std::unique_lock lock(state_->mutex);
     State& state = *state_;
+    if (state.uploadConsent != AnalyticsUploadConsent::Granted) // the player's answer comes first
+        return;
     if (!state.open || !state.collecting || state.collector.empty() || state.inFlight ||
         state.queuedRows == 0 || state.now() < state.nextAttempt)
         return;
@@ -504,6 +556,7 @@ void AnalyticsClient::shutdown() {
     state.request = 0;
     state.open = false;
     state.collecting = false;
+    state.uploadConsent = AnalyticsUploadConsent::Granted;
     state.insert.reset();
     state.selectOldest.reset();
     state.deleteUpTo.reset();
@@ -554,6 +607,7 @@ json AnalyticsClient::describe() const {
         {"queued", state.queuedRows + state.held.size()},
         {"collector", state.collector.empty() ? json(nullptr) : json(withoutCredentials(state.collector))},
         {"collectionEnabled", state.collecting},
+        {"uploadConsent", analyticsUploadConsentName(state.uploadConsent)},
         {"uploading", state.inFlight},
         {"uploaded", state.uploaded},
         {"retryInSeconds", std::max(0.0, std::chrono::duration<double>(wait).count())},
