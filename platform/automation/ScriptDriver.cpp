@@ -10,6 +10,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Haptics.h"
 #include "platform/system/LinkOpener.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -27,15 +28,6 @@
 namespace engine {
 
 namespace {
-
-bool isUtf8(const std::string& text) {
-    try {
-        (void)nlohmann::json(text).dump();
-        return true;
-    } catch (const nlohmann::json::type_error&) {
-        return false;
-    }
-}
 
 // A line that is not UTF-8 is not run: its words could not be answered in JSON.
 nlohmann::json notUtf8Answer(bool& failed) {
@@ -65,8 +57,7 @@ int ScriptDriver::run(std::istream& input, std::ostream& output) {
         if (!line)
             continue;
         bool failed = false;
-        nlohmann::json answer =
-            isUtf8(line->text) ? execute(line->text, failed) : notUtf8Answer(failed);
+        nlohmann::json answer = isUtf8(line->text) ? execute(line->text, failed) : notUtf8Answer(failed);
         if (failed) {
             answer["line"] = lineNumber;
             output << answerLine(answer) << std::endl;
