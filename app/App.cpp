@@ -48,8 +48,10 @@ constexpr double longestFrameSeconds = 0.1;
 } // namespace
 
 App::App(Options options) : options_(std::move(options)) {
-    // The platform learns the product's name, folders and environment variables before anything runs.
+    // The platform learns the product's name, folders, environment variables and house adverts
+    // before anything runs.
     engine::AppIdentity::set(productIdentity());
+    engine::HouseCreative::use(productHouseCreatives());
 }
 
 App::~App() {

@@ -38,7 +38,7 @@ public:
         TTF_Init();
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        std::string path = std::string(BINGO_ASSET_DIR) + "/sprites/" + spriteName + ".svg";
+        std::string path = std::string(ASSET_DIR) + "/sprites/" + spriteName + ".svg";
         SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
         SDL_Surface* picture = file ? IMG_LoadSizedSVG_RW(file, 40, 40) : nullptr;
         if (file)

@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/store/DamagedFile.h"
+#include "platform/store/SqliteFile.h"
 #include "platform/system/DataPaths.h"
 
 #include <algorithm>
@@ -53,8 +54,6 @@ const std::vector<std::string> kGameColumns{
     "id",    "started_at", "date",        "mode",         "seed",     "kind",     "finished",
     "total", "patterns",   "wrong_daubs", "wrong_claims", "blackout", "reaction", "body"};
 
-constexpr int kBusyTimeoutMs = 1000;
-
 // A statement that failed: on an open file, the reason for a log line.
 struct Unusable : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -67,8 +66,7 @@ struct Unavailable : std::runtime_error {
 
 // Only a file that SQLite finds damaged (or that holds something else) is unusable.
 [[noreturn]] void fail(int code, const std::string& reason) {
-    const int primary = code & 0xff;
-    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+    if (engine::sqliteProblemOf(code) == engine::SqliteProblem::Damaged)
         throw Unusable(reason);
     throw Unavailable(reason);
 }
@@ -94,18 +92,15 @@ std::string firstText(sqlite3* connection, const char* sql) {
 // Opens `file` and checks that it is a sound records database of this schema, creating the
 // schema in an empty one. Throws Unusable with the reason otherwise.
 engine::SqliteConnection openChecked(const std::filesystem::path& file) {
-    sqlite3* opened = nullptr;
-    const int code =
-        sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    engine::SqliteConnection connection(opened);
-    if (code != SQLITE_OK)
-        fail(code, connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(code));
-    sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
-    if (sqlite3_db_readonly(connection.get(), "main") == 1)
-        throw Unavailable("the file is read-only");
-    const std::string verdict = firstText(connection.get(), "PRAGMA integrity_check");
-    if (verdict != "ok")
-        throw Unusable("integrity check failed: " + verdict);
+    engine::SqliteConnection connection;
+    try {
+        connection = engine::openVerifiedSqlite(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                                "PRAGMA integrity_check");
+    } catch (const engine::SqliteOpenFailure& failure) {
+        if (failure.problem == engine::SqliteProblem::Damaged)
+            throw Unusable(failure.what());
+        throw Unavailable(failure.what());
+    }
     const std::string version = firstText(connection.get(), "PRAGMA user_version");
     if (version == "0") {
         if (firstText(connection.get(), "SELECT count(*) FROM sqlite_schema") != "0")

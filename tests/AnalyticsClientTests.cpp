@@ -2,6 +2,7 @@
 #include "platform/log/Log.h"
 #include "platform/services/AnalyticsClient.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RestrictedSqliteVfs.h"
 #include "tests/support/RunFramesUntil.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -378,6 +379,37 @@ TEST_F(AnalyticsClientTest, CheckFaultsWhenTheQueueCannotBeOpened) {
     const AnalyticsDependencyResult result = check(client);
     EXPECT_EQ(result.outcome, AnalyticsDependencyResult::Outcome::Faulted);
     EXPECT_NE(result.failure.find("cannot open the event queue"), std::string::npos) << result.failure;
+}
+
+// A queue that is sound but cannot be opened (unreadable to the process) is left as it is.
+TEST_F(AnalyticsClientTest, AQueueThatCannotBeOpenedIsNeverMovedAside) {
+    {
+        AnalyticsClient client;
+        start(client, settings(""));
+        client.logEvent("kept");
+        client.shutdown();
+    }
+    std::ifstream before(queueFile, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(original.empty());
+
+    AnalyticsClient client;
+    client.configure(settings(""));
+    {
+        testsupport::RestrictedSqliteVfs unreadable(
+            testsupport::RestrictedSqliteVfs::Restriction::Unreadable);
+        const AnalyticsDependencyResult result = check(client);
+        EXPECT_EQ(result.outcome, AnalyticsDependencyResult::Outcome::Faulted);
+        EXPECT_NE(result.failure.find("cannot open the event queue"), std::string::npos) << result.failure;
+    }
+    client.shutdown();
+
+    EXPECT_FALSE(Log::contains(Log::Level::Error, "moved it aside"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("analytics.sqlite3.corrupt-"));
+    std::ifstream after(queueFile, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
+              original);
 }
 
 TEST_F(AnalyticsClientTest, UnusableSettingsAreReplacedAndReported) {

@@ -1,8 +1,10 @@
 #include "platform/log/Log.h"
+#include "platform/text/Utf8.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <thread>
@@ -108,6 +110,48 @@ TEST_F(LogTest, BytesThatAreNotUtf8AreEscapedAndUtf8IsKept) {
         const std::vector<Log::Line> lines = Log::takeNewLines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].text, logged);
+    }
+}
+
+// The edges of every sequence length, and the sequences just outside them. The JSON writer's own
+// check must agree: the automation driver and the services refuse what it would throw on.
+TEST(Utf8Test, WellFormedSequencesAreAcceptedAndTheBytesJustOutsideThemRefused) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {std::string("nul \0 inside", 12), true},
+        {"\x7f", true},
+        {"\xc2\x80", true},
+        {"\xdf\xbf", true},
+        {"\xe0\xa0\x80", true},
+        {"\xed\x9f\xbf", true},
+        {"\xee\x80\x80", true},
+        {"\xef\xbf\xbf", true},
+        {"\xf0\x90\x80\x80", true},
+        {"\xf4\x8f\xbf\xbf", true},
+        {"\x80", false},
+        {"\xc0\x80", false},
+        {"\xc1\xbf", false},
+        {"\xe0\x9f\xbf", false},
+        {"\xed\xa0\x80", false},
+        {"\xf0\x8f\xbf\xbf", false},
+        {"\xf4\x90\x80\x80", false},
+        {"\xf5\x80\x80\x80", false},
+        {"\xe2\x82", false},
+        {"\xe2\x28\xa1", false},
+        {"caf\xe9", false},
+        {"\xff", false},
+    };
+    for (const auto& [text, wellFormed] : cases) {
+        SCOPED_TRACE(engine::escapedInvalidUtf8(text));
+        EXPECT_EQ(engine::isUtf8(text), wellFormed);
+        bool jsonWrites = true;
+        try {
+            (void)nlohmann::json(text).dump();
+        } catch (const nlohmann::json::type_error&) {
+            jsonWrites = false;
+        }
+        EXPECT_EQ(jsonWrites, wellFormed);
+        EXPECT_EQ(engine::escapedInvalidUtf8(text) == text, wellFormed);
     }
 }
 

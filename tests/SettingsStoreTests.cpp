@@ -1,5 +1,6 @@
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/SqliteFile.h"
 #include "tests/support/RestrictedSqliteVfs.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -348,6 +349,55 @@ INSTANTIATE_TEST_SUITE_P(Files, UnwritableFileTest, ::testing::ValuesIn(kUnwrita
                              std::erase_if(name, [](char c) { return c == ' ' || c == '-'; });
                              return name;
                          });
+
+// The shared open of the platform's SQLite files: only what SQLite finds damaged is called so,
+// with either check; a file that cannot be opened or written is unavailable.
+TEST_F(SettingsStoreTest, OpeningAnSqliteFileTellsDamagedFromUnavailable) {
+    using engine::SqliteProblem;
+    using Restriction = testsupport::RestrictedSqliteVfs::Restriction;
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::optional<Restriction> restriction;
+        std::optional<SqliteProblem> problem; // none: it opens
+    };
+    const auto sound = [](const std::filesystem::path& path) { runSql(path, "CREATE TABLE t (x)"); };
+    const Case cases[] = {
+        {"absent file", [](const std::filesystem::path&) {}, std::nullopt, std::nullopt},
+        {"sound file", sound, std::nullopt, std::nullopt},
+        {"garbage", [](const std::filesystem::path& path) { writeBytes(path, std::string(5000, 'x')); },
+         std::nullopt, SqliteProblem::Damaged},
+        {"read-only", sound, Restriction::ReadOnly, SqliteProblem::Unavailable},
+        {"unreadable", sound, Restriction::Unreadable, SqliteProblem::Unavailable},
+        {"write-ahead log is a folder",
+         [&](const std::filesystem::path& path) {
+             sound(path);
+             std::filesystem::create_directory(path.string() + "-wal");
+         },
+         std::nullopt, SqliteProblem::Unavailable},
+    };
+    for (const char* check : {"PRAGMA integrity_check", "PRAGMA quick_check"}) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.name) + ", " + check);
+            const std::filesystem::path path = folder / (std::string(test.name) + ".sqlite3");
+            std::filesystem::remove_all(path.string() + "-wal");
+            std::filesystem::remove(path);
+            test.make(path);
+            std::optional<testsupport::RestrictedSqliteVfs> restricted;
+            if (test.restriction)
+                restricted.emplace(*test.restriction);
+            std::optional<SqliteProblem> problem;
+            try {
+                EXPECT_NE(engine::openVerifiedSqlite(path.string(),
+                                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, check),
+                          nullptr);
+            } catch (const engine::SqliteOpenFailure& failure) {
+                problem = failure.problem;
+            }
+            EXPECT_EQ(problem, test.problem);
+        }
+    }
+}
 
 TEST_F(SettingsStoreTest, APathThatIsNoRegularFileIsLeftAloneWithoutWaiting) {
     const std::pair<const char*, void (*)(const std::filesystem::path&)> cases[] = {

@@ -1,25 +1,30 @@
 #include "platform/ads/HouseCreative.h"
 
+#include <utility>
+
 namespace engine {
 
-const std::vector<HouseCreative>& HouseCreative::all() {
-    static const std::vector<HouseCreative> creatives{
-        {"dual-cards", "ad_dual_cards", "Two cards, twice the fun!",
-         "Play Dual Card bingo: daub two cards at once and chase twice the bingos.",
-         "Two cards at once? Try Dual Card bingo!", "PLAY DUAL CARD", Color::hex(0xff7a2f)},
-        {"hard-mode", "ad_hard_mode", "Ready for 75 balls?",
-         "Hard mode calls every ball from B 1 to O 75. How many bingos can you score in two minutes?",
-         "75 balls, two minutes: take on Hard mode!", "TRY HARD MODE", Color::hex(0xe8336b)},
-        {"backgrounds", "ad_backgrounds", "Make the board yours",
-         "Pick a bright new background in the store, or earn one with the daily rewards.",
-         "New backgrounds are waiting in the store!", "SEE BACKGROUNDS", Color::hex(0x23b26d)},
-    };
+namespace {
+
+std::vector<HouseCreative>& stored() {
+    static std::vector<HouseCreative> creatives;
     return creatives;
 }
 
+} // namespace
+
+void HouseCreative::use(std::vector<HouseCreative> creatives) {
+    stored() = std::move(creatives);
+}
+
+const std::vector<HouseCreative>& HouseCreative::all() {
+    return stored();
+}
+
 const HouseCreative& HouseCreative::at(std::size_t index) {
+    static const HouseCreative blank{};
     const auto& creatives = all();
-    return creatives[index % creatives.size()];
+    return creatives.empty() ? blank : creatives[index % creatives.size()];
 }
 
 } // namespace engine

@@ -7,8 +7,8 @@
 
 namespace engine {
 
-// One house advert: it promotes a mode or the backgrounds of the game. The picture is a sprite
-// of the assets; the words are drawn as text over the adverts.
+// One house advert: the app's own promotion. The picture is a sprite of the assets; the words are
+// drawn as text over the adverts. The app hands its creatives in before adverts are served.
 struct HouseCreative {
     std::string id;
     std::string art;
@@ -19,9 +19,12 @@ struct HouseCreative {
     std::string callToAction;
     Color accent;
 
+    // Makes `creatives` the ones served, in turn.
+    static void use(std::vector<HouseCreative> creatives);
     // Every creative, served in turn.
     static const std::vector<HouseCreative>& all();
-    // The creative of the `index`-th advert served (any index, wrapping around).
+    // The creative of the `index`-th advert served (any index, wrapping around); one without
+    // words or picture when the app handed in none.
     static const HouseCreative& at(std::size_t index);
 };
 

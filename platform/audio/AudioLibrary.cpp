@@ -71,8 +71,8 @@ std::vector<std::filesystem::path> AudioLibrary::searchPaths() {
 }
 
 std::vector<std::filesystem::path> AudioLibrary::defaultSearchPaths() {
-    return {std::filesystem::path(BINGO_GENERATED_ASSET_DIR) / "sounds",
-            std::filesystem::path(BINGO_ASSET_DIR) / "sounds"};
+    return {std::filesystem::path(GENERATED_ASSET_DIR) / "sounds",
+            std::filesystem::path(ASSET_DIR) / "sounds"};
 }
 
 } // namespace engine

@@ -10,6 +10,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Haptics.h"
 #include "platform/system/LinkOpener.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -39,15 +40,6 @@ std::optional<Key> playKeyNamed(std::string_view name) {
         if (known == name)
             return key;
     return std::nullopt;
-}
-
-bool isUtf8(const std::string& text) {
-    try {
-        (void)nlohmann::json(text).dump();
-        return true;
-    } catch (const nlohmann::json::type_error&) {
-        return false;
-    }
 }
 
 // A line that is not UTF-8 is not run: its words could not be answered in JSON.

@@ -44,8 +44,8 @@ ScreenArea letterbox(int outputWidth, int outputHeight);
 // `readPixels` or `savePng` if wanted, then `present`.
 class SdlBackend {
 public:
-    // A resizable window titled "Bingo" with an accelerated renderer if there is one, else the
-    // software renderer. None (and an error line) when there is no display.
+    // A resizable window titled with the app's display name, with an accelerated renderer if there
+    // is one, else the software renderer. None (and an error line) when there is no display.
     static std::unique_ptr<SdlBackend> createWindow(engine::Engine& engine, int width = 540,
                                                     int height = 960);
     // A surface in memory and the software renderer: no window and no video driver needed.

@@ -157,8 +157,8 @@ void SpriteLibrary::setSearchPaths(std::vector<std::filesystem::path> folders) {
 }
 
 std::vector<std::filesystem::path> SpriteLibrary::defaultSearchPaths() {
-    return {std::filesystem::path(BINGO_ASSET_DIR) / "sprites",
-            std::filesystem::path(BINGO_GENERATED_ASSET_DIR) / "sprites"};
+    return {std::filesystem::path(ASSET_DIR) / "sprites",
+            std::filesystem::path(GENERATED_ASSET_DIR) / "sprites"};
 }
 
 PictureRef decodePicture(std::span<const std::uint8_t> bytes) {

@@ -4,9 +4,11 @@
 #include "platform/net/HttpClient.h"
 #include "platform/store/DamagedFile.h"
 #include "platform/store/Sqlite.h"
+#include "platform/store/SqliteFile.h"
 #include "platform/system/AppIdentity.h"
 #include "platform/system/BackgroundThread.h"
 #include "platform/system/DataPaths.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,7 +45,6 @@ constexpr const char* kSelectOldest = "SELECT id, name, time_ms, session FROM ev
 constexpr const char* kDeleteUpTo = "DELETE FROM events WHERE id <= ?1";
 constexpr const char* kCount = "SELECT count(*) FROM events";
 
-constexpr int kBusyTimeoutMs = 1000;
 // Events logged before the queue is open and collection enabled: the latest ones are held.
 constexpr std::size_t kHeldLimit = 1000;
 constexpr std::size_t kRecentKept = 20;
@@ -99,15 +100,6 @@ std::string isoUtc(system_clock::time_point time) {
     return fmt::format("{:%Y-%m-%dT%H:%M:%S}.{:03}Z", fmt::gmtime(system_clock::to_time_t(whole)), millis);
 }
 
-bool isUtf8(std::string_view text) {
-    try {
-        (void)json(text).dump();
-        return true;
-    } catch (const json::type_error&) {
-        return false;
-    }
-}
-
 std::string newSessionId() {
     std::random_device device;
     std::string id;
@@ -154,20 +146,17 @@ SqliteConnection openQueue(const std::filesystem::path& file) {
     if (existed && std::filesystem::file_size(file, sizeFailure) == 0 && !sizeFailure)
         Log::warning(
             fmt::format("Analytics queue '{}' is empty; starting a fresh queue in it", file.string()));
-    sqlite3* opened = nullptr;
-    const int code =
-        sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    SqliteConnection connection(opened);
-    // A file that is there but cannot be opened (not busy elsewhere) is not a queue we can use.
-    if (code != SQLITE_OK)
-        throw QueueFailure(existed && (code & 0xff) != SQLITE_BUSY ? Problem::Unusable : Problem::Unavailable,
-                           connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(code));
-    sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
-    if (sqlite3_db_readonly(connection.get(), "main") == 1)
-        throw QueueFailure(Problem::Unavailable, "the file is read-only");
-    const std::string verdict = firstText(connection.get(), "PRAGMA quick_check");
-    if (verdict != "ok")
-        throw QueueFailure(Problem::Unusable, "integrity check failed: " + verdict);
+    // Only a damaged file is replaced: one that cannot be opened for another reason (unreadable,
+    // read-only, locked) is left as it is.
+    SqliteConnection connection;
+    try {
+        connection = openVerifiedSqlite(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                        "PRAGMA quick_check");
+    } catch (const SqliteOpenFailure& failure) {
+        throw QueueFailure(failure.problem == SqliteProblem::Damaged ? Problem::Unusable
+                                                                     : Problem::Unavailable,
+                           failure.what());
+    }
     if (firstText(connection.get(), "PRAGMA journal_mode = WAL") != "wal")
         Log::warning("The analytics queue does not use a write-ahead log: logging events is slower");
     // With a write-ahead log, NORMAL keeps every committed event when the process dies; only a

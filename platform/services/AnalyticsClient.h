@@ -88,7 +88,8 @@ public:
     static AnalyticsClient& instance();
     static std::filesystem::path defaultQueueFile();
     // The collector address a deployment asks for: `commandLine` when given, else the environment
-    // variable BINGO_ANALYTICS_URL when set and not empty, else the authored address.
+    // variable ANALYTICS_URL under the app identity's prefix when set and not empty, else the
+    // authored address.
     static std::string collectorAddress(std::string_view authored,
                                         const std::optional<std::string>& commandLine);
 

@@ -7,6 +7,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/RegularFile.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,15 +40,6 @@ constexpr int kFormat = 1;
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-bool isUtf8(std::string_view text) {
-    try {
-        (void)json(text).dump();
-        return true;
-    } catch (const json::type_error&) {
-        return false;
-    }
-}
 
 // A JSON integer within the range of `Integer`. Fractions and numbers out of range are refused:
 // converting them would truncate, or be undefined.

@@ -101,7 +101,8 @@ public:
     RemoteConfigClient& operator=(const RemoteConfigClient&) = delete;
 
     // The service address the deployment chose: the command line's, else the environment variable
-    // BINGO_REMOTE_CONFIG_URL when set and not empty, else the authored one.
+    // REMOTE_CONFIG_URL under the app identity's prefix when set and not empty, else the authored
+    // one.
     static std::string resolveAddress(std::string_view authored,
                                       const std::optional<std::string>& commandLine);
 

@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/DamagedFile.h"
 #include "platform/store/Sqlite.h"
+#include "platform/store/SqliteFile.h"
 
 #include <fmt/format.h>
 #include <limits>
@@ -35,29 +36,9 @@ constexpr const char* kUpsertString = R"sql(
 constexpr const char* kDelete = "DELETE FROM settings WHERE key = ?1";
 constexpr const char* kSelectAll = "SELECT key, kind, int_value, text_value FROM settings";
 
-// A writer that waits this long for another process's lock before giving up.
-constexpr int kBusyTimeoutMs = 1000;
-
-// Why a file could not be opened. Only a file that SQLite finds damaged, or that holds another
-// program's tables, is unusable: it is moved aside and replaced. Anything else (a read-only file
-// or folder, a disk error, a broken write-ahead log, a lock held by another process) leaves the
-// file alone: its settings are read without writing when that can be done.
-enum class Problem { Unusable, Unavailable };
-
-struct OpenFailure : std::runtime_error {
-    OpenFailure(Problem kind, const std::string& reason) : std::runtime_error(reason), problem(kind) {}
-    Problem problem;
-};
-
-Problem classify(int code) {
-    switch (code & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return Problem::Unusable;
-    default:
-        return Problem::Unavailable;
-    }
-}
+// Why a file could not be opened: a damaged one is moved aside and replaced; of any other (a
+// broken write-ahead log among them) the settings are read without writing when that can be done.
+using OpenFailure = SqliteOpenFailure;
 
 // How a settings file is opened: for writing; for reading only, through its write-ahead log; or
 // its main file alone, when even reading the log fails (writes that were only in the log are then
@@ -91,29 +72,19 @@ public:
     // settings. Throws OpenFailure when it cannot; `values` is then unchanged. Opened for reading
     // only, it loads the settings and can write nothing.
     Database(const std::filesystem::path& file, Values& values, Access access = Access::ReadWrite) {
-        sqlite3* opened = nullptr;
-        int code = SQLITE_OK;
         switch (access) {
         case Access::ReadWrite:
-            code =
-                sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            connection_ = openVerifiedSqlite(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                             "PRAGMA integrity_check");
             break;
         case Access::ReadOnly:
-            code = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+            connection_ = openVerifiedSqlite(file.string(), SQLITE_OPEN_READONLY, "PRAGMA integrity_check");
             break;
         case Access::MainFileOnly:
-            code = sqlite3_open_v2(immutableUri(file).c_str(), &opened,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            connection_ = openVerifiedSqlite(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                             "PRAGMA integrity_check");
             break;
         }
-        connection_.reset(opened);
-        check(code, "opening");
-        sqlite3_busy_timeout(connection_.get(), kBusyTimeoutMs);
-        if (access == Access::ReadWrite && sqlite3_db_readonly(connection_.get(), "main") == 1) {
-            throw OpenFailure(Problem::Unavailable, "the file is read-only");
-        }
-        // Checked before anything is written, so that a damaged file is moved aside untouched.
-        verifyIntegrity();
         const bool hasTable = verifySchema();
         if (access != Access::ReadWrite) {
             if (hasTable) {
@@ -177,7 +148,7 @@ private:
     void check(int code, std::string_view doing) const {
         if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE) {
             const char* message = connection_ ? sqlite3_errmsg(connection_.get()) : sqlite3_errstr(code);
-            throw OpenFailure(classify(code), fmt::format("{}: {}", doing, message));
+            throw OpenFailure(sqliteProblemOf(code), fmt::format("{}: {}", doing, message));
         }
     }
 
@@ -198,13 +169,6 @@ private:
         return code == SQLITE_ROW ? columnText(statement.get(), 0) : std::string();
     }
 
-    void verifyIntegrity() const {
-        const std::string verdict = firstText("PRAGMA integrity_check", "checking integrity");
-        if (verdict != "ok") {
-            throw OpenFailure(Problem::Unusable, "integrity check failed: " + verdict);
-        }
-    }
-
     // True when the settings table exists with the expected columns, false when the database is
     // empty; anything else is another program's file.
     bool verifySchema() const {
@@ -219,11 +183,11 @@ private:
             return true;
         }
         if (!names.empty()) {
-            throw OpenFailure(Problem::Unusable,
+            throw OpenFailure(SqliteProblem::Damaged,
                               fmt::format("the settings table has columns {}", fmt::join(names, ", ")));
         }
         if (firstText("SELECT count(*) FROM sqlite_schema", "reading the schema") != "0") {
-            throw OpenFailure(Problem::Unusable, "the database has no settings table");
+            throw OpenFailure(SqliteProblem::Damaged, "the database has no settings table");
         }
         return false;
     }
@@ -350,7 +314,7 @@ bool SettingsStore::open(const std::filesystem::path& file) {
         database_ = std::make_unique<Database>(file, values_);
         return true;
     } catch (const OpenFailure& failure) {
-        if (failure.problem == Problem::Unavailable) {
+        if (failure.problem == SqliteProblem::Unavailable) {
             loadWithoutWriting(failure.what());
             return false;
         }

@@ -5,9 +5,9 @@
 namespace engine {
 
 // Where the game keeps its files: the settings store in the data folder, the log file in the state
-// folder. By default these are "bingo" in the XDG data and state folders (XDG_DATA_HOME, else
-// ~/.local/share; XDG_STATE_HOME, else ~/.local/state); `useDataDir` puts both in one folder. The
-// folders are created when asked for. Set up once at start-up, on the main thread.
+// folder. By default these are folders of the app's folder name in the XDG data and state folders
+// (XDG_DATA_HOME, else ~/.local/share; XDG_STATE_HOME, else ~/.local/state); `useDataDir` puts
+// both in one folder. The folders are created when asked for. Set up once at start-up, on the main thread.
 class DataPaths {
 public:
     // Keeps every file directly in `folder` (the --data-dir option); an empty path returns to the

@@ -65,7 +65,7 @@ std::string describe(const Rect& rect) {
 // The face of the card panel's artwork (its white area inside the rim), as fractions of the
 // picture: read from the SVG, whose face is the rectangle filled with the "face" gradient.
 Rect cardArtFace() {
-    std::ifstream file(std::string(BINGO_ASSET_DIR) + "/sprites/card_panel.svg");
+    std::ifstream file(std::string(ASSET_DIR) + "/sprites/card_panel.svg");
     const std::string svg{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::smatch size;
     std::smatch face;

@@ -17,8 +17,9 @@ int openRestricted(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int 
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     }
     struct stat status {};
-    if (active == RestrictedSqliteVfs::Restriction::NoNewFiles && (flags & SQLITE_OPEN_CREATE) &&
-        (name == nullptr || ::stat(name, &status) != 0)) {
+    if (active == RestrictedSqliteVfs::Restriction::Unreadable ||
+        (active == RestrictedSqliteVfs::Restriction::NoNewFiles && (flags & SQLITE_OPEN_CREATE) &&
+         (name == nullptr || ::stat(name, &status) != 0))) {
         // SQLite reads the methods of a file whose open failed: leave none.
         file->pMethods = nullptr;
         return SQLITE_CANTOPEN;

@@ -5,10 +5,11 @@ namespace testsupport {
 // Makes SQLite's default file system behave as a restricted one while the object lives, for
 // conditions a test cannot make with permission bits (root ignores them):
 // - ReadOnly: every file opens read-only, as in a read-only folder holding read-only files;
-// - NoNewFiles: files that exist open as usual but none can be created, as on a full file system.
+// - NoNewFiles: files that exist open as usual but none can be created, as on a full file system;
+// - Unreadable: no file opens at all, as files the process may not read.
 class RestrictedSqliteVfs {
 public:
-    enum class Restriction { ReadOnly, NoNewFiles };
+    enum class Restriction { ReadOnly, NoNewFiles, Unreadable };
 
     explicit RestrictedSqliteVfs(Restriction restriction);
     ~RestrictedSqliteVfs();

@@ -7,8 +7,10 @@
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The platform runs as the game does: its folders, notifications and environment variables.
+    // The platform runs as the game does: its folders, notifications, environment variables and
+    // house adverts.
     engine::AppIdentity::set(app::productIdentity());
+    engine::HouseCreative::use(app::productHouseCreatives());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
