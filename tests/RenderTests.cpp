@@ -31,7 +31,7 @@ using namespace engine;
 namespace {
 
 constexpr double frame = 1.0 / 60;
-const std::filesystem::path dataFolder = std::filesystem::path(__FILE__).parent_path() / "data";
+const std::filesystem::path dataFolder = std::filesystem::path(BINGO_TEST_DATA_DIR);
 
 struct Rgba {
     int r = 0;

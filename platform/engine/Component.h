@@ -18,7 +18,9 @@ class Object;
 //   awake()      once, the first time the object is active in the hierarchy;
 //   onEnable()   every time it becomes active (synchronously inside the call that shows it);
 //   start()      once, in the frame's start phase before its first update();
-//   update()     once a frame while active and enabled;
+//   update()     once a frame while active and enabled (a component that does not override it is
+//                dropped from the engine's list of components to update after its first frame;
+//                an override must not call `Component::update()`);
 //   onDisable()  every time it is hidden (its tasks are dropped first);
 //   onDestroy()  once, when it is destroyed, if awake() ran.
 // Tasks (`startTask`) are dropped when the object is hidden or destroyed; delayed calls
@@ -67,7 +69,7 @@ protected:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
+    virtual void update();
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
@@ -90,6 +92,10 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    // Set by the base `update()`: this component has no update of its own.
+    bool lacksUpdate_ = false;
+    // In the engine's list of components to update.
+    bool updateRegistered_ = false;
     // How many of this component's tasks are running right now (a task may start another).
     int runningTasks_ = 0;
     std::vector<RunningTask> tasks_;

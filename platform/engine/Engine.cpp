@@ -231,14 +231,71 @@ void Engine::runStarts() {
     }
 }
 
-void Engine::runUpdates() {
-    std::vector<WeakRef<Component>> components;
-    collectComponents(*sceneRoot_, components);
-    collectComponents(*keptRoot_, components);
-    for (auto& handle : components) {
+void Engine::componentEnabled(Component& component) {
+    if (!component.started_ && !component.startQueued_)
+        queueStart(component);
+    if (component.updateRegistered_ || component.lacksUpdate_)
+        return;
+    component.updateRegistered_ = true;
+    updaters_.push_back(component.handle());
+    updatersChanged_ = true;
+}
+
+namespace {
+
+// Where a component stands in the frame's tree order: its root (scene first, then kept), the
+// sibling index of each object down to its own, then its index among the object's components.
+std::vector<std::size_t> treePosition(const Component& component, const Object& sceneRoot) {
+    std::vector<std::size_t> position;
+    const Object& object = component.object();
+    const auto& components = object.components();
+    for (std::size_t i = 0; i < components.size(); ++i)
+        if (components[i].get() == &component)
+            position.push_back(i);
+    const Object* at = &object;
+    for (; at->parent(); at = at->parent())
+        position.push_back(static_cast<std::size_t>(at->siblingIndex()));
+    position.push_back(at == &sceneRoot ? 0 : 1);
+    std::reverse(position.begin(), position.end());
+    return position;
+}
+
+} // namespace
+
+void Engine::pruneAndSortUpdaters() {
+    std::erase_if(updaters_, [](const WeakRef<Component>& handle) {
         Component* component = handle.get();
-        if (component && component->started_ && component->isActiveAndEnabled())
-            component->update();
+        if (component && component->isActiveAndEnabled() && !component->lacksUpdate_)
+            return false;
+        if (component)
+            component->updateRegistered_ = false;
+        return true;
+    });
+    std::vector<std::pair<std::vector<std::size_t>, WeakRef<Component>>> ordered;
+    ordered.reserve(updaters_.size());
+    for (auto& handle : updaters_)
+        ordered.emplace_back(treePosition(*handle.get(), *sceneRoot_), std::move(handle));
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < ordered.size(); ++i)
+        updaters_[i] = std::move(ordered[i].second);
+    updatersChanged_ = false;
+}
+
+void Engine::runUpdates() {
+    // The components to update are the ones active and enabled as the phase begins, in the tree
+    // order of that moment: pruning and sorting happen here, and entries that join during the
+    // phase are appended beyond its end.
+    if (updatersChanged_)
+        pruneAndSortUpdaters();
+    const std::size_t count = updaters_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = updaters_[i].get();
+        if (!component || !component->started_ || !component->isActiveAndEnabled() || component->lacksUpdate_)
+            continue;
+        component->update();
+        // Only the base update sets this, and it touches nothing else.
+        if (component->lacksUpdate_)
+            updatersChanged_ = true;
     }
 }
 

@@ -113,7 +113,13 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     // Bookkeeping for objects and components (called by Object and Component).
-    void queueStart(Component& component);
+    // A component was enabled in an active object: its start is queued if it has not started,
+    // and it joins the components to update.
+    void componentEnabled(Component& component);
+    // A component was disabled or hidden: the list of components to update is pruned next frame.
+    void componentDisabled() { updatersChanged_ = true; }
+    // Sibling order or a parent changed: the list of components to update is re-sorted.
+    void treeOrderChanged() { updatersChanged_ = true; }
     void queueDestroy(Object& object);
     // Lifecycle calls (awake, onEnable, onDisable, onDestroy) run inside a cascade; an object
     // destroyed meanwhile goes at the end of the outermost cascade, or of the frame.
@@ -143,7 +149,9 @@ private:
     void handlePointerMove(const InputEvent& event);
     void handlePointerUp(const InputEvent& event);
     void broadcastFocus(bool hasFocus);
+    void queueStart(Component& component);
     void runStarts();
+    void pruneAndSortUpdaters();
     void runUpdates();
     void runTasks();
     void runDelayedCalls();
@@ -175,6 +183,11 @@ private:
     bool backPressed_ = false;
 
     std::vector<WeakRef<Component>> pendingStarts_;
+    // The active, enabled components that may have an update, in tree order once sorted. Kept
+    // up to date by enable, disable and tree-order changes rather than by walking the tree each
+    // frame; entries that went inactive are pruned at the next update phase.
+    std::vector<WeakRef<Component>> updaters_;
+    bool updatersChanged_ = false;
     std::vector<WeakRef<Object>> pendingDestroys_;
     std::vector<WeakRef<Component>> taskOwners_;
     std::vector<DelayedCall> delayedCalls_;
