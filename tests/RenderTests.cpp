@@ -330,6 +330,10 @@ TEST_F(RenderTest, SpriteLibraryReadsNaturalSizesWithoutRasterising) {
         {"percentages fall back to the viewBox",
          R"(<svg width="100%" height="100%" viewBox="0 0 40 20">)",
          {40, 20}},
+        {"a name inside another value is not the attribute",
+         R"(<svg data-note="width='5' height='5'" height = "20"
+             width="30">)",
+         {30, 20}},
     };
     for (std::size_t index = 0; index < cases.size(); ++index)
         writeText(folder / ("sprite" + std::to_string(index) + ".svg"),

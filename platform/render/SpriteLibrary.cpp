@@ -13,7 +13,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 
 namespace render {
@@ -59,12 +58,43 @@ std::optional<float> parseLength(std::string_view text) {
     return value;
 }
 
-std::optional<std::string> attribute(const std::string& tag, const char* name) {
-    std::regex pattern(fmt::format(R"re((?:^|\s){}\s*=\s*(?:"([^"]*)"|'([^']*)'))re", name));
-    std::smatch match;
-    if (!std::regex_search(tag, match, pattern))
-        return std::nullopt;
-    return match[1].matched ? match[1].str() : match[2].str();
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The value of attribute `name` in the attribute list of a start tag (the text between the tag's
+// name and its '>'), read attribute by attribute so that a name inside another value never
+// matches.
+std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
+    std::size_t at = 0;
+    while (at < tag.size()) {
+        while (at < tag.size() && isXmlSpace(tag[at]))
+            ++at;
+        std::size_t nameStart = at;
+        while (at < tag.size() && !isXmlSpace(tag[at]) && tag[at] != '=')
+            ++at;
+        std::string_view found = tag.substr(nameStart, at - nameStart);
+        while (at < tag.size() && isXmlSpace(tag[at]))
+            ++at;
+        if (at >= tag.size() || tag[at] != '=') {
+            if (found.empty())
+                ++at; // a stray character such as '/'
+            continue;
+        }
+        ++at;
+        while (at < tag.size() && isXmlSpace(tag[at]))
+            ++at;
+        if (at >= tag.size() || (tag[at] != '"' && tag[at] != '\''))
+            return std::nullopt; // not well formed
+        char quote = tag[at++];
+        std::size_t valueEnd = tag.find(quote, at);
+        if (valueEnd == std::string_view::npos)
+            return std::nullopt;
+        if (found == name)
+            return tag.substr(at, valueEnd - at);
+        at = valueEnd + 1;
+    }
+    return std::nullopt;
 }
 
 std::optional<engine::Vec2> svgSize(const std::string& document) {
@@ -74,7 +104,7 @@ std::optional<engine::Vec2> svgSize(const std::string& document) {
     std::size_t end = document.find('>', start);
     if (end == std::string::npos)
         return std::nullopt;
-    std::string tag = document.substr(start + 4, end - start - 4);
+    std::string_view tag = std::string_view(document).substr(start + 4, end - start - 4);
 
     std::optional<float> width;
     std::optional<float> height;
@@ -89,7 +119,7 @@ std::optional<engine::Vec2> svgSize(const std::string& document) {
     auto viewBox = attribute(tag, "viewBox");
     if (!viewBox)
         return std::nullopt;
-    std::string numbers = *viewBox;
+    std::string numbers(*viewBox);
     std::replace(numbers.begin(), numbers.end(), ',', ' ');
     float values[4] = {};
     std::string_view rest = numbers;
