@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -65,40 +66,67 @@ double midGameFrameMilliseconds(Gametype mode) {
 }
 
 // Daubs the called numbers of the card in view and claims; true once the game-over panel shows.
-bool playOneStep(GameController& game) {
-    bool dual =
-        MenuScript::myGameType == Gametype::DualCardEasy || MenuScript::myGameType == Gametype::DualCardHard;
-    const auto& cells = !dual               ? game.boardCells
-                        : game.atFirstBoard ? game.FirstBoardAllCells
-                                            : game.secondBoardAllCells;
-    bool daubed = false;
-    for (const auto& handle : cells) {
-        CellData* cell = handle.get();
-        if (!cell || cell->occupied)
-            continue;
-        if (std::find(game.newValues.begin(), game.newValues.end(), cell->value) != game.newValues.end()) {
-            cell->OnClick();
-            daubed = true;
-        }
+// The player looks at the card only when a ball was called or a daub is still to be made, so
+// that the figure is the game's cost rather than the player's.
+class Player {
+public:
+    bool playOneStep(GameController& game) {
+        bool dual = MenuScript::myGameType == Gametype::DualCardEasy ||
+                    MenuScript::myGameType == Gametype::DualCardHard;
+        if (game.newValues.size() != callsSeen_ || dual != dualSeen_ || game.atFirstBoard != firstBoardSeen_)
+            daubPending_ = true;
+        if (daubPending_)
+            daubCalledNumbers(game, dual);
+        if (dual && game.atFirstBoard && game.FirstBoardCells.empty())
+            game.MoveToSecondBoard();
+        if (engine::Object* offer = game.watchVideoPopup.get(); offer && offer->activeInHierarchy())
+            game.NoThanksButtonClick();
+        engine::Object* over = game.gameOverPanel.get();
+        return over && over->activeInHierarchy();
     }
-    if (daubed)
-        game.CheckBingo();
-    if (dual && game.atFirstBoard && game.FirstBoardCells.empty())
-        game.MoveToSecondBoard();
-    if (engine::Object* offer = game.watchVideoPopup.get(); offer && offer->activeInHierarchy())
-        game.NoThanksButtonClick();
-    engine::Object* over = game.gameOverPanel.get();
-    return over && over->activeInHierarchy();
-}
+
+private:
+    void daubCalledNumbers(GameController& game, bool dual) {
+        callsSeen_ = game.newValues.size();
+        dualSeen_ = dual;
+        firstBoardSeen_ = game.atFirstBoard;
+        const auto& cells = !dual               ? game.boardCells
+                            : game.atFirstBoard ? game.FirstBoardAllCells
+                                                : game.secondBoardAllCells;
+        bool daubed = false;
+        daubPending_ = false;
+        for (const auto& handle : cells) {
+            CellData* cell = handle.get();
+            if (!cell || cell->occupied)
+                continue;
+            if (std::find(game.newValues.begin(), game.newValues.end(), cell->value) !=
+                game.newValues.end()) {
+                cell->OnClick();
+                daubed = true;
+                // A daub refused now (during a pause, say) is tried again next frame.
+                if (!cell->occupied)
+                    daubPending_ = true;
+            }
+        }
+        if (daubed)
+            game.CheckBingo();
+    }
+
+    std::size_t callsSeen_ = 0;
+    bool dualSeen_ = false;
+    bool firstBoardSeen_ = true;
+    bool daubPending_ = true;
+};
 
 double wholeGameMilliseconds(Gametype mode, double& gameSeconds) {
     engine::Engine engine;
     auto start = Clock::now();
     openGame(engine, mode, 5);
+    Player player;
     for (int frame = 0; frame < 60 * 600; ++frame) {
         engine.runFrame(step);
         GameController* game = GameController::inst.get();
-        if (game && playOneStep(*game))
+        if (game && player.playOneStep(*game))
             break;
     }
     gameSeconds = engine.time().time;
@@ -120,10 +148,17 @@ double floorFrameMilliseconds() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::Log::setStandardErrorEnabled(false);
+    if (argc == 2 && std::string_view(argv[1]) == "--whole-game") {
+        double gameSeconds = 0;
+        wholeGameMilliseconds(Gametype::SingleCardHard, gameSeconds);
+        double whole = wholeGameMilliseconds(Gametype::SingleCardHard, gameSeconds);
+        std::printf("whole game %.1f ms\n", whole);
+        return 0;
+    }
     const double floor = floorFrameMilliseconds();
     std::printf("Game screen, headless, software renderer, 540x960\n");
     std::printf("floor: bare SDL2 frame of 300 sprites + 60 texts   %6.2f ms\n", floor);

@@ -238,7 +238,7 @@ void Engine::componentEnabled(Component& component) {
         return;
     component.updateRegistered_ = true;
     updaters_.push_back(component.handle());
-    updatersChanged_ = true;
+    updatersNeedSorting_ = true;
 }
 
 namespace {
@@ -262,7 +262,7 @@ std::vector<std::size_t> treePosition(const Component& component, const Object& 
 
 } // namespace
 
-void Engine::pruneAndSortUpdaters() {
+void Engine::pruneUpdaters() {
     std::erase_if(updaters_, [](const WeakRef<Component>& handle) {
         Component* component = handle.get();
         if (component && component->isActiveAndEnabled() && !component->lacksUpdate_)
@@ -271,6 +271,10 @@ void Engine::pruneAndSortUpdaters() {
             component->updateRegistered_ = false;
         return true;
     });
+    updatersNeedPruning_ = false;
+}
+
+void Engine::sortUpdaters() {
     std::vector<std::pair<std::vector<std::size_t>, WeakRef<Component>>> ordered;
     ordered.reserve(updaters_.size());
     for (auto& handle : updaters_)
@@ -278,15 +282,17 @@ void Engine::pruneAndSortUpdaters() {
     std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < ordered.size(); ++i)
         updaters_[i] = std::move(ordered[i].second);
-    updatersChanged_ = false;
+    updatersNeedSorting_ = false;
 }
 
 void Engine::runUpdates() {
     // The components to update are the ones active and enabled as the phase begins, in the tree
     // order of that moment: pruning and sorting happen here, and entries that join during the
     // phase are appended beyond its end.
-    if (updatersChanged_)
-        pruneAndSortUpdaters();
+    if (updatersNeedPruning_ || updatersNeedSorting_)
+        pruneUpdaters();
+    if (updatersNeedSorting_)
+        sortUpdaters();
     const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = updaters_[i].get();
@@ -295,7 +301,7 @@ void Engine::runUpdates() {
         component->update();
         // Only the base update sets this, and it touches nothing else.
         if (component->lacksUpdate_)
-            updatersChanged_ = true;
+            updatersNeedPruning_ = true;
     }
 }
 

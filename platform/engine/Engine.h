@@ -117,9 +117,9 @@ public:
     // and it joins the components to update.
     void componentEnabled(Component& component);
     // A component was disabled or hidden: the list of components to update is pruned next frame.
-    void componentDisabled() { updatersChanged_ = true; }
+    void componentDisabled() { updatersNeedPruning_ = true; }
     // Sibling order or a parent changed: the list of components to update is re-sorted.
-    void treeOrderChanged() { updatersChanged_ = true; }
+    void treeOrderChanged() { updatersNeedSorting_ = true; }
     void queueDestroy(Object& object);
     // Lifecycle calls (awake, onEnable, onDisable, onDestroy) run inside a cascade; an object
     // destroyed meanwhile goes at the end of the outermost cascade, or of the frame.
@@ -151,7 +151,8 @@ private:
     void broadcastFocus(bool hasFocus);
     void queueStart(Component& component);
     void runStarts();
-    void pruneAndSortUpdaters();
+    void pruneUpdaters();
+    void sortUpdaters();
     void runUpdates();
     void runTasks();
     void runDelayedCalls();
@@ -187,7 +188,8 @@ private:
     // up to date by enable, disable and tree-order changes rather than by walking the tree each
     // frame; entries that went inactive are pruned at the next update phase.
     std::vector<WeakRef<Component>> updaters_;
-    bool updatersChanged_ = false;
+    bool updatersNeedPruning_ = false;
+    bool updatersNeedSorting_ = false;
     std::vector<WeakRef<Object>> pendingDestroys_;
     std::vector<WeakRef<Component>> taskOwners_;
     std::vector<DelayedCall> delayedCalls_;
