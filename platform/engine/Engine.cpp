@@ -238,60 +238,92 @@ void Engine::componentEnabled(Component& component) {
         return;
     component.updateRegistered_ = true;
     updaters_.push_back(component.handle());
-    updatersNeedSorting_ = true;
 }
 
 namespace {
 
-// Where a component stands in the frame's tree order: its root (scene first, then kept), the
-// sibling index of each object down to its own, then its index among the object's components.
-std::vector<std::size_t> treePosition(const Component& component, const Object& sceneRoot) {
-    std::vector<std::size_t> position;
-    const Object& object = component.object();
-    const auto& components = object.components();
-    for (std::size_t i = 0; i < components.size(); ++i)
-        if (components[i].get() == &component)
-            position.push_back(i);
-    const Object* at = &object;
-    for (; at->parent(); at = at->parent())
-        position.push_back(static_cast<std::size_t>(at->siblingIndex()));
-    position.push_back(at == &sceneRoot ? 0 : 1);
-    std::reverse(position.begin(), position.end());
-    return position;
+std::size_t depthOf(const Object& object) {
+    std::size_t depth = 0;
+    for (const Object* at = object.parent(); at; at = at->parent())
+        ++depth;
+    return depth;
+}
+
+// True when `a` comes before `b` in the frame's tree order: the scene before the kept objects, an
+// object before its children, children in sibling order, an object's components in their order.
+bool comesBefore(const Component& a, const Component& b, const Object& sceneRoot) {
+    const Object* left = &a.object();
+    const Object* right = &b.object();
+    if (left == right) {
+        for (const auto& component : left->components()) {
+            if (component.get() == &a)
+                return &a != &b;
+            if (component.get() == &b)
+                return false;
+        }
+        return false;
+    }
+    std::size_t leftDepth = depthOf(*left);
+    std::size_t rightDepth = depthOf(*right);
+    for (; leftDepth > rightDepth; --leftDepth)
+        left = left->parent();
+    for (; rightDepth > leftDepth; --rightDepth)
+        right = right->parent();
+    if (left == right) // one object holds the other
+        return depthOf(a.object()) < depthOf(b.object());
+    while (left->parent() != right->parent()) {
+        left = left->parent();
+        right = right->parent();
+    }
+    if (!left->parent())
+        return left == &sceneRoot;
+    return left->siblingIndex() < right->siblingIndex();
 }
 
 } // namespace
 
 void Engine::pruneUpdaters() {
-    std::erase_if(updaters_, [](const WeakRef<Component>& handle) {
-        Component* component = handle.get();
-        if (component && component->isActiveAndEnabled() && !component->lacksUpdate_)
-            return false;
-        if (component)
+    // In place and stable, counting the survivors of the sorted front part.
+    std::size_t kept = 0;
+    std::size_t sortedKept = 0;
+    for (std::size_t i = 0; i < updaters_.size(); ++i) {
+        Component* component = updaters_[i].get();
+        if (component && component->isActiveAndEnabled() && !component->lacksUpdate_) {
+            if (i < updatersSorted_)
+                ++sortedKept;
+            if (kept != i)
+                updaters_[kept] = std::move(updaters_[i]);
+            ++kept;
+        } else if (component) {
             component->updateRegistered_ = false;
-        return true;
-    });
+        }
+    }
+    updaters_.resize(kept);
+    updatersSorted_ = sortedKept;
     updatersNeedPruning_ = false;
 }
 
 void Engine::sortUpdaters() {
-    std::vector<std::pair<std::vector<std::size_t>, WeakRef<Component>>> ordered;
-    ordered.reserve(updaters_.size());
-    for (auto& handle : updaters_)
-        ordered.emplace_back(treePosition(*handle.get(), *sceneRoot_), std::move(handle));
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < ordered.size(); ++i)
-        updaters_[i] = std::move(ordered[i].second);
-    updatersNeedSorting_ = false;
+    auto before = [this](const WeakRef<Component>& a, const WeakRef<Component>& b) {
+        return comesBefore(*a.get(), *b.get(), *sceneRoot_);
+    };
+    // After a reordering everything is sorted again; otherwise only the newcomers at the end are
+    // sorted and merged into the part already in order.
+    auto sortedEnd = updaters_.begin() + static_cast<std::ptrdiff_t>(treeOrderChanged_ ? 0 : updatersSorted_);
+    std::sort(sortedEnd, updaters_.end(), before);
+    std::inplace_merge(updaters_.begin(), sortedEnd, updaters_.end(), before);
+    updatersSorted_ = updaters_.size();
+    treeOrderChanged_ = false;
 }
 
 void Engine::runUpdates() {
     // The components to update are the ones active and enabled as the phase begins, in the tree
     // order of that moment: pruning and sorting happen here, and entries that join during the
     // phase are appended beyond its end.
-    if (updatersNeedPruning_ || updatersNeedSorting_)
+    bool needsSorting = treeOrderChanged_ || updatersSorted_ < updaters_.size();
+    if (updatersNeedPruning_ || needsSorting)
         pruneUpdaters();
-    if (updatersNeedSorting_)
+    if (needsSorting)
         sortUpdaters();
     const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {

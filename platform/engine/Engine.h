@@ -119,7 +119,7 @@ public:
     // A component was disabled or hidden: the list of components to update is pruned next frame.
     void componentDisabled() { updatersNeedPruning_ = true; }
     // Sibling order or a parent changed: the list of components to update is re-sorted.
-    void treeOrderChanged() { updatersNeedSorting_ = true; }
+    void treeOrderChanged() { treeOrderChanged_ = true; }
     void queueDestroy(Object& object);
     // Lifecycle calls (awake, onEnable, onDisable, onDestroy) run inside a cascade; an object
     // destroyed meanwhile goes at the end of the outermost cascade, or of the frame.
@@ -188,8 +188,9 @@ private:
     // up to date by enable, disable and tree-order changes rather than by walking the tree each
     // frame; entries that went inactive are pruned at the next update phase.
     std::vector<WeakRef<Component>> updaters_;
+    std::size_t updatersSorted_ = 0; // how many at the front are in tree order
     bool updatersNeedPruning_ = false;
-    bool updatersNeedSorting_ = false;
+    bool treeOrderChanged_ = false;
     std::vector<WeakRef<Object>> pendingDestroys_;
     std::vector<WeakRef<Component>> taskOwners_;
     std::vector<DelayedCall> delayedCalls_;

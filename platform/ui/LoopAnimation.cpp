@@ -28,7 +28,9 @@ void LoopAnimation::update() {
         captured_ = true;
     }
     // The phase stays within one cycle: the sine of a large argument is slow and imprecise.
-    phase_ = std::fmod(phase_ + engine().time().deltaTime / std::max(0.05f, period), 1.0);
+    phase_ += engine().time().deltaTime / std::max(0.05f, period);
+    if (phase_ >= 1)
+        phase_ -= std::floor(phase_);
     float wave = std::sin(static_cast<float>(phase_) * 2 * std::numbers::pi_v<float>);
     if (style == Style::Pulse) {
         float factor = 1 + amplitude * (wave + 1) / 2;
