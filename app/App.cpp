@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/render/FrameFingerprint.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/services/AnalyticsClient.h"
@@ -141,10 +142,20 @@ void App::frame(double seconds) {
         engine::NotificationService::instance().poll();
     }
     engine::AudioSystem::update(seconds);
+    presented_ = false;
     if (!options_.headless) {
-        backend_->beginFrame();
-        render::SceneRenderer::render(*engine_, backend_->painter());
-        backend_->present();
+        // Drawn and presented only when the picture differs from the one on screen (or the
+        // window asks for it again): an idle screen costs no drawing.
+        render::FrameFingerprint fingerprint;
+        render::SceneRenderer::render(*engine_, fingerprint);
+        bool redraw = backend_->takeRedrawRequest();
+        if (redraw || fingerprint.value() != shownFingerprint_) {
+            backend_->beginFrame();
+            render::SceneRenderer::render(*engine_, backend_->painter());
+            backend_->present();
+            shownFingerprint_ = fingerprint.value();
+            presented_ = true;
+        }
     }
 }
 
@@ -152,8 +163,13 @@ bool App::screenshot(const std::filesystem::path& file) {
     backend_->beginFrame();
     render::SceneRenderer::render(*engine_, backend_->painter());
     bool saved = backend_->savePng(file);
-    if (!options_.headless)
+    if (!options_.headless) {
         backend_->present();
+        // What is shown now is this picture, whatever the fingerprint of the last frame was.
+        render::FrameFingerprint fingerprint;
+        render::SceneRenderer::render(*engine_, fingerprint);
+        shownFingerprint_ = fingerprint.value();
+    }
     return saved;
 }
 
@@ -182,15 +198,29 @@ int App::runScript() {
 int App::runInteractive() {
     using Clock = std::chrono::steady_clock;
     auto previous = Clock::now();
+    // How long the loop chose to sleep before this frame: that time is game time too.
+    double slept = 0;
     while (!engine_->quitRequested()) {
         auto frameStart = Clock::now();
         double elapsed = std::chrono::duration<double>(frameStart - previous).count();
         previous = frameStart;
-        frame(std::min(elapsed, longestFrameSeconds));
-        auto busy = Clock::now() - frameStart;
-        auto budget = std::chrono::duration<double>(windowFrameSeconds);
-        if (busy < budget)
-            std::this_thread::sleep_for(budget - busy);
+        frame(std::min(elapsed, longestFrameSeconds + slept));
+        slept = 0;
+        double idle = engine_->secondsUntilWork();
+        if (presented_ || idle <= 0) {
+            // Something moves: the next frame comes one frame time after this one began.
+            auto busy = Clock::now() - frameStart;
+            auto budget = std::chrono::duration<double>(windowFrameSeconds);
+            if (busy < budget)
+                std::this_thread::sleep_for(budget - busy);
+            continue;
+        }
+        // Nothing moves: sleep until an event, posted work, the next timer or the next due check.
+        double untilCheck = nextNotificationCheck_ - engine_->time().unscaledTime;
+        double wait = std::max(windowFrameSeconds, std::min(idle, untilCheck));
+        auto sleepStart = Clock::now();
+        backend_->waitForEvents(wait);
+        slept = std::chrono::duration<double>(Clock::now() - sleepStart).count();
     }
     engine::Log::info("bingo quitting");
     return 0;

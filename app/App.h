@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -40,6 +41,9 @@ private:
     std::unique_ptr<render::SdlBackend> backend_;
     // The run time (unscaled seconds) of the next notification due check.
     double nextNotificationCheck_ = 0;
+    // The fingerprint of the picture on screen, and whether the last frame presented a new one.
+    std::uint64_t shownFingerprint_ = 0;
+    bool presented_ = false;
 };
 
 } // namespace app

@@ -43,6 +43,7 @@ public:
 
 protected:
     void update() override;
+    bool needsFrames() const override { return !closed_; }
 
 private:
     void refresh();

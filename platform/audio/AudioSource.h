@@ -39,6 +39,8 @@ public:
 protected:
     void onEnable() override;
     void update() override;
+    // Tidies finished one-shots and follows volume changes made by other frames' work.
+    bool needsFrames() const override { return false; }
     void onDisable() override;
     void onDestroy() override;
 

@@ -61,6 +61,11 @@ public:
     WeakRef<Component> handle() const { return {const_cast<Component*>(this), life_}; }
     const LifeToken& lifeToken() const { return life_; }
 
+    // Whether this component's update must run every frame even while nothing else moves. An
+    // update that only reacts to input, focus, the screen size or to what other frames change
+    // says no, so that an idle window may sleep until the next event or timer.
+    virtual bool needsFrames() const { return true; }
+
     // The application lost (false) or regained (true) the focus: going to the background and
     // returning to the foreground. Sent to every awake, enabled component.
     virtual void onApplicationFocus(bool /*hasFocus*/) {}

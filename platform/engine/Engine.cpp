@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <limits>
 
 namespace engine {
 
@@ -407,6 +408,54 @@ void Engine::runDelayedCalls() {
 void Engine::postToMainThread(std::function<void()> action) {
     std::lock_guard lock(mainThreadMutex_);
     mainThreadQueue_.push_back(std::move(action));
+    if (wakeHandler_)
+        wakeHandler_();
+}
+
+void Engine::setWakeHandler(std::function<void()> handler) {
+    std::lock_guard lock(mainThreadMutex_);
+    wakeHandler_ = std::move(handler);
+}
+
+double Engine::secondsUntilWork() {
+    constexpr double now = 0;
+    if (!inputQueue_.empty() || !pendingStarts_.empty() || pendingScene_ || !pendingDestroys_.empty())
+        return now;
+    {
+        std::lock_guard lock(mainThreadMutex_);
+        if (!mainThreadQueue_.empty())
+            return now;
+    }
+    if (tweens_->animating())
+        return now;
+    for (const auto& handle : updaters_) {
+        const Component* component = handle.get();
+        if (component && !component->lacksUpdate_ && component->isActiveAndEnabled() &&
+            (!component->started_ || component->needsFrames()))
+            return now;
+    }
+    double gameSeconds = std::numeric_limits<double>::infinity();
+    for (const auto& call : delayedCalls_)
+        if (call.action && call.owner)
+            gameSeconds = std::min(gameSeconds, call.remaining);
+    for (const auto& owner : taskOwners_) {
+        const Component* component = owner.get();
+        if (!component || !component->isActiveAndEnabled())
+            continue;
+        for (const auto& running : component->tasks_) {
+            if (running.cancelled || running.task.done())
+                continue;
+            const auto& promise = running.task.handle().promise();
+            if (promise.waitingForFrame)
+                return now;
+            gameSeconds = std::min(gameSeconds, promise.waitSeconds - promise.waited);
+        }
+    }
+    if (gameSeconds <= 0)
+        return now;
+    if (time_.timeScale <= 0)
+        return std::numeric_limits<double>::infinity();
+    return gameSeconds / time_.timeScale;
 }
 
 void Engine::runMainThreadQueue() {

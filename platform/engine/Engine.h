@@ -78,6 +78,15 @@ public:
     void setTimeScale(float scale);
     void runFrame(double realDeltaSeconds);
     bool inFrame() const { return inFrame_; }
+    // How many real seconds may pass before the next frame has work to do: 0 while anything moves
+    // or is pending (input, starts, a scene load, posted completions, a running tween, a task
+    // waiting for the next frame, an update that needs every frame); else the time until the
+    // next delayed call or task wait falls due; infinity when nothing at all is scheduled (or the
+    // time scale is 0). A window sleeps that long unless an event arrives first.
+    double secondsUntilWork();
+    // Called, from any thread, when work is posted for the main thread, so that a sleeping frame
+    // loop wakes up. Set by the backend; none by default.
+    void setWakeHandler(std::function<void()> handler);
 
     // --- screen and canvas ---
     // The pixel size of the game area (letterboxing already removed by the backend).
@@ -197,6 +206,7 @@ private:
 
     std::mutex mainThreadMutex_;
     std::vector<std::function<void()>> mainThreadQueue_;
+    std::function<void()> wakeHandler_;
 };
 
 } // namespace engine

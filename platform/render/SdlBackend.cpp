@@ -8,7 +8,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+#include <cmath>
 #include <fmt/format.h>
+#include <utility>
 
 namespace render {
 
@@ -78,6 +80,16 @@ std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int
             }
     if (!backend->finishCreation(engine))
         return nullptr;
+    // Work posted from other threads (HTTP completions) wakes a loop sleeping in waitForEvents.
+    backend->wakeEvent_ = SDL_RegisterEvents(1);
+    if (backend->wakeEvent_ != static_cast<Uint32>(-1)) {
+        backend->wakeEngine_ = &engine;
+        engine.setWakeHandler([type = backend->wakeEvent_] {
+            SDL_Event wake{};
+            wake.type = type;
+            SDL_PushEvent(&wake);
+        });
+    }
     SDL_RendererInfo info;
     SDL_GetRendererInfo(backend->renderer_, &info);
     engine::Log::info(fmt::format("SdlBackend: window {}x{}, {} renderer, game area {}x{}", width, height,
@@ -117,6 +129,8 @@ bool SdlBackend::finishCreation(engine::Engine& engine) {
 }
 
 SdlBackend::~SdlBackend() {
+    if (wakeEngine_)
+        wakeEngine_->setWakeHandler({});
     if (painter_)
         engine::Haptics::setRumbleHandler({});
     closeController();
@@ -242,11 +256,19 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
             engine.pushInput({Kind::FocusLost, {}, 0});
         else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
             engine.pushInput({Kind::FocusGained, {}, 0});
-        else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             updateGameArea(engine);
+            redrawRequested_ = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            redrawRequested_ = true;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        redrawRequested_ = true;
         break;
     case SDL_RENDER_DEVICE_RESET:
         painter_->dropTextures();
+        redrawRequested_ = true;
         break;
     case SDL_CONTROLLERDEVICEADDED:
         if (controllerId_ < 0)
@@ -299,6 +321,18 @@ void SdlBackend::beginFrame() {
 
 void SdlBackend::present() {
     SDL_RenderPresent(renderer_);
+}
+
+bool SdlBackend::takeRedrawRequest() {
+    return std::exchange(redrawRequested_, false);
+}
+
+void SdlBackend::waitForEvents(double seconds) {
+    if (offscreen() || !(seconds > 0))
+        return;
+    // Whole milliseconds, rounded up so that a timer is never woken for just before it falls due.
+    double milliseconds = std::min(seconds * 1000.0, 24.0 * 3600 * 1000);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(milliseconds)));
 }
 
 std::vector<std::uint8_t> SdlBackend::readPixels() {

@@ -68,6 +68,13 @@ public:
     void beginFrame();
     void present();
 
+    // True once after the window was exposed, resized or lost its textures (and before the first
+    // frame): what it shows must be drawn again even if the picture did not change.
+    bool takeRedrawRequest();
+    // Sleeps until an event arrives, `engine.postToMainThread` wakes the loop, or `seconds` pass.
+    // Events are left queued for `pollEvents`. Offscreen it returns at once.
+    void waitForEvents(double seconds);
+
     // What the player sees of the frame drawn since `beginFrame`: read it before `present` (a
     // window's back buffer is undefined once presented). RGBA, rows top to bottom.
     std::vector<std::uint8_t> readPixels();
@@ -99,6 +106,9 @@ private:
     int controllerId_ = -1;                         // joystick instance id of the open game controller
     std::unordered_map<std::int64_t, int> fingers_; // touch finger id -> pointer id
     int nextPointerId_ = 1;                         // 0 is the mouse
+    bool redrawRequested_ = true;
+    std::uint32_t wakeEvent_ = 0; // the SDL event type that wakes `waitForEvents`
+    engine::Engine* wakeEngine_ = nullptr;
 };
 
 } // namespace render
