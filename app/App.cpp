@@ -89,9 +89,10 @@ bool App::setUp() {
         engine::RemoteConfigClient::resolveAddress(authoredRemoteConfigAddress, options_.remoteConfig);
     remoteConfig.cacheFile = engine::DataPaths::dataFolder() / "remote-config.json";
     engine::RemoteConfigClient::instance().configure(std::move(remoteConfig));
-    backend_ = options_.headless
-                   ? render::SdlBackend::createOffscreen(*engine_, options_.width, options_.height)
-                   : render::SdlBackend::createWindow(*engine_, options_.width, options_.height);
+    backend_ =
+        options_.headless
+            ? render::SdlBackend::createOffscreen(*engine_, options_.width, options_.height)
+            : render::SdlBackend::createWindow(*engine_, options_.width, options_.height, rendererChoice());
     if (!backend_) {
         std::cerr << "bingo: could not open " << (options_.headless ? "the offscreen renderer" : "a window")
                   << " (see the log); try --headless\n";
@@ -108,6 +109,14 @@ bool App::setUp() {
     }
     engine_->loadScene(first);
     return true;
+}
+
+render::RendererChoice App::rendererChoice() const {
+    if (options_.renderer == "software")
+        return render::RendererChoice::Software;
+    if (options_.renderer == "accelerated")
+        return render::RendererChoice::Accelerated;
+    return render::RendererChoice::Automatic;
 }
 
 void App::setUpServices() {

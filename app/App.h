@@ -10,7 +10,8 @@ class Engine;
 }
 namespace render {
 class SdlBackend;
-}
+enum class RendererChoice;
+} // namespace render
 
 namespace app {
 
@@ -32,6 +33,7 @@ private:
     bool setUp();
     // The analytics client's settings and the notification store.
     void setUpServices();
+    render::RendererChoice rendererChoice() const;
     int runScript();
     int runInteractive();
     bool screenshot(const std::filesystem::path& file);

@@ -9,7 +9,9 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <cmath>
+#include <filesystem>
 #include <fmt/format.h>
+#include <string_view>
 #include <utility>
 
 namespace render {
@@ -20,6 +22,40 @@ constexpr Uint32 rumbleMilliseconds = 40;
 
 bool isBackKey(SDL_Scancode scancode) {
     return scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK;
+}
+
+// Whether the machine has a GPU a window could draw with: a DRM device node (or the proprietary
+// driver's). Without one, any OpenGL is an emulation on the CPU.
+bool gpuDevicePresent() {
+#ifdef __linux__
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().starts_with("render") ||
+            entry.path().filename().string().starts_with("card"))
+            return true;
+    return std::filesystem::exists("/dev/nvidia0", error);
+#else
+    return true;
+#endif
+}
+
+// Whether the renderer draws through an OpenGL that runs on the CPU (Mesa's llvmpipe and
+// softpipe, SwiftShader), read from the current context's renderer string.
+bool openGlIsEmulated(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !std::string_view(info.name).starts_with("opengl"))
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int glRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(glRenderer) : nullptr;
+    if (!name)
+        return false;
+    std::string_view text(reinterpret_cast<const char*>(name));
+    for (std::string_view emulated : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (text.find(emulated) != std::string_view::npos)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -35,7 +71,42 @@ ScreenArea letterbox(int outputWidth, int outputHeight) {
     return {(outputWidth - gameWidth) / 2, 0, gameWidth, outputHeight};
 }
 
-std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int width, int height) {
+bool SdlBackend::makeWindowAndRenderer(int width, int height, bool software) {
+    // The software renderer presents through OpenGL unless told otherwise, at several times the
+    // CPU and memory: turn that off before the window is made.
+    if (software) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    window_ = SDL_CreateWindow("Bingo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_)
+        return false;
+    renderer_ = software
+                    ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE)
+                    : SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_ && !software) {
+        // No accelerated renderer at all: the software one it is.
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return makeWindowAndRenderer(width, height, true);
+    }
+    if (renderer_)
+        return true;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+}
+
+void SdlBackend::destroyWindowAndRenderer() {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int width, int height,
+                                                     RendererChoice choice) {
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::Log::error(fmt::format("SdlBackend: no video: {}", SDL_GetError()));
@@ -46,30 +117,24 @@ std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         backend->subsystems_ |= SDL_INIT_GAMECONTROLLER;
 
-    // The software renderer presents through OpenGL unless told otherwise, at several times the
-    // CPU and memory: when it is asked for, or when it is all there is, turn that off before the
-    // window is made.
+    // SDL_RENDER_DRIVER=software in the environment asks for the software renderer as well.
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    bool software = driver && SDL_strcasecmp(driver, "software") == 0;
-    auto makeWindowAndRenderer = [&](bool useSoftware) {
-        if (useSoftware)
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        backend->window_ = SDL_CreateWindow("Bingo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                            height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!backend->window_)
-            return false;
-        Uint32 flags =
-            useSoftware ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
-        backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, flags);
-        if (backend->renderer_)
-            return true;
-        SDL_DestroyWindow(backend->window_);
-        backend->window_ = nullptr;
-        return false;
-    };
-    if (!makeWindowAndRenderer(software) && (software || !makeWindowAndRenderer(true))) {
+    if (choice == RendererChoice::Automatic && driver && SDL_strcasecmp(driver, "software") == 0)
+        choice = RendererChoice::Software;
+    bool software =
+        choice == RendererChoice::Software || (choice == RendererChoice::Automatic && !gpuDevicePresent());
+    if (!backend->makeWindowAndRenderer(width, height, software)) {
         engine::Log::error(fmt::format("SdlBackend: cannot open a window: {}", SDL_GetError()));
         return nullptr;
+    }
+    // A GPU device node does not mean the display uses it (a virtual X server renders on the
+    // CPU): an accelerated renderer that turns out to be emulated is replaced.
+    if (!software && choice == RendererChoice::Automatic && openGlIsEmulated(backend->renderer_)) {
+        backend->destroyWindowAndRenderer();
+        if (!backend->makeWindowAndRenderer(width, height, true)) {
+            engine::Log::error(fmt::format("SdlBackend: cannot open a window: {}", SDL_GetError()));
+            return nullptr;
+        }
     }
 
     if (backend->subsystems_ & SDL_INIT_GAMECONTROLLER)

@@ -36,6 +36,11 @@ struct ScreenArea {
 // bars left and right.
 ScreenArea letterbox(int outputWidth, int outputHeight);
 
+// Which renderer a window draws with. `Automatic` takes the accelerated renderer only where a real
+// GPU does the work; where the only OpenGL is an emulation on the CPU, SDL's own software
+// renderer costs about half the CPU and a third of the memory.
+enum class RendererChoice { Automatic, Software, Accelerated };
+
 // The SDL2 backend: a window (or an offscreen surface), its renderer and painter, and the input
 // of the window turned into engine input. The painter draws in pixels of the game area.
 //
@@ -43,10 +48,11 @@ ScreenArea letterbox(int outputWidth, int outputHeight);
 // `readPixels` or `savePng` if wanted, then `present`.
 class SdlBackend {
 public:
-    // A resizable window titled "Bingo" with an accelerated renderer if there is one, else the
-    // software renderer. None (and an error line) when there is no display.
-    static std::unique_ptr<SdlBackend> createWindow(engine::Engine& engine, int width = 540,
-                                                    int height = 960);
+    // A resizable window titled "Bingo" with the renderer chosen (an accelerated one presents
+    // with vsync; the software renderer is used when an accelerated one cannot be made). None (and
+    // an error line) when there is no display.
+    static std::unique_ptr<SdlBackend> createWindow(engine::Engine& engine, int width = 540, int height = 960,
+                                                    RendererChoice choice = RendererChoice::Automatic);
     // A surface in memory and the software renderer: no window and no video driver needed.
     static std::unique_ptr<SdlBackend> createOffscreen(engine::Engine& engine, int width = 540,
                                                        int height = 960);
@@ -87,6 +93,8 @@ private:
     SdlBackend() = default;
 
     bool finishCreation(engine::Engine& engine);
+    bool makeWindowAndRenderer(int width, int height, bool software);
+    void destroyWindowAndRenderer();
     void updateGameArea(engine::Engine& engine);
     void handleEvent(engine::Engine& engine, const SDL_Event& event);
     void openController(int deviceIndex);
