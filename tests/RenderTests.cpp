@@ -452,6 +452,38 @@ TEST(SdlPainter, UploadsPicturesOnceAndDropsDeadOnesAndTheLeastRecentlyDrawn) {
     EXPECT_EQ(painter.cachedTextureCount(), limit + 1) << "the least recently drawn went";
 }
 
+TEST(SdlPainter, RasterisesSvgsAtTheirDrawnSizeOnceTheSizeHoldsStill) {
+    Engine engine;
+    auto backend = render::SdlBackend::createOffscreen(engine, 64, 64);
+    ASSERT_NE(backend, nullptr);
+    auto& painter = dynamic_cast<render::SdlPainter&>(backend->painter());
+    render::SpriteLibrary::setSearchPaths({dataFolder});
+    render::SpriteRef square = render::SpriteLibrary::get("white_square"); // 100x100
+    ASSERT_NE(square, nullptr);
+    auto drawFrame = [&](float width, float height) {
+        painter.beginFrame();
+        painter.drawSprite(*square, {0, 0, width, height}, Color::white(), {});
+    };
+    auto exactBytes = [](int width, int height) { return static_cast<std::size_t>(width * height * 4); };
+
+    // At another aspect than its own, still one texel per pixel.
+    drawFrame(37, 23);
+    EXPECT_EQ(painter.cachedTextureCount(), 1u);
+    EXPECT_EQ(painter.cachedTextureBytes(), exactBytes(37, 23));
+    drawFrame(37, 23);
+    EXPECT_EQ(painter.cachedTextureCount(), 1u) << "the same size is not rasterised again";
+
+    // A size that changes from frame to frame (a scale tween) takes a half-octave step texture;
+    // once it holds still for a frame it gets its own.
+    drawFrame(41, 25);
+    EXPECT_EQ(painter.cachedTextureCount(), 2u);
+    EXPECT_NE(painter.cachedTextureBytes(), exactBytes(37, 23) + exactBytes(41, 25));
+    std::size_t withStep = painter.cachedTextureBytes();
+    drawFrame(41, 25);
+    EXPECT_EQ(painter.cachedTextureCount(), 3u);
+    EXPECT_EQ(painter.cachedTextureBytes(), withStep + exactBytes(41, 25));
+}
+
 // --- pictures and screenshots ---
 
 TEST(DecodePicture, AcceptsPngAndJpegAndRefusesTheRest) {

@@ -376,15 +376,24 @@ void SdlBackend::rumble() {
 // --- frames ---
 
 void SdlBackend::beginFrame() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    bool letterboxed = area_.x != 0 || area_.y != 0 || area_.width != width || area_.height != height;
     SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (letterboxed) {
+        // The bars beside the game area are black.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
     SDL_RenderSetViewport(renderer_, &game);
-    painter_->beginFrame();
+    // The game area is cleared only if the frame's first draw does not cover it anyway.
+    painter_->beginFrame(letterboxed ? std::nullopt : std::optional(engine::Color::black()));
 }
 
 void SdlBackend::present() {
+    painter_->finishFrame();
     SDL_RenderPresent(renderer_);
 }
 
@@ -401,6 +410,7 @@ void SdlBackend::waitForEvents(double seconds) {
 }
 
 std::vector<std::uint8_t> SdlBackend::readPixels() {
+    painter_->finishFrame();
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(area_.width) *
                                      static_cast<std::size_t>(area_.height) * 4);
     if (pixels.empty())

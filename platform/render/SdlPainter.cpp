@@ -90,9 +90,12 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, CacheLimits limits) : renderer_(r
 
 SdlPainter::~SdlPainter() = default;
 
-void SdlPainter::beginFrame() {
+void SdlPainter::beginFrame(std::optional<engine::Color> clearTo) {
+    ++frame_;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderGetViewport(renderer_, &viewport_);
+    pendingClear_ = clearTo;
     for (auto entry = textures_.begin(); entry != textures_.end();) {
         if (entry->second.tracksPicture && entry->second.picture.expired()) {
             cachedBytes_ -= entry->second.bytes;
@@ -103,6 +106,31 @@ void SdlPainter::beginFrame() {
         }
     }
     evictBeyondLimits();
+}
+
+void SdlPainter::finishFrame() {
+    clearUnlessCovered(nullptr);
+}
+
+void SdlPainter::clearUnlessCovered(const SDL_Rect* cover) {
+    if (!pendingClear_)
+        return;
+    bool covered = cover && clips_.empty() && cover->x <= 0 && cover->y <= 0 &&
+                   cover->x + cover->w >= viewport_.w && cover->y + cover->h >= viewport_.h;
+    if (!covered) {
+        SDL_Color sdl = toSdl(*pendingClear_);
+        SDL_Rect clip{};
+        bool clipped = SDL_RenderIsClipEnabled(renderer_);
+        if (clipped)
+            SDL_RenderGetClipRect(renderer_, &clip);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
+        SDL_RenderFillRect(renderer_, nullptr);
+        if (clipped)
+            SDL_RenderSetClipRect(renderer_, &clip);
+    }
+    pendingClear_.reset();
 }
 
 void SdlPainter::dropTextures() {
@@ -122,10 +150,37 @@ const SdlPainter::CachedTexture* SdlPainter::lookup(const std::string& key) {
     return &found->second;
 }
 
+namespace {
+
+// Whether every pixel of the surface is fully opaque (a surface without alpha always is).
+bool surfaceIsOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (format->Amask == 0)
+        return true;
+    if (format->BytesPerPixel != 4)
+        return false;
+    SDL_LockSurface(surface);
+    bool opaque = true;
+    for (int row = 0; row < surface->h && opaque; ++row) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch);
+        for (int column = 0; column < surface->w; ++column)
+            if ((pixels[column] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+} // namespace
+
 SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface) {
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
     int width = surface->w;
     int height = surface->h;
+    bool opaque = texture && surfaceIsOpaque(surface);
     SDL_FreeSurface(surface);
     if (!texture) {
         fail(key, fmt::format("SdlPainter: cannot make a {}x{} texture: {}", width, height, SDL_GetError()));
@@ -140,6 +195,7 @@ SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surfac
     entry.width = width;
     entry.height = height;
     entry.bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    entry.opaque = opaque;
     entry.recent = recentTextures_.begin();
     cachedBytes_ += entry.bytes;
     return &entry;
@@ -183,20 +239,48 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
     engine::Vec2 natural = sprite.naturalSize;
     if (natural.x <= 0 || natural.y <= 0)
         natural = {1, 1};
-    // The scale that gives the drawn rectangle a texel per pixel on both axes, rounded up to a
-    // half-octave step: a texture is then at most 1.41 times the drawn size on its larger axis.
+    SDL_Rect target = snap(area);
+    int targetWidth = std::clamp(target.w, 1, maxRasterSide);
+    int targetHeight = std::clamp(target.h, 1, maxRasterSide);
+
+    // A size this sprite was not drawn at in the last frame, while it was drawn at others then,
+    // is a size on the move: it takes a half-octave step texture rather than a raster of its own.
+    SvgSizes& sizes = svgSizes_[sprite.path];
+    if (sizes.frame != frame_) {
+        if (sizes.frame + 1 == frame_)
+            sizes.lastFrame.swap(sizes.thisFrame);
+        else
+            sizes.lastFrame.clear();
+        sizes.thisFrame.clear();
+        sizes.frame = frame_;
+    }
+    std::pair size{targetWidth, targetHeight};
+    if (std::find(sizes.thisFrame.begin(), sizes.thisFrame.end(), size) == sizes.thisFrame.end())
+        sizes.thisFrame.push_back(size);
+    bool moving = !sizes.lastFrame.empty() &&
+                  std::find(sizes.lastFrame.begin(), sizes.lastFrame.end(), size) == sizes.lastFrame.end();
+
+    std::string exactKey = fmt::format("svg:{}@{}x{}", sprite.path, targetWidth, targetHeight);
+    if (const CachedTexture* cached = lookup(exactKey))
+        return cached;
+
+    // The scale that gives the drawn rectangle a texel per pixel on both axes.
     float scale = std::clamp(std::max(area.width / natural.x, area.height / natural.y), 1e-4f, 1e4f);
-    int step = static_cast<int>(std::ceil(2 * std::log2(scale)));
-    float stepScale = std::exp2(static_cast<float>(step) / 2);
-    float width = natural.x * stepScale;
-    float height = natural.y * stepScale;
+    std::string key = exactKey;
+    if (moving) {
+        // Rounded up to a half-octave step: a texture is then at most 1.41 times the drawn size.
+        int step = static_cast<int>(std::ceil(2 * std::log2(scale)));
+        scale = std::exp2(static_cast<float>(step) / 2);
+        key = fmt::format("svg:{}@{}", sprite.path, step);
+        if (const CachedTexture* cached = lookup(key))
+            return cached;
+    }
+    float width = natural.x * scale;
+    float height = natural.y * scale;
     float fit = std::min(1.0f, static_cast<float>(maxRasterSide) / std::max(width, height));
     int pixelWidth = std::clamp(static_cast<int>(std::ceil(width * fit)), 1, maxRasterSide);
     int pixelHeight = std::clamp(static_cast<int>(std::ceil(height * fit)), 1, maxRasterSide);
 
-    std::string key = fmt::format("svg:{}@{}", sprite.path, step);
-    if (const CachedTexture* cached = lookup(key))
-        return cached;
     SDL_RWops* file = SDL_RWFromFile(sprite.path.c_str(), "rb");
     if (!file) {
         fail(sprite.path, fmt::format("Sprite '{}': cannot open {}", sprite.name, sprite.path));
@@ -208,6 +292,18 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
         fail(sprite.path,
              fmt::format("Sprite '{}': cannot rasterise {}: {}", sprite.name, sprite.path, IMG_GetError()));
         return nullptr;
+    }
+    if (!moving && (surface->w != targetWidth || surface->h != targetHeight)) {
+        // Drawn at another aspect than its own (or a pixel off by rounding): rasterised to cover
+        // the target on both axes, then filtered down to it once, so that every copy is 1:1.
+        SDL_Surface* exact =
+            SDL_CreateRGBSurfaceWithFormat(0, targetWidth, targetHeight, 32, surface->format->format);
+        if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0) {
+            SDL_FreeSurface(surface);
+            surface = exact;
+        } else if (exact) {
+            SDL_FreeSurface(exact);
+        }
     }
     return insert(key, surface);
 }
@@ -331,6 +427,7 @@ void SdlPainter::popClip() {
 void SdlPainter::clear(engine::Color color) {
     if (clippedAway())
         return;
+    clearUnlessCovered(nullptr);
     SDL_Color sdl = toSdl(color);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
@@ -344,6 +441,7 @@ void SdlPainter::fillRect(PixelRect area, engine::Color color) {
     SDL_Color sdl = toSdl(color);
     if (clippedAway() || target.w == 0 || target.h == 0 || sdl.a == 0)
         return;
+    clearUnlessCovered(nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, sdl.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
     SDL_RenderFillRect(renderer_, &target);
@@ -358,6 +456,9 @@ void SdlPainter::copy(const CachedTexture& texture, engine::Rect uv, PixelRect a
     auto [left, right] = texelSpan(uv.x, uv.x + uv.width, texture.width);
     auto [top, bottom] = texelSpan(uv.y, uv.y + uv.height, texture.height);
     SDL_Rect source{left, top, right - left, bottom - top};
+    bool opaque = texture.opaque && color.a == 255;
+    clearUnlessCovered(opaque ? &target : nullptr);
+    SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(sdlTexture, color.a);
     SDL_RenderCopy(renderer_, sdlTexture, &source, &target);
@@ -448,7 +549,9 @@ void SdlPainter::drawRadial(const CachedTexture& texture, PixelRect area, engine
     for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i)
         indices.insert(indices.end(), {0, i, i + 1});
 
+    clearUnlessCovered(nullptr);
     // Geometry takes its tint from the vertices; the texture's own modulation must not add to it.
+    SDL_SetTextureBlendMode(texture.texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture.texture.get(), 255, 255, 255);
     SDL_SetTextureAlphaMod(texture.texture.get(), 255);
     SDL_RenderGeometry(renderer_, texture.texture.get(), vertices.data(), static_cast<int>(vertices.size()),

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -19,16 +20,21 @@ namespace render {
 // The painter of the SDL backend, drawing with an SDL renderer in the pixels of its viewport.
 //
 // Solid rectangles are plain fills; everything else becomes a cached texture: SVG sprites rasterised at the
-// scale they are drawn, rounded up to half-octave steps (so a scale tween rasterises a handful of times, not
-// every frame), PNG sprites and pictures once, texts once per text and style. The cache is bound
-// by a count and a byte size, applied at the start of each frame (so no texture drawn in a frame
-// goes before the frame ends): the least recently drawn textures go first. A picture's texture
-// also goes once the picture itself is gone. TTF must be initialised while the painter lives.
+// exact pixel size they are drawn at, so that a copy is 1:1 (while a sprite's size changes from frame
+// to frame, as under a scale tween, at half-octave steps instead, so that a tween rasterises a handful
+// of times, not every frame), PNG sprites and pictures once, texts once per text and style. Textures
+// without a transparent pixel are copied without blending. The cache is bound by a byte size (and a
+// count), applied at the start of each frame (so no texture drawn in a frame goes before the frame
+// ends): the least recently drawn textures go first. A picture's texture also goes once the picture
+// itself is gone. TTF must be initialised while the painter lives.
+//
+// The clear a frame starts with is put off until the first draw, and skipped when that draw is an
+// opaque copy over the whole viewport (a full-screen background).
 class SdlPainter final : public Painter {
 public:
     struct CacheLimits {
         std::size_t textures = 512;
-        std::size_t bytes = std::size_t{128} << 20;
+        std::size_t bytes = std::size_t{16} << 20;
     };
 
     // SVG sprites are never rasterised larger than this on a side.
@@ -41,8 +47,11 @@ public:
     SdlPainter& operator=(const SdlPainter&) = delete;
 
     // Starts a frame: the clip stack is emptied, the textures of pictures that died are dropped
-    // and the cache is brought back within its limits.
-    void beginFrame();
+    // and the cache is brought back within its limits. With `clearTo`, the viewport is cleared to
+    // that colour before anything else is drawn (unless an opaque copy covers all of it first).
+    void beginFrame(std::optional<engine::Color> clearTo = std::nullopt);
+    // Carries out a clear still put off: call before reading or presenting the frame.
+    void finishFrame();
     // Forgets every cached texture (and every failure to make one), for a renderer that lost its
     // textures.
     void dropTextures();
@@ -72,6 +81,7 @@ private:
         int width = 0;
         int height = 0;
         std::size_t bytes = 0;
+        bool opaque = false; // no pixel with alpha below 255
         // Set for a picture's texture: it is dropped once the picture is gone.
         std::weak_ptr<const Picture> picture;
         bool tracksPicture = false;
@@ -82,6 +92,14 @@ private:
     struct CachedFont {
         std::unique_ptr<TTF_Font, FontCloser> font;
         std::list<FontKey>::iterator recent;
+    };
+
+    // The sizes an SVG was asked for in this frame and the one before, to tell a sprite whose drawn
+    // size keeps changing (rasterised at half-octave steps) from one drawn at a steady size (exact).
+    struct SvgSizes {
+        std::uint64_t frame = 0;
+        std::vector<std::pair<int, int>> thisFrame;
+        std::vector<std::pair<int, int>> lastFrame;
     };
 
     const CachedTexture* lookup(const std::string& key);
@@ -104,6 +122,8 @@ private:
     void drawRadial(const CachedTexture& texture, PixelRect area, engine::Color tint, const Fill& fill);
     void applyClip();
     bool clippedAway() const;
+    // Carries out the put-off clear unless `cover` (an opaque copy's target) spans the viewport.
+    void clearUnlessCovered(const SDL_Rect* cover);
 
     SDL_Renderer* renderer_;
     CacheLimits limits_;
@@ -114,6 +134,10 @@ private:
     std::map<FontKey, CachedFont> fonts_;
     std::list<FontKey> recentFonts_;
     std::vector<SDL_Rect> clips_; // each the intersection of those below it
+    std::unordered_map<std::string, SvgSizes> svgSizes_;
+    std::uint64_t frame_ = 0;
+    std::optional<engine::Color> pendingClear_;
+    SDL_Rect viewport_{};
 };
 
 } // namespace render
