@@ -98,8 +98,6 @@ bool App::setUp() {
                   << " (see the log); try --headless\n";
         return false;
     }
-    if (!options_.headless)
-        engine::AudioSystem::useDevice(engine::MixerAudioDevice::open());
 
     registerScenes(*engine_, options_);
     int first = options_.scene.value_or(0);
@@ -164,6 +162,12 @@ void App::frame(double seconds) {
             backend_->present();
             shownFingerprint_ = fingerprint.value();
             presented_ = true;
+            // The sound device opens once the first picture is up, so that it does not delay it;
+            // music that started meanwhile carries on on the new device.
+            if (!audioOpened_) {
+                audioOpened_ = true;
+                engine::AudioSystem::useDevice(engine::MixerAudioDevice::open());
+            }
         }
     }
 }

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fmt/format.h>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -48,6 +51,42 @@ std::optional<std::string> openOutput() {
     return std::nullopt;
 }
 
+// Opens the output on one named driver; the hint is dropped again at once, so that a later open
+// chooses afresh.
+std::optional<std::string> openOutputOn(const std::string& driver) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    auto reason = openOutput();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return reason;
+}
+
+bool pathExists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// The sound drivers worth trying here, in SDL's own order of preference, skipping the ones whose
+// server socket or device nodes are absent: trying a driver that is not there can take a long
+// time (a sound server that is not running, ALSA looking for a card).
+std::vector<std::string> presentDrivers() {
+    std::vector<std::string> drivers;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::filesystem::path runtimeDir = runtime && *runtime ? runtime : "";
+    if (std::getenv("PIPEWIRE_REMOTE") || (!runtimeDir.empty() && pathExists(runtimeDir / "pipewire-0")))
+        drivers.emplace_back("pipewire");
+    if (std::getenv("PULSE_SERVER") || (!runtimeDir.empty() && pathExists(runtimeDir / "pulse" / "native")))
+        drivers.emplace_back("pulseaudio");
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("pcmC") && name.ends_with("p")) {
+            drivers.emplace_back("alsa");
+            break;
+        }
+    }
+    return drivers;
+}
+
 } // namespace
 
 struct MixerAudioDevice::State {
@@ -58,13 +97,20 @@ struct MixerAudioDevice::State {
 };
 
 std::unique_ptr<AudioDevice> MixerAudioDevice::open() {
-    if (auto reason = openOutput()) {
+    const char* asked = std::getenv("SDL_AUDIODRIVER");
+    std::optional<std::string> reason;
+    if (asked && *asked) {
+        // A driver named in the environment is SDL's to pick.
+        reason = openOutput();
+    } else {
+        reason = "no sound server or sound card found";
+        for (const std::string& driver : presentDrivers())
+            if (!(reason = openOutputOn(driver)))
+                break;
+    }
+    if (reason) {
         Log::warning(fmt::format("audio: no sound device ({}); retrying with the dummy driver", *reason));
-        // The hint is read when the audio subsystem starts and wins over the environment. It is
-        // dropped again at once, so that a later open tries the real device first.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        auto dummyReason = openOutput();
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        auto dummyReason = openOutputOn("dummy");
         if (dummyReason) {
             Log::warning(
                 fmt::format("audio: the dummy driver failed too ({}); running silent", *dummyReason));
