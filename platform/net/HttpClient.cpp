@@ -364,9 +364,22 @@ private:
     std::map<CURL*, std::shared_ptr<Request>> transfers_;
 };
 
-HttpClient::HttpClient() {
-    initialiseCurlOnce();
-    worker_ = std::make_unique<Worker>();
+// libcurl's state and the worker are made with the first request: a run that never fetches
+// anything never starts either.
+HttpClient::HttpClient() = default;
+
+HttpClient::Worker& HttpClient::worker() {
+    std::lock_guard lock(workerMutex_);
+    if (!worker_) {
+        initialiseCurlOnce();
+        worker_ = std::make_unique<Worker>();
+    }
+    return *worker_;
+}
+
+HttpClient::Worker* HttpClient::madeWorker() {
+    std::lock_guard lock(workerMutex_);
+    return worker_.get();
 }
 
 HttpClient::~HttpClient() = default;
@@ -386,19 +399,21 @@ HttpClient::RequestId HttpClient::postJson(std::string url, std::string json, Ht
 }
 
 void HttpClient::cancel(RequestId id) {
-    worker_->cancel(false, id);
+    if (Worker* worker = madeWorker())
+        worker->cancel(false, id);
 }
 
 void HttpClient::cancelAll() {
-    worker_->cancel(true, 0);
+    if (Worker* worker = madeWorker())
+        worker->cancel(true, 0);
 }
 
 std::optional<std::string> HttpClient::urlProblem(std::string_view url) {
-    initialiseCurlOnce();
     if (url.empty())
         return "bad URL: no address is set";
     if (url.find('\0') != std::string_view::npos)
         return "bad URL: it holds a NUL character";
+    initialiseCurlOnce();
     CURLU* handle = curl_url();
     std::optional<std::string> problem;
     const std::string text(url);
@@ -441,7 +456,7 @@ HttpClient::RequestId HttpClient::submit(std::string url, std::optional<std::str
     request->postBody = std::move(postBody);
     request->options = std::move(options);
     request->completion = std::move(completion);
-    return worker_->submit(std::move(request));
+    return worker().submit(std::move(request));
 }
 
 } // namespace engine
