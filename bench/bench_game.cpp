@@ -14,6 +14,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlBackend.h"
+#include "platform/render/SdlPainter.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Random.h"
 #include "screens/MenuScript.h"
@@ -62,6 +63,7 @@ double midGameFrameMilliseconds(Gametype mode) {
     auto start = Clock::now();
     for (int i = 0; i < frames; ++i)
         frame();
+    if (std::getenv("DBG_TEX")) { auto& p = dynamic_cast<render::SdlPainter&>(backend->painter()); std::printf("textures %zu bytes %zu\n", p.cachedTextureCount(), p.cachedTextureBytes()); }
     return millisecondsSince(start) / frames;
 }
 

@@ -6,11 +6,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <dlfcn.h>
+#include <type_traits>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,7 +24,10 @@ namespace engine {
 namespace {
 
 constexpr int outputFrequency = 44100;
-constexpr int outputChannels = 2;
+// The game's sounds are all mono: a mono output holds their samples at half the memory of stereo.
+constexpr int outputChannels = 1;
+// Decoded samples kept for sounds that are not playing; the least recently started go first.
+constexpr std::size_t keptSampleBytes = std::size_t{4} << 20;
 // About 23 ms of latency: short enough that a tap's click feels immediate.
 constexpr int chunkFrames = 1024;
 
@@ -34,8 +40,67 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// SDL_mixer and the decoders it pulls in (dozens of libraries) are loaded when the sound device
+// opens, after the first frame, rather than when the program starts.
+struct MixerLibrary {
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_GroupAvailable) GroupAvailable = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_GetChunk) GetChunk = nullptr;
+    decltype(&::Mix_MasterVolume) MasterVolume = nullptr;
+};
+
+// The library, or none (with the reason) when it cannot be loaded.
+const MixerLibrary* mixerLibrary(std::string& problem) {
+    static std::string failure;
+    static const MixerLibrary* library = []() -> const MixerLibrary* {
+        void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* error = dlerror();
+            failure = error ? error : "cannot load libSDL2_mixer-2.0.so.0";
+            return nullptr;
+        }
+        static MixerLibrary loaded;
+        bool complete = true;
+        auto find = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            if (!function) {
+                complete = false;
+                failure = fmt::format("libSDL2_mixer has no {}", name);
+            }
+        };
+        find(loaded.OpenAudio, "Mix_OpenAudio");
+        find(loaded.CloseAudio, "Mix_CloseAudio");
+        find(loaded.AllocateChannels, "Mix_AllocateChannels");
+        find(loaded.LoadWAV_RW, "Mix_LoadWAV_RW");
+        find(loaded.FreeChunk, "Mix_FreeChunk");
+        find(loaded.GroupAvailable, "Mix_GroupAvailable");
+        find(loaded.Volume, "Mix_Volume");
+        find(loaded.PlayChannelTimed, "Mix_PlayChannelTimed");
+        find(loaded.HaltChannel, "Mix_HaltChannel");
+        find(loaded.Playing, "Mix_Playing");
+        find(loaded.GetChunk, "Mix_GetChunk");
+        find(loaded.MasterVolume, "Mix_MasterVolume");
+        return complete ? &loaded : nullptr;
+    }();
+    problem = failure;
+    return library;
+}
+
+const MixerLibrary& mix() {
+    std::string unused;
+    return *mixerLibrary(unused);
+}
+
 struct ChunkDeleter {
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+    void operator()(Mix_Chunk* chunk) const { mix().FreeChunk(chunk); }
 };
 
 // Opens SDL's audio subsystem and the mixer on the driver SDL picks; on failure leaves both closed
@@ -43,8 +108,8 @@ struct ChunkDeleter {
 std::optional<std::string> openOutput() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return std::string(SDL_GetError());
-    if (Mix_OpenAudio(outputFrequency, MIX_DEFAULT_FORMAT, outputChannels, chunkFrames) != 0) {
-        std::string reason = Mix_GetError();
+    if (mix().OpenAudio(outputFrequency, MIX_DEFAULT_FORMAT, outputChannels, chunkFrames) != 0) {
+        std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return reason;
     }
@@ -94,9 +159,43 @@ struct MixerAudioDevice::State {
     std::array<std::uint64_t, channelCount> serials{};
     // Loaded samples by file; a file that failed to load is kept as null, so it warns once.
     std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks;
+    // Files in the order their sounds last started, the most recent first.
+    std::list<std::string> recent;
+    std::size_t bytes = 0;
+
+    bool playing(const Mix_Chunk* chunk) const {
+        for (int channel = 0; channel < channelCount; ++channel)
+            if (mix().Playing(channel) && mix().GetChunk(channel) == chunk)
+                return true;
+        return false;
+    }
+
+    // Frees the samples of sounds not playing, least recently started first, until the kept
+    // samples fit their budget.
+    void trim() {
+        for (auto file = recent.end(); bytes > keptSampleBytes && file != recent.begin();) {
+            --file;
+            auto found = chunks.find(*file);
+            if (found == chunks.end() || !found->second || playing(found->second.get()))
+                continue;
+            bytes -= found->second->alen;
+            chunks.erase(found);
+            file = recent.erase(file);
+        }
+    }
+
+    void touch(const std::string& file) {
+        recent.remove(file);
+        recent.push_front(file);
+    }
 };
 
 std::unique_ptr<AudioDevice> MixerAudioDevice::open() {
+    std::string problem;
+    if (!mixerLibrary(problem)) {
+        Log::warning(fmt::format("audio: no mixer ({}); running silent", problem));
+        return std::make_unique<SilentAudioDevice>();
+    }
     const char* asked = std::getenv("SDL_AUDIODRIVER");
     std::optional<std::string> reason;
     if (asked && *asked) {
@@ -117,7 +216,7 @@ std::unique_ptr<AudioDevice> MixerAudioDevice::open() {
             return std::make_unique<SilentAudioDevice>();
         }
     }
-    Mix_AllocateChannels(channelCount);
+    mix().AllocateChannels(channelCount);
     Log::info(fmt::format("audio: opened {} Hz, {} channels on the \"{}\" driver", outputFrequency,
                           channelCount, currentDriver()));
     return std::unique_ptr<AudioDevice>(new MixerAudioDevice(std::make_unique<State>()));
@@ -126,9 +225,9 @@ std::unique_ptr<AudioDevice> MixerAudioDevice::open() {
 MixerAudioDevice::MixerAudioDevice(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 MixerAudioDevice::~MixerAudioDevice() {
-    Mix_HaltChannel(-1);
+    mix().HaltChannel(-1);
     state_->chunks.clear();
-    Mix_CloseAudio();
+    mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -136,26 +235,30 @@ Voice MixerAudioDevice::start(const AudioClip& clip, Playback playback, float vo
     const std::string file = clip.path.string();
     auto found = state_->chunks.find(file);
     if (found == state_->chunks.end()) {
-        std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk(Mix_LoadWAV(file.c_str()));
+        std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk(mix().LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1));
         if (!chunk)
-            Log::warning(fmt::format("audio: cannot load {} ({})", file, Mix_GetError()));
+            Log::warning(fmt::format("audio: cannot load {} ({})", file, SDL_GetError()));
+        else
+            state_->bytes += chunk->alen;
         found = state_->chunks.emplace(file, std::move(chunk)).first;
     }
     if (!found->second)
         return {};
+    state_->touch(file);
     // The channel's volume is set before the sound starts, so no sample plays at the previous one.
-    const int channel = Mix_GroupAvailable(-1);
+    const int channel = mix().GroupAvailable(-1);
     if (channel < 0 || channel >= channelCount) {
         Log::warning(fmt::format("audio: every channel is busy; \"{}\" dropped", clip.name));
         return {};
     }
-    Mix_Volume(channel, mixerVolume(volume));
-    if (Mix_PlayChannel(channel, found->second.get(), playback == Playback::Looping ? -1 : 0) < 0) {
-        Log::warning(fmt::format("audio: cannot play \"{}\" ({})", clip.name, Mix_GetError()));
+    mix().Volume(channel, mixerVolume(volume));
+    if (mix().PlayChannelTimed(channel, found->second.get(), playback == Playback::Looping ? -1 : 0, -1) < 0) {
+        Log::warning(fmt::format("audio: cannot play \"{}\" ({})", clip.name, SDL_GetError()));
         return {};
     }
     const Voice voice{channel, nextSerial()};
     state_->serials[static_cast<std::size_t>(channel)] = voice.serial;
+    state_->trim();
     return voice;
 }
 
@@ -166,24 +269,24 @@ bool MixerAudioDevice::owns(Voice voice) const {
 
 void MixerAudioDevice::stop(Voice voice) {
     if (owns(voice))
-        Mix_HaltChannel(voice.channel);
+        mix().HaltChannel(voice.channel);
 }
 
 void MixerAudioDevice::stopAll() {
-    Mix_HaltChannel(-1);
+    mix().HaltChannel(-1);
 }
 
 bool MixerAudioDevice::isPlaying(Voice voice) const {
-    return owns(voice) && Mix_Playing(voice.channel) != 0;
+    return owns(voice) && mix().Playing(voice.channel) != 0;
 }
 
 void MixerAudioDevice::setVolume(Voice voice, float volume) {
     if (owns(voice))
-        Mix_Volume(voice.channel, mixerVolume(volume));
+        mix().Volume(voice.channel, mixerVolume(volume));
 }
 
 void MixerAudioDevice::setMasterVolume(float volume) {
-    Mix_MasterVolume(mixerVolume(volume));
+    mix().MasterVolume(mixerVolume(volume));
 }
 
 std::string MixerAudioDevice::description() const {

@@ -6,8 +6,10 @@
 
 namespace engine {
 
-// Plays through SDL_mixer: 44100 Hz stereo, `channelCount` channels, each clip's samples loaded on
-// its first play and kept. Only one may be open at a time (SDL_mixer's output is process-wide).
+// Plays through SDL_mixer: 44100 Hz mono (the game's sounds are mono), `channelCount` channels,
+// each clip's samples loaded on its first play and kept while they fit a few megabytes (the least
+// recently started sound that is not playing goes first). Only one may be open at a time
+// (SDL_mixer's output is process-wide).
 class MixerAudioDevice : public AudioDevice {
 public:
     // Opens the sound output: on the driver SDL_AUDIODRIVER names, else on the first sound server

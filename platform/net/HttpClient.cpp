@@ -1,12 +1,12 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/net/CurlLibrary.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdint>
-#include <curl/curl.h>
 #include <deque>
 #include <fmt/format.h>
 #include <map>
@@ -17,6 +17,17 @@
 namespace engine {
 
 namespace {
+
+// libcurl, loaded by the first request or URL check; the client refuses requests without it.
+const CurlLibrary* curlLibrary() {
+    std::string problem;
+    return CurlLibrary::load(problem);
+}
+
+const CurlLibrary& curl() {
+    return *curlLibrary();
+}
+
 
 constexpr long kMaxRedirects = 3;
 // How long the worker sleeps between checks when nothing wakes it (new requests, cancellations
@@ -92,19 +103,12 @@ std::string describeFailure(CURLcode code, const char* detail, bool oversized, s
         phrase = "empty answer from the server";
         break;
     default:
-        phrase = curl_easy_strerror(code);
+        phrase = curl().easy_strerror(code);
         break;
     }
     if (detail == nullptr || *detail == '\0')
         return std::string(phrase);
     return fmt::format("{} ({})", phrase, trim(detail));
-}
-
-// Makes sure libcurl's process-wide state exists before the first handle; it is never torn down,
-// as other parts of the process may still hold handles at exit.
-void initialiseCurlOnce() {
-    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)result;
 }
 
 } // namespace
@@ -131,17 +135,17 @@ struct HttpClient::Request {
 // held while a completion is handed over, so that a cancellation can wait for that moment to pass.
 class HttpClient::Worker {
 public:
-    Worker() : multi_(curl_multi_init()) {}
+    Worker() : multi_(curl().multi_init()) {}
 
     ~Worker() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        curl_multi_wakeup(multi_);
+        curl().multi_wakeup(multi_);
         if (thread_.joinable())
             thread_.join();
-        curl_multi_cleanup(multi_);
+        curl().multi_cleanup(multi_);
     }
 
     RequestId submit(std::shared_ptr<Request> request) {
@@ -155,7 +159,7 @@ public:
             if (!thread_.joinable() && !stopping_)
                 thread_ = std::thread([this] { run(); });
         }
-        curl_multi_wakeup(multi_);
+        curl().multi_wakeup(multi_);
         return id;
     }
 
@@ -178,7 +182,7 @@ public:
         for (const auto& request : hit)
             request->cancelled = true;
         if (!hit.empty())
-            curl_multi_wakeup(multi_);
+            curl().multi_wakeup(multi_);
         // A completion being handed over (or running on the worker) right now finishes first.
         if (!onWorker)
             std::lock_guard wait(deliveryMutex_);
@@ -212,16 +216,16 @@ private:
             });
 
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            curl().multi_perform(multi_, &running);
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* message = curl().multi_info_read(multi_, &left)) {
                 if (message->msg == CURLMSG_DONE) {
                     CURL* easy = message->easy_handle;
                     const CURLcode result = message->data.result;
                     finishTransfer(easy, result);
                 }
             }
-            curl_multi_poll(multi_, nullptr, 0,
+            curl().multi_poll(multi_, nullptr, 0,
                             transfers_.empty() ? kIdlePollMilliseconds : kBusyPollMilliseconds, nullptr);
         }
         for (auto& [easy, request] : transfers_)
@@ -261,7 +265,7 @@ private:
     }
 
     void startTransfer(const std::shared_ptr<Request>& request) {
-        CURL* easy = curl_easy_init();
+        CURL* easy = curl().easy_init();
         if (easy == nullptr) {
             request->response.error = "could not start the transfer";
             deliver(request);
@@ -269,37 +273,37 @@ private:
         }
         Request& r = *request;
         r.easy = easy;
-        curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+        curl().easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+        curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
+        curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+        curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl().easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+        curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(r.options.connectTimeout.count()));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.options.totalTimeout.count()));
-        curl_easy_setopt(
+        curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.options.totalTimeout.count()));
+        curl().easy_setopt(
             easy, CURLOPT_MAXFILESIZE_LARGE,
             static_cast<curl_off_t>(std::min<std::size_t>(r.options.maxResponseBytes, INT64_MAX)));
         // Decoded bytes count against the cap, so a compressed answer cannot expand past it.
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "bingo/" BINGO_VERSION);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &r);
+        curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl().easy_setopt(easy, CURLOPT_USERAGENT, "bingo/" BINGO_VERSION);
+        curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);
+        curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
+        curl().easy_setopt(easy, CURLOPT_WRITEDATA, &r);
+        curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
+        curl().easy_setopt(easy, CURLOPT_HEADERDATA, &r);
         for (const auto& [name, value] : r.options.headers)
-            r.headerList = curl_slist_append(r.headerList, fmt::format("{}: {}", name, value).c_str());
+            r.headerList = curl().slist_append(r.headerList, fmt::format("{}: {}", name, value).c_str());
         if (r.postBody) {
-            r.headerList = curl_slist_append(r.headerList, "Content-Type: application/json");
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.postBody->data());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.postBody->size()));
+            r.headerList = curl().slist_append(r.headerList, "Content-Type: application/json");
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDS, r.postBody->data());
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.postBody->size()));
         }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.headerList);
-        curl_multi_add_handle(multi_, easy);
+        curl().easy_setopt(easy, CURLOPT_HTTPHEADER, r.headerList);
+        curl().multi_add_handle(multi_, easy);
         transfers_[easy] = request;
     }
 
@@ -310,7 +314,7 @@ private:
         std::shared_ptr<Request> request = std::move(found->second);
         transfers_.erase(found);
         HttpResponse& response = request->response;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+        curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
         if (result == CURLE_OK) {
             response.ok = response.status > 0 && response.status < 400;
             if (!response.ok)
@@ -326,11 +330,11 @@ private:
 
     void releaseTransfer(Request& request) {
         if (request.easy != nullptr) {
-            curl_multi_remove_handle(multi_, request.easy);
-            curl_easy_cleanup(request.easy);
+            curl().multi_remove_handle(multi_, request.easy);
+            curl().easy_cleanup(request.easy);
             request.easy = nullptr;
         }
-        curl_slist_free_all(request.headerList);
+        curl().slist_free_all(request.headerList);
         request.headerList = nullptr;
     }
 
@@ -370,10 +374,8 @@ HttpClient::HttpClient() = default;
 
 HttpClient::Worker& HttpClient::worker() {
     std::lock_guard lock(workerMutex_);
-    if (!worker_) {
-        initialiseCurlOnce();
+    if (!worker_)
         worker_ = std::make_unique<Worker>();
-    }
     return *worker_;
 }
 
@@ -413,23 +415,25 @@ std::optional<std::string> HttpClient::urlProblem(std::string_view url) {
         return "bad URL: no address is set";
     if (url.find('\0') != std::string_view::npos)
         return "bad URL: it holds a NUL character";
-    initialiseCurlOnce();
-    CURLU* handle = curl_url();
+    std::string missing;
+    if (!CurlLibrary::load(missing))
+        return fmt::format("no HTTP library: {}", missing);
+    CURLU* handle = curl().url();
     std::optional<std::string> problem;
     const std::string text(url);
-    if (CURLUcode code = curl_url_set(handle, CURLUPART_URL, text.c_str(), 0); code != CURLUE_OK) {
-        problem = fmt::format("bad URL: {}", curl_url_strerror(code));
+    if (CURLUcode code = curl().url_set(handle, CURLUPART_URL, text.c_str(), 0); code != CURLUE_OK) {
+        problem = fmt::format("bad URL: {}", curl().url_strerror(code));
     } else {
         char* scheme = nullptr;
-        curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0);
+        curl().url_get(handle, CURLUPART_SCHEME, &scheme, 0);
         const std::string name = lowerCase(scheme != nullptr ? scheme : "");
-        curl_free(scheme);
+        curl().free(scheme);
         if (name != "http" && name != "https")
             problem = fmt::format("unsupported URL scheme '{}' (only http and https)", name);
-        else if (name == "https" && (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_SSL) == 0)
+        else if (name == "https" && (curl().version_info(CURLVERSION_NOW)->features & CURL_VERSION_SSL) == 0)
             problem = "https is not supported by this build of libcurl";
     }
-    curl_url_cleanup(handle);
+    curl().url_cleanup(handle);
     return problem;
 }
 
@@ -456,6 +460,14 @@ HttpClient::RequestId HttpClient::submit(std::string url, std::optional<std::str
     request->postBody = std::move(postBody);
     request->options = std::move(options);
     request->completion = std::move(completion);
+    if (!curlLibrary()) {
+        // No libcurl, so no worker: the refusal is handed over the way a completion would be.
+        HttpResponse refused;
+        refused.error = request->refusal;
+        if (request->options.deliver)
+            request->options.deliver([done = std::move(request->completion), refused]() { done(refused); });
+        return 0;
+    }
     return worker().submit(std::move(request));
 }
 

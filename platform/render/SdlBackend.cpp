@@ -432,7 +432,10 @@ bool SdlBackend::savePng(const std::filesystem::path& path) {
         return false;
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), area_.width, area_.height, 32,
                                                             area_.width * 4, SDL_PIXELFORMAT_RGBA32);
-    bool saved = image && IMG_SavePNG(image, path.string().c_str()) == 0;
+    // A .bmp file is written uncompressed: quick enough for a benchmark's first frame.
+    bool bitmap = path.extension() == ".bmp";
+    bool saved = image && (bitmap ? SDL_SaveBMP(image, path.string().c_str())
+                                  : IMG_SavePNG(image, path.string().c_str())) == 0;
     if (!saved)
         engine::Log::warning(fmt::format("SdlBackend: cannot save {}: {}", path.string(), IMG_GetError()));
     SDL_FreeSurface(image);

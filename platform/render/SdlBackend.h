@@ -84,6 +84,7 @@ public:
     // What the player sees of the frame drawn since `beginFrame`: read it before `present` (a
     // window's back buffer is undefined once presented). RGBA, rows top to bottom.
     std::vector<std::uint8_t> readPixels();
+    // A PNG, or an uncompressed bitmap when the file name ends in ".bmp".
     bool savePng(const std::filesystem::path& path);
 
     // A short rumble of the game controller, if one is connected.

@@ -5,6 +5,8 @@
 #include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 #include <fmt/format.h>
 #include <numbers>
 
@@ -84,7 +86,60 @@ int alignedStart(float boxStart, float boxLength, int length, float fraction) {
     return roundToInt(boxStart + (boxLength - static_cast<float>(length)) * fraction);
 }
 
+struct RasterCache {
+    std::filesystem::path folder = std::filesystem::path(BINGO_GENERATED_ASSET_DIR) / "rasters";
+    bool write = [] {
+        const char* value = std::getenv("BINGO_WRITE_RASTER_CACHE");
+        return value && std::string_view(value) == "1";
+    }();
+};
+
+RasterCache& rasterCache() {
+    static RasterCache cache;
+    return cache;
+}
+
+std::filesystem::path rasterFile(const Sprite& sprite, int width, int height) {
+    // The name carries a digest of the SVG's whole path: two folders may hold the same name.
+    auto digest = static_cast<std::uint32_t>(std::hash<std::string>{}(sprite.path));
+    return rasterCache().folder / fmt::format("{}-{:08x}@{}x{}.bmp", std::filesystem::path(sprite.path).stem().string(),
+                                              digest, width, height);
+}
+
 } // namespace
+
+void SdlPainter::setRasterCache(std::filesystem::path folder, bool write) {
+    rasterCache() = RasterCache{std::move(folder), write};
+}
+
+SDL_Surface* SdlPainter::cachedRaster(const Sprite& sprite, int width, int height) const {
+    if (rasterCache().folder.empty())
+        return nullptr;
+    std::filesystem::path file = rasterFile(sprite, width, height);
+    std::error_code error;
+    auto rasterTime = std::filesystem::last_write_time(file, error);
+    if (error)
+        return nullptr;
+    auto sourceTime = std::filesystem::last_write_time(sprite.path, error);
+    if (error || rasterTime < sourceTime)
+        return nullptr; // the SVG changed since
+    SDL_Surface* surface = SDL_LoadBMP(file.string().c_str());
+    if (surface && (surface->w != width || surface->h != height)) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+void SdlPainter::storeRaster(const Sprite& sprite, SDL_Surface* surface) const {
+    if (!rasterCache().write || rasterCache().folder.empty())
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(rasterCache().folder, error);
+    std::filesystem::path file = rasterFile(sprite, surface->w, surface->h);
+    if (SDL_SaveBMP(surface, file.string().c_str()) != 0)
+        engine::Log::warning(fmt::format("SdlPainter: cannot write {}: {}", file.string(), SDL_GetError()));
+}
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, CacheLimits limits) : renderer_(renderer), limits_(limits) {}
 
@@ -275,6 +330,9 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
         if (const CachedTexture* cached = lookup(key))
             return cached;
     }
+    if (!moving)
+        if (SDL_Surface* ready = cachedRaster(sprite, targetWidth, targetHeight))
+            return insert(key, ready);
     float width = natural.x * scale;
     float height = natural.y * scale;
     float fit = std::min(1.0f, static_cast<float>(maxRasterSide) / std::max(width, height));
@@ -305,6 +363,8 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
             SDL_FreeSurface(exact);
         }
     }
+    if (!moving)
+        storeRaster(sprite, surface);
     return insert(key, surface);
 }
 

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <cstddef>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <memory>
@@ -39,6 +40,13 @@ public:
 
     // SVG sprites are never rasterised larger than this on a side.
     static constexpr int maxRasterSide = 2048;
+
+    // A folder of SVGs rasterised ahead of time ("ball_b@80x80.bmp"), read instead of rasterising
+    // when one is there for the size asked and is newer than its SVG. With `write`, every SVG this
+    // painter rasterises at an exact size is written there (the build fills it so that the first
+    // frame of each screen reads pictures instead of rasterising them). By default the build's
+    // generated rasters folder, read only; BINGO_WRITE_RASTER_CACHE=1 in the environment writes.
+    static void setRasterCache(std::filesystem::path folder, bool write);
 
     explicit SdlPainter(SDL_Renderer* renderer, CacheLimits limits);
     explicit SdlPainter(SDL_Renderer* renderer) : SdlPainter(renderer, CacheLimits{}) {}
@@ -111,6 +119,9 @@ private:
 
     const CachedTexture* spriteTexture(const Sprite& sprite, PixelRect area);
     const CachedTexture* svgTexture(const Sprite& sprite, PixelRect area);
+    // The exact-size raster from the raster cache, or none.
+    SDL_Surface* cachedRaster(const Sprite& sprite, int width, int height) const;
+    void storeRaster(const Sprite& sprite, SDL_Surface* surface) const;
     const CachedTexture* imageFileTexture(const Sprite& sprite);
     const CachedTexture* pictureTexture(const Picture& picture);
     const CachedTexture* textTexture(const std::string& text, const TextStyle& style, int pixelSize,
