@@ -4,8 +4,9 @@
 //   - exec to the first frame drawn headless (`--scene 2`), and to the first frame presented in a
 //     window;
 //   - the peak resident memory of a whole game, headless and in a window.
-// The game is the real `bingo` program, driven through its automation commands on a pipe; the
-// floors are this program run with --floor. Without a display, windows open on an Xvfb started
+// The game is the real `bingo` program, driven through its automation commands on a pipe, each
+// configuration in a data folder a first unmeasured run has set up; the floors are this program
+// run with --floor. Without a display, windows open on an Xvfb started
 // for the run; without Xvfb the window figures are left out.
 
 #include "bench/FloorScene.h"
@@ -20,9 +21,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -124,8 +127,8 @@ public:
         const char* rest = std::strrchr(text, ')');
         unsigned long user = 0;
         unsigned long system = 0;
-        if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
-                                 &system) != 2)
+        if (!rest ||
+            std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
             return 0;
         return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
@@ -169,8 +172,14 @@ std::string freshDataDir() {
     return folder.string();
 }
 
+// The program with these arguments, in a data folder of its own that a first, unmeasured run
+// (see `main`) has set up: the figures are those of a player's usual start, not of the very first.
 std::vector<std::string> game(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {gameProgram, "--data-dir", freshDataDir()});
+    static std::map<std::vector<std::string>, std::string> folders;
+    auto [folder, made] = folders.try_emplace(arguments, std::string());
+    if (made)
+        folder->second = freshDataDir();
+    arguments.insert(arguments.begin(), {gameProgram, "--data-dir", folder->second});
     return arguments;
 }
 
@@ -278,7 +287,8 @@ public:
             if (std::filesystem::exists(socket))
                 continue;
             std::string name = fmt::format(":{}", number);
-            std::vector<std::string> arguments{"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+            std::vector<std::string> arguments{"Xvfb",         name,        "-screen", "0",
+                                               "1280x1024x24", "-nolisten", "tcp"};
             std::vector<char*> argv;
             for (auto& argument : arguments)
                 argv.push_back(argument.data());
@@ -350,29 +360,36 @@ int main(int argc, char** argv) {
     if (display.available()) {
         rows.push_back({"window CPU, menu, nothing moving", "under 2% of a core", "%",
                         [] { return windowCpuPercent(floorProgram("window-idle"), settleSeconds); },
-                        [] { return windowCpuPercent(game({"--scene", "1"}), settleSeconds); }});
+                        [] {
+                            return windowCpuPercent(game({"--scene", "1"}), settleSeconds);
+                        }});
         rows.push_back({"window CPU during a game", "near the floor redrawing", "%",
                         [] { return windowCpuPercent(floorProgram("window-redraw"), gameSettleSeconds); },
-                        [] { return windowCpuPercent(game({"--scene", "2"}), gameSettleSeconds); }});
+                        [] {
+                            return windowCpuPercent(game({"--scene", "2"}), gameSettleSeconds);
+                        }});
     }
-    rows.push_back(
-        {"exec to first frame drawn, headless", "at most 1.5x the floor", "ms",
-         [] { return millisecondsToLine(floorProgram("offscreen-first-frame"), {}, 1); },
-         [&] {
-             double value = millisecondsToLine(game({"--headless", "--scene", "2", "--script", "-"}),
+    rows.push_back({"exec to first frame drawn, headless", "at most 1.5x the floor", "ms",
+                    [] { return millisecondsToLine(floorProgram("offscreen-first-frame"), {}, 1); },
+                    [&] {
+                        double value =
+                            millisecondsToLine(game({"--headless", "--scene", "2", "--script", "-"}),
                                                {"frames 1", "screenshot " + frameFile}, 2);
-             std::filesystem::remove(frameFile);
-             return value;
-         }});
+                        std::filesystem::remove(frameFile);
+                        return value;
+                    }});
     if (display.available())
-        rows.push_back({"exec to first frame presented, window", "at most 1.5x the floor", "ms",
-                        [] { return millisecondsToLine(floorProgram("window-first-frame"), {}, 1); },
-                        [] { return millisecondsToLine(game({"--scene", "2", "--script", "-"}), {"frames 1"}, 1); }});
+        rows.push_back(
+            {"exec to first frame presented, window", "at most 1.5x the floor", "ms",
+             [] { return millisecondsToLine(floorProgram("window-first-frame"), {}, 1); },
+             [] {
+                 return millisecondsToLine(game({"--scene", "2", "--script", "-"}), {"frames 1"}, 1);
+             }});
     rows.push_back({"peak RSS, a whole game, headless", "at most 35 MB", "MB",
                     [] { return peakAfter(floorProgram("offscreen-frames"), {}, 1); },
                     [] {
-                        return peakAfter(game({"--headless", "--scene", "2", "--script", "-"}), wholeGameScript,
-                                         static_cast<int>(wholeGameScript.size()));
+                        return peakAfter(game({"--headless", "--scene", "2", "--script", "-"}),
+                                         wholeGameScript, static_cast<int>(wholeGameScript.size()));
                     }});
     if (display.available())
         rows.push_back({"peak RSS, a whole game, window", "at most 35 MB", "MB",
@@ -382,6 +399,15 @@ int main(int argc, char** argv) {
                                              wholeGameScript, static_cast<int>(wholeGameScript.size()));
                         }});
 
+    // `bench_app WORD` measures only the figures whose name holds WORD.
+    if (argc == 2)
+        std::erase_if(rows, [&](const Row& row) {
+            return std::string_view(row.figure).find(argv[1]) == std::string_view::npos;
+        });
+    for (Row& row : rows) {
+        row.floor();
+        row.game();
+    }
     for (int round = 0; round < rounds; ++round)
         for (Row& row : rows) {
             // Alternate which goes first, so that neither always runs on a warmer machine.
@@ -396,9 +422,10 @@ int main(int argc, char** argv) {
 
     std::printf("The game as a player runs it, %u cores, medians of %d rounds%s\n",
                 std::thread::hardware_concurrency(), rounds,
-                display.available() ? (display.started().empty() ? " (windows on $DISPLAY)"
-                                                                  : " (windows on an Xvfb started for the run)")
-                                    : " (no display and no Xvfb: window figures left out)");
+                display.available()
+                    ? (display.started().empty() ? " (windows on $DISPLAY)"
+                                                 : " (windows on an Xvfb started for the run)")
+                    : " (no display and no Xvfb: window figures left out)");
     std::printf("%-40s %-26s %12s %12s %7s\n", "figure", "goal", "bare SDL2", "game", "ratio");
     for (const Row& row : rows) {
         double floorValue = median(row.floorValues);

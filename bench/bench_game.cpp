@@ -63,7 +63,10 @@ double midGameFrameMilliseconds(Gametype mode) {
     auto start = Clock::now();
     for (int i = 0; i < frames; ++i)
         frame();
-    if (std::getenv("DBG_TEX")) { auto& p = dynamic_cast<render::SdlPainter&>(backend->painter()); std::printf("textures %zu bytes %zu\n", p.cachedTextureCount(), p.cachedTextureBytes()); }
+    if (std::getenv("DBG_TEX")) {
+        auto& p = dynamic_cast<render::SdlPainter&>(backend->painter());
+        std::printf("textures %zu bytes %zu\n", p.cachedTextureCount(), p.cachedTextureBytes());
+    }
     return millisecondsSince(start) / frames;
 }
 

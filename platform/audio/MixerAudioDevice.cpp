@@ -6,17 +6,17 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
-#include <dlfcn.h>
-#include <type_traits>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fmt/format.h>
 #include <list>
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -235,7 +235,8 @@ Voice MixerAudioDevice::start(const AudioClip& clip, Playback playback, float vo
     const std::string file = clip.path.string();
     auto found = state_->chunks.find(file);
     if (found == state_->chunks.end()) {
-        std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk(mix().LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1));
+        std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk(
+            mix().LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1));
         if (!chunk)
             Log::warning(fmt::format("audio: cannot load {} ({})", file, SDL_GetError()));
         else
@@ -252,7 +253,8 @@ Voice MixerAudioDevice::start(const AudioClip& clip, Playback playback, float vo
         return {};
     }
     mix().Volume(channel, mixerVolume(volume));
-    if (mix().PlayChannelTimed(channel, found->second.get(), playback == Playback::Looping ? -1 : 0, -1) < 0) {
+    if (mix().PlayChannelTimed(channel, found->second.get(), playback == Playback::Looping ? -1 : 0, -1) <
+        0) {
         Log::warning(fmt::format("audio: cannot play \"{}\" ({})", clip.name, SDL_GetError()));
         return {};
     }

@@ -3,7 +3,6 @@
 // The calls are made through the table below, never the type-checking macros of curl.h.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-
 #include <string>
 
 namespace engine {

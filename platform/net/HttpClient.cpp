@@ -28,7 +28,6 @@ const CurlLibrary& curl() {
     return *curlLibrary();
 }
 
-
 constexpr long kMaxRedirects = 3;
 // How long the worker sleeps between checks when nothing wakes it (new requests, cancellations
 // and shutdown do wake it).
@@ -226,7 +225,7 @@ private:
                 }
             }
             curl().multi_poll(multi_, nullptr, 0,
-                            transfers_.empty() ? kIdlePollMilliseconds : kBusyPollMilliseconds, nullptr);
+                              transfers_.empty() ? kIdlePollMilliseconds : kBusyPollMilliseconds, nullptr);
         }
         for (auto& [easy, request] : transfers_)
             releaseTransfer(*request);
@@ -282,7 +281,7 @@ private:
         curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(r.options.connectTimeout.count()));
+                           static_cast<long>(r.options.connectTimeout.count()));
         curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.options.totalTimeout.count()));
         curl().easy_setopt(
             easy, CURLOPT_MAXFILESIZE_LARGE,
@@ -300,7 +299,8 @@ private:
         if (r.postBody) {
             r.headerList = curl().slist_append(r.headerList, "Content-Type: application/json");
             curl().easy_setopt(easy, CURLOPT_POSTFIELDS, r.postBody->data());
-            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.postBody->size()));
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                               static_cast<curl_off_t>(r.postBody->size()));
         }
         curl().easy_setopt(easy, CURLOPT_HTTPHEADER, r.headerList);
         curl().multi_add_handle(multi_, easy);

@@ -427,13 +427,21 @@ std::vector<std::uint8_t> SdlBackend::readPixels() {
 }
 
 bool SdlBackend::savePng(const std::filesystem::path& path) {
+    bool bitmap = path.extension() == ".bmp";
+    if (bitmap && surface_ && area_ == ScreenArea{0, 0, surface_->w, surface_->h}) {
+        // Offscreen, the surface is the picture, in the byte order a bitmap file keeps.
+        painter_->finishFrame();
+        if (SDL_SaveBMP(surface_, path.string().c_str()) == 0)
+            return true;
+        engine::Log::warning(fmt::format("SdlBackend: cannot save {}: {}", path.string(), SDL_GetError()));
+        return false;
+    }
     std::vector<std::uint8_t> pixels = readPixels();
     if (pixels.empty())
         return false;
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), area_.width, area_.height, 32,
                                                             area_.width * 4, SDL_PIXELFORMAT_RGBA32);
     // A .bmp file is written uncompressed: quick enough for a benchmark's first frame.
-    bool bitmap = path.extension() == ".bmp";
     bool saved = image && (bitmap ? SDL_SaveBMP(image, path.string().c_str())
                                   : IMG_SavePNG(image, path.string().c_str())) == 0;
     if (!saved)

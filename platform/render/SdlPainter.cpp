@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <string_view>
 #include <fmt/format.h>
+#include <fstream>
+#include <iterator>
 #include <numbers>
+#include <string_view>
 
 namespace render {
 
@@ -102,8 +104,9 @@ RasterCache& rasterCache() {
 std::filesystem::path rasterFile(const Sprite& sprite, int width, int height) {
     // The name carries a digest of the SVG's whole path: two folders may hold the same name.
     auto digest = static_cast<std::uint32_t>(std::hash<std::string>{}(sprite.path));
-    return rasterCache().folder / fmt::format("{}-{:08x}@{}x{}.bmp", std::filesystem::path(sprite.path).stem().string(),
-                                              digest, width, height);
+    return rasterCache().folder / fmt::format("{}-{:08x}@{}x{}.bmp",
+                                              std::filesystem::path(sprite.path).stem().string(), digest,
+                                              width, height);
 }
 
 } // namespace
@@ -417,7 +420,17 @@ TTF_Font* SdlPainter::font(int pixelSize, bool bold, int outline) {
     std::string failureKey = fmt::format("font:{}", path);
     if (failed_.contains(failureKey))
         return nullptr;
-    TTF_Font* opened = TTF_OpenFont(path, pixelSize);
+    // The file is read once and each size opens from memory: FreeType reads a face in many small
+    // pieces, each a seek and a read of the file otherwise.
+    std::vector<char>& bytes = fontFiles_[path];
+    if (bytes.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    SDL_RWops* memory = bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)
+                            ? nullptr
+                            : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* opened = memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
     if (!opened) {
         fail(failureKey, fmt::format("SdlPainter: cannot open the font {}: {}", path, TTF_GetError()));
         return nullptr;

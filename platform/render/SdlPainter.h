@@ -142,6 +142,8 @@ private:
     std::list<std::string> recentTextures_; // most recently drawn first
     std::size_t cachedBytes_ = 0;
     std::unordered_set<std::string> failed_;
+    // Font files by path, held for the fonts opened from them (so declared before `fonts_`).
+    std::map<std::string, std::vector<char>> fontFiles_;
     std::map<FontKey, CachedFont> fonts_;
     std::list<FontKey> recentFonts_;
     std::vector<SDL_Rect> clips_; // each the intersection of those below it

@@ -31,9 +31,21 @@ LibraryState& state() {
     return instance;
 }
 
-std::string readFile(const std::filesystem::path& path) {
+// The start of a file, up to the end of its SVG root tag (or the whole of any other file): the
+// size is all that is read at load time, and the art below the root tag may be large.
+std::string readHead(const std::filesystem::path& path, bool svg) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string contents;
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        contents.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (!svg)
+            continue;
+        std::size_t root = contents.find("<svg");
+        if (root != std::string::npos && contents.find('>', root) != std::string::npos)
+            break;
+    }
+    return contents;
 }
 
 std::optional<float> parseNumber(std::string_view text) {
@@ -144,8 +156,8 @@ std::optional<engine::Vec2> pngSize(const std::string& contents) {
 }
 
 SpriteRef load(const std::filesystem::path& path, std::string_view name) {
-    std::string contents = readFile(path);
     bool svg = path.extension() == ".svg";
+    std::string contents = readHead(path, svg);
     std::optional<engine::Vec2> size = svg ? svgSize(contents) : pngSize(contents);
     if (!size) {
         engine::Log::warning(fmt::format("Sprite '{}': cannot read the size of {}", name, path.string()));

@@ -300,6 +300,7 @@ bool SettingsStore::open(const std::filesystem::path& file) {
 
 void SettingsStore::close() {
     database_.reset();
+    unflushed_ = false;
     values_.clear();
     warnedInMemory_ = false;
 }
@@ -327,11 +328,18 @@ std::string SettingsStore::getString(std::string_view key, std::string fallback)
 }
 
 void SettingsStore::setInt(std::string_view key, int value) {
+    if (const auto found = values_.find(key); found != values_.end() && found->second == Value{value})
+        return;
     values_.insert_or_assign(std::string(key), Value{value});
     persist(key, [&](Database& database) { return database.writeInt(key, value); });
 }
 
 void SettingsStore::setString(std::string_view key, std::string_view value) {
+    if (const auto found = values_.find(key); found != values_.end()) {
+        const std::string* held = std::get_if<std::string>(&found->second);
+        if (held && *held == value)
+            return;
+    }
     values_.insert_or_assign(std::string(key), Value{std::string(value)});
     persist(key, [&](Database& database) { return database.writeString(key, value); });
 }
@@ -346,6 +354,9 @@ void SettingsStore::deleteKey(std::string_view key) {
 }
 
 void SettingsStore::flush() {
+    if (!unflushed_)
+        return;
+    unflushed_ = false;
     if (database_ && !database_->checkpoint()) {
         Log::warning(fmt::format("Could not synchronise the settings file: {}", database_->lastError()));
     }
@@ -360,6 +371,7 @@ void SettingsStore::persist(std::string_view key, const std::function<bool(Datab
         }
         return;
     }
+    unflushed_ = true;
     if (!write(*database_)) {
         Log::error(fmt::format("Could not save the setting '{}': {}", key, database_->lastError()));
     }
