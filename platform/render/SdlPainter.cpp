@@ -166,6 +166,34 @@ void SdlPainter::beginFrame(std::optional<engine::Color> clearTo) {
     evictBeyondLimits();
 }
 
+void SdlPainter::replay(SDL_Renderer* renderer, const std::vector<RecordedCall>& calls) {
+    for (const RecordedCall& call : calls) {
+        switch (call.kind) {
+        case RecordedCall::Kind::Clip:
+            SDL_RenderSetClipRect(renderer, call.target.w > 0 ? &call.target : nullptr);
+            break;
+        case RecordedCall::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(renderer, call.blend);
+            SDL_SetRenderDrawColor(renderer, call.color.r, call.color.g, call.color.b, call.color.a);
+            SDL_RenderFillRect(renderer, &call.target);
+            break;
+        case RecordedCall::Kind::Copy:
+            SDL_SetTextureBlendMode(call.texture, call.blend);
+            SDL_SetTextureColorMod(call.texture, call.color.r, call.color.g, call.color.b);
+            SDL_SetTextureAlphaMod(call.texture, call.color.a);
+            SDL_RenderCopy(renderer, call.texture, &call.source, &call.target);
+            break;
+        case RecordedCall::Kind::Geometry:
+            SDL_SetTextureBlendMode(call.texture, call.blend);
+            SDL_SetTextureColorMod(call.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(call.texture, 255);
+            SDL_RenderGeometry(renderer, call.texture, call.vertices.data(), static_cast<int>(call.vertices.size()),
+                               call.indices.data(), static_cast<int>(call.indices.size()));
+            break;
+        }
+    }
+}
+
 void SdlPainter::finishFrame() {
     clearUnlessCovered(nullptr);
 }
@@ -185,6 +213,12 @@ void SdlPainter::clearUnlessCovered(const SDL_Rect* cover) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
         SDL_RenderFillRect(renderer_, nullptr);
+        if (recorded_) {
+            recorded_->push_back({RecordedCall::Kind::Clip, nullptr, {}, {}, {}, SDL_BLENDMODE_NONE, {}, {}});
+            recorded_->push_back({RecordedCall::Kind::Fill, nullptr, {}, {0, 0, viewport_.w, viewport_.h}, sdl, SDL_BLENDMODE_NONE, {}, {}});
+            if (clipped)
+                recorded_->push_back({RecordedCall::Kind::Clip, nullptr, {}, clip, {}, SDL_BLENDMODE_NONE, {}, {}});
+        }
         if (clipped)
             SDL_RenderSetClipRect(renderer_, &clip);
     }
@@ -480,6 +514,9 @@ void SdlPainter::applyClip() {
         SDL_RenderSetClipRect(renderer_, nullptr);
     else if (!clippedAway())
         SDL_RenderSetClipRect(renderer_, &clips_.back());
+    if (recorded_ && (clips_.empty() || !clippedAway()))
+        recorded_->push_back({RecordedCall::Kind::Clip, nullptr, {}, clips_.empty() ? SDL_Rect{} : clips_.back(), {},
+                              SDL_BLENDMODE_NONE, {}, {}});
 }
 
 void SdlPainter::pushClip(PixelRect area) {
@@ -505,6 +542,8 @@ void SdlPainter::clear(engine::Color color) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
     SDL_RenderFillRect(renderer_, nullptr);
+    if (recorded_)
+        recorded_->push_back({RecordedCall::Kind::Fill, nullptr, {}, {0, 0, viewport_.w, viewport_.h}, sdl, SDL_BLENDMODE_NONE, {}, {}});
 }
 
 void SdlPainter::fillRect(PixelRect area, engine::Color color) {
@@ -515,9 +554,12 @@ void SdlPainter::fillRect(PixelRect area, engine::Color color) {
     if (clippedAway() || target.w == 0 || target.h == 0 || sdl.a == 0)
         return;
     clearUnlessCovered(nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, sdl.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_BlendMode blend = sdl.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
     SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
     SDL_RenderFillRect(renderer_, &target);
+    if (recorded_)
+        recorded_->push_back({RecordedCall::Kind::Fill, nullptr, {}, target, sdl, blend, {}, {}});
 }
 
 void SdlPainter::copy(const CachedTexture& texture, engine::Rect uv, PixelRect area, engine::Color tint) {
@@ -535,6 +577,9 @@ void SdlPainter::copy(const CachedTexture& texture, engine::Rect uv, PixelRect a
     SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(sdlTexture, color.a);
     SDL_RenderCopy(renderer_, sdlTexture, &source, &target);
+    if (recorded_)
+        recorded_->push_back({RecordedCall::Kind::Copy, sdlTexture, source, target, color,
+                              opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, {}, {}});
 }
 
 void SdlPainter::drawSprite(const Sprite& sprite, PixelRect area, engine::Color tint, const Fill& fill) {
@@ -629,6 +674,9 @@ void SdlPainter::drawRadial(const CachedTexture& texture, PixelRect area, engine
     SDL_SetTextureAlphaMod(texture.texture.get(), 255);
     SDL_RenderGeometry(renderer_, texture.texture.get(), vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
+    if (recorded_)
+        recorded_->push_back({RecordedCall::Kind::Geometry, texture.texture.get(), {}, {}, {}, SDL_BLENDMODE_BLEND,
+                              vertices, indices});
 }
 
 void SdlPainter::drawText(const std::string& text, PixelRect box, const TextStyle& style) {

@@ -64,6 +64,25 @@ public:
     // textures.
     void dropTextures();
 
+    // One SDL call of a frame as drawn, for replaying the frame with SDL alone (a benchmark's
+    // floor). The textures are the painter's own: valid while they stay cached.
+    struct RecordedCall {
+        enum class Kind { Fill, Copy, Geometry, Clip };
+        Kind kind = Kind::Fill;
+        SDL_Texture* texture = nullptr;
+        SDL_Rect source{};
+        SDL_Rect target{}; // for a clip, the clip rectangle (an empty one: no clip)
+        SDL_Color color{};
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    // Appends every SDL call the painter makes to `calls` from now on (none: stops).
+    void recordCalls(std::vector<RecordedCall>* calls) { recorded_ = calls; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    // Makes the calls again, with SDL only.
+    static void replay(SDL_Renderer* renderer, const std::vector<RecordedCall>& calls);
+
     std::size_t cachedTextureCount() const { return textures_.size(); }
     std::size_t cachedTextureBytes() const { return cachedBytes_; }
 
@@ -150,6 +169,7 @@ private:
     std::unordered_map<std::string, SvgSizes> svgSizes_;
     std::uint64_t frame_ = 0;
     std::optional<engine::Color> pendingClear_;
+    std::vector<RecordedCall>* recorded_ = nullptr;
     SDL_Rect viewport_{};
 };
 
