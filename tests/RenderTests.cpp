@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/ImageHeader.h"
+#include "platform/render/FrameFingerprint.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/render/SdlPainter.h"
@@ -197,6 +198,49 @@ TEST_F(RenderTest, RectMaskClipsItsDescendantsOnly) {
     EXPECT_TRUE(shot.at(325, 480).black());
     EXPECT_TRUE(shot.isColor(270, 480, red)) << "the nested mask's child must not show";
     EXPECT_TRUE(shot.isColor(120, 480, red));
+}
+
+TEST_F(RenderTest, FingerprintChangesWithWhatIsDrawnAndOnlyWithIt) {
+    Object& object = panel(engine.sceneRoot(), "Panel", {0, 0}, {200, 100}, red);
+    Text& label = engine.sceneRoot().createChild("Label").addComponent<Text>();
+    label.text = "12";
+    auto fingerprint = [&] {
+        render::FrameFingerprint print;
+        render::SceneRenderer::render(engine, print);
+        return print.value();
+    };
+    const std::uint64_t shown = fingerprint();
+    engine.runFrame(frame);
+    EXPECT_EQ(fingerprint(), shown) << "a frame in which nothing changed";
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        std::function<void()> undo;
+    };
+    Image& image = *object.getComponent<Image>();
+    const std::vector<Change> changes{
+        {"moved", [&] { object.setAnchoredPosition({1, 0}); }, [&] { object.setAnchoredPosition({0, 0}); }},
+        {"scaled", [&] { object.setLocalScale({1.1f, 1, 1}); }, [&] { object.setLocalScale({1, 1, 1}); }},
+        {"hidden", [&] { object.setActive(false); }, [&] { object.setActive(true); }},
+        {"recoloured", [&] { image.color.a = 0.5f; }, [&] { image.color = red; }},
+        {"filled less", [&] {
+             image.filled = true;
+             image.fill.amount = 0.5f;
+         },
+         [&] {
+             image.filled = false;
+             image.fill.amount = 1;
+         }},
+        {"a new text", [&] { label.text = "21"; }, [&] { label.text = "12"; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        EXPECT_NE(fingerprint(), shown);
+        change.undo();
+        EXPECT_EQ(fingerprint(), shown);
+    }
 }
 
 TEST_F(RenderTest, FillsCoverTheExpectedQuadrants) {
