@@ -140,6 +140,12 @@ void App::setUpServices() {
 }
 
 void App::frame(double seconds) {
+    // The sound device opens in the frame after the first picture is up, so that loading the
+    // mixer does not delay that picture; music that started meanwhile carries on on the device.
+    if (!options_.headless && !audioOpened_ && pictureShown_) {
+        audioOpened_ = true;
+        engine::AudioSystem::useDevice(engine::MixerAudioDevice::open());
+    }
     backend_->pollEvents(*engine_);
     engine_->runFrame(seconds);
     engine::AnalyticsClient::instance().poll();
@@ -162,12 +168,7 @@ void App::frame(double seconds) {
             backend_->present();
             shownFingerprint_ = fingerprint.value();
             presented_ = true;
-            // The sound device opens once the first picture is up, so that it does not delay it;
-            // music that started meanwhile carries on on the new device.
-            if (!audioOpened_) {
-                audioOpened_ = true;
-                engine::AudioSystem::useDevice(engine::MixerAudioDevice::open());
-            }
+            pictureShown_ = true;
         }
     }
 }
@@ -182,6 +183,7 @@ bool App::screenshot(const std::filesystem::path& file) {
         render::FrameFingerprint fingerprint;
         render::SceneRenderer::render(*engine_, fingerprint);
         shownFingerprint_ = fingerprint.value();
+        pictureShown_ = true;
     }
     return saved;
 }

@@ -46,6 +46,7 @@ private:
     // The fingerprint of the picture on screen, and whether the last frame presented a new one.
     std::uint64_t shownFingerprint_ = 0;
     bool presented_ = false;
+    bool pictureShown_ = false; // a frame has been presented
     bool audioOpened_ = false;
 };
 

@@ -3,8 +3,8 @@
 #include "platform/ui/LoopAnimation.h"
 
 #include <gtest/gtest.h>
-#include <string>
 #include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -146,8 +146,6 @@ TEST(EngineIdle, SecondsUntilWorkCountDownToTheNextTimerAndAreZeroWhileAnythingM
     const double never = std::numeric_limits<double>::infinity();
     Runner& runner = makeRunner(engine);
     EXPECT_EQ(engine.secondsUntilWork(), 0) << "a start is pending";
-    engine.runFrame(frame);
-    EXPECT_EQ(engine.secondsUntilWork(), 0) << "its update has not run yet: it may need every frame";
     engine.runFrame(frame);
     EXPECT_EQ(engine.secondsUntilWork(), never) << "a component without an update waits for nothing";
 

@@ -1,7 +1,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/render/ImageHeader.h"
 #include "platform/render/FrameFingerprint.h"
+#include "platform/render/ImageHeader.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/render/SdlPainter.h"
@@ -220,11 +220,24 @@ TEST_F(RenderTest, FingerprintChangesWithWhatIsDrawnAndOnlyWithIt) {
     };
     Image& image = *object.getComponent<Image>();
     const std::vector<Change> changes{
-        {"moved", [&] { object.setAnchoredPosition({1, 0}); }, [&] { object.setAnchoredPosition({0, 0}); }},
-        {"scaled", [&] { object.setLocalScale({1.1f, 1, 1}); }, [&] { object.setLocalScale({1, 1, 1}); }},
+        {"moved",
+         [&] {
+             object.setAnchoredPosition({1, 0});
+         },
+         [&] {
+             object.setAnchoredPosition({0, 0});
+         }},
+        {"scaled",
+         [&] {
+             object.setLocalScale({1.1f, 1, 1});
+         },
+         [&] {
+             object.setLocalScale({1, 1, 1});
+         }},
         {"hidden", [&] { object.setActive(false); }, [&] { object.setActive(true); }},
         {"recoloured", [&] { image.color.a = 0.5f; }, [&] { image.color = red; }},
-        {"filled less", [&] {
+        {"filled less",
+         [&] {
              image.filled = true;
              image.fill.amount = 0.5f;
          },
