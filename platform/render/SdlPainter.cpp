@@ -187,8 +187,9 @@ void SdlPainter::replay(SDL_Renderer* renderer, const std::vector<RecordedCall>&
             SDL_SetTextureBlendMode(call.texture, call.blend);
             SDL_SetTextureColorMod(call.texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(call.texture, 255);
-            SDL_RenderGeometry(renderer, call.texture, call.vertices.data(), static_cast<int>(call.vertices.size()),
-                               call.indices.data(), static_cast<int>(call.indices.size()));
+            SDL_RenderGeometry(renderer, call.texture, call.vertices.data(),
+                               static_cast<int>(call.vertices.size()), call.indices.data(),
+                               static_cast<int>(call.indices.size()));
             break;
         }
     }
@@ -215,9 +216,17 @@ void SdlPainter::clearUnlessCovered(const SDL_Rect* cover) {
         SDL_RenderFillRect(renderer_, nullptr);
         if (recorded_) {
             recorded_->push_back({RecordedCall::Kind::Clip, nullptr, {}, {}, {}, SDL_BLENDMODE_NONE, {}, {}});
-            recorded_->push_back({RecordedCall::Kind::Fill, nullptr, {}, {0, 0, viewport_.w, viewport_.h}, sdl, SDL_BLENDMODE_NONE, {}, {}});
+            recorded_->push_back({RecordedCall::Kind::Fill,
+                                  nullptr,
+                                  {},
+                                  {0, 0, viewport_.w, viewport_.h},
+                                  sdl,
+                                  SDL_BLENDMODE_NONE,
+                                  {},
+                                  {}});
             if (clipped)
-                recorded_->push_back({RecordedCall::Kind::Clip, nullptr, {}, clip, {}, SDL_BLENDMODE_NONE, {}, {}});
+                recorded_->push_back(
+                    {RecordedCall::Kind::Clip, nullptr, {}, clip, {}, SDL_BLENDMODE_NONE, {}, {}});
         }
         if (clipped)
             SDL_RenderSetClipRect(renderer_, &clip);
@@ -239,6 +248,7 @@ const SdlPainter::CachedTexture* SdlPainter::lookup(const std::string& key) {
     if (found == textures_.end())
         return nullptr;
     recentTextures_.splice(recentTextures_.begin(), recentTextures_, found->second.recent);
+    found->second.lastDrawn = frame_;
     return &found->second;
 }
 
@@ -288,14 +298,19 @@ SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surfac
     entry.height = height;
     entry.bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     entry.opaque = opaque;
+    entry.lastDrawn = frame_;
     entry.recent = recentTextures_.begin();
     cachedBytes_ += entry.bytes;
     return &entry;
 }
 
 void SdlPainter::evictBeyondLimits() {
+    auto idle = [this] {
+        const auto& oldest = textures_.find(recentTextures_.back())->second;
+        return oldest.lastDrawn + limits_.idleFrames < frame_;
+    };
     while (!recentTextures_.empty() &&
-           (textures_.size() > limits_.textures || cachedBytes_ > limits_.bytes)) {
+           (textures_.size() > limits_.textures || cachedBytes_ > limits_.bytes || idle())) {
         auto oldest = textures_.find(recentTextures_.back());
         cachedBytes_ -= oldest->second.bytes;
         textures_.erase(oldest);
@@ -515,8 +530,14 @@ void SdlPainter::applyClip() {
     else if (!clippedAway())
         SDL_RenderSetClipRect(renderer_, &clips_.back());
     if (recorded_ && (clips_.empty() || !clippedAway()))
-        recorded_->push_back({RecordedCall::Kind::Clip, nullptr, {}, clips_.empty() ? SDL_Rect{} : clips_.back(), {},
-                              SDL_BLENDMODE_NONE, {}, {}});
+        recorded_->push_back({RecordedCall::Kind::Clip,
+                              nullptr,
+                              {},
+                              clips_.empty() ? SDL_Rect{} : clips_.back(),
+                              {},
+                              SDL_BLENDMODE_NONE,
+                              {},
+                              {}});
 }
 
 void SdlPainter::pushClip(PixelRect area) {
@@ -543,7 +564,14 @@ void SdlPainter::clear(engine::Color color) {
     SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
     SDL_RenderFillRect(renderer_, nullptr);
     if (recorded_)
-        recorded_->push_back({RecordedCall::Kind::Fill, nullptr, {}, {0, 0, viewport_.w, viewport_.h}, sdl, SDL_BLENDMODE_NONE, {}, {}});
+        recorded_->push_back({RecordedCall::Kind::Fill,
+                              nullptr,
+                              {},
+                              {0, 0, viewport_.w, viewport_.h},
+                              sdl,
+                              SDL_BLENDMODE_NONE,
+                              {},
+                              {}});
 }
 
 void SdlPainter::fillRect(PixelRect area, engine::Color color) {
@@ -578,8 +606,14 @@ void SdlPainter::copy(const CachedTexture& texture, engine::Rect uv, PixelRect a
     SDL_SetTextureAlphaMod(sdlTexture, color.a);
     SDL_RenderCopy(renderer_, sdlTexture, &source, &target);
     if (recorded_)
-        recorded_->push_back({RecordedCall::Kind::Copy, sdlTexture, source, target, color,
-                              opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, {}, {}});
+        recorded_->push_back({RecordedCall::Kind::Copy,
+                              sdlTexture,
+                              source,
+                              target,
+                              color,
+                              opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
+                              {},
+                              {}});
 }
 
 void SdlPainter::drawSprite(const Sprite& sprite, PixelRect area, engine::Color tint, const Fill& fill) {
@@ -675,8 +709,14 @@ void SdlPainter::drawRadial(const CachedTexture& texture, PixelRect area, engine
     SDL_RenderGeometry(renderer_, texture.texture.get(), vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
     if (recorded_)
-        recorded_->push_back({RecordedCall::Kind::Geometry, texture.texture.get(), {}, {}, {}, SDL_BLENDMODE_BLEND,
-                              vertices, indices});
+        recorded_->push_back({RecordedCall::Kind::Geometry,
+                              texture.texture.get(),
+                              {},
+                              {},
+                              {},
+                              SDL_BLENDMODE_BLEND,
+                              vertices,
+                              indices});
 }
 
 void SdlPainter::drawText(const std::string& text, PixelRect box, const TextStyle& style) {

@@ -26,8 +26,9 @@ namespace render {
 // of times, not every frame), PNG sprites and pictures once, texts once per text and style. Textures
 // without a transparent pixel are copied without blending. The cache is bound by a byte size (and a
 // count), applied at the start of each frame (so no texture drawn in a frame goes before the frame
-// ends): the least recently drawn textures go first. A picture's texture also goes once the picture
-// itself is gone. TTF must be initialised while the painter lives.
+// ends): the least recently drawn textures go first, and any not drawn for a few seconds of frames. A
+// picture's texture also goes once the picture itself is gone. TTF must be initialised while the painter
+// lives.
 //
 // The clear a frame starts with is put off until the first draw, and skipped when that draw is an
 // opaque copy over the whole viewport (a full-screen background).
@@ -36,6 +37,9 @@ public:
     struct CacheLimits {
         std::size_t textures = 512;
         std::size_t bytes = std::size_t{16} << 20;
+        // A texture not drawn for this many frames goes even within the other bounds, so that the
+        // cache holds what the screens show now rather than every size a tween ever passed.
+        std::uint64_t idleFrames = 300;
     };
 
     // SVG sprites are never rasterised larger than this on a side.
@@ -108,7 +112,8 @@ private:
         int width = 0;
         int height = 0;
         std::size_t bytes = 0;
-        bool opaque = false; // no pixel with alpha below 255
+        bool opaque = false;         // no pixel with alpha below 255
+        std::uint64_t lastDrawn = 0; // the painter frame it was last drawn in
         // Set for a picture's texture: it is dropped once the picture is gone.
         std::weak_ptr<const Picture> picture;
         bool tracksPicture = false;
