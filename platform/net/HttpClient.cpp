@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <fmt/format.h>
@@ -18,14 +19,11 @@ namespace engine {
 
 namespace {
 
-// libcurl, loaded by the first request or URL check; the client refuses requests without it.
-const CurlLibrary* curlLibrary() {
-    std::string problem;
-    return CurlLibrary::load(problem);
-}
-
+// libcurl, loaded by the first URL check. Only requests that passed the check (which refuses
+// every request when libcurl cannot be loaded) reach it.
 const CurlLibrary& curl() {
-    return *curlLibrary();
+    std::string problem;
+    return *CurlLibrary::load(problem);
 }
 
 constexpr long kMaxRedirects = 3;
@@ -134,17 +132,20 @@ struct HttpClient::Request {
 // held while a completion is handed over, so that a cancellation can wait for that moment to pass.
 class HttpClient::Worker {
 public:
-    Worker() : multi_(curl().multi_init()) {}
+    // libcurl's multi handle is made by the first request that is not refused: refusals (a run
+    // with no address set) never load libcurl.
+    Worker() = default;
 
     ~Worker() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        curl().multi_wakeup(multi_);
+        wake();
         if (thread_.joinable())
             thread_.join();
-        curl().multi_cleanup(multi_);
+        if (CURLM* multi = multi_.load())
+            curl().multi_cleanup(multi);
     }
 
     RequestId submit(std::shared_ptr<Request> request) {
@@ -158,7 +159,7 @@ public:
             if (!thread_.joinable() && !stopping_)
                 thread_ = std::thread([this] { run(); });
         }
-        curl().multi_wakeup(multi_);
+        wake();
         return id;
     }
 
@@ -181,13 +182,19 @@ public:
         for (const auto& request : hit)
             request->cancelled = true;
         if (!hit.empty())
-            curl().multi_wakeup(multi_);
+            wake();
         // A completion being handed over (or running on the worker) right now finishes first.
         if (!onWorker)
             std::lock_guard wait(deliveryMutex_);
     }
 
 private:
+    void wake() {
+        if (CURLM* multi = multi_.load())
+            curl().multi_wakeup(multi);
+        arrived_.notify_all();
+    }
+
     void run() {
         for (;;) {
             std::deque<std::shared_ptr<Request>> arrivals;
@@ -204,8 +211,17 @@ private:
                     request->response.error = request->refusal;
                     deliver(request);
                 } else {
+                    if (!multi_.load())
+                        multi_ = curl().multi_init();
                     startTransfer(request);
                 }
+            }
+            CURLM* multi = multi_.load();
+            if (!multi) {
+                // Nothing was ever fetched: wait for the next request without libcurl.
+                std::unique_lock lock(mutex_);
+                arrived_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
+                continue;
             }
             std::erase_if(transfers_, [this](const auto& entry) {
                 if (!entry.second->cancelled)
@@ -215,16 +231,16 @@ private:
             });
 
             int running = 0;
-            curl().multi_perform(multi_, &running);
+            curl().multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* message = curl().multi_info_read(multi_, &left)) {
+            while (CURLMsg* message = curl().multi_info_read(multi, &left)) {
                 if (message->msg == CURLMSG_DONE) {
                     CURL* easy = message->easy_handle;
                     const CURLcode result = message->data.result;
                     finishTransfer(easy, result);
                 }
             }
-            curl().multi_poll(multi_, nullptr, 0,
+            curl().multi_poll(multi, nullptr, 0,
                               transfers_.empty() ? kIdlePollMilliseconds : kBusyPollMilliseconds, nullptr);
         }
         for (auto& [easy, request] : transfers_)
@@ -303,7 +319,7 @@ private:
                                static_cast<curl_off_t>(r.postBody->size()));
         }
         curl().easy_setopt(easy, CURLOPT_HTTPHEADER, r.headerList);
-        curl().multi_add_handle(multi_, easy);
+        curl().multi_add_handle(multi_.load(), easy);
         transfers_[easy] = request;
     }
 
@@ -330,7 +346,7 @@ private:
 
     void releaseTransfer(Request& request) {
         if (request.easy != nullptr) {
-            curl().multi_remove_handle(multi_, request.easy);
+            curl().multi_remove_handle(multi_.load(), request.easy);
             curl().easy_cleanup(request.easy);
             request.easy = nullptr;
         }
@@ -355,7 +371,8 @@ private:
             action();
     }
 
-    CURLM* multi_;
+    std::atomic<CURLM*> multi_{nullptr};
+    std::condition_variable arrived_; // wakes a worker that has no multi handle yet
     std::mutex mutex_;
     std::deque<std::shared_ptr<Request>> queued_;
     // Requests whose completion has not run yet, for cancellation.
@@ -460,14 +477,6 @@ HttpClient::RequestId HttpClient::submit(std::string url, std::optional<std::str
     request->postBody = std::move(postBody);
     request->options = std::move(options);
     request->completion = std::move(completion);
-    if (!curlLibrary()) {
-        // No libcurl, so no worker: the refusal is handed over the way a completion would be.
-        HttpResponse refused;
-        refused.error = request->refusal;
-        if (request->options.deliver)
-            request->options.deliver([done = std::move(request->completion), refused]() { done(refused); });
-        return 0;
-    }
     return worker().submit(std::move(request));
 }
 
