@@ -1,9 +1,11 @@
-# Front door: `make run` opens the game, `make test` runs every test optimised and under the sanitizers.
+# Front door: `make run` opens the game, `make test` runs every test optimised and under the
+# sanitizers, and the browser test when emscripten and chromium can be installed.
 JOBS ?= $(shell nproc)
 BUILD_RELEASE := build/release
 BUILD_ASAN := build/asan
 
-.PHONY: all deps build build-asan run test test-release test-asan bench fuzz format clean
+.PHONY: all deps build build-asan run test test-release test-asan bench fuzz soak format clean web \
+	serve-web test-web test-web-optional
 
 all: build
 
@@ -31,7 +33,33 @@ test-release: build
 test-asan: build-asan
 	@ctest --preset asan -j $(JOBS)
 
+# The browser test runs after the native suites: it reuses build/release's sound generators.
 test: test-release test-asan
+	@$(MAKE) --no-print-directory test-web-optional JOBS=$(JOBS)
+
+# The browser build in build/web (its WebAssembly libraries are built once, into ~/.cache/bingo-web).
+web: deps
+	@scripts/install-deps --web
+	@scripts/build-web $(JOBS)
+
+# Serves build/web on http://127.0.0.1:8080/ (PORT=..., HOST=0.0.0.0 for a phone on the network).
+serve-web:
+	@scripts/serve-web --port $(or $(PORT),8080) --host $(or $(HOST),127.0.0.1)
+
+test-web: deps
+	@scripts/test-web $(JOBS)
+
+# As part of `make test`: skipped with a message where emscripten or chromium cannot be installed.
+test-web-optional: deps
+	@scripts/test-web --skip-if-unavailable $(JOBS)
+
+# The random-tap soak player against the sanitizer build: SOAK_SECONDS of play, SOAK_SEED to
+# replay a soak (each fault's report gives its run's seed and a script that replays it).
+SOAK_SECONDS ?= 1800
+SOAK_SEED ?= $(shell date +%s)
+soak: build-asan
+	@$(BUILD_ASAN)/tests/bingo_soak --game $(BUILD_ASAN)/bingo --seconds $(SOAK_SECONDS) --seed $(SOAK_SEED) \
+		--work-dir build/soak $(SOAK_ARGS)
 
 # libFuzzer targets, built with clang in a tree of their own; not part of `make test`.
 fuzz: deps

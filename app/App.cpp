@@ -18,6 +18,8 @@
 #include "platform/system/DataPaths.h"
 #include "platform/system/LinkOpener.h"
 #include "platform/system/Random.h"
+#include "records/RecordStore.h"
+#include "records/RecordsCommands.h"
 
 #include <chrono>
 #include <fmt/format.h>
@@ -47,6 +49,7 @@ constexpr double longestFrameSeconds = 0.1;
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
+    commandDriver_.reset();
     engine::HttpClient::instance().cancelAll();
     engine::AnalyticsClient::instance().shutdown();
     // The headless time source reads this app's engine.
@@ -54,6 +57,7 @@ App::~App() {
     engine_.reset();
     backend_.reset();
     engine::SettingsStore::instance().close();
+    RecordStore::instance().close();
 }
 
 int App::run() {
@@ -77,6 +81,7 @@ bool App::setUp() {
     engine::Log::info(
         fmt::format("bingo {} starting{}", BINGO_VERSION, options_.headless ? " headless" : ""));
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
+    RecordStore::instance().open(RecordStore::DefaultFile());
     if (options_.seed)
         engine::Random::seed(*options_.seed);
     setUpServices();
@@ -156,7 +161,8 @@ void App::frame(double seconds) {
     }
     engine::AudioSystem::update(seconds);
     presented_ = false;
-    if (!options_.headless) {
+    // Frames run by `command` are not drawn: the host draws its next frame as usual.
+    if (!options_.headless && drawFrames_) {
         // Drawn and presented only when the picture differs from the one on screen (or the
         // window asks for it again): an idle screen costs no drawing.
         render::FrameFingerprint fingerprint;
@@ -193,6 +199,7 @@ int App::runScript() {
                                 {[this](double step) { frame(step); },
                                  [this](const std::filesystem::path& file) { return screenshot(file); }},
                                 options_.step);
+    AddRecordsCommands(driver);
     int result = 0;
     const std::string source = options_.script.value_or("-");
     if (source == "-") {
@@ -208,6 +215,23 @@ int App::runScript() {
     if (result != 0 || options_.headless || engine_->quitRequested())
         return result;
     return runInteractive();
+}
+
+std::string App::command(const std::string& line) {
+    if (!commandDriver_)
+        commandDriver_ = std::make_unique<engine::ScriptDriver>(
+            *engine_,
+            engine::ScriptDriver::Hooks{
+                [this](double step) { frame(step); },
+                [this](const std::filesystem::path& file) { return screenshot(file); }},
+            options_.step);
+    // The frames a command runs (`advance 5` is 300 of them) are not drawn: the host draws its
+    // next frame as usual.
+    drawFrames_ = false;
+    bool failed = false;
+    std::string answer = commandDriver_->execute(line, failed).dump();
+    drawFrames_ = true;
+    return answer;
 }
 
 int App::runInteractive() {

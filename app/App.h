@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace engine {
 class Engine;
-}
+class ScriptDriver;
+} // namespace engine
 namespace render {
 class SdlBackend;
 enum class RendererChoice;
@@ -26,11 +28,19 @@ public:
     int run();
 
     // One whole frame: input, the engine's frame, audio, and drawing when a window shows it.
-    // A browser build would call this once per animation frame.
+    // The browser build calls this once per animation frame.
     void frame(double seconds);
 
-private:
+    // Everything `run` does before its first frame; false (with the reason logged) when the game
+    // cannot start. For a host that drives the frames itself (the browser build).
     bool setUp();
+    // Runs one automation command line (see ScriptDriver) and returns its one-line JSON answer.
+    // The browser build hands this to the page's scripts.
+    std::string command(const std::string& line);
+    // The running engine; valid after a successful `setUp`.
+    engine::Engine& engine() { return *engine_; }
+
+private:
     // The analytics client's settings and the notification store.
     void setUpServices();
     render::RendererChoice rendererChoice() const;
@@ -41,6 +51,10 @@ private:
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<render::SdlBackend> backend_;
+    // Made at the first `command`.
+    std::unique_ptr<engine::ScriptDriver> commandDriver_;
+    // Off while `command` runs frames.
+    bool drawFrames_ = true;
     // The run time (unscaled seconds) of the next notification due check.
     double nextNotificationCheck_ = 0;
     // The fingerprint of the picture on screen, and whether the last frame presented a new one.

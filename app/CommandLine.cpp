@@ -1,9 +1,57 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <fmt/format.h>
 #include <iostream>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace app {
+
+namespace {
+
+constexpr double shortestStep = 0.0001;
+constexpr double longestStep = 1.0;
+
+ParseResult refused(const std::string& message) {
+    std::cerr << "bingo: " << message << "\nRun 'bingo --help' for the options.\n";
+    return {std::nullopt, 2};
+}
+
+// A seed is a whole number from 0 to 2^64 - 1, written in decimal digits only: a sign or a value
+// out of range is refused rather than wrapped into another seed.
+std::optional<std::uint64_t> parseSeed(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+// Why the script file cannot be read, or empty when it can. Opened without blocking, so that a
+// named pipe with no writer yet is accepted instead of waited for here.
+std::string scriptProblem(const std::string& file) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::strerror(errno);
+    struct stat status {};
+    std::string problem;
+    if (::fstat(descriptor, &status) != 0)
+        problem = std::strerror(errno);
+    else if (S_ISDIR(status.st_mode))
+        problem = "it is a folder";
+    ::close(descriptor);
+    return problem;
+}
+
+} // namespace
 
 const std::vector<std::string>& modeNames() {
     static const std::vector<std::string> names{"single-easy", "single-hard", "dual-easy", "dual-hard"};
@@ -17,7 +65,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
 
     Options options;
     std::string dataDir;
-    std::uint64_t seed = 0;
+    std::string seed;
     std::string script;
     int scene = 0;
     std::string mode;
@@ -46,7 +94,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
             ->check(CLI::IsMember({"software", "accelerated"}));
     cli.add_flag("--events", options.listEvents, "Print the queued analytics events as JSON lines and exit");
     cli.add_option("--step", options.step, "Seconds per frame when headless (default 1/60)")
-        ->check(CLI::Range(0.0001, 1.0));
+        ->check(CLI::Range(shortestStep, longestStep));
     cli.add_option("--width", options.width, "Window or screenshot width in pixels")
         ->check(CLI::Range(90, 8192));
     cli.add_option("--height", options.height, "Window or screenshot height in pixels")
@@ -65,10 +113,24 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         return {std::nullopt, 2};
     }
 
+    // The range check lets NaN through: it compares false with both bounds.
+    if (!(options.step >= shortestStep && options.step <= longestStep))
+        return refused(fmt::format("--step: {} is not a number of seconds from {} to {}", options.step,
+                                   shortestStep, longestStep));
+    if (*dataDirOption && dataDir.empty())
+        return refused("--data-dir: the folder name is empty");
     if (*dataDirOption)
         options.dataDir = dataDir;
-    if (*seedOption)
-        options.seed = seed;
+    if (*seedOption) {
+        options.seed = parseSeed(seed);
+        if (!options.seed)
+            return refused(fmt::format("--seed: '{}' is not a whole number from 0 to {}", seed,
+                                       std::numeric_limits<std::uint64_t>::max()));
+    }
+    if (*scriptOption && script != "-") {
+        if (const std::string problem = scriptProblem(script); !problem.empty())
+            return refused(fmt::format("--script: cannot read '{}': {}", script, problem));
+    }
     if (*scriptOption)
         options.script = script;
     if (*sceneOption)

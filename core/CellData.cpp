@@ -1,6 +1,7 @@
 #include "core/CellData.h"
 
 #include "core/GameController.h"
+#include "core/GameObserver.h"
 #include "core/Timer.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
@@ -33,9 +34,15 @@ void CellData::awake() {
 }
 
 void CellData::onDisable() {
-    // Hiding the cell drops the task that would hide its score pop-up; hide it now instead.
+    // Hiding the cell (a dual-card switch) drops the task that would hide its score pop-up and
+    // halts the fades that hide its "-50" and its burst, which would play again in full once the
+    // card is back: all three end now instead.
     if (auto* label = daubScoreText.get())
         label->object().setActive(false);
+    if (auto* label = penalityScoreText.get())
+        label->object().setActive(false);
+    if (auto* burst = particles.get())
+        burst->setActive(false);
 }
 
 void CellData::SwitchButtonOff() {
@@ -50,6 +57,13 @@ void CellData::OnClick() {
     if (!game)
         return;
     bool wrong = true;
+    const int scoreBefore = game->score;
+    DaubReport report{value, game->CardIndexOf(*this), 0, DaubKind::Wrong, false};
+    auto tell = [&] {
+        report.points = game->score - scoreBefore;
+        if (GameObserver* observer = GameObserver::current)
+            observer->CellDaubed(report);
+    };
 
     // A number picked with the extra ball. A copy: the panels' check may change the list.
     if (game->selected) {
@@ -65,6 +79,8 @@ void CellData::OnClick() {
             TakeOutOfToDaubList();
             game->UpdateScore(60);
             wrong = false;
+            report.kind = DaubKind::Picked;
+            report.picked = true;
         }
     }
 
@@ -76,6 +92,8 @@ void CellData::OnClick() {
         StarMark();
         TakeOutOfToDaubList();
         game->UpdateScore(60);
+        report.kind = DaubKind::Free;
+        tell();
         return;
     }
 
@@ -103,6 +121,7 @@ void CellData::OnClick() {
             if (auto* burst = particles.get())
                 burst->setActive(true);
         };
+        report.kind = latest ? DaubKind::Timely : DaubKind::Earlier;
         if (latest && clock >= 2)
             timelyDaub(75, 2);
         else if (latest && clock >= 1)
@@ -113,6 +132,8 @@ void CellData::OnClick() {
             engine::Log::info(line);
             game->UpdateScore(30);
             startTask(ShowDaubScore(30));
+        } else {
+            report.kind = DaubKind::Late;
         }
         wrong = false;
     }
@@ -127,6 +148,7 @@ void CellData::OnClick() {
             label->setText("-50");
         }
     }
+    tell();
 }
 
 void CellData::DaubMark() {

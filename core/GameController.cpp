@@ -1,13 +1,13 @@
 #include "core/GameController.h"
 
 #include "core/CellType.h"
+#include "core/GameObserver.h"
 #include "core/GameServices.h"
 #include "core/Timer.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
-#include "platform/system/Random.h"
 #include "platform/tween/Tween.h"
 #include "powerups/NumberValues.h"
 #include "screens/AudioManager.h"
@@ -165,6 +165,10 @@ void GameController::StartDualCardHardGame() {
 
 void GameController::StartGame(Gametype mode) {
     MenuScript::myGameType = mode;
+    // A requested seed (a game code dealt again, the daily game) takes no draw from the shared generator.
+    gameSeed = (requestedSeed ? *requestedSeed : DealRandom::DrawSeed()) % DealRandom::SeedLimit;
+    requestedSeed.reset();
+    dealer = DealRandom(gameSeed);
     if (IsHardMode(mode))
         PopulateLists(mode, 15, 75, 5);
     else
@@ -179,6 +183,20 @@ void GameController::StartGame(Gametype mode) {
         CreateBoard();
         AssignToArray();
         show(singleBoard, true);
+    }
+    if (GameObserver* observer = GameObserver::current) {
+        auto numbers = [](const CellList& cells) {
+            std::vector<int> values;
+            for (const auto& handle : cells)
+                values.push_back(handle ? handle->value : 0);
+            return values;
+        };
+        std::vector<std::vector<int>> cards;
+        if (IsDualMode(mode))
+            cards = {numbers(FirstBoardAllCells), numbers(secondBoardAllCells)};
+        else
+            cards = {numbers(boardCells)};
+        observer->GameDealt(mode, gameSeed, boardValues, cards);
     }
 }
 
@@ -204,12 +222,7 @@ void GameController::PopulateLists(Gametype gametype, int startValue, int topBal
 void GameController::ShuffleBlocks(std::vector<int>& numbersList) {
     std::vector<int> copy = numbersList;
     numbersList.clear();
-    const int n = static_cast<int>(copy.size());
-    for (int i = 1; i < n; ++i) {
-        const int j = engine::Random::range(i - 1, n);
-        if (j != i - 1)
-            std::swap(copy[static_cast<std::size_t>(i - 1)], copy[static_cast<std::size_t>(j)]);
-    }
+    dealer.shuffle(copy);
     numbersList.insert(numbersList.end(), copy.begin(), copy.end());
 }
 
@@ -254,7 +267,7 @@ void GameController::FillCells(const CellList& cells, const std::array<CellList*
                 fmt::format("No number left for cell '{}' of letter {}", cell->object().name(), *letter));
             continue;
         }
-        const int pick = engine::Random::range(0, static_cast<int>(pool.size()));
+        const int pick = dealer.range(0, static_cast<int>(pool.size()));
         cell->value = pool[static_cast<std::size_t>(pick)];
         if (auto* text = cell->valueTxt.get())
             text->setText(std::to_string(cell->value));
@@ -316,15 +329,33 @@ void GameController::AddRandomNumberstoBoardNumbers() {
         if (!contains(boardValues, number))
             left.push_back(number);
     for (int added = 0; added < 30 && !left.empty(); ++added) {
-        const int pick = engine::Random::range(0, static_cast<int>(left.size()));
+        const int pick = dealer.range(0, static_cast<int>(left.size()));
         boardValues.push_back(left[static_cast<std::size_t>(pick)]);
         left.erase(left.begin() + pick);
     }
 }
 
 void GameController::StartNumbers() {
+    if (gameEnded)
+        return;
     if (Timer* clock = Timer::instance.get())
         clock->StartCountDownNow();
+}
+
+void GameController::BeginPlay() {
+    if (gameEnded)
+        return;
+    if (paused) {
+        playDue = true;
+        return;
+    }
+    Timer* clock = Timer::instance.get();
+    if (clock)
+        clock->startTimer = true;
+    startNumber = true;
+    GenerateNumbers();
+    timer = shortTimer ? shortTime : mainTime;
+    EnableFireFliesEff();
 }
 
 // --- ball calling ---
@@ -395,6 +426,8 @@ void GameController::GenerateNumbers() {
         }
     }
     newValues.push_back(currentNumber);
+    if (GameObserver* observer = GameObserver::current)
+        observer->BallCalled(currentNumber);
 
     if (ball) {
         spawnedBalls.insert(spawnedBalls.begin(), ball->handle());
@@ -475,6 +508,7 @@ void GameController::ReduceScore(int val) {
 void GameController::CheckBingo() {
     Pulse();
     noBingo = true;
+    const int scoreBefore = score;
     const Gametype mode = gameType();
     if (IsDualMode(mode)) {
         CheckForBoard();
@@ -498,6 +532,8 @@ void GameController::CheckBingo() {
         ReduceScore(100);
         startTask(SingleCardbingoBtn());
     }
+    if (GameObserver* observer = GameObserver::current)
+        observer->BingoClaimed({IsDualMode(mode) && !atFirstBoard ? 1 : 0, noBingo, score - scoreBefore});
 }
 
 engine::Task GameController::CheckHorizontal() {
@@ -758,6 +794,11 @@ void GameController::CheckDualCorners() {
 // --- game end, pause and extra time ---
 
 void GameController::Gameover() {
+    // Told once, before the panel shows: the panel clears `isBlackout` when it takes the bonus.
+    if (!gameEnded)
+        if (GameObserver* observer = GameObserver::current)
+            observer->GameEnded({score, bingoScore, wrongDaubCount, wrongBingoCount, isBlackout});
+    gameEnded = true;
     if (Timer* clock = Timer::instance.get())
         clock->startTimer = false;
     startNumber = false;
@@ -780,7 +821,19 @@ engine::Task GameController::ShowBlackoutObj() {
 
 void GameController::PauseGame() {
     Pulse();
-    if (Timer* clock = Timer::instance.get())
+    ShowPausePage();
+}
+
+void GameController::ShowPausePage() {
+    Timer* clock = Timer::instance.get();
+    // A second pause (the back key on the pause page) keeps what the first one found running.
+    if (!paused) {
+        paused = true;
+        resumeBallCalling = startNumber;
+        resumeClock = clock && clock->startTimer;
+        resumeEffects = FireFliesShown();
+    }
+    if (clock)
         clock->startTimer = false;
     startNumber = false;
     show(pausePanel, true);
@@ -789,10 +842,40 @@ void GameController::PauseGame() {
 
 void GameController::ResumeGame() {
     show(pausePanel, false);
+    if (!paused || gameEnded)
+        return;
+    paused = false;
+    // What the pause stopped runs again, and only that: the countdown goes on to its GO, the
+    // extra-time offer stays open with the clock at zero.
+    if (playDue) {
+        playDue = false;
+        BeginPlay();
+        return;
+    }
+    startNumber = resumeBallCalling;
+    if (Timer* clock = Timer::instance.get())
+        clock->startTimer = resumeClock;
+    SetFireFlies(resumeEffects);
+}
+
+void GameController::ContinuePlay() {
+    if (gameEnded)
+        return;
+    if (paused) {
+        resumeBallCalling = true;
+        resumeClock = true;
+        return;
+    }
     startNumber = true;
     if (Timer* clock = Timer::instance.get())
         clock->startTimer = true;
-    SetFireFlies(true);
+}
+
+void GameController::onApplicationPause(bool pausedByApp) {
+    const Object* overPanel = gameOverPanel.get();
+    if (!pausedByApp || gameEnded || paused || (overPanel && overPanel->activeInHierarchy()))
+        return;
+    ShowPausePage();
 }
 
 void GameController::ShowWatchVideoPopup() {
@@ -822,13 +905,14 @@ void GameController::WatchVideoButtonClick() {
         GameController* controller = self.get();
         if (!controller)
             return;
-        if (Timer* clock = Timer::instance.get()) {
-            clock->startTimer = true;
+        if (Timer* clock = Timer::instance.get())
             clock->totalTime = 30;
-        }
         show(controller->watchVideoPopup, false);
-        controller->startNumber = true;
+        // A reward earned while the game went to the background waits for Resume.
+        controller->ContinuePlay();
         GameServices::LogEvent("WatchVideo_ExtraTime");
+        if (GameObserver* observer = GameObserver::current)
+            observer->ExtraTimeTaken();
     });
 }
 
@@ -860,6 +944,11 @@ void GameController::SetFireFlies(bool shown) {
         show(effect, shown);
 }
 
+bool GameController::FireFliesShown() const {
+    return std::any_of(fireFliesEff.begin(), fireFliesEff.end(),
+                       [](const engine::WeakRef<Object>& effect) { return effect && effect->activeSelf(); });
+}
+
 Gametype GameController::gameType() const {
     return MenuScript::myGameType;
 }
@@ -872,6 +961,13 @@ CellList* GameController::CurrentToDaubList() {
     if (atSecondBoard)
         return &secondBoardCells;
     return nullptr;
+}
+
+int GameController::CardIndexOf(const CellData& cell) const {
+    for (const auto& handle : secondBoardAllCells)
+        if (handle.get() == &cell)
+            return 1;
+    return 0;
 }
 
 void GameController::Pulse() {
@@ -888,6 +984,7 @@ nlohmann::json GameController::inspect() const {
     };
     nlohmann::json state{
         {"gameType", GametypeName(gameType())},
+        {"gameSeed", gameSeed},
         {"score", score},
         {"bingoScore", bingoScore},
         {"blackoutBonus", blackoutBonus},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CellData.h"
+#include "core/DealRandom.h"
 #include "core/Gametype.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/Text.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -134,6 +137,12 @@ public:
     engine::Vec2 targetOffset{100, 0};              // offset of a strip shift
     ObjectList spawnedBalls;                        // balls on the strip, newest first
 
+    // The seed the next game screen deals with, once; none: a fresh seed is drawn from the engine's
+    // shared generator. Dealing the same seed and mode again deals the same game.
+    inline static std::optional<std::uint64_t> requestedSeed;
+    // The seed this game was dealt with; the ball order and the cards follow from it and the mode.
+    std::uint64_t gameSeed = 0;
+
     // --- set-up ---
     void StartSingleCardEasyGame();
     void StartSingleCardHardGame();
@@ -141,7 +150,7 @@ public:
     void StartDualCardHardGame();
     // Builds the ball sequence 1..maxValue (shuffled) and `numLists` pools of `startValue` numbers.
     void PopulateLists(Gametype gametype, int startValue, int maxValue, int numLists);
-    // Forward Fisher–Yates shuffle on the engine's shared generator.
+    // Forward Fisher–Yates shuffle on the game's dealing generator.
     void ShuffleBlocks(std::vector<int>& numbersList);
     // The pool of letter `index` (0 `bvals` … 4 `ovals`); none for any other index.
     std::vector<int>* GetTempList(int index);
@@ -152,8 +161,11 @@ public:
     // Appends up to 30 further distinct numbers of 1..74 not yet in `boardValues`, each drawn
     // uniformly from those left; it ends early when none are left (no game calls it).
     void AddRandomNumberstoBoardNumbers();
-    // Starts the clock's 3-2-1-GO countdown.
+    // Starts the clock's 3-2-1-GO countdown (not once the game is over).
     void StartNumbers();
+    // The countdown's end: the clock runs, the first ball is called and the effects show. Under
+    // the pause page play waits for Resume; once the game is over it never starts.
+    void BeginPlay();
 
     // --- ball calling ---
     void GenerateNumbers();
@@ -191,8 +203,16 @@ public:
     // --- game end, pause and extra time ---
     void Gameover();
     engine::Task ShowBlackoutObj();
+    // Stops play and shows the pause page; Resume brings back what the pause stopped: play, or
+    // the countdown or the extra-time offer it interrupted.
     void PauseGame();
     void ResumeGame();
+    // Play goes on after an interruption (a number-pick panel, the extra-time reward): ball
+    // calling and the clock run again at once, or, while the pause page is up, from Resume.
+    void ContinuePlay();
+    // The app went to the background: the game pauses as with the back key, unless it is over
+    // or paused already.
+    void onApplicationPause(bool paused) override;
     void ShowWatchVideoPopup();
     void ShowNoThanksButton();
     void WatchVideoButtonClick();
@@ -206,6 +226,8 @@ public:
     // The current card's to-daub list: `allCells` on one card, else that of the current dual card;
     // none when neither dual card is current.
     CellList* CurrentToDaubList();
+    // The card `cell` stands on: 0 the single card or dual card 1, 1 dual card 2.
+    int CardIndexOf(const CellData& cell) const;
 
     nlohmann::json inspect() const override;
 
@@ -232,6 +254,9 @@ private:
     void ResetWorkingPools();
     void ShowGoldenStars(const CardGrid& grid, std::span<const std::array<int, 2>> cells);
     void SetFireFlies(bool shown);
+    bool FireFliesShown() const;
+    // Clears the play switches and shows the pause page, remembering what was running.
+    void ShowPausePage();
     bool CardComplete() const;
     static void Pulse();
 
@@ -240,4 +265,15 @@ private:
     bool noBingo = true;
     int numberCount = 0;
     bool blackoutStarted = false;
+    // Where the game stands beyond the switches. `gameEnded`: `Gameover` ran, for good.
+    // `paused`: the pause page holds play; the resume* fields are what it found running (or what
+    // was started under it), and `playDue` says the countdown ended under it, so that Resume
+    // starts play.
+    bool gameEnded = false;
+    bool paused = false;
+    bool resumeBallCalling = false;
+    bool resumeClock = false;
+    bool resumeEffects = false;
+    bool playDue = false;
+    DealRandom dealer;
 };

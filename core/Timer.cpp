@@ -140,13 +140,8 @@ engine::Task Timer::StartCountdown(float delay) {
     Pulse();
     co_await engine::wait(countdownStepSeconds);
     show(countdownObj, false);
-    startTimer = true;
-    if (GameController* game = GameController::inst.get()) {
-        game->startNumber = true;
-        game->GenerateNumbers();
-        game->timer = game->shortTimer ? game->shortTime : game->mainTime;
-        game->EnableFireFliesEff();
-    }
+    if (GameController* game = GameController::inst.get())
+        game->BeginPlay();
 }
 
 void Timer::ResetTimer() {

@@ -1,6 +1,7 @@
 #include "powerups/ButtonFill.h"
 
 #include "core/GameController.h"
+#include "core/GameObserver.h"
 #include "core/Timer.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
@@ -39,6 +40,9 @@ bool ButtonFill::AcceptPress() {
 
 void ButtonFill::MakeUnavailable() {
     SetPowerupAvailable(object(), false);
+    // Every accepted press ends here: the powerup has been used.
+    if (GameObserver* observer = GameObserver::current)
+        observer->PowerupUsed(PowerupTypeName(myPowerType));
 }
 
 void ButtonFill::OnBButtonDown() {

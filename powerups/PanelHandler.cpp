@@ -1,7 +1,6 @@
 #include "powerups/PanelHandler.h"
 
 #include "core/GameController.h"
-#include "core/Timer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,9 +29,7 @@ void PanelHandler::Check() {
     show(game->ballsScrollView, true);
     show(game->bottomButtons, true);
     game->ballTimerStart = true;
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = true;
-    game->startNumber = true;
+    game->ContinuePlay();
     game->starCount = 0;
 }
 

@@ -1,7 +1,6 @@
 #include "powerups/SelectNumberPanel.h"
 
 #include "core/GameController.h"
-#include "core/Timer.h"
 #include "platform/system/Random.h"
 
 #include <algorithm>
@@ -110,9 +109,7 @@ void SelectNumberPanel::ClosePickPanel() {
         return;
     }
     game->ballTimerStart = true;
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = true;
-    game->startNumber = true;
+    game->ContinuePlay();
 }
 
 nlohmann::json SelectNumberPanel::inspect() const {

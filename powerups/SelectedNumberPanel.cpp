@@ -1,7 +1,6 @@
 #include "powerups/SelectedNumberPanel.h"
 
 #include "core/GameController.h"
-#include "core/Timer.h"
 #include "powerups/SelectNumberPanel.h"
 #include "powerups/selectedCell.h"
 
@@ -60,10 +59,8 @@ void SelectedNumberPanel::Check() {
     show(game->selectedNumberPanel, false);
     show(game->ballsScrollView, true);
     show(game->bottomButtons, true);
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = true;
     game->selected = false;
-    game->startNumber = true;
+    game->ContinuePlay();
     game->ballTimerStart = true;
     game->selectedNumbers.clear();
 }

@@ -268,12 +268,15 @@ void DailyRewardsManager::GamePlayed() {
     UnlockRewards(step);
 
     // The completion belongs to the date the game ends on, which may be later than the date the
-    // games were counted for.
+    // games were counted for. A date counts once, whatever the stored progress says; the date and
+    // the count are written together so that no crash leaves one without the other.
     const std::string today = engine::Clock::today();
     const std::string previous = store.getString(lastCompletedDateKey);
-    store.setString(lastCompletedDateKey, today);
-    if (previous != today)
-        store.setInt(daysCompletedKey, store.getInt(daysCompletedKey) + 1);
+    store.transaction([&] {
+        store.setString(lastCompletedDateKey, today);
+        if (previous != today)
+            store.setInt(daysCompletedKey, store.getInt(daysCompletedKey) + 1);
+    });
     Log::info(fmt::format("Day {} completed on {}. Proceeding to Day {}.", step.Day, today, currentDay));
 }
 

@@ -1,6 +1,7 @@
 #include "promo/FitInsideParent.h"
 
 #include "platform/engine/Object.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 
 #include <algorithm>
 
@@ -17,6 +18,11 @@ void FitInsideParent::update() {
     engine::Object* parent = object().parent();
     if (!parent)
         return;
+    // A row laid out by its children is measured as it is about to be drawn, not as it was last
+    // drawn: entries that arrived since must not spill over for a frame (or, headless, until the
+    // next screenshot).
+    if (auto* layout = object().getComponent<engine::HorizontalLayoutGroup>(); layout && layout->enabled())
+        layout->rebuildLayout();
     const float scale = ScaleToFit(object().size(), parent->size());
     object().setLocalScale({scale, scale, 1});
 }

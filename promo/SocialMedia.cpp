@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "promo/MediaList.h"
 #include "promo/WebRequest.h"
+#include "promo/XmlReading.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -95,7 +96,7 @@ engine::Task SocialMedia::CreateGameUI(SocialMediaData mediaData) {
 
 void SocialMedia::OpenMediaUrl(const std::string& url) {
     engine::Log::info("Game URL::" + url);
-    engine::LinkOpener::open(url);
+    engine::LinkOpener::open(promo::trimmedLink(url));
 }
 
 nlohmann::json SocialMedia::inspect() const {

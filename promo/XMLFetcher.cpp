@@ -6,6 +6,7 @@
 #include "platform/ui/RawImage.h"
 #include "promo/FeaturedGame.h"
 #include "promo/WebRequest.h"
+#include "promo/XmlReading.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,13 +59,14 @@ engine::Task XMLFetcher::DownloadAndSetIcon(std::string url) {
 }
 
 void XMLFetcher::OnImageClick() {
-    if (!gameUrl || gameUrl->empty()) {
+    const std::string_view link = gameUrl ? promo::trimmedLink(*gameUrl) : std::string_view();
+    if (link.empty()) {
         engine::Log::warning("No game URL set.");
         return;
     }
     // The opener accepts http and https links only and logs the refusal of anything else.
-    if (engine::LinkOpener::open(*gameUrl))
-        engine::Log::info("Navigating to: " + *gameUrl);
+    if (engine::LinkOpener::open(link))
+        engine::Log::info("Navigating to: " + std::string(link));
 }
 
 nlohmann::json XMLFetcher::inspect() const {

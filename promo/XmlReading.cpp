@@ -48,4 +48,12 @@ std::size_t readingBudget(std::string_view xml) {
     return 2 * xml.size() + 64;
 }
 
+std::string_view trimmedLink(std::string_view text) {
+    constexpr std::string_view whiteSpace = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(whiteSpace);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(whiteSpace) - first + 1);
+}
+
 } // namespace promo

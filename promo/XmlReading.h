@@ -19,6 +19,10 @@ std::optional<std::string> loadXml(pugi::xml_document& document, std::string_vie
 // holding all the others) cannot make a small document cost time and memory without bound.
 std::optional<std::string> innerText(const pugi::xml_node& node, std::size_t& budget);
 
+// `text` without the XML white space (space, tab, carriage return, line feed) around it: a link in
+// a pretty-printed document stands on its own indented line.
+std::string_view trimmedLink(std::string_view text);
+
 // A reading budget that any document whose values do not overlap stays within: twice its size
 // (text converted to UTF-8 from Latin-1 doubles) plus a little.
 std::size_t readingBudget(std::string_view xml);

@@ -1,5 +1,6 @@
 #include "screens/AudioManager.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/store/SettingsStore.h"
 
 namespace {
@@ -27,8 +28,15 @@ void AudioManager::PlaySound(const engine::AudioClipRef& clip) {
     // A missing clip must not cut off the effect still sounding.
     if (!clip || !switchedOn("Sound"))
         return;
-    if (auto* player = audioSource.get())
-        player->setClipAndPlay(clip);
+    auto* player = audioSource.get();
+    if (!player)
+        return;
+    const std::uint64_t frame = engine().time().frameCount;
+    if (clip == lastEffect_ && frame == lastEffectFrame_ && player->isPlaying())
+        return;
+    player->setClipAndPlay(clip);
+    lastEffect_ = clip;
+    lastEffectFrame_ = frame;
 }
 
 void AudioManager::StopBgMusic() {

@@ -10,8 +10,13 @@ constexpr double menuDelay = 3;
 
 } // namespace
 
+engine::WeakRef<GameConfigs> GameConfigs::kept;
+
 void GameConfigs::start() {
-    engine().keepAcrossScenes(object());
+    if (!kept) {
+        kept = engine::ref(this);
+        engine().keepAcrossScenes(object());
+    }
     invoke("LoadMenu", menuDelay, [this] { LoadMenu(); });
 }
 

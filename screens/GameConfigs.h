@@ -3,8 +3,8 @@
 #include "platform/engine/Component.h"
 
 // The start-up scene's controller. When the scene starts it keeps its own object across scene loads and, 3 s
-// later, loads the menu. Its object then lives until the process ends; it is where the components that live
-// for the whole run belong. Holds no data.
+// later, loads the menu. Its object then lives until the process ends. A start-up scene loaded again loads
+// the menu the same way; its controller stays in the scene and goes with it, as the first one is kept.
 class GameConfigs : public engine::Component {
 public:
     // Logs "Load menu scene" and loads scene 1. Run only by the start-up delayed call.
@@ -12,4 +12,8 @@ public:
 
 protected:
     void start() override;
+
+private:
+    // The controller whose object is kept for the run.
+    static engine::WeakRef<GameConfigs> kept;
 };

@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/GameServices.h"
+#include "core/ScoreBreakdown.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Clock.h"
@@ -18,9 +19,6 @@ namespace {
 constexpr const char* todayBestKey = "TodayBestScore";
 constexpr const char* allTimeBestKey = "AllTimeBestScore";
 constexpr const char* lastSavedDateKey = "LastSavedDate";
-constexpr int wrongBingoPoints = 100;
-constexpr int wrongDaubPoints = 50;
-constexpr int blackoutPoints = 2000;
 constexpr int menuScene = 1;
 constexpr int gameScene = 2;
 
@@ -53,25 +51,27 @@ void GameOverPanel::onEnable() {
         GameServices::dailyRewardsGamePlayed();
 
     GameController* controller = GameController::inst.get();
-    int score = controller ? controller->score : 0;
-    bingoPoints = controller ? controller->bingoScore : 0;
-    wrongBingoPenalty = wrongBingoPoints * (controller ? controller->wrongBingoCount : 0);
-    wrongDaubPenalty = wrongDaubPoints * (controller ? controller->wrongDaubCount : 0);
-    daubPoints = score - bingoPoints + wrongBingoPenalty + wrongDaubPenalty;
+    const ScoreBreakdown breakdown =
+        controller ? ScoreBreakdown::Of(controller->score, controller->bingoScore, controller->wrongDaubCount,
+                                        controller->wrongBingoCount, controller->isBlackout)
+                   : ScoreBreakdown{};
+    bingoPoints = breakdown.bingoPoints;
+    wrongBingoPenalty = breakdown.wrongBingoPenalty;
+    wrongDaubPenalty = breakdown.wrongDaubPenalty;
+    daubPoints = breakdown.daubPoints;
     show(daubScoreTxt, daubPoints);
     show(bingoScoreTxt, bingoPoints);
     show(wrongDaubPenalityText, wrongDaubPenalty);
     show(wrongBingopenalityText, wrongBingoPenalty);
 
-    blackoutBonus = 0;
+    blackoutBonus = breakdown.blackoutBonus;
     if (controller) {
-        controller->blackoutBonus = controller->isBlackout ? blackoutPoints : 0;
+        controller->blackoutBonus = blackoutBonus;
         controller->isBlackout = false;
-        blackoutBonus = controller->blackoutBonus;
     }
     show(blackoutBonusText, blackoutBonus);
 
-    totalScore = daubPoints + bingoPoints + blackoutBonus - wrongBingoPenalty - wrongDaubPenalty;
+    totalScore = breakdown.total;
     show(totalScoreTxt, totalScore);
 
     CheckDateReset();

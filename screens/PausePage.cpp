@@ -1,7 +1,6 @@
 #include "screens/PausePage.h"
 
 #include "core/GameController.h"
-#include "core/Timer.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
 #include "platform/tween/Tween.h"
@@ -49,12 +48,9 @@ void PausePage::onEnable() {
 
 void PausePage::ResumeBtnClicked() {
     pulse();
-    if (auto* controller = GameController::inst.get()) {
-        controller->EnableFireFliesEff();
-        controller->startNumber = true;
-    }
-    if (auto* clock = Timer::instance.get())
-        clock->startTimer = true;
+    // The game core knows what the pause stopped, and brings back only that.
+    if (auto* controller = GameController::inst.get())
+        controller->ResumeGame();
     object().setActive(false);
 }
 

@@ -323,15 +323,20 @@ TEST_F(HouseAdverts, BannerShowsAtTheBottomOnceLoadedAndShownAndStaysAcrossScene
     EXPECT_EQ(find("HouseAdverts/Banner"), nullptr);
 }
 
-TEST_F(HouseAdverts, FocusChangesReachSubscribersAsAppStates) {
+TEST_F(HouseAdverts, TripsToTheBackgroundReachSubscribersAsAppStatesButFocusDoesNot) {
     std::vector<AppState> heard;
     const int id = Advertising::subscribeAppStateChanges([&](AppState state) { heard.push_back(state); });
     engine.pushInput({InputEvent::Kind::FocusLost});
     engine.pushInput({InputEvent::Kind::FocusGained});
     engine.runFrame(frame);
+    EXPECT_TRUE(heard.empty()) << "a click into another window and back";
+    engine.pushInput({InputEvent::Kind::AppBackground});
+    engine.pushInput({InputEvent::Kind::AppForeground});
+    engine.runFrame(frame);
     EXPECT_EQ(heard, (std::vector<AppState>{AppState::Background, AppState::Foreground}));
     Advertising::unsubscribeAppStateChanges(id);
-    engine.pushInput({InputEvent::Kind::FocusGained});
+    engine.pushInput({InputEvent::Kind::AppBackground});
+    engine.pushInput({InputEvent::Kind::AppForeground});
     engine.runFrame(frame);
     EXPECT_EQ(heard.size(), 2u);
 }

@@ -358,6 +358,16 @@ TEST_F(AnalyticsClientTest, UnusableQueueFileIsMovedAsideAndReplaced) {
     EXPECT_TRUE(aside);
 }
 
+TEST_F(AnalyticsClientTest, AnEmptyQueueFileIsSaidAndBecomesAQueue) {
+    std::ofstream(queueFile, std::ios::binary).flush();
+    AnalyticsClient client;
+    start(client, settings(""));
+    client.logEvent("after");
+
+    EXPECT_TRUE(Log::contains(Log::Level::Warning, "is empty"));
+    EXPECT_EQ(client.queuedCount(), 1u);
+}
+
 TEST_F(AnalyticsClientTest, CheckFaultsWhenTheQueueCannotBeOpened) {
     std::ofstream(folder / "blocker") << "a file where a folder should be";
     AnalyticsClient client;

@@ -133,6 +133,64 @@ TEST(WavDuration, RejectsWhatIsNotAWavFile) {
     std::filesystem::remove_all(folder);
 }
 
+// One Ogg page: the header (granule position at 6, segment count at 26), one segment, the body.
+std::string oggPage(std::uint64_t granule, const std::string& body) {
+    std::string page = "OggS";
+    page += '\0';
+    page += '\0';
+    for (int index = 0; index < 8; ++index)
+        page += static_cast<char>((granule >> (8 * index)) & 0xffu);
+    page += std::string(12, '\0'); // serial, sequence, checksum: not read
+    page += '\1';
+    page += static_cast<char>(body.size());
+    return page + body;
+}
+
+// A Vorbis identification header at `rate`, as the first packet of a stream carries it.
+std::string vorbisIdentification(std::uint32_t rate) {
+    std::string packet = "\1vorbis";
+    packet += std::string(4, '\0'); // version
+    packet += '\1';                 // channels
+    for (int index = 0; index < 4; ++index)
+        packet += static_cast<char>((rate >> (8 * index)) & 0xffu);
+    return packet + std::string(14, '\0');
+}
+
+TEST(OggDuration, ReadsTheLastGranuleOverTheRate) {
+    const auto folder = freshFolder("ogg");
+    const std::uint64_t unfinished = ~std::uint64_t{0};
+    const std::string head = oggPage(0, vorbisIdentification(22050));
+    const std::pair<const char*, std::string> readable[] = {
+        {"half a second", head + oggPage(4000, "audio") + oggPage(11025, "audio")},
+        // A last page on which no packet ends carries no position: the page before counts.
+        {"unfinished last page", head + oggPage(11025, "audio") + oggPage(unfinished, "more")},
+        // Audio bytes that happen to spell the page marker are not a page header.
+        {"marker inside the audio",
+         head + oggPage(11025, "audio") + oggPage(unfinished, "OggS" + std::string(24, '\7'))},
+    };
+    for (const auto& [label, bytes] : readable) {
+        const auto path = folder / (std::string(label) + ".ogg");
+        std::ofstream(path, std::ios::binary) << bytes;
+        const auto duration = AudioClip::readOggDuration(path);
+        ASSERT_TRUE(duration.has_value()) << label;
+        EXPECT_NEAR(*duration, 0.5, 1e-9) << label;
+    }
+    const std::pair<const char*, std::string> unreadable[] = {
+        {"empty", ""},
+        {"a WAV file", "RIFF\0\0\0\0WAVEfmt "},
+        {"not Vorbis", oggPage(0, "OpusHead" + std::string(11, '\0')) + oggPage(960, "audio")},
+        {"rate zero", oggPage(0, vorbisIdentification(0)) + oggPage(11025, "audio")},
+        {"cut inside the first page", head.substr(0, 20)},
+    };
+    for (const auto& [label, bytes] : unreadable) {
+        const auto path = folder / (std::string(label) + ".ogg");
+        std::ofstream(path, std::ios::binary) << bytes;
+        EXPECT_FALSE(AudioClip::readOggDuration(path).has_value()) << label;
+    }
+    EXPECT_FALSE(AudioClip::readOggDuration(folder / "missing.ogg").has_value());
+    std::filesystem::remove_all(folder);
+}
+
 // Clips in a temporary folder, a silent device, an engine with one speaker object.
 class AudioTest : public ::testing::Test {
 protected:
@@ -179,6 +237,25 @@ TEST_F(AudioTest, LibraryFindsClipsInSearchOrderAndCachesThem) {
     ASSERT_NE(AudioLibrary::clip("only"), nullptr);
     EXPECT_NEAR(AudioLibrary::clip("only")->durationSeconds, 0.1, 1e-9);
     std::filesystem::remove_all(second);
+}
+
+// The browser build ships Ogg Vorbis; a folder holding both formats of a name plays the WAV.
+TEST_F(AudioTest, LibraryFindsOggClipsWhereNoWavIs) {
+    std::ofstream(folder_ / "call.ogg", std::ios::binary)
+        << oggPage(0, vorbisIdentification(44100)) + oggPage(44100 * 3, "audio");
+    std::ofstream(folder_ / "short.ogg", std::ios::binary)
+        << oggPage(0, vorbisIdentification(44100)) + oggPage(44100 * 3, "audio");
+
+    const auto call = AudioLibrary::clip("call");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->path, folder_ / "call.ogg");
+    EXPECT_NEAR(call->durationSeconds, 3.0, 1e-9);
+    ASSERT_NE(AudioLibrary::clip("short"), nullptr);
+    EXPECT_EQ(AudioLibrary::clip("short")->path, folder_ / "short.wav");
+
+    std::ofstream(folder_ / "broken.ogg") << "OggS and nothing a decoder could use";
+    EXPECT_EQ(AudioLibrary::clip("broken"), nullptr);
+    EXPECT_EQ(warningsMentioning("broken.ogg is not a readable Ogg Vorbis file"), 1u);
 }
 
 TEST_F(AudioTest, MissingClipWarnsOnceAndPlaysNothing) {

@@ -1,8 +1,10 @@
 #include "platform/automation/ScriptDriver.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -60,9 +62,11 @@ protected:
 
 TEST_F(AutomationTest, CommandsAnswerOneJsonObjectEach) {
     int exitCode = -1;
-    auto answers = run("# a comment\n\nadvance 0.5\nframes 3\ntap Play\ntree Play\nset Score 42\nget Score\n"
-                       "set-string Name  two  words\nget Name\ndate 2027-01-31\nlog\n",
-                       exitCode);
+    // Blank lines (of any white space) and comments are skipped.
+    auto answers =
+        run("# a comment\n\n \v\f\r\nadvance 0.5\nframes 3\ntap Play\ntree Play\nset Score 42\nget Score\n"
+            "set-string Name  two  words\nget Name\ndate 2027-01-31\nlog\n",
+            exitCode);
     EXPECT_EQ(exitCode, 0);
     ASSERT_EQ(answers.size(), 10u);
     for (const auto& answer : answers)
@@ -81,6 +85,41 @@ TEST_F(AutomationTest, CommandsAnswerOneJsonObjectEach) {
     SettingsStore::instance().deleteKey("Name");
 }
 
+TEST_F(AutomationTest, ATapOnARowBuiltThisFrameLandsWhereTheTreeShowsTheTile) {
+    // Two tiles just made under a layout group: they stand on top of each other until it is settled.
+    Object& row = engine_.sceneRoot().createChild("Row");
+    row.setAnchoredPosition({0, -600});
+    row.rect().sizeDelta = {400, 100};
+    row.addComponent<HorizontalLayoutGroup>().spacing = 20;
+    int firstClicks = 0, secondClicks = 0;
+    for (auto [name, clicks] : {std::pair{"First", &firstClicks}, std::pair{"Second", &secondClicks}}) {
+        Object& tile = row.createChild(name);
+        tile.rect().sizeDelta = {100, 100};
+        tile.addComponent<Image>();
+        tile.addComponent<Button>().addClickHandler([clicks] { ++*clicks; });
+    }
+
+    int exitCode = -1;
+    auto answers = run("tap First\ntree Row\ntap Second\n", exitCode);
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_TRUE(answers[0]["ok"].get<bool>()) << answers[0].dump();
+    EXPECT_EQ(firstClicks, 1);
+    const auto& tiles = answers[1]["tree"]["children"];
+    EXPECT_LT(tiles[0]["rect"]["x"].get<float>() + 100, tiles[1]["rect"]["x"].get<float>());
+    EXPECT_EQ(secondClicks, 1);
+}
+
+TEST_F(AutomationTest, LogLinesWithBytesThatAreNotUtf8ComeBackEscaped) {
+    int exitCode = -1;
+    Log::takeNewLines();
+    Log::warning("Cannot read '/data/caf\xe9.json'");
+    auto answers = run("log\n", exitCode);
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["lines"].back()["text"], "Cannot read '/data/caf\\xe9.json'");
+}
+
 TEST_F(AutomationTest, BadLinesNameTheLineAndTheReasonAndEndTheRun) {
     struct Case {
         const char* line;
@@ -95,11 +134,14 @@ TEST_F(AutomationTest, BadLinesNameTheLineAndTheReasonAndEndTheRun) {
         {"tap Hidden", "object 'Hidden' is hidden"},
         {"tap Covered", "object 'Covered' is covered by 'Backdrop'"},
         {"key home", "unknown key 'home'"},
+        {"app away", "usage: app background|foreground"},
         {"set Score many", "INT must be a number, not 'many'"},
         {"date 2027-02-30", "is not a date of the form YYYY-MM-DD"},
         {"inspect Nothing", "no live component named 'Nothing'"},
         {"scene 9", "there is no scene with build index 9"},
         {"screenshot /tmp/x.png", "could not write the screenshot"},
+        {"set-string Name caf\xe9", "the line is not UTF-8"},
+        {"tap \xff", "the line is not UTF-8"},
     };
     for (const Case& bad : cases) {
         int exitCode = 0;
@@ -111,4 +153,17 @@ TEST_F(AutomationTest, BadLinesNameTheLineAndTheReasonAndEndTheRun) {
         EXPECT_NE(answers[1]["error"].get<std::string>().find(bad.reason), std::string::npos)
             << bad.line << " -> " << answers[1]["error"];
     }
+}
+
+TEST_F(AutomationTest, AppBackgroundAndForegroundAreTripsAwayAndFocusIsNot) {
+    int exitCode = -1;
+    auto answers =
+        run("focus lost\napp background\napp background\nfocus gained\napp foreground\n", exitCode);
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_EQ(answers[1]["background"], true);
+    EXPECT_EQ(answers[2]["background"], true);
+    EXPECT_EQ(answers[4]["background"], false);
+    EXPECT_EQ(answers[4]["frame"], 5);
+    EXPECT_FALSE(engine_.inBackground());
 }

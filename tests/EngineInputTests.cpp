@@ -140,3 +140,127 @@ TEST(EngineInput, BackKeyIsSeenForOneFrameAndFocusReachesComponents) {
     EXPECT_FALSE(engine.backKeyPressed());
     EXPECT_EQ(watcher.seen, (std::vector<bool>{false, true}));
 }
+
+TEST(EngineInput, OnlyTripsToTheBackgroundAndBackReachComponentsAsPauses) {
+    Engine engine;
+    struct Watcher : Component {
+        std::vector<bool> pauses;
+        int focusChanges = 0;
+        void onApplicationPause(bool paused) override { pauses.push_back(paused); }
+        void onApplicationFocus(bool) override { ++focusChanges; }
+    };
+    auto& watcher = engine.sceneRoot().createChild("Watcher").addComponent<Watcher>();
+    engine.pushInput({InputEvent::Kind::FocusLost, {}});
+    engine.pushInput({InputEvent::Kind::FocusGained, {}});
+    engine.runFrame(frame);
+    EXPECT_TRUE(watcher.pauses.empty()) << "focus alone";
+    EXPECT_EQ(watcher.focusChanges, 2);
+
+    // Minimised and then hidden, restored and then shown: one trip each way.
+    for (auto kind : {InputEvent::Kind::AppBackground, InputEvent::Kind::AppBackground})
+        engine.pushInput({kind, {}});
+    engine.runFrame(frame);
+    EXPECT_TRUE(engine.inBackground());
+    for (auto kind : {InputEvent::Kind::AppForeground, InputEvent::Kind::AppForeground})
+        engine.pushInput({kind, {}});
+    engine.runFrame(frame);
+    EXPECT_FALSE(engine.inBackground());
+    EXPECT_EQ(watcher.pauses, (std::vector<bool>{true, false}));
+}
+
+namespace {
+
+// An overlay as the adverts and the consent form use it: it covers while its object is shown.
+struct Overlay : Component {
+    int backs = 0;
+    bool ignoresBack = false;
+    void onEnable() override {
+        if (ignoresBack)
+            engine().addOverlay(*this, {});
+        else
+            engine().addOverlay(*this, [this] { ++backs; });
+    }
+    void onDisable() override { engine().removeOverlay(*this); }
+};
+
+Overlay& addOverlay(Engine& engine, const char* name, bool ignoresBack = false) {
+    Object& object = engine.keptRoot().createChild(name);
+    object.setActive(false);
+    auto& overlay = object.addComponent<Overlay>();
+    overlay.ignoresBack = ignoresBack;
+    object.setActive(true);
+    return overlay;
+}
+
+void pressBack(Engine& engine) {
+    engine.pushInput({InputEvent::Kind::Back, {}});
+    engine.runFrame(frame);
+}
+
+} // namespace
+
+TEST(EngineInput, TheBackKeyGoesToTheTopmostFullScreenOverlayAndNeverBelow) {
+    Engine engine;
+    Overlay& form = addOverlay(engine, "Form", true);
+    Overlay& advert = addOverlay(engine, "Advert");
+    EXPECT_TRUE(engine.covered());
+
+    pressBack(engine);
+    EXPECT_EQ(advert.backs, 1);
+    EXPECT_FALSE(engine.backKeyPressed()) << "the screens below do not see it";
+
+    // Hidden, the advert covers no more: the form below takes the key and ignores it.
+    advert.object().setActive(false);
+    pressBack(engine);
+    EXPECT_EQ(advert.backs, 1);
+    EXPECT_FALSE(engine.backKeyPressed());
+    EXPECT_TRUE(engine.covered());
+
+    // Shown again, it is on top again; destroyed, it is gone from the list.
+    advert.object().setActive(true);
+    pressBack(engine);
+    EXPECT_EQ(advert.backs, 2);
+    advert.object().destroy();
+    form.object().destroy();
+    engine.runFrame(frame);
+    EXPECT_FALSE(engine.covered());
+    pressBack(engine);
+    EXPECT_TRUE(engine.backKeyPressed());
+}
+
+TEST(EngineInput, GameTimeStandsStillWhileAFullScreenOverlayCoversTheApp) {
+    Engine engine;
+    struct Clock : Component {
+        double counted = 0;
+        int waits = 0;
+        void update() override { counted += engine().time().deltaTime; }
+        Task Waiting() {
+            co_await wait(0.5);
+            ++waits;
+        }
+    };
+    Object& screen = engine.sceneRoot().createChild("Screen");
+    auto& clock = screen.addComponent<Clock>();
+    engine.runFrame(frame);
+    clock.startTask(clock.Waiting());
+    bool called = false;
+    clock.invoke("Later", 0.5, [&] { called = true; });
+
+    Overlay& advert = addOverlay(engine, "Advert");
+    const double gameTime = engine.time().time;
+    const double counted = clock.counted;
+    for (int i = 0; i < 120; ++i)
+        engine.runFrame(frame);
+    EXPECT_EQ(engine.time().time, gameTime);
+    EXPECT_EQ(clock.counted, counted);
+    EXPECT_EQ(clock.waits, 0);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(engine.time().timeScale, 1) << "the time scale is the game's own";
+    EXPECT_NEAR(engine.time().unscaledTime, 121 * frame, 1e-9) << "real time goes on";
+
+    advert.object().destroy();
+    for (int i = 0; i < 31; ++i)
+        engine.runFrame(frame);
+    EXPECT_EQ(clock.waits, 1);
+    EXPECT_TRUE(called);
+}

@@ -184,3 +184,24 @@ TEST(EngineIdle, SecondsUntilWorkCountDownToTheNextTimerAndAreZeroWhileAnythingM
     EXPECT_EQ(wakes, 1);
     EXPECT_EQ(engine.secondsUntilWork(), 0);
 }
+
+TEST(EngineIdle, UnderAnOverlayFrozenGameTimeBringsNoWorkButTheOverlaysOwnAnimationDoes) {
+    Engine engine;
+    const double never = std::numeric_limits<double>::infinity();
+    Runner& runner = makeRunner(engine);
+    runner.invoke("Later", 2.0, [] {});
+    Object& mover = engine.sceneRoot().createChild("Mover");
+    tween::scaleTo(mover, {2, 2, 1}, 1);
+    auto& cover = engine.keptRoot().createChild("Cover").addComponent<LoopAnimation>();
+    engine.runFrame(frame);
+    EXPECT_EQ(engine.secondsUntilWork(), 0) << "the tween moves";
+
+    engine.addOverlay(cover, {});
+    EXPECT_EQ(engine.secondsUntilWork(), never) << "the tween and the delayed call stand still";
+    cover.setPlaying(true);
+    EXPECT_EQ(engine.secondsUntilWork(), 0) << "the overlay animates";
+    cover.setPlaying(false);
+
+    engine.removeOverlay(cover);
+    EXPECT_EQ(engine.secondsUntilWork(), 0) << "the tween moves again";
+}

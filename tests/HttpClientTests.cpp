@@ -4,6 +4,7 @@
 #include "tests/support/RunFramesUntil.h"
 
 #include <condition_variable>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,13 @@ std::string allByteValues() {
     return bytes + bytes;
 }
 
+// "hello, player" (13 bytes) in the deflate encoding (zlib), 21 bytes on the wire.
+std::string deflatedGreeting() {
+    const unsigned char encoded[] = {0x78, 0xda, 0xcb, 0x48, 0xcd, 0xc9, 0xc9, 0xd7, 0x51, 0x28, 0xc8,
+                                     0x49, 0xac, 0x4c, 0x2d, 0x02, 0x00, 0x21, 0xfb, 0x04, 0xee};
+    return {reinterpret_cast<const char*>(encoded), sizeof encoded};
+}
+
 class HttpClientTest : public ::testing::Test {
 protected:
     HttpClientTest() {
@@ -35,6 +43,10 @@ protected:
         });
         routes.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(allByteValues(), "application/octet-stream");
+        });
+        routes.Get("/deflated", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "deflate");
+            res.set_content(deflatedGreeting(), "application/octet-stream");
         });
         routes.Get("/moved",
                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
@@ -206,6 +218,30 @@ TEST_F(HttpClientTest, ReportsEveryFailureWithAClearError) {
     }
     // An error answer keeps its body: it often says why.
     EXPECT_EQ(fetch(server.url("/missing")).body, "no such page");
+}
+
+TEST_F(HttpClientTest, TheSizeCapAdmitsExactlyItsNumberOfDecodedBytes) {
+    struct Case {
+        const char* path;
+        std::size_t cap;
+        bool ok;
+    };
+    // "/bytes" arrives as its 512 bytes; "/deflated" decodes to 13 bytes from 21 on the wire.
+    for (const Case& c : {Case{"/bytes", 512, true}, Case{"/bytes", 511, false}, Case{"/deflated", 13, true},
+                          Case{"/deflated", 12, false}}) {
+        SCOPED_TRACE(std::string(c.path) + " under a cap of " + std::to_string(c.cap));
+        HttpOptions options;
+        options.maxResponseBytes = c.cap;
+        const HttpResponse response = fetch(server.url(c.path), options);
+        EXPECT_EQ(response.ok, c.ok) << response.error;
+        if (c.ok) {
+            EXPECT_EQ(response.body.size(), c.cap);
+        } else {
+            EXPECT_EQ(response.error, fmt::format("response larger than {} bytes", c.cap));
+            EXPECT_EQ(response.body, "");
+        }
+    }
+    EXPECT_EQ(fetch(server.url("/deflated")).body, "hello, player");
 }
 
 TEST_F(HttpClientTest, ACancelledRequestNeverCompletes) {

@@ -93,6 +93,24 @@ TEST_F(LogTest, ContainsMatchesLevelAndFragment) {
     EXPECT_TRUE(Log::takeNewLines().empty());
 }
 
+TEST_F(LogTest, BytesThatAreNotUtf8AreEscapedAndUtf8IsKept) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xc3\xa9 \xf0\x9f\x8e\xb2", "caf\xc3\xa9 \xf0\x9f\x8e\xb2"},
+        {"name \xff\xfe end", "name \\xff\\xfe end"},
+        {"stray \x80", "stray \\x80"},
+        {"cut \xe2\x82", "cut \\xe2\\x82"},
+        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+        {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+        {"too high \xf4\x90\x80\x80", "too high \\xf4\\x90\\x80\\x80"},
+    };
+    for (const auto& [text, logged] : cases) {
+        Log::info(text);
+        const std::vector<Log::Line> lines = Log::takeNewLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, logged);
+    }
+}
+
 TEST_F(LogTest, LinesFromManyThreadsAllArriveInOrderPerThread) {
     constexpr int kThreads = 8;
     constexpr int kLinesEach = 400;

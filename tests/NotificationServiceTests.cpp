@@ -183,6 +183,10 @@ TEST_F(NotificationServiceTest, CorruptStoreIsMovedAsideAndTheServiceStartsOverE
         {"no such day", withScheduled("fireTime", "2027-02-30T09:00:00")},
         {"a repeat that never advances", withScheduled("repeatSeconds", 0)},
         {"an identifier at the next one", withScheduled("id", 2)},
+        // Numbers a conversion to an integer would truncate or could not represent at all.
+        {"a fractional identifier", withScheduled("id", 1.5)},
+        {"an identifier beyond any integer", withScheduled("id", 4e58)},
+        {"a repeat beyond any integer", withScheduled("repeatSeconds", 1e30)},
     };
     // The sound store loads: the cases differ from it only where they name.
     std::ofstream(file, std::ios::trunc) << sound.dump();
@@ -214,6 +218,35 @@ TEST_F(NotificationServiceTest, CorruptStoreIsMovedAsideAndTheServiceStartsOverE
         NotificationService again;
         again.open(store);
         EXPECT_EQ(again.scheduled().size(), 1u);
+    }
+}
+
+TEST_F(NotificationServiceTest, AStoreThatIsNoRegularFileIsLeftAloneAndNotificationsStayInMemory) {
+    const std::vector<std::pair<const char*, void (*)(const std::filesystem::path&)>> cases{
+        {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+        {"a named pipe", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"a symlink loop",
+         [](const std::filesystem::path& path) { std::filesystem::create_symlink(path, path); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        testsupport::ScratchFolder caseFolder;
+        const std::filesystem::path store = caseFolder / "notifications.json";
+        make(store);
+        const auto kind = std::filesystem::symlink_status(store).type();
+        Log::clearRecent();
+
+        NotificationService reopened;
+        reopened.open(store);
+        EXPECT_TRUE(Log::contains(Log::Level::Error, "Cannot read the notification store"));
+        reopened.registerChannel(reminders());
+        EXPECT_TRUE(reopened.sendNotification({"T", "X", clock, std::nullopt}, "reminders"));
+        EXPECT_EQ(reopened.scheduled().size(), 1u);
+        EXPECT_EQ(std::filesystem::symlink_status(store).type(), kind) << "nothing replaces it";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(caseFolder.path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "nothing is moved aside or written beside it";
     }
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace engine;
@@ -114,6 +115,27 @@ TEST_F(RemoteConfigClientTest, AnUnreadableCacheIsIgnoredWithAWarning) {
     EXPECT_EQ(client().getValue("adInterval").source(), ValueSource::Static);
     EXPECT_EQ(fetch(std::chrono::hours(1)), FetchOutcome::Completed);
     EXPECT_EQ(server.hits(), 1);
+}
+
+// Each case leaves something at the cache's path that cannot be read as a file.
+const std::vector<std::pair<const char*, void (*)(const std::filesystem::path&)>> kUnreadablePaths{
+    {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+    {"a named pipe", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+    {"a symlink loop",
+     [](const std::filesystem::path& path) { std::filesystem::create_symlink(path, path); }},
+};
+
+TEST_F(RemoteConfigClientTest, ACacheThatIsNoRegularFileIsSkippedWithAWarningWithoutWaiting) {
+    for (const auto& [what, make] : kUnreadablePaths) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(folder / "remote-config.json");
+        make(folder / "remote-config.json");
+        Log::clearRecent();
+        configure();
+        EXPECT_TRUE(Log::contains(Log::Level::Warning, "is unreadable"));
+        EXPECT_EQ(client().getValue("adInterval").source(), ValueSource::Static);
+        EXPECT_EQ(fetch(std::chrono::seconds(0)), FetchOutcome::Completed);
+    }
 }
 
 TEST(RemoteConfigAddress, TheCommandLineThenTheEnvironmentThenTheAuthoredAddress) {

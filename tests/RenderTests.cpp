@@ -32,7 +32,7 @@ using namespace engine;
 namespace {
 
 constexpr double frame = 1.0 / 60;
-const std::filesystem::path dataFolder = std::filesystem::path(BINGO_TEST_DATA_DIR);
+const std::filesystem::path dataFolder = BINGO_TEST_DATA_DIR;
 
 struct Rgba {
     int r = 0;
@@ -629,7 +629,9 @@ namespace {
 class FocusProbe : public Component {
 public:
     std::vector<bool> calls;
+    std::vector<bool> pauses;
     void onApplicationFocus(bool hasFocus) override { calls.push_back(hasFocus); }
+    void onApplicationPause(bool paused) override { pauses.push_back(paused); }
 };
 
 } // namespace
@@ -652,8 +654,9 @@ TEST(SdlBackendInput, WindowEventsBecomeEngineInput) {
         backend->pollEvents(engine);
         engine.runFrame(frame);
     };
-    step(); // whatever the window itself announced
+    step(); // whatever the window itself announced (the dummy driver hides and shows it)
     probe.calls.clear();
+    probe.pauses.clear();
 
     using testsupport::Press;
     testsupport::pushMouseButton(Press::Down, 270, 330);
@@ -679,6 +682,23 @@ TEST(SdlBackendInput, WindowEventsBecomeEngineInput) {
     step();
     EXPECT_TRUE(engine.backKeyPressed());
     EXPECT_EQ(probe.calls, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(probe.pauses.empty()) << "focus alone is no trip to the background";
+
+    // Minimised (and hidden), then restored: one trip to the background; a phone's own events
+    // make another.
+    using testsupport::WindowChange;
+    testsupport::pushWindowChange(WindowChange::Minimised);
+    testsupport::pushWindowChange(WindowChange::Hidden);
+    step();
+    EXPECT_TRUE(engine.inBackground());
+    testsupport::pushWindowChange(WindowChange::Shown);
+    testsupport::pushWindowChange(WindowChange::Restored);
+    step();
+    testsupport::pushAppLifecycle(testsupport::AppLifecycle::WillEnterBackground);
+    step();
+    testsupport::pushAppLifecycle(testsupport::AppLifecycle::DidEnterForeground);
+    step();
+    EXPECT_EQ(probe.pauses, (std::vector<bool>{true, false, true, false}));
     testsupport::pushQuit();
     step();
     EXPECT_TRUE(engine.quitRequested());

@@ -1,5 +1,6 @@
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
+#include "tests/support/RestrictedSqliteVfs.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <climits>
@@ -11,6 +12,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -151,6 +153,44 @@ TEST_F(SettingsStoreTest, WriteSurvivesTheProcessBeingKilledRightAfterIt) {
     EXPECT_EQ(store.getString("name"), "Cy");
 }
 
+TEST_F(SettingsStoreTest, ATransactionSurvivesAKillWhollyOrNotAtAll) {
+    struct Case {
+        const char* name;
+        bool killedInside;
+    };
+    for (const Case& c : {Case{"killed between its writes", true}, Case{"killed after it", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path caseFile = folder / (std::string(c.name) + ".sqlite3");
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            SettingsStore store;
+            if (!store.open(caseFile)) {
+                _exit(2);
+            }
+            store.setInt("before", 1);
+            store.transaction([&] {
+                store.setString("date", "2027-03-01");
+                store.transaction([&] { store.setInt("count", 2); });
+                if (c.killedInside) {
+                    kill(getpid(), SIGKILL);
+                }
+            });
+            kill(getpid(), SIGKILL);
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+
+        SettingsStore store;
+        ASSERT_TRUE(store.open(caseFile));
+        EXPECT_EQ(store.getInt("before"), 1);
+        EXPECT_EQ(store.hasKey("date"), !c.killedInside);
+        EXPECT_EQ(store.hasKey("count"), !c.killedInside);
+    }
+}
+
 TEST_F(SettingsStoreTest, FlushLeavesEverythingInTheMainFile) {
     SettingsStore store;
     ASSERT_TRUE(store.open(file));
@@ -237,6 +277,114 @@ TEST_F(SettingsStoreTest, UnwritableFolderKeepsSettingsInMemory) {
     store.setInt("coins", 12);
     EXPECT_EQ(store.getInt("coins"), 12);
     EXPECT_EQ(readBytes(folder / "blocker"), "not a folder");
+}
+
+// Each case leaves a sound settings file holding "coins" = 99 that cannot be opened for writing.
+struct UnwritableFile {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::optional<testsupport::RestrictedSqliteVfs::Restriction> restriction;
+};
+
+const UnwritableFile kUnwritableFiles[] = {
+    {"read-only file and folder", [](const std::filesystem::path&) {},
+     testsupport::RestrictedSqliteVfs::Restriction::ReadOnly},
+    {"full file system", [](const std::filesystem::path&) {},
+     testsupport::RestrictedSqliteVfs::Restriction::NoNewFiles},
+    {"write-ahead log is a folder",
+     [](const std::filesystem::path& path) { std::filesystem::create_directory(path.string() + "-wal"); },
+     std::nullopt},
+    {"write-ahead log is a symlink loop",
+     [](const std::filesystem::path& path) {
+         std::filesystem::create_symlink(path.string() + "-wal", path.string() + "-wal");
+     },
+     std::nullopt},
+};
+
+void PrintTo(const UnwritableFile& param, std::ostream* out) {
+    *out << param.name;
+}
+
+class UnwritableFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<UnwritableFile> {};
+
+TEST_P(UnwritableFileTest, KeepsItsSettingsAndIsNeverMovedAside) {
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(file));
+        store.setInt("coins", 99);
+        store.setString("name", "Ada");
+    }
+    GetParam().make(file);
+    const std::string original = readBytes(file);
+    std::optional<testsupport::RestrictedSqliteVfs> restricted;
+    if (GetParam().restriction) {
+        restricted.emplace(*GetParam().restriction);
+    }
+    Log::clearRecent();
+
+    SettingsStore store;
+    EXPECT_FALSE(store.open(file));
+    EXPECT_EQ(store.getInt("coins"), 99);
+    EXPECT_EQ(store.getString("name"), "Ada");
+    EXPECT_TRUE(Log::contains(Log::Level::Error, "will not be saved"));
+
+    // The game plays on in memory, without a line for every write.
+    store.setInt("coins", 100);
+    EXPECT_EQ(store.getInt("coins"), 100);
+    EXPECT_EQ(Log::recentLines().size(), 1u);
+
+    store.close();
+    restricted.reset();
+    EXPECT_EQ(readBytes(file), original);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("settings.sqlite3.corrupt-"))
+            << "moved aside to " << entry.path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnwritableFileTest, ::testing::ValuesIn(kUnwritableFiles),
+                         [](const ::testing::TestParamInfo<UnwritableFile>& param) {
+                             std::string name = param.param.name;
+                             std::erase_if(name, [](char c) { return c == ' ' || c == '-'; });
+                             return name;
+                         });
+
+TEST_F(SettingsStoreTest, APathThatIsNoRegularFileIsLeftAloneWithoutWaiting) {
+    const std::pair<const char*, void (*)(const std::filesystem::path&)> cases[] = {
+        {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+        {"a named pipe", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        testsupport::ScratchFolder caseFolder;
+        const std::filesystem::path path = caseFolder / "settings.sqlite3";
+        make(path);
+        const auto kind = std::filesystem::status(path).type();
+        Log::clearRecent();
+
+        SettingsStore store;
+        EXPECT_FALSE(store.open(path));
+        EXPECT_TRUE(Log::contains(Log::Level::Error, "it is not a regular file"));
+        store.setInt("coins", 5);
+        EXPECT_EQ(store.getInt("coins"), 5);
+        store.close();
+        EXPECT_EQ(std::filesystem::status(path).type(), kind);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(caseFolder.path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "nothing is moved aside or made beside it";
+    }
+}
+
+TEST_F(SettingsStoreTest, AnEmptyFileIsSaidAndBecomesAFreshStore) {
+    writeBytes(file, "");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(file));
+    EXPECT_TRUE(Log::contains(Log::Level::Warning, "is empty"));
+    store.setInt("coins", 3);
+    store.close();
+    ASSERT_TRUE(store.open(file));
+    EXPECT_EQ(store.getInt("coins"), 3);
 }
 
 TEST_F(SettingsStoreTest, KeysAndValuesAreStoredVerbatim) {

@@ -145,6 +145,12 @@ TEST_F(LinkOpenerTest, OnlyWebLinksWithAHostAreOpened) {
         {"file:///etc/passwd", false},
         {"data:text/html,<b>hi</b>", false},
         {"ftp://example.com/", false},
+        // Other schemes are refused for their scheme, not for a missing host.
+        {"file://localhost/etc/passwd", false},
+        {"FILE://example.com/x", false},
+        {"ftp://host/x", false},
+        {"javascript://example.com/%0Aalert(1)", false},
+        {"JavaScript://user@host:80/x", false},
         {"https://example.com/a b", false},
         {"https://example.com/\nInjected: line", false},
         {std::string("https://example.com/\0x", 22), false},

@@ -11,8 +11,8 @@ void HouseAdRunner::after(double seconds, std::function<void()> action) {
     pending_.push_back({std::max(0.0, seconds), std::move(action)});
 }
 
-void HouseAdRunner::onApplicationFocus(bool hasFocus) {
-    Advertising::notifyAppState(hasFocus ? AppState::Foreground : AppState::Background);
+void HouseAdRunner::onApplicationPause(bool paused) {
+    Advertising::notifyAppState(paused ? AppState::Background : AppState::Foreground);
 }
 
 void HouseAdRunner::update() {

@@ -178,10 +178,20 @@ bool HouseFullScreenAdView::closeAvailable() const {
     return format_ == HouseFullScreenFormat::Rewarded || shown_ >= settings_.closeDelaySeconds;
 }
 
+void HouseFullScreenAdView::onEnable() {
+    engine().addOverlay(*this, [this] { close(); });
+}
+
+void HouseFullScreenAdView::onDisable() {
+    engine().removeOverlay(*this);
+}
+
 void HouseFullScreenAdView::close() {
     if (closed_ || !closeAvailable())
         return;
     closed_ = true;
+    // The game is uncovered at once, before the closed event and the reward reach it.
+    engine().removeOverlay(*this);
     // Outside a frame the object goes at once, and this view with it.
     auto closed = callbacks_.closed;
     const bool earned = rewardEarned_;

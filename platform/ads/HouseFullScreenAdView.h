@@ -18,7 +18,9 @@ enum class HouseFullScreenFormat { Interstitial, Rewarded, AppOpen };
 // Interstitial and app-open adverts show their close button after `closeDelaySeconds`, with the
 // seconds left counting down in its place until then; a rewarded advert can be closed at once,
 // but only one watched for `rewardSeconds` (its ring and seconds count down) earns the reward.
-// Its clocks run on real time, so it counts down while the game's time is stopped.
+// Its clocks run on real time, so it counts down while the game's time is stopped. While it is
+// shown it covers the app (an engine overlay): game time stands still under it, and the back key
+// closes it once its close button shows, and does nothing before that.
 class HouseFullScreenAdView : public Component {
 public:
     struct Callbacks {
@@ -42,6 +44,8 @@ public:
     nlohmann::json inspect() const override;
 
 protected:
+    void onEnable() override;
+    void onDisable() override;
     void update() override;
     bool needsFrames() const override { return !closed_; }
 

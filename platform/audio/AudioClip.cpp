@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace engine {
 
@@ -60,6 +62,50 @@ std::optional<double> AudioClip::readWavDuration(const std::filesystem::path& pa
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<double> AudioClip::readOggDuration(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const auto littleEndian = [&](std::size_t at, int count) {
+        std::uint64_t value = 0;
+        for (int index = count - 1; index >= 0; --index)
+            value = (value << 8) | byteAt(at + static_cast<std::size_t>(index));
+        return value;
+    };
+    // Pages follow one another: "OggS", version 0, flags, the granule position (8 bytes at 6),
+    // serial, sequence, checksum, the segment count at 26, the segment sizes, the segments. The
+    // first packet of the stream is Vorbis's identification header: type 1, "vorbis", version (4),
+    // channels (1), sample rate (4). Walking the pages by their lengths, rather than searching for
+    // the marker, keeps audio bytes that happen to spell "OggS" from reading as a page.
+    constexpr std::size_t pageHeader = 27;
+    std::optional<std::uint64_t> rate;
+    std::optional<std::uint64_t> lastGranule;
+    std::size_t at = 0;
+    while (at + pageHeader <= bytes.size() && bytes.compare(at, 4, "OggS") == 0 && byteAt(at + 4) == 0) {
+        const std::size_t segments = byteAt(at + 26);
+        const std::size_t body = at + pageHeader + segments;
+        if (body > bytes.size())
+            break;
+        std::size_t length = 0;
+        for (std::size_t index = 0; index < segments; ++index)
+            length += byteAt(at + pageHeader + index);
+        if (body + length > bytes.size())
+            break;
+        if (!rate) {
+            if (length < 16 || byteAt(body) != 1 || bytes.compare(body + 1, 6, "vorbis") != 0)
+                return std::nullopt;
+            rate = littleEndian(body + 12, 4);
+        }
+        // All ones: no packet ends on this page.
+        if (const std::uint64_t granule = littleEndian(at + 6, 8); granule != ~std::uint64_t{0})
+            lastGranule = granule;
+        at = body + length;
+    }
+    if (!rate || *rate == 0 || !lastGranule)
+        return std::nullopt;
+    return static_cast<double>(*lastGranule) / static_cast<double>(*rate);
 }
 
 } // namespace engine

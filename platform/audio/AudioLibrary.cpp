@@ -22,20 +22,30 @@ LibraryState& state() {
 }
 
 AudioClipRef load(std::string_view name, const std::vector<std::filesystem::path>& folders) {
-    const std::string fileName = fmt::format("{}.wav", name);
+    // WAV in the native build; the browser build ships the same sounds as Ogg Vorbis.
+    struct Format {
+        const char* extension;
+        const char* description;
+        std::optional<double> (*duration)(const std::filesystem::path&);
+    };
+    static constexpr Format formats[] = {{".wav", "WAV", &AudioClip::readWavDuration},
+                                         {".ogg", "Ogg Vorbis", &AudioClip::readOggDuration}};
     for (const auto& folder : folders) {
-        const auto path = folder / fileName;
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error))
-            continue;
-        const auto duration = AudioClip::readWavDuration(path);
-        if (!duration) {
-            Log::warning(fmt::format("audio: {} is not a readable WAV file", path.string()));
-            return nullptr;
+        for (const Format& format : formats) {
+            const auto path = folder / fmt::format("{}{}", name, format.extension);
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(path, error))
+                continue;
+            const auto duration = format.duration(path);
+            if (!duration) {
+                Log::warning(
+                    fmt::format("audio: {} is not a readable {} file", path.string(), format.description));
+                return nullptr;
+            }
+            return std::make_shared<const AudioClip>(AudioClip{std::string(name), path, *duration});
         }
-        return std::make_shared<const AudioClip>(AudioClip{std::string(name), path, *duration});
     }
-    Log::warning(fmt::format("audio: no clip \"{}\" ({} not found in the sound folders)", name, fileName));
+    Log::warning(fmt::format("audio: no clip \"{}\" ({}.wav not found in the sound folders)", name, name));
     return nullptr;
 }
 

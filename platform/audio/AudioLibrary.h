@@ -8,7 +8,8 @@
 
 namespace engine {
 
-// Finds the game's sounds by name: "<name>.wav" in the first search folder that has it, by default
+// Finds the game's sounds by name: "<name>.wav" (or "<name>.ogg", as the browser build ships them) in
+// the first search folder that has it, by default
 // the generated sounds of the build (effects, music, spoken calls) and then the hand-made ones of
 // the assets. Clips are cached for the process, and so are misses: a missing clip logs one warning
 // and reads as none from then on.

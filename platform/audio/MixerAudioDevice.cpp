@@ -1,5 +1,6 @@
 #include "platform/audio/MixerAudioDevice.h"
 
+#include "platform/audio/MixerLibrary.h"
 #include "platform/audio/SilentAudioDevice.h"
 #include "platform/log/Log.h"
 
@@ -9,14 +10,12 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fmt/format.h>
 #include <list>
 #include <map>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -40,63 +39,9 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-// SDL_mixer and the decoders it pulls in (dozens of libraries) are loaded when the sound device
-// opens, after the first frame, rather than when the program starts.
-struct MixerLibrary {
-    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&::Mix_GroupAvailable) GroupAvailable = nullptr;
-    decltype(&::Mix_Volume) Volume = nullptr;
-    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&::Mix_Playing) Playing = nullptr;
-    decltype(&::Mix_GetChunk) GetChunk = nullptr;
-    decltype(&::Mix_MasterVolume) MasterVolume = nullptr;
-};
-
-// The library, or none (with the reason) when it cannot be loaded.
-const MixerLibrary* mixerLibrary(std::string& problem) {
-    static std::string failure;
-    static const MixerLibrary* library = []() -> const MixerLibrary* {
-        void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* error = dlerror();
-            failure = error ? error : "cannot load libSDL2_mixer-2.0.so.0";
-            return nullptr;
-        }
-        static MixerLibrary loaded;
-        bool complete = true;
-        auto find = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            if (!function) {
-                complete = false;
-                failure = fmt::format("libSDL2_mixer has no {}", name);
-            }
-        };
-        find(loaded.OpenAudio, "Mix_OpenAudio");
-        find(loaded.CloseAudio, "Mix_CloseAudio");
-        find(loaded.AllocateChannels, "Mix_AllocateChannels");
-        find(loaded.LoadWAV_RW, "Mix_LoadWAV_RW");
-        find(loaded.FreeChunk, "Mix_FreeChunk");
-        find(loaded.GroupAvailable, "Mix_GroupAvailable");
-        find(loaded.Volume, "Mix_Volume");
-        find(loaded.PlayChannelTimed, "Mix_PlayChannelTimed");
-        find(loaded.HaltChannel, "Mix_HaltChannel");
-        find(loaded.Playing, "Mix_Playing");
-        find(loaded.GetChunk, "Mix_GetChunk");
-        find(loaded.MasterVolume, "Mix_MasterVolume");
-        return complete ? &loaded : nullptr;
-    }();
-    problem = failure;
-    return library;
-}
-
 const MixerLibrary& mix() {
     std::string unused;
-    return *mixerLibrary(unused);
+    return *MixerLibrary::load(unused);
 }
 
 struct ChunkDeleter {
@@ -192,7 +137,7 @@ struct MixerAudioDevice::State {
 
 std::unique_ptr<AudioDevice> MixerAudioDevice::open() {
     std::string problem;
-    if (!mixerLibrary(problem)) {
+    if (!MixerLibrary::load(problem)) {
         Log::warning(fmt::format("audio: no mixer ({}); running silent", problem));
         return std::make_unique<SilentAudioDevice>();
     }

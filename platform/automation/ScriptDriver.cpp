@@ -1,6 +1,7 @@
 #include "platform/automation/ScriptDriver.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/automation/ScriptLine.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/services/AnalyticsClient.h"
@@ -18,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -26,48 +28,19 @@ namespace engine {
 
 namespace {
 
-// A command that cannot be carried out; its message becomes the error answer.
-struct CommandError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-std::vector<std::string> splitWords(const std::string& line) {
-    std::istringstream stream(line);
-    std::vector<std::string> words;
-    for (std::string word; stream >> word;)
-        words.push_back(word);
-    return words;
-}
-
-// The text after the first `count` words, with its inner spacing kept.
-std::string restAfterWords(const std::string& line, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        at = line.find_first_not_of(" \t", at);
-        at = line.find_first_of(" \t", at);
-        if (at == std::string::npos)
-            return {};
+bool isUtf8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
     }
-    at = line.find_first_not_of(" \t", at);
-    return at == std::string::npos ? std::string{} : line.substr(at);
 }
 
-void requireArgs(const std::vector<std::string>& words, std::size_t minimum, std::size_t maximum,
-                 std::string_view usage) {
-    std::size_t given = words.size() - 1;
-    if (given < minimum || given > maximum)
-        throw CommandError(fmt::format("usage: {}", usage));
-}
-
-template <class Number> Number parseNumber(const std::string& text, std::string_view what) {
-    Number value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size())
-        throw CommandError(fmt::format("{} must be a number, not '{}'", what, text));
-    if constexpr (std::is_floating_point_v<Number>)
-        if (!std::isfinite(value))
-            throw CommandError(fmt::format("{} must be finite", what));
-    return value;
+// A line that is not UTF-8 is not run: its words could not be answered in JSON.
+nlohmann::json notUtf8Answer(bool& failed) {
+    failed = true;
+    return {{"ok", false}, {"error", "the line is not UTF-8"}};
 }
 
 nlohmann::json rectJson(const Rect& rect) {
@@ -79,31 +52,34 @@ nlohmann::json rectJson(const Rect& rect) {
 ScriptDriver::ScriptDriver(Engine& engine, Hooks hooks, double step)
     : engine_(engine), hooks_(std::move(hooks)), step_(step) {}
 
+void ScriptDriver::addCommand(std::string name, Command command) {
+    commands_.insert_or_assign(std::move(name), std::move(command));
+}
+
 int ScriptDriver::run(std::istream& input, std::ostream& output) {
-    std::string line;
+    std::string raw;
     int lineNumber = 0;
-    while (!quit_ && !engine_.quitRequested() && std::getline(input, line)) {
+    while (!quit_ && !engine_.quitRequested() && std::getline(input, raw)) {
         ++lineNumber;
-        auto first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#')
+        const std::optional<ScriptLine> line = readScriptLine(raw);
+        if (!line)
             continue;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         bool failed = false;
-        nlohmann::json answer = execute(line, failed);
+        nlohmann::json answer =
+            isUtf8(line->text) ? execute(line->text, failed) : notUtf8Answer(failed);
         if (failed) {
             answer["line"] = lineNumber;
-            output << answer.dump() << std::endl;
+            output << answerLine(answer) << std::endl;
             return 1;
         }
-        output << answer.dump() << std::endl;
+        output << answerLine(answer) << std::endl;
     }
     return 0;
 }
 
 nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
     failed = false;
-    auto words = splitWords(line);
+    auto words = scriptWords(line);
     const std::string command = words.empty() ? "" : words[0];
     nlohmann::json answer = {{"ok", true}, {"command", command}};
     try {
@@ -111,13 +87,13 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             requireArgs(words, 1, 1, "advance SECONDS");
             double seconds = parseNumber<double>(words[1], "SECONDS");
             if (seconds < 0 || seconds > 24 * 3600)
-                throw CommandError("SECONDS must be between 0 and 86400");
+                throw ScriptCommandError("SECONDS must be between 0 and 86400");
             answer.update(runFrames(std::lround(seconds / step_)));
         } else if (command == "frames") {
             requireArgs(words, 1, 1, "frames N");
             long frames = parseNumber<long>(words[1], "N");
             if (frames < 0 || frames > 10'000'000)
-                throw CommandError("N must be between 0 and 10000000");
+                throw ScriptCommandError("N must be between 0 and 10000000");
             answer.update(runFrames(frames));
         } else if (command == "tap") {
             requireArgs(words, 1, 1, "tap PATH");
@@ -139,7 +115,7 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             Vec2 delta{parseNumber<float>(words[2], "DX"), parseNumber<float>(words[3], "DY")};
             double seconds = parseNumber<double>(words[4], "SECONDS");
             if (seconds < 0 || seconds > 60)
-                throw CommandError("SECONDS must be between 0 and 60");
+                throw ScriptCommandError("SECONDS must be between 0 and 60");
             Vec2 start = target.worldRect().center();
             long frames = std::max(1L, std::lround(seconds / step_));
             engine_.pushInput({InputEvent::Kind::PointerDown, start});
@@ -153,23 +129,37 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
         } else if (command == "key") {
             requireArgs(words, 1, 1, "key back");
             if (words[1] != "back")
-                throw CommandError(fmt::format("unknown key '{}' (known: back)", words[1]));
+                throw ScriptCommandError(fmt::format("unknown key '{}' (known: back)", words[1]));
             engine_.pushInput({InputEvent::Kind::Back, {}});
             answer.update(runFrames(1));
         } else if (command == "focus") {
             requireArgs(words, 1, 1, "focus lost|gained");
             if (words[1] != "lost" && words[1] != "gained")
-                throw CommandError("usage: focus lost|gained");
+                throw ScriptCommandError("usage: focus lost|gained");
             engine_.pushInput(
                 {words[1] == "lost" ? InputEvent::Kind::FocusLost : InputEvent::Kind::FocusGained, {}});
             answer.update(runFrames(1));
+        } else if (command == "app") {
+            requireArgs(words, 1, 1, "app background|foreground");
+            if (words[1] != "background" && words[1] != "foreground")
+                throw ScriptCommandError("usage: app background|foreground");
+            engine_.pushInput(
+                {words[1] == "background" ? InputEvent::Kind::AppBackground : InputEvent::Kind::AppForeground,
+                 {}});
+            answer.update(runFrames(1));
+            answer["background"] = engine_.inBackground();
         } else if (command == "tree") {
             requireArgs(words, 0, 1, "tree [PATH]");
+            engine_.settleLayout();
             if (words.size() == 2) {
                 answer["tree"] = describe(requireObject(words[1]));
             } else {
                 answer["tree"] = {describe(engine_.sceneRoot()), describe(engine_.keptRoot())};
             }
+        } else if (command == "buttons") {
+            requireArgs(words, 0, 0, "buttons");
+            answer["scene"] = engine_.activeSceneIndex();
+            answer["buttons"] = tappableButtons();
         } else if (command == "inspect") {
             requireArgs(words, 1, 1, "inspect NAME");
             answer["name"] = words[1];
@@ -185,7 +175,8 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
                     break;
             }
             if (state.is_null())
-                throw CommandError(fmt::format("no live component named '{}' offers its state", words[1]));
+                throw ScriptCommandError(
+                    fmt::format("no live component named '{}' offers its state", words[1]));
             answer["state"] = state;
         } else if (command == "get") {
             requireArgs(words, 1, 1, "get KEY");
@@ -202,7 +193,7 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             answer["int"] = value;
         } else if (command == "set-string") {
             if (words.size() < 2)
-                throw CommandError("usage: set-string KEY TEXT");
+                throw ScriptCommandError("usage: set-string KEY TEXT");
             std::string text = restAfterWords(line, 2);
             SettingsStore::instance().setString(words[1], text);
             answer["key"] = words[1];
@@ -210,7 +201,7 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
         } else if (command == "date") {
             requireArgs(words, 1, 1, "date YYYY-MM-DD");
             if (!Clock::setDateOverride(words[1]))
-                throw CommandError(fmt::format("'{}' is not a date of the form YYYY-MM-DD", words[1]));
+                throw ScriptCommandError(fmt::format("'{}' is not a date of the form YYYY-MM-DD", words[1]));
             answer["date"] = Clock::today();
         } else if (command == "log") {
             requireArgs(words, 0, 0, "log");
@@ -221,15 +212,15 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
         } else if (command == "screenshot") {
             std::string file = restAfterWords(line, 1);
             if (file.empty())
-                throw CommandError("usage: screenshot FILE");
+                throw ScriptCommandError("usage: screenshot FILE");
             if (!hooks_.screenshot || !hooks_.screenshot(file))
-                throw CommandError(fmt::format("could not write the screenshot to '{}'", file));
+                throw ScriptCommandError(fmt::format("could not write the screenshot to '{}'", file));
             answer["file"] = file;
         } else if (command == "scene") {
             requireArgs(words, 1, 1, "scene N");
             int index = parseNumber<int>(words[1], "N");
             if (!engine_.hasScene(index))
-                throw CommandError(fmt::format("there is no scene with build index {}", index));
+                throw ScriptCommandError(fmt::format("there is no scene with build index {}", index));
             engine_.loadScene(index);
             answer["scene"] = engine_.activeSceneIndex();
         } else if (command == "links") {
@@ -262,10 +253,16 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
         } else if (command == "quit") {
             quit_ = true;
             engine_.quit();
+        } else if (const auto added = commands_.find(command); added != commands_.end()) {
+            try {
+                answer.update(added->second(std::vector<std::string>(words.begin() + 1, words.end())));
+            } catch (const std::invalid_argument& error) {
+                throw ScriptCommandError(error.what());
+            }
         } else {
-            throw CommandError(fmt::format("unknown command '{}'", command));
+            throw ScriptCommandError(fmt::format("unknown command '{}'", command));
         }
-    } catch (const CommandError& error) {
+    } catch (const ScriptCommandError& error) {
         failed = true;
         return {{"ok", false}, {"command", command}, {"error", error.what()}};
     }
@@ -278,25 +275,54 @@ nlohmann::json ScriptDriver::runFrames(long frames) {
     return {{"time", engine_.time().time}, {"frame", engine_.time().frameCount}};
 }
 
+nlohmann::json ScriptDriver::tappableButtons() const {
+    nlohmann::json buttons = nlohmann::json::array();
+    std::function<void(const Object&)> visit = [&](const Object& object) {
+        if (!object.activeInHierarchy())
+            return;
+        if (const auto* button = object.getComponent<Button>(); button && button->enabled()) {
+            // The tap at the centre must land on this button: the object hit there, or the nearest
+            // button above it, is this one.
+            const Object* at = engine_.hitTest(object.worldRect().center());
+            while (at && at != &object && !at->getComponent<Button>())
+                at = at->parent();
+            if (at == &object) {
+                const Text* label = object.getComponentInChildren<Text>();
+                buttons.push_back({{"path", object.path()},
+                                   {"accepts", button->acceptsInput()},
+                                   {"text", label ? label->text : std::string()}});
+            }
+        }
+        for (const auto& child : object.children())
+            visit(*child);
+    };
+    visit(engine_.sceneRoot());
+    visit(engine_.keptRoot());
+    return buttons;
+}
+
 Object& ScriptDriver::requireObject(const std::string& path) const {
     Object* object = engine_.findObject(path);
     if (!object)
-        throw CommandError(fmt::format("no object '{}' (give a path from the root or a unique name)", path));
+        throw ScriptCommandError(
+            fmt::format("no object '{}' (give a path from the root or a unique name)", path));
     return *object;
 }
 
 Object& ScriptDriver::requireTappable(const std::string& path) const {
+    // The tap is aimed at the layout the next frame's input will hit-test.
+    engine_.settleLayout();
     Object& object = requireObject(path);
     if (!object.activeInHierarchy())
-        throw CommandError(fmt::format("object '{}' is hidden", object.path()));
+        throw ScriptCommandError(fmt::format("object '{}' is hidden", object.path()));
     Vec2 centre = object.worldRect().center();
     Object* hit = engine_.hitTest(centre);
     for (Object* at = hit; at; at = at->parent())
         if (at == &object)
             return object;
     if (!hit)
-        throw CommandError(fmt::format("object '{}' takes no taps at its centre", object.path()));
-    throw CommandError(fmt::format("object '{}' is covered by '{}'", object.path(), hit->path()));
+        throw ScriptCommandError(fmt::format("object '{}' takes no taps at its centre", object.path()));
+    throw ScriptCommandError(fmt::format("object '{}' is covered by '{}'", object.path(), hit->path()));
 }
 
 void ScriptDriver::pointerAt(Object& object, int kind) {

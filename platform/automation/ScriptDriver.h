@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <istream>
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <string>
@@ -20,6 +21,7 @@ class Object;
 //   drag PATH DX DY SECONDS               press, move by (DX, DY) canvas units, release
 //   key back | focus lost | focus gained
 //   tree [PATH]                           objects as JSON
+//   buttons                               the scene and the buttons a tap at their centre reaches
 //   inspect NAME                          public state of a live component, by class name
 //   get KEY | set KEY INT | set-string KEY TEXT
 //   date YYYY-MM-DD                       the local date from now on
@@ -31,6 +33,8 @@ class Object;
 //   notifications                         channels, scheduled and delivered notifications
 //   events                                the analytics queue and the last events logged
 //   quit
+//
+// The app adds commands of its own with `addCommand`.
 //
 // PATH is a path from a root ("Panel/Button") or a name unique among the live objects. Blank
 // lines and lines starting with '#' are skipped. A bad line is answered with an error object
@@ -44,7 +48,13 @@ public:
         std::function<bool(const std::filesystem::path&)> screenshot;
     };
 
+    // A command the app adds: it gets the words after the command's name and returns the fields
+    // of its answer; it throws std::invalid_argument, whose message becomes the error answer.
+    using Command = std::function<nlohmann::json(const std::vector<std::string>& arguments)>;
+
     ScriptDriver(Engine& engine, Hooks hooks, double step);
+
+    void addCommand(std::string name, Command command);
 
     // Runs every line; returns 0 when all succeeded (or `quit` was reached), 1 after a bad line.
     int run(std::istream& input, std::ostream& output);
@@ -56,6 +66,7 @@ public:
 
 private:
     nlohmann::json runFrames(long frames);
+    nlohmann::json tappableButtons() const;
     Object& requireObject(const std::string& path) const;
     Object& requireTappable(const std::string& path) const;
     void pointerAt(Object& object, int kind);
@@ -64,6 +75,7 @@ private:
     Hooks hooks_;
     double step_;
     bool quit_ = false;
+    std::map<std::string, Command, std::less<>> commands_;
 };
 
 } // namespace engine

@@ -2,11 +2,12 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteLibrary.h"
-#include "platform/tween/Tween.h"
+#include "platform/tween/Ease.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -25,6 +26,8 @@ constexpr Vec2 consentPosition{0, -430};
 constexpr Vec2 refusePosition{0, -590};
 constexpr Vec2 buttonSize{720, 140};
 constexpr Color ink = Color::hex(0x2a2350);
+constexpr double popSeconds = 0.35;
+constexpr float popFrom = 0.6f;
 
 constexpr const char* title = "Your privacy";
 constexpr const char* body =
@@ -88,10 +91,27 @@ HouseConsentFormView& HouseConsentFormView::build(Object& parent, std::function<
     choiceButton(panel, view, "DoNotConsentButton", refusePosition, "consent_button_no", "Do not consent",
                  false);
 
-    // The panel pops in, unless the game's time stands still (it would stay small).
-    if (Engine::exists() && Engine::current().time().timeScale > 0)
-        tween::scaleFrom(panel, Vec3{0.6f, 0.6f, 1}, 0.35f).setEase(tween::Ease::OutBack);
+    view.panel_ = panel.handle();
+    panel.setLocalScale({popFrom, popFrom, 1});
     return view;
+}
+
+void HouseConsentFormView::onEnable() {
+    engine().addOverlay(*this, {});
+}
+
+void HouseConsentFormView::onDisable() {
+    engine().removeOverlay(*this);
+}
+
+void HouseConsentFormView::update() {
+    // The panel grows from 60% to its full size with an overshoot, on unscaled time.
+    if (shown_ >= popSeconds)
+        return;
+    shown_ = std::min(popSeconds, shown_ + engine().time().unscaledDeltaTime);
+    const float scale = popFrom + (1 - popFrom) * tween::easeOutBack(static_cast<float>(shown_ / popSeconds));
+    if (Object* panel = panel_.get())
+        panel->setLocalScale({scale, scale, 1});
 }
 
 void HouseConsentFormView::choose(bool consented) {

@@ -66,9 +66,12 @@ public:
     // says no, so that an idle window may sleep until the next event or timer.
     virtual bool needsFrames() const { return true; }
 
-    // The application lost (false) or regained (true) the focus: going to the background and
-    // returning to the foreground. Sent to every awake, enabled component.
+    // The app's window lost (false) or regained (true) the keyboard focus, as when the player
+    // clicks another window and back. Sent to every awake, enabled component.
     virtual void onApplicationFocus(bool /*hasFocus*/) {}
+    // The app went to the background (true: its window minimised or hidden, a phone app left) or
+    // came back to the foreground (false). Sent to every awake, enabled component, once a change.
+    virtual void onApplicationPause(bool /*paused*/) {}
 
 protected:
     virtual void awake() {}

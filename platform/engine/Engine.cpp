@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollView.h"
 
@@ -42,6 +43,16 @@ std::optional<Rect> intersect(const std::optional<Rect>& clip, const Rect& area)
     float right = std::min(clip->x + clip->width, area.x + area.width);
     float top = std::min(clip->y + clip->height, area.y + area.height);
     return Rect{left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
+}
+
+void settleLayoutOf(Object& object) {
+    if (!object.activeSelf())
+        return;
+    for (const auto& child : object.children())
+        settleLayoutOf(*child);
+    for (const auto& component : object.components())
+        if (auto* layout = dynamic_cast<HorizontalLayoutGroup*>(component.get()); layout && layout->enabled())
+            layout->rebuildLayout();
 }
 
 void hitTestSubtree(const Object& object, Vec2 point, std::optional<Rect> clip, const Object*& best) {
@@ -184,7 +195,7 @@ void Engine::runFrame(double realDeltaSeconds) {
     processInput();
 
     time_.unscaledDeltaTime = std::max(0.0, realDeltaSeconds);
-    time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
+    time_.deltaTime = covered() ? 0.0 : time_.unscaledDeltaTime * time_.timeScale;
     time_.unscaledTime += time_.unscaledDeltaTime;
     time_.time += time_.deltaTime;
 
@@ -426,7 +437,10 @@ double Engine::secondsUntilWork() {
         if (!mainThreadQueue_.empty())
             return now;
     }
-    if (tweens_->animating())
+    // Under an overlay game time stands still: tweens, delayed calls and timed task waits are
+    // frozen until it goes, so only updates that need frames and tasks waiting a frame count.
+    const bool gameTimeStopped = covered();
+    if (!gameTimeStopped && tweens_->animating())
         return now;
     for (const auto& handle : updaters_) {
         const Component* component = handle.get();
@@ -451,10 +465,10 @@ double Engine::secondsUntilWork() {
             gameSeconds = std::min(gameSeconds, promise.waitSeconds - promise.waited);
         }
     }
+    if (gameTimeStopped || time_.timeScale <= 0)
+        return std::numeric_limits<double>::infinity();
     if (gameSeconds <= 0)
         return now;
-    if (time_.timeScale <= 0)
-        return std::numeric_limits<double>::infinity();
     return gameSeconds / time_.timeScale;
 }
 
@@ -534,8 +548,15 @@ Object* Engine::hitTest(Vec2 position) const {
     return const_cast<Object*>(best);
 }
 
+void Engine::settleLayout() {
+    settleLayoutOf(*sceneRoot_);
+    settleLayoutOf(*keptRoot_);
+}
+
 void Engine::processInput() {
     backPressed_ = false;
+    if (!inputQueue_.empty())
+        settleLayout();
     while (!inputQueue_.empty()) {
         InputEvent event = inputQueue_.front();
         inputQueue_.pop_front();
@@ -550,13 +571,20 @@ void Engine::processInput() {
             handlePointerUp(event);
             break;
         case InputEvent::Kind::Back:
-            backPressed_ = true;
+            if (!sendBackToOverlay())
+                backPressed_ = true;
             break;
         case InputEvent::Kind::FocusLost:
-            broadcastFocus(false);
+        case InputEvent::Kind::FocusGained: {
+            const bool hasFocus = event.kind == InputEvent::Kind::FocusGained;
+            broadcast([hasFocus](Component& component) { component.onApplicationFocus(hasFocus); });
             break;
-        case InputEvent::Kind::FocusGained:
-            broadcastFocus(true);
+        }
+        case InputEvent::Kind::AppBackground:
+            setInBackground(true);
+            break;
+        case InputEvent::Kind::AppForeground:
+            setInBackground(false);
             break;
         }
     }
@@ -619,13 +647,55 @@ void Engine::handlePointerUp(const InputEvent& event) {
     pointer_ = PointerState{};
 }
 
-void Engine::broadcastFocus(bool hasFocus) {
+void Engine::broadcast(const std::function<void(Component&)>& call) {
     std::vector<WeakRef<Component>> components;
     collectComponents(*sceneRoot_, components);
     collectComponents(*keptRoot_, components);
     for (auto& handle : components)
         if (Component* component = handle.get(); component && component->awoken_)
-            component->onApplicationFocus(hasFocus);
+            call(*component);
+}
+
+void Engine::setInBackground(bool background) {
+    // A minimised window that is also hidden, or restored after a maximise, repeats a state: only
+    // changes count.
+    if (inBackground_ == background)
+        return;
+    inBackground_ = background;
+    broadcast([background](Component& component) { component.onApplicationPause(background); });
+}
+
+// --- full-screen overlays ---
+
+void Engine::addOverlay(Component& overlay, std::function<void()> onBack) {
+    removeOverlay(overlay);
+    overlays_.push_back(Overlay{overlay.handle(), std::move(onBack)});
+}
+
+void Engine::removeOverlay(const Component& overlay) {
+    std::erase_if(overlays_,
+                  [&overlay](const Overlay& entry) { return !entry.owner || entry.owner.get() == &overlay; });
+}
+
+bool Engine::covered() const {
+    return std::any_of(overlays_.begin(), overlays_.end(), [](const Overlay& entry) {
+        const Component* owner = entry.owner.get();
+        return owner && owner->isActiveAndEnabled();
+    });
+}
+
+bool Engine::sendBackToOverlay() {
+    for (auto entry = overlays_.rbegin(); entry != overlays_.rend(); ++entry) {
+        Component* owner = entry->owner.get();
+        if (!owner || !owner->isActiveAndEnabled())
+            continue;
+        // A copy: the handler may close the overlay, which takes it off the list.
+        auto onBack = entry->onBack;
+        if (onBack)
+            onBack();
+        return true;
+    }
+    return false;
 }
 
 } // namespace engine

@@ -39,8 +39,10 @@ using SceneBuilder = std::function<void(Object& root)>;
 // The world: the live roots, scenes, time, input and the frame loop.
 //
 // One frame (`runFrame`) runs these phases in order:
-//   1. input: queued pointer, back-key and focus events (taps hit-test, clicks, drags);
-//   2. time: the frame's duration, scaled by the time scale, is added to game time;
+//   1. input: queued pointer, back-key, focus and background events (taps hit-test, clicks,
+//      drags; the back key goes to the topmost full-screen overlay when one is shown);
+//   2. time: the frame's duration, scaled by the time scale, is added to game time (none while
+//      a full-screen overlay covers the app);
 //   3. start: pending `start()` calls, in the order the components were enabled;
 //   4. update: `update()` of every active, enabled component in tree order (scene, then kept);
 //   5. tasks and delayed calls that are due;
@@ -82,7 +84,8 @@ public:
     // or is pending (input, starts, a scene load, posted completions, a running tween, a task
     // waiting for the next frame, an update that needs every frame); else the time until the
     // next delayed call or task wait falls due; infinity when nothing at all is scheduled (or the
-    // time scale is 0). A window sleeps that long unless an event arrives first.
+    // time scale is 0, or an overlay covers the app and game time stands still). A window sleeps that long
+    // unless an event arrives first.
     double secondsUntilWork();
     // Called, from any thread, when work is posted for the main thread, so that a sleeping frame
     // loop wakes up. Set by the backend; none by default.
@@ -105,8 +108,30 @@ public:
     void pushInput(InputEvent event);
     // True during the frame in which the back key (Escape, the phone's back key) went down.
     bool backKeyPressed() const { return backPressed_; }
-    // The topmost visible object under `position` that blocks taps, or none.
+    // The topmost visible object under `position` that blocks taps, or none. Hit-tests the layout as
+    // it stands: settle it first when it may have changed since the last frame was drawn.
     Object* hitTest(Vec2 position) const;
+    // True from an AppBackground event to the next AppForeground; each change (not a repeat) is
+    // sent to every awake component as `onApplicationPause`.
+    bool inBackground() const { return inBackground_; }
+
+    // --- full-screen overlays ---
+    // A full-screen overlay (an advert, a consent form) lies over the whole app the way a phone's
+    // own advert or form window does. While one is shown the app is covered: game time stands
+    // still (`deltaTime` is 0, so every screen's updates, tasks, delayed calls and tweens wait;
+    // the overlays count on unscaled time), and the back key goes to the topmost overlay instead
+    // of the screens (`backKeyPressed` stays false). `onBack` is what the key does there; when it
+    // is empty the overlay takes the key and ignores it. An overlay covers while its component is
+    // active and enabled; the one added last is the topmost.
+    void addOverlay(Component& overlay, std::function<void()> onBack);
+    void removeOverlay(const Component& overlay);
+    bool covered() const;
+
+    // --- layout ---
+    // Places the children of every active layout group, inner groups first, as they will be drawn.
+    // The renderer runs it before drawing and pointer input before hit-testing, so that a tap lands
+    // on what the player sees even on a screen whose layout changed during the last frame.
+    void settleLayout();
 
     // --- delayed calls and completions ---
     void scheduleInvoke(Component& owner, std::string name, double seconds, std::function<void()> action);
@@ -157,7 +182,10 @@ private:
     void handlePointerDown(const InputEvent& event);
     void handlePointerMove(const InputEvent& event);
     void handlePointerUp(const InputEvent& event);
-    void broadcastFocus(bool hasFocus);
+    void broadcast(const std::function<void(Component&)>& call);
+    void setInBackground(bool background);
+    // Hands the back key to the topmost overlay; false when none is shown.
+    bool sendBackToOverlay();
     void queueStart(Component& component);
     void runStarts();
     void pruneUpdaters();
@@ -191,6 +219,13 @@ private:
     std::deque<InputEvent> inputQueue_;
     PointerState pointer_;
     bool backPressed_ = false;
+    bool inBackground_ = false;
+
+    struct Overlay {
+        WeakRef<Component> owner;
+        std::function<void()> onBack;
+    };
+    std::vector<Overlay> overlays_;
 
     std::vector<WeakRef<Component>> pendingStarts_;
     // The active, enabled components that may have an update, in tree order once sorted. Kept

@@ -63,7 +63,7 @@ std::optional<std::string> headerProblem(const std::string& name, const std::str
 }
 
 std::string describeFailure(CURLcode code, const char* detail, bool oversized, std::size_t maxBytes) {
-    if (oversized || code == CURLE_FILESIZE_EXCEEDED)
+    if (oversized)
         return fmt::format("response larger than {} bytes", maxBytes);
     std::string_view phrase;
     switch (code) {
@@ -299,10 +299,9 @@ private:
         curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                            static_cast<long>(r.options.connectTimeout.count()));
         curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.options.totalTimeout.count()));
-        curl().easy_setopt(
-            easy, CURLOPT_MAXFILESIZE_LARGE,
-            static_cast<curl_off_t>(std::min<std::size_t>(r.options.maxResponseBytes, INT64_MAX)));
-        // Decoded bytes count against the cap, so a compressed answer cannot expand past it.
+        // Any encoding libcurl can decode. The size cap is enforced in `onBody`, on decoded bytes,
+        // so a compressed answer can neither expand past it nor be refused for its encoded length
+        // (libcurl's own file-size limit would judge the encoded Content-Length).
         curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl().easy_setopt(easy, CURLOPT_USERAGENT, "bingo/" BINGO_VERSION);
         curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);

@@ -14,8 +14,10 @@
 namespace engine {
 
 // The process's HTTP client. Requests are queued and run on one worker thread (started, with
-// libcurl's state, by the first request; joined at exit), several at a time; the caller never waits for the
-// network.
+// libcurl's state, by the first request; joined at exit), several at a time; the caller never
+// waits for the network. The browser build runs them as the browser's own requests on the main
+// thread instead (HttpClientBrowser.cpp), which adds the browser's rules: CORS, its own redirect
+// limit.
 //
 // Every request ends with exactly one call of its completion, unless it is cancelled first: by
 // default on the main thread at the end of a frame (see `HttpOptions::deliver`). A request that

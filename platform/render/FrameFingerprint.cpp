@@ -1,6 +1,6 @@
 #include "platform/render/FrameFingerprint.h"
 
-#include <bit>
+#include <cstring>
 
 namespace render {
 
@@ -17,7 +17,11 @@ void FrameFingerprint::mix(std::uint64_t word) {
 }
 
 void FrameFingerprint::mix(float value) {
-    mix(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value)));
+    // The bits, not the value (memcpy, not std::bit_cast: the browser build's library lacks it).
+    std::uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    mix(static_cast<std::uint64_t>(bits));
 }
 
 void FrameFingerprint::mix(std::string_view text) {
@@ -73,7 +77,7 @@ void FrameFingerprint::fillRect(PixelRect area, engine::Color color) {
 void FrameFingerprint::drawSprite(const Sprite& sprite, PixelRect area, engine::Color tint,
                                   const Fill& fill) {
     mix(static_cast<std::uint64_t>(Call::Sprite));
-    mix(reinterpret_cast<std::uintptr_t>(&sprite));
+    mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&sprite)));
     mix(sprite.path);
     mix(sprite.picture ? sprite.picture->id : 0);
     mix(area);

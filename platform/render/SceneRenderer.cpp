@@ -3,7 +3,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/RectMask.h"
 
 #include <algorithm>
@@ -13,17 +12,6 @@
 namespace render {
 
 namespace {
-
-void rebuildLayouts(engine::Object& object) {
-    if (!object.activeSelf())
-        return;
-    for (const auto& child : object.children())
-        rebuildLayouts(*child);
-    for (const auto& component : object.components())
-        if (auto* layout = dynamic_cast<engine::HorizontalLayoutGroup*>(component.get());
-            layout && layout->enabled())
-            layout->rebuildLayout();
-}
 
 // Canvas space has y up; pixels have y down, so the top-left pixel corner is the canvas
 // rectangle's upper-left one.
@@ -83,8 +71,7 @@ private:
 } // namespace
 
 void SceneRenderer::render(engine::Engine& engine, Painter& painter) {
-    rebuildLayouts(engine.sceneRoot());
-    rebuildLayouts(engine.keptRoot());
+    engine.settleLayout();
     TreeDrawer drawer(engine, painter);
     drawer.draw(engine.sceneRoot(), 1);
     drawer.draw(engine.keptRoot(), 1);

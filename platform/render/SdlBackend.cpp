@@ -316,20 +316,45 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
             fingers_.erase(finger);
         break;
     }
+    // Focus is the keyboard's alone; the app is in the background while its window is minimised
+    // or hidden (on a phone: between leaving the app and coming back). Repeats, and a restore
+    // after a maximise, are no change to the engine.
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
             engine.pushInput({Kind::FocusLost, {}, 0});
-        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
             engine.pushInput({Kind::FocusGained, {}, 0});
-        else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            engine.pushInput({Kind::AppBackground, {}, 0});
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            engine.pushInput({Kind::AppForeground, {}, 0});
+            redrawRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
             updateGameArea(engine);
             redrawRequested_ = true;
-        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
             redrawRequested_ = true;
+            break;
+        default:
+            break;
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
         redrawRequested_ = true;
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        engine.pushInput({Kind::AppBackground, {}, 0});
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        engine.pushInput({Kind::AppForeground, {}, 0});
         break;
     case SDL_RENDER_DEVICE_RESET:
         painter_->dropTextures();

@@ -4,6 +4,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/store/DamagedFile.h"
 #include "platform/store/Sqlite.h"
+#include "platform/system/BackgroundThread.h"
 #include "platform/system/DataPaths.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 namespace engine {
 
@@ -149,6 +149,10 @@ SqliteConnection openQueue(const std::filesystem::path& file) {
         std::filesystem::create_directories(file.parent_path(), folderFailure);
     if (folderFailure)
         throw QueueFailure(Problem::Unavailable, "cannot create its folder: " + folderFailure.message());
+    std::error_code sizeFailure;
+    if (existed && std::filesystem::file_size(file, sizeFailure) == 0 && !sizeFailure)
+        Log::warning(
+            fmt::format("Analytics queue '{}' is empty; starting a fresh queue in it", file.string()));
     sqlite3* opened = nullptr;
     const int code =
         sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -190,7 +194,7 @@ std::vector<QueuedRow> selectOldest(sqlite3_stmt* select, std::size_t limit) {
     std::vector<QueuedRow> rows;
     sqlite3_bind_int64(
         select, 1,
-        static_cast<sqlite3_int64>(std::min<std::size_t>(limit, std::numeric_limits<std::int64_t>::max())));
+        static_cast<sqlite3_int64>(std::min<std::uint64_t>(limit, std::numeric_limits<std::int64_t>::max())));
     while (sqlite3_step(select) == SQLITE_ROW)
         rows.push_back(
             {sqlite3_column_int64(select, 0),
@@ -221,7 +225,7 @@ struct AnalyticsClient::State {
     bool heldOverflowLogged = false;
     std::deque<AnalyticsEvent> recent;
 
-    std::thread checker;
+    BackgroundThread checker;
     bool stopping = false;
 
     // Main thread: the upload in flight and the back-off.
@@ -332,7 +336,7 @@ void AnalyticsClient::checkAndFixDependenciesAsync(
         if (state_->settings.queueFile.empty())
             state_->settings.queueFile = defaultQueueFile();
     }
-    state_->checker = std::thread([state = state_, done = std::move(done)] {
+    state_->checker = BackgroundThread([state = state_, done = std::move(done)] {
         AnalyticsDependencyResult result;
         AnalyticsSettings settings;
         {

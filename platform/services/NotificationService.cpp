@@ -4,9 +4,9 @@
 #include "platform/store/DamagedFile.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/RegularFile.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -14,12 +14,10 @@
 #include <fcntl.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
-#include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -47,6 +45,23 @@ bool isUtf8(std::string_view text) {
     } catch (const json::type_error&) {
         return false;
     }
+}
+
+// A JSON integer within the range of `Integer`. Fractions and numbers out of range are refused:
+// converting them would truncate, or be undefined.
+template <class Integer> Integer integerFrom(const json& value) {
+    if (value.is_number_unsigned()) {
+        if (const auto number = value.get<std::uint64_t>();
+            number <= static_cast<std::uint64_t>(std::numeric_limits<Integer>::max()))
+            return static_cast<Integer>(number);
+    } else if (value.is_number_integer()) {
+        if (const auto number = value.get<std::int64_t>();
+            number >= std::numeric_limits<Integer>::min() && number <= std::numeric_limits<Integer>::max())
+            return static_cast<Integer>(number);
+    } else if (!value.is_number()) {
+        throw StoreError(fmt::format("{} where a number belongs", value.type_name()));
+    }
+    throw StoreError(fmt::format("{} is not an integer in the range of the store", value.dump()));
 }
 
 std::optional<int> digits(std::string_view text) {
@@ -135,13 +150,14 @@ NotificationChannel channelFrom(const json& value) {
         throw StoreError("a channel without an identifier");
     channel.name = value.at("name").get<std::string>();
     channel.description = value.at("description").get<std::string>();
-    channel.importance = importanceFrom(value.at("importance").get<int>());
+    channel.importance = importanceFrom(integerFrom<int>(value.at("importance")));
     channel.group = value.at("group").get<std::string>();
     channel.canBypassDnd = value.at("canBypassDnd").get<bool>();
     channel.canShowBadge = value.at("canShowBadge").get<bool>();
     channel.enableLights = value.at("enableLights").get<bool>();
     channel.enableVibration = value.at("enableVibration").get<bool>();
-    channel.vibrationPattern = value.at("vibrationPattern").get<std::vector<std::int64_t>>();
+    for (const json& length : value.at("vibrationPattern"))
+        channel.vibrationPattern.push_back(integerFrom<std::int64_t>(length));
     channel.lockScreenVisibility = visibilityFrom(value.at("lockScreenVisibility").get<std::string>());
     return channel;
 }
@@ -161,14 +177,14 @@ json scheduledJson(const ScheduledNotification& entry) {
 
 ScheduledNotification scheduledFrom(const json& value) {
     ScheduledNotification entry;
-    entry.id = value.at("id").get<int>();
+    entry.id = integerFrom<int>(value.at("id"));
     entry.channel = value.at("channel").get<std::string>();
     entry.notification.title = value.at("title").get<std::string>();
     entry.notification.text = value.at("text").get<std::string>();
     entry.notification.fireTime = localFrom(value.at("fireTime"));
     entry.nextFireTime = localFrom(value.at("nextFireTime"));
     if (const json& repeat = value.at("repeatSeconds"); !repeat.is_null()) {
-        const auto interval = seconds(repeat.get<std::int64_t>());
+        const auto interval = seconds(integerFrom<std::int64_t>(repeat));
         if (interval <= seconds(0))
             throw StoreError(fmt::format("notification {} repeats every {} s", entry.id, interval.count()));
         entry.notification.repeatInterval = interval;
@@ -191,7 +207,7 @@ json deliveredJson(const DeliveredNotification& record) {
 
 DeliveredNotification deliveredFrom(const json& value) {
     DeliveredNotification record;
-    record.id = value.at("id").get<int>();
+    record.id = integerFrom<int>(value.at("id"));
     record.channel = value.at("channel").get<std::string>();
     record.title = value.at("title").get<std::string>();
     record.text = value.at("text").get<std::string>();
@@ -253,11 +269,45 @@ std::string writeAtomically(const std::filesystem::path& file, const std::string
     return {};
 }
 
-std::string_view urgencyFor(NotificationImportance importance) {
-    return importance == NotificationImportance::Low ? "--urgency=low" : "--urgency=normal";
+} // namespace
+
+NotificationStoreReading parseNotificationStore(std::string_view text) {
+    try {
+        const json store = json::parse(text);
+        if (!store.is_object() || integerFrom<int>(store.at("format")) != kFormat)
+            throw StoreError("not a notification store of format " + std::to_string(kFormat));
+        NotificationStoreContent content;
+        for (const json& value : store.at("channels"))
+            content.channels.push_back(channelFrom(value));
+        for (const json& value : store.at("scheduled"))
+            content.scheduled.push_back(scheduledFrom(value));
+        for (const json& value : store.at("delivered"))
+            content.delivered.push_back(deliveredFrom(value));
+        content.nextId = integerFrom<int>(store.at("nextId"));
+        for (const ScheduledNotification& entry : content.scheduled)
+            if (entry.id >= content.nextId)
+                throw StoreError(fmt::format("notification {} is not below the next identifier {}", entry.id,
+                                             content.nextId));
+        return {std::move(content), {}};
+    } catch (const std::exception& problem) {
+        return {std::nullopt, problem.what()};
+    }
 }
 
-} // namespace
+std::string formatNotificationStore(const NotificationStoreContent& content) {
+    json store = {{"format", kFormat},
+                  {"nextId", content.nextId},
+                  {"channels", json::array()},
+                  {"scheduled", json::array()},
+                  {"delivered", json::array()}};
+    for (const NotificationChannel& channel : content.channels)
+        store["channels"].push_back(channelJson(channel));
+    for (const ScheduledNotification& entry : content.scheduled)
+        store["scheduled"].push_back(scheduledJson(entry));
+    for (const DeliveredNotification& record : content.delivered)
+        store["delivered"].push_back(deliveredJson(record));
+    return store.dump(2) + "\n";
+}
 
 NotificationService::NotificationService() : openedAt_(toLocal(system_clock::now())) {}
 
@@ -289,80 +339,45 @@ void NotificationService::close() {
 }
 
 void NotificationService::load() {
-    std::error_code failure;
-    if (!std::filesystem::exists(file_, failure)) {
-        if (failure) {
-            Log::error(fmt::format("Cannot look for the notification store '{}' ({}); notifications are kept "
-                                   "in memory only",
-                                   file_.string(), failure.message()));
-            file_.clear();
-        }
+    const RegularFileRead read = readRegularFile(file_);
+    if (read.status == RegularFileRead::Status::Missing)
         return;
-    }
-    std::ifstream in(file_, std::ios::binary);
-    std::string bytes;
-    if (in)
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
+    if (read.status != RegularFileRead::Status::Read) {
         Log::error(
-            fmt::format("Cannot read the notification store '{}'; notifications are kept in memory only",
-                        file_.string()));
+            fmt::format("Cannot read the notification store '{}' ({}); notifications are kept in memory only",
+                        file_.string(), read.reason));
         file_.clear();
         return;
     }
-    try {
-        const json store = json::parse(bytes);
-        if (!store.is_object() || store.at("format").get<int>() != kFormat)
-            throw StoreError("not a notification store of format " + std::to_string(kFormat));
-        std::vector<NotificationChannel> channels;
-        for (const json& value : store.at("channels"))
-            channels.push_back(channelFrom(value));
-        std::vector<ScheduledNotification> scheduled;
-        for (const json& value : store.at("scheduled"))
-            scheduled.push_back(scheduledFrom(value));
-        std::vector<DeliveredNotification> delivered;
-        for (const json& value : store.at("delivered"))
-            delivered.push_back(deliveredFrom(value));
-        const int nextId = store.at("nextId").get<int>();
-        for (const ScheduledNotification& entry : scheduled)
-            if (entry.id >= nextId)
-                throw StoreError(
-                    fmt::format("notification {} is not below the next identifier {}", entry.id, nextId));
-        channels_ = std::move(channels);
-        scheduled_ = std::move(scheduled);
-        delivered_ = std::move(delivered);
-        nextId_ = nextId;
-    } catch (const std::exception& problem) {
+    const std::string& bytes = read.bytes;
+    NotificationStoreReading reading = parseNotificationStore(bytes);
+    if (reading.content) {
+        channels_ = std::move(reading.content->channels);
+        scheduled_ = std::move(reading.content->scheduled);
+        delivered_ = std::move(reading.content->delivered);
+        nextId_ = reading.content->nextId;
+    } else {
         const std::filesystem::path aside = damagedFileAside(file_);
+        std::error_code failure;
         std::filesystem::rename(file_, aside, failure);
         if (failure) {
             Log::error(fmt::format("Notification store '{}' is unreadable ({}) and could not be moved aside "
                                    "({}); notifications are kept in memory only",
-                                   file_.string(), problem.what(), failure.message()));
+                                   file_.string(), reading.problem, failure.message()));
             file_.clear();
             return;
         }
         Log::error(fmt::format(
             "Notification store '{}' was unreadable ({}); moved it aside to '{}' and started a fresh one",
-            file_.string(), problem.what(), aside.string()));
+            file_.string(), reading.problem, aside.string()));
     }
 }
 
 void NotificationService::save() const {
     if (file_.empty())
         return;
-    json store = {{"format", kFormat},
-                  {"nextId", nextId_},
-                  {"channels", json::array()},
-                  {"scheduled", json::array()},
-                  {"delivered", json::array()}};
-    for (const NotificationChannel& channel : channels_)
-        store["channels"].push_back(channelJson(channel));
-    for (const ScheduledNotification& entry : scheduled_)
-        store["scheduled"].push_back(scheduledJson(entry));
-    for (const DeliveredNotification& record : delivered_)
-        store["delivered"].push_back(deliveredJson(record));
-    const std::string failure = writeAtomically(file_, store.dump(2) + "\n");
+    const std::string failure =
+        writeAtomically(file_, formatNotificationStore({channels_, scheduled_, delivered_, nextId_}));
     if (!failure.empty())
         Log::error("Could not save the notifications: " + failure);
 }
@@ -474,49 +489,6 @@ void NotificationService::deliver(const ScheduledNotification& entry, LocalTime 
                           record.missed ? " while the game was not running" : "", formatLocal(due),
                           record.shown ? "shown" : "recorded", record.title));
     delivered_.push_back(std::move(record));
-}
-
-bool NotificationService::showOnDesktop(const NotificationChannel& target,
-                                        const DeliveredNotification& record) {
-    std::string program = "notify-send";
-    std::string appName = "--app-name=Bingo";
-    std::string urgency(urgencyFor(target.importance));
-    // "--" ends the options, so a title that starts with "-" is shown rather than read as one.
-    std::string endOfOptions = "--";
-    std::string title = record.title;
-    std::string text = record.text;
-    std::array<char*, 7> arguments{program.data(), appName.data(), urgency.data(), endOfOptions.data(),
-                                   title.data(),   text.data(),    nullptr};
-    pid_t child = 0;
-    const int failure = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ);
-    if (failure != 0) {
-        if (!desktopFailureLogged_) {
-            desktopFailureLogged_ = true;
-            Log::warning(
-                fmt::format("Cannot show notifications on the desktop: notify-send could not be started "
-                            "({}); they are recorded only",
-                            std::strerror(failure)));
-        }
-        return false;
-    }
-    children_.push_back(child);
-    return true;
-}
-
-void NotificationService::reapChildren() {
-    std::erase_if(children_, [this](pid_t child) {
-        int status = 0;
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == 0)
-            return false;
-        if (done == child && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && !desktopFailureLogged_) {
-            desktopFailureLogged_ = true;
-            Log::warning(fmt::format("notify-send could not show a notification (exit status {}); is a "
-                                     "notification daemon running?",
-                                     WIFEXITED(status) ? WEXITSTATUS(status) : -1));
-        }
-        return true;
-    });
 }
 
 void NotificationService::setTimeSource(std::function<system_clock::time_point()> source) {

@@ -52,6 +52,8 @@ struct Notification {
     LocalTime fireTime;
     // Empty: shown once. Otherwise shown again this long after every occurrence.
     std::optional<std::chrono::seconds> repeatInterval;
+
+    bool operator==(const Notification&) const = default;
 };
 
 struct ScheduledNotification {
@@ -60,6 +62,8 @@ struct ScheduledNotification {
     Notification notification;
     // The next occurrence still to come.
     LocalTime nextFireTime;
+
+    bool operator==(const ScheduledNotification&) const = default;
 };
 
 // A notification that fell due: shown on the desktop, or only recorded (headless runs).
@@ -75,7 +79,30 @@ struct DeliveredNotification {
     bool missed = false;
     // It was handed to the desktop's notification service.
     bool shown = false;
+
+    bool operator==(const DeliveredNotification&) const = default;
 };
+
+// What the notification store file holds.
+struct NotificationStoreContent {
+    std::vector<NotificationChannel> channels;
+    std::vector<ScheduledNotification> scheduled;
+    std::vector<DeliveredNotification> delivered;
+    // The identifier the next scheduled notification gets; above every scheduled one.
+    int nextId = 1;
+
+    bool operator==(const NotificationStoreContent&) const = default;
+};
+
+// The content of a store file's text, or why it is not a store this version can use.
+struct NotificationStoreReading {
+    std::optional<NotificationStoreContent> content;
+    std::string problem;
+};
+
+NotificationStoreReading parseNotificationStore(std::string_view text);
+// The text of a store file, which `parseNotificationStore` reads back as `content`.
+std::string formatNotificationStore(const NotificationStoreContent& content);
 
 // Local notifications with channels, kept in a JSON file in the data folder so that they survive
 // restarts. `poll`, which the app calls from its frame loop (about once a second), delivers the ones

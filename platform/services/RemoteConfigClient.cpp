@@ -2,6 +2,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/services/RemoteConfigAnswer.h"
+#include "platform/system/RegularFile.h"
 
 #include <algorithm>
 #include <array>
@@ -199,7 +201,7 @@ void RemoteConfigClient::checkDependencies(std::function<void(DependencyStatus)>
     std::lock_guard lock(checkerMutex_);
     if (checker_.joinable())
         checker_.join();
-    checker_ = std::thread([this, done = std::move(done)] { done(evaluateDependencies()); });
+    checker_ = BackgroundThread([this, done = std::move(done)] { done(evaluateDependencies()); });
 }
 
 DependencyStatus RemoteConfigClient::evaluateDependencies() const {
@@ -276,19 +278,11 @@ void RemoteConfigClient::onAnswer(std::uint64_t generation, const HttpResponse& 
         } else if (!response.ok) {
             Log::warning(fmt::format("Remote config fetch failed: {}", response.error));
         } else {
-            nlohmann::json values;
-            std::string problem;
-            try {
-                values = nlohmann::json::parse(response.body);
-                if (!values.is_object())
-                    problem = fmt::format("the answer is a JSON {}, not an object", values.type_name());
-            } catch (const nlohmann::json::parse_error& error) {
-                problem = fmt::format("the answer is not JSON: {}", error.what());
-            }
-            if (!problem.empty()) {
-                Log::warning(fmt::format("Remote config fetch failed: {}", problem));
+            RemoteConfigAnswer answer = parseRemoteConfigAnswer(response.body);
+            if (!answer.ok()) {
+                Log::warning(fmt::format("Remote config fetch failed: {}", answer.problem));
             } else {
-                fetched_ = std::move(values);
+                fetched_ = std::move(answer.values);
                 fetchedIsActive_ = false;
                 info_.fetchTime = now;
                 info_.lastFetchStatus = LastFetchStatus::Success;
@@ -369,11 +363,16 @@ void RemoteConfigClient::loadCache() {
     const std::filesystem::path& file = settings_.cacheFile;
     if (file.empty())
         return;
-    std::ifstream in(file);
-    if (!in)
+    const RegularFileRead read = readRegularFile(file);
+    if (read.status == RegularFileRead::Status::Missing)
         return; // nothing kept yet
+    if (read.status != RegularFileRead::Status::Read) {
+        Log::warning(fmt::format("Remote config cache {} is unreadable ({}); starting without it",
+                                 file.string(), read.reason));
+        return;
+    }
     try {
-        const nlohmann::json cache = nlohmann::json::parse(in);
+        const nlohmann::json cache = nlohmann::json::parse(read.bytes);
         const nlohmann::json& fetched = cache.at("fetched");
         const nlohmann::json& active = cache.at("active");
         const Clock::time_point fetchTime = fromMilliseconds(cache.at("fetchTime").get<std::int64_t>());

@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/services/ConfigValue.h"
+#include "platform/system/BackgroundThread.h"
 
 #include <chrono>
 #include <filesystem>
@@ -11,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace engine {
@@ -160,7 +160,7 @@ private:
     LastFetchStatus statusBeforeFetch_ = LastFetchStatus::Pending;
 
     std::mutex checkerMutex_;
-    std::thread checker_;
+    BackgroundThread checker_;
 };
 
 } // namespace engine

@@ -38,8 +38,10 @@ constexpr const char* kSelectAll = "SELECT key, kind, int_value, text_value FROM
 // A writer that waits this long for another process's lock before giving up.
 constexpr int kBusyTimeoutMs = 1000;
 
-// Why a file could not be opened: an unusable file is moved aside and replaced; an unavailable one
-// (locked by another process, a disk error, a folder that cannot be written) is left alone.
+// Why a file could not be opened. Only a file that SQLite finds damaged, or that holds another
+// program's tables, is unusable: it is moved aside and replaced. Anything else (a read-only file
+// or folder, a disk error, a broken write-ahead log, a lock held by another process) leaves the
+// file alone: its settings are read without writing when that can be done.
 enum class Problem { Unusable, Unavailable };
 
 struct OpenFailure : std::runtime_error {
@@ -47,21 +49,31 @@ struct OpenFailure : std::runtime_error {
     Problem problem;
 };
 
-Problem classify(int code, bool fileExisted) {
+Problem classify(int code) {
     switch (code & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    // A statement of ours that does not fit the file's tables.
-    case SQLITE_ERROR:
         return Problem::Unusable;
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_AUTH:
-        return fileExisted ? Problem::Unusable : Problem::Unavailable;
     default:
         return Problem::Unavailable;
     }
+}
+
+// How a settings file is opened: for writing; for reading only, through its write-ahead log; or
+// its main file alone, when even reading the log fails (writes that were only in the log are then
+// missing, but the rest is there).
+enum class Access { ReadWrite, ReadOnly, MainFileOnly };
+
+// A URI naming `file` as immutable: SQLite then reads the main file without locks, log or index.
+std::string immutableUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (const char character : file.string()) {
+        if (character == '%' || character == '?' || character == '#')
+            uri += fmt::format("%{:02x}", static_cast<unsigned char>(character));
+        else
+            uri += character;
+    }
+    return uri + "?immutable=1";
 }
 
 bool fileExists(const std::filesystem::path& file) {
@@ -76,21 +88,41 @@ bool fileExists(const std::filesystem::path& file) {
 class SettingsStore::Database {
 public:
     // Opens `file`, checks that it is a sound settings database and replaces `values` by its
-    // settings. Throws OpenFailure when it cannot; `values` is then unchanged.
-    Database(const std::filesystem::path& file, Values& values) : fileExisted_(fileExists(file)) {
+    // settings. Throws OpenFailure when it cannot; `values` is then unchanged. Opened for reading
+    // only, it loads the settings and can write nothing.
+    Database(const std::filesystem::path& file, Values& values, Access access = Access::ReadWrite) {
         sqlite3* opened = nullptr;
-        const int code =
-            sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int code = SQLITE_OK;
+        switch (access) {
+        case Access::ReadWrite:
+            code =
+                sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            break;
+        case Access::ReadOnly:
+            code = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+            break;
+        case Access::MainFileOnly:
+            code = sqlite3_open_v2(immutableUri(file).c_str(), &opened,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            break;
+        }
         connection_.reset(opened);
         check(code, "opening");
         sqlite3_busy_timeout(connection_.get(), kBusyTimeoutMs);
-        if (sqlite3_db_readonly(connection_.get(), "main") == 1) {
-            throw OpenFailure(fileExisted_ ? Problem::Unusable : Problem::Unavailable,
-                              "the file is read-only");
+        if (access == Access::ReadWrite && sqlite3_db_readonly(connection_.get(), "main") == 1) {
+            throw OpenFailure(Problem::Unavailable, "the file is read-only");
         }
         // Checked before anything is written, so that a damaged file is moved aside untouched.
         verifyIntegrity();
         const bool hasTable = verifySchema();
+        if (access != Access::ReadWrite) {
+            if (hasTable) {
+                values = load(file);
+            } else {
+                values.clear();
+            }
+            return;
+        }
         useWriteAheadLog();
         if (!hasTable) {
             check(sqlite3_exec(connection_.get(), kCreateTable, nullptr, nullptr, nullptr),
@@ -130,13 +162,22 @@ public:
         return code == SQLITE_OK;
     }
 
+    // Runs one statement without results (BEGIN, COMMIT, ROLLBACK).
+    bool execute(const char* sql) {
+        const int code = sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) {
+            lastError_ = sqlite3_errmsg(connection_.get());
+        }
+        return code == SQLITE_OK;
+    }
+
     const std::string& lastError() const { return lastError_; }
 
 private:
     void check(int code, std::string_view doing) const {
         if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE) {
             const char* message = connection_ ? sqlite3_errmsg(connection_.get()) : sqlite3_errstr(code);
-            throw OpenFailure(classify(code, fileExisted_), fmt::format("{}: {}", doing, message));
+            throw OpenFailure(classify(code), fmt::format("{}: {}", doing, message));
         }
     }
 
@@ -233,7 +274,6 @@ private:
         return code == SQLITE_DONE;
     }
 
-    bool fileExisted_;
     std::string lastError_;
     SqliteConnection connection_;
     SqliteStatement upsertInt_;
@@ -264,14 +304,54 @@ bool SettingsStore::open(const std::filesystem::path& file) {
                         file.parent_path().string(), folderFailure.message()));
         return false;
     }
+    const bool existed = fileExists(file);
+    // SQLite would wait on a named pipe for a writer and take a folder for a damaged file: anything
+    // but a regular file is left as it is.
+    std::error_code kindFailure;
+    if (existed && !std::filesystem::is_regular_file(file, kindFailure)) {
+        Log::error(
+            fmt::format("Cannot open the settings file '{}' (it is not a regular file); it is left as it "
+                        "is and settings are kept in memory only",
+                        file.string()));
+        return false;
+    }
+    std::error_code sizeFailure;
+    if (existed && std::filesystem::file_size(file, sizeFailure) == 0 && !sizeFailure) {
+        Log::warning(fmt::format("Settings file '{}' is empty; starting from the defaults", file.string()));
+    }
+    // A file that cannot be written keeps its settings: they are read without writing and the
+    // game plays on with them in memory.
+    const auto loadWithoutWriting = [&](const std::string& reason) {
+        if (!existed) {
+            Log::error(
+                fmt::format("Cannot open the settings file '{}' ({}); settings are kept in memory only",
+                            file.string(), reason));
+            return;
+        }
+        std::string readFailure;
+        for (const Access access : {Access::ReadOnly, Access::MainFileOnly}) {
+            try {
+                Database{file, values_, access};
+                Log::error(fmt::format("Cannot write the settings file '{}' ({}); loaded its settings{}, "
+                                       "changes are kept in memory only and will not be saved",
+                                       file.string(), reason,
+                                       access == Access::MainFileOnly ? " without its write-ahead log" : ""));
+                return;
+            } catch (const OpenFailure& failure) {
+                readFailure = failure.what();
+            }
+        }
+        Log::error(
+            fmt::format("Cannot open the settings file '{}' ({}) nor read it ({}); it is left as it is "
+                        "and settings are kept in memory only",
+                        file.string(), reason, readFailure));
+    };
     try {
         database_ = std::make_unique<Database>(file, values_);
         return true;
     } catch (const OpenFailure& failure) {
         if (failure.problem == Problem::Unavailable) {
-            Log::error(
-                fmt::format("Cannot open the settings file '{}' ({}); settings are kept in memory only",
-                            file.string(), failure.what()));
+            loadWithoutWriting(failure.what());
             return false;
         }
         const std::filesystem::path aside = damagedFileAside(file);
@@ -351,6 +431,33 @@ void SettingsStore::deleteKey(std::string_view key) {
     }
     // Runs even for a key missing from the cache: the file may hold a row that did not load.
     persist(key, [&](Database& database) { return database.erase(key); });
+}
+
+void SettingsStore::transaction(const std::function<void()>& writes) {
+    // Only the outermost call on an open file begins and commits.
+    const bool begins = database_ && transactionDepth_ == 0;
+    // IMMEDIATE takes the write lock now, so a commit cannot fail for want of it.
+    if (begins && !database_->execute("BEGIN IMMEDIATE")) {
+        Log::error(fmt::format("Could not start a settings transaction ({}); writing one setting at a time",
+                               database_->lastError()));
+        writes();
+        return;
+    }
+    ++transactionDepth_;
+    try {
+        writes();
+    } catch (...) {
+        --transactionDepth_;
+        if (begins) {
+            database_->execute("ROLLBACK");
+        }
+        throw;
+    }
+    --transactionDepth_;
+    if (begins && !database_->execute("COMMIT")) {
+        Log::error(fmt::format("Could not save a settings transaction: {}", database_->lastError()));
+        database_->execute("ROLLBACK");
+    }
 }
 
 void SettingsStore::flush() {

@@ -18,6 +18,9 @@ namespace engine {
 // `flush` makes everything written so far survive a power loss as well. A file that is not a
 // usable settings database is moved aside as "<file>.corrupt-<timestamp>", with an error line, and
 // replaced by a fresh one; when even that is impossible the store keeps its settings in memory.
+// A sound file that cannot be written (read-only, in a read-only folder or a full file system, or
+// with a broken write-ahead log) is never moved: its settings are loaded without writing and kept
+// in memory, with one error line saying that changes will not be saved.
 //
 // Before `open` (and after `close`) the store holds its settings in memory only and says so with
 // one warning line at the first write. Used from the main thread only.
@@ -47,6 +50,11 @@ public:
     void setString(std::string_view key, std::string_view value);
     void deleteKey(std::string_view key);
 
+    // Runs `writes` (calls of the setters above) as one SQLite transaction, so that a process
+    // killed part-way leaves the file with all of them or none. A call made inside `writes` joins
+    // the outer transaction. When the transaction cannot be started the writes are made one by one.
+    void transaction(const std::function<void()>& writes);
+
     // Returns once everything written so far is synchronised to the disk.
     void flush();
 
@@ -63,6 +71,7 @@ private:
     bool warnedInMemory_ = false;
     // Something was written since the last flush (a flush syncs the disk twice: worth skipping).
     bool unflushed_ = false;
+    int transactionDepth_ = 0;
 };
 
 } // namespace engine

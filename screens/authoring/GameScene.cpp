@@ -22,11 +22,13 @@
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
 #include "screens/GameOverPanel.h"
+#include "records/GameRecorder.h"
 #include "screens/MusicBtn.h"
 #include "screens/PausePage.h"
 #include "screens/SoundBtn.h"
 #include "screens/VibrationBtn.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/RecordsAuthoring.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
 #include "screens/authoring/PowerupAuthoring.h"
@@ -63,7 +65,7 @@ constexpr float canvasWidth = 1080;
 constexpr float canvasHeight = 1920;
 constexpr float topBarY = 860;         // 760..960
 constexpr float stripY = 670;          // 580..760
-constexpr float cardY = 45;            // the single card, 565..-475
+constexpr float cardY = 40;            // the single card, 570..-490 (its drawn rim ends at -463)
 constexpr float bingoButtonY = -555;   // -482..-628
 constexpr float bottomButtonsY = -715; // -635..-795; the advert banner takes -800..-960 below it
 // The dual view: the card buttons above a slightly smaller card (the bingo button's right is kept
@@ -71,12 +73,16 @@ constexpr float bottomButtonsY = -715; // -635..-795; the advert banner takes -8
 constexpr float dualTabsY = 540;
 constexpr float dualCardY = 10;
 constexpr float dualCardScale = 0.9f;
-constexpr Vec2 cardSize{940, 1040};
-constexpr float cellSize = 164;
-constexpr float cellPitch = 172;
-constexpr float headerY = 433;
-constexpr float firstRowY = 274;
-constexpr float bannerY = 440; // appreciation banner and time notice, over the card's header
+// The card panel's art draws its white face inside a rim: 32/1020 of its width in from each side,
+// 28/1180 of its height down from the top and 48/1180 up from the bottom. On a 940x1060 card that
+// face spans x -440..440 and y 505..-487; the header and the five rows sit on it with a margin.
+constexpr Vec2 cardSize{940, 1060};
+constexpr float cellSize = 160;
+constexpr float cellPitch = 167;
+constexpr float headerDiscSize = 128;
+constexpr float headerY = 430;   // 494..366
+constexpr float firstRowY = 274; // the rows' centres 274..-394; the last row ends at -474
+constexpr float bannerY = 440;   // appreciation banner and time notice, over the card's header
 constexpr float bannerScale = 0.8f;
 constexpr float ballSize = 190;
 constexpr float ballSpawnX = 420;    // the newest ball, at the right end of the strip
@@ -281,13 +287,13 @@ CellList buildCard(Object& parent, std::string name, Vec2 position, float scale,
     card.setLocalScale({scale, scale, 1});
     image(card, "card_panel", panelFallback);
 
-    Object& header = place(card, "Header", {0, headerY}, {cardSize.x, 150});
+    Object& header = place(card, "Header", {0, headerY}, {cardSize.x, headerDiscSize});
     for (int column = 0; column < 5; ++column) {
-        Object& disc =
-            place(header, letters[column], {(static_cast<float>(column) - 2) * cellPitch, 0}, {136, 136});
+        Object& disc = place(header, letters[column], {(static_cast<float>(column) - 2) * cellPitch, 0},
+                             {headerDiscSize, headerDiscSize});
         Color tint = *CellTypeTint(static_cast<cellType>(column));
         decoration(disc, "header_ball", tint, tint);
-        label(disc, "Letter", {0, 3}, {136, 136}, letters[column], 80, white, 3);
+        label(disc, "Letter", {0, 3}, {headerDiscSize, headerDiscSize}, letters[column], 76, white, 3);
     }
 
     Object& grid = place(card, "Grid", {0, 0}, cardSize);
@@ -778,17 +784,19 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
         *bests[i].second = engine::ref(&value);
     }
 
-    captionButton(body, "ReplayBtn", {-220, -505}, {420, 130}, "btn_blue", Color::hex(0x3D7BF7), "REPLAY", 46,
+    captionButton(body, "ReplayBtn", {-220, -560}, {420, 120}, "btn_blue", Color::hex(0x3D7BF7), "REPLAY", 46,
                   call(over, &GameOverPanel::ReloadScene), PressMotion::Bounce, "icon_replay", gameCaptions);
-    captionButton(body, "DailyRewardBtn", {220, -505}, {420, 130}, "btn_yellow", Color::hex(0xF7B731),
+    captionButton(body, "DailyRewardBtn", {220, -560}, {420, 120}, "btn_yellow", Color::hex(0xF7B731),
                   "REWARDS", 46, call(over, &GameOverPanel::DailyRewardButtonClicked), PressMotion::Bounce,
                   "icon_gift", gameCaptions);
-    Object& submit = captionButton(body, "submitBtn", {0, -665}, {600, 150}, "btn_green", greenFallback,
+    Object& submit = captionButton(body, "submitBtn", {0, -700}, {600, 140}, "btn_green", greenFallback,
                                    "CONTINUE", 52, call(over, &GameOverPanel::SubmitScoreBtnClicked),
                                    PressMotion::Bounce, "icon_home", gameCaptions);
     popIn(submit, 0.3f);
     submit.setActive(false);
     over.submitBtn = submit.handle();
+
+    buildGameCodeRow(body, root);
 
     panel.setActive(false);
     game.gameOverPanel = panel.handle();
@@ -820,6 +828,8 @@ void buildGameScene(Object& root) {
     // every rectangle under its object by `targetOffset`, and there is nothing there to move.
     Object& controllerObject = root.createChild("GameController");
     auto& game = controllerObject.addComponent<GameController>();
+    // Keeps the game's record: it hears the controller's events from the game's first deal on.
+    root.createChild("GameRecorder").addComponent<GameRecorder>();
     Object& clockObject = root.createChild("Timer");
     auto& clock = clockObject.addComponent<Timer>();
     AudioManager& audio = buildAudio(root);

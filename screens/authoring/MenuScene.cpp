@@ -4,6 +4,7 @@
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
+#include "platform/log/Log.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"
@@ -25,9 +26,14 @@
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
 #include "screens/authoring/PromoAuthoring.h"
+#include "screens/authoring/RecordsAuthoring.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -58,7 +64,9 @@ constexpr std::array<const char*, 5> balls{"ball_b", "ball_i", "ball_n", "ball_g
 constexpr float titleFromTop = 225;
 constexpr float bannerSlot = 160;
 constexpr float bottomBarFromBottom = bannerSlot + 140;
-constexpr float pickerCaptionY = 360;
+// The caption stands high enough over the tiles that the selected tile's check badge, which sits
+// on the tile's top-right corner, stays clear of its letters.
+constexpr float pickerCaptionY = 385;
 constexpr std::array<float, 2> tileRowsY{225, 20};
 constexpr float tileColumnX = 245;
 constexpr Vec2 tileSize{470, 190};
@@ -99,7 +107,9 @@ void buildBackground(Object& root) {
 }
 
 // The menu's audio: the effects player, and the music player on the music object, which plays (from the
-// beginning, looping) whenever the object is shown.
+// beginning, looping) whenever the object is shown. The music object alone starts and stops the menu's
+// music, following the "Music" switch: the AudioManager is given no music player, since its own start
+// would play the music a second time over the object's.
 AudioManager& buildAudio(Object& root, MenuScript& menu) {
     Object& audio = root.createChild("AudioManager");
     auto& effects = audio.createChild("Effects").addComponent<engine::AudioSource>();
@@ -116,8 +126,6 @@ AudioManager& buildAudio(Object& root, MenuScript& menu) {
 
     auto& manager = audio.addComponent<AudioManager>();
     manager.audioSource = engine::ref(&effects);
-    manager.bgmAudioSource = engine::ref(&music);
-    manager.bgMusic = music.clip;
     return manager;
 }
 
@@ -171,7 +179,7 @@ void buildModePicker(Object& root) {
         decoration(place(tile, "Icon", {-150, 2}, dual ? Vec2{142, 134} : Vec2{116, 136}), mode.icon, white);
         label(tile, "Cards", {72, 30}, {300, 64}, mode.cards, 40, ink).wrap = false;
         message(tile, "Balls", {70, -34}, {290, 56}, mode.balls, 36);
-        Object& mark = place(tile, "Selected", {tileSize.x / 2 - 12, tileSize.y / 2 - 10}, {76, 78});
+        Object& mark = place(tile, "Selected", {tileSize.x / 2 - 12, tileSize.y / 2 - 22}, {76, 78});
         decoration(mark, "menu_check", greenFallback);
         modes.modeTiles.push_back(engine::ref(&face));
         modes.selectedMarks.push_back(mark.handle());
@@ -291,7 +299,8 @@ void slidePatterns(Object& slide) {
         const float x = (static_cast<float>(i) - 1.5f) * 212;
         art(slide, std::string("Pattern_") + patterns[i], std::string("tutorial_pattern_") + patterns[i],
             {x, 350}, {196, 232});
-        label(slide, std::string("Caption_") + patterns[i], {x, 200}, {210, 50}, captions[i], 32, ink).wrap =
+        // Small enough that neighbouring captions keep more than a letter's height apart.
+        label(slide, std::string("Caption_") + patterns[i], {x, 200}, {210, 50}, captions[i], 28, ink).wrap =
             false;
     }
     label(slide, "Points", {0, 105}, {520, 90}, "500 EACH", 66, titleGold, 5);
@@ -485,11 +494,38 @@ Object& buildLoadingPage(Object& root) {
     return loading;
 }
 
+constexpr const char* authoredStoreHost = "store.example.com";
+
+// Letters, digits, dots and hyphens, then optionally ':' and a port from 1 to 65535. The host goes
+// into a link the player opens: nothing else (a path, credentials, another scheme) may come with it.
+bool isHostName(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    const std::string_view name = text.substr(0, colon);
+    const bool nameOk = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+    });
+    if (!nameOk || colon == std::string_view::npos)
+        return nameOk;
+    const std::string_view port = text.substr(colon + 1);
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+    return !port.empty() && port.size() <= 5 && error == std::errc() && end == port.data() + port.size() &&
+           std::isdigit(static_cast<unsigned char>(port.front())) && value >= 1 && value <= 65535;
+}
+
 } // namespace
 
 std::string MenuStoreHost() {
     const char* host = std::getenv("BINGO_STORE_HOST");
-    return host && *host ? host : "store.example.com";
+    if (!host || !*host)
+        return authoredStoreHost;
+    if (!isHostName(host)) {
+        engine::Log::warning(fmt::format("BINGO_STORE_HOST '{}' is not a host name (letters, digits, dots, "
+                                         "hyphens and an optional port); using '{}'",
+                                         host, authoredStoreHost));
+        return authoredStoreHost;
+    }
+    return host;
 }
 
 void buildMenuScene(Object& root) {
@@ -518,6 +554,7 @@ void buildMenuScene(Object& root) {
     bottomBar.setActive(false);
     menu.object().addComponent<ShowAfterDefaults>().target = bottomBar.handle();
     buildPromotion(buildPromoSlot(root), PromoSettingsFromEnvironment());
+    buildRecordsMenu(root);
 
     menu.howToPlayObj = buildHowToPlay(root).handle();
     menu.ratePopup = buildRatePopup(root, menu).handle();

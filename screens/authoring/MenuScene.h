@@ -7,7 +7,8 @@ class Object;
 }
 
 // The host of the platform store whose app page the rate popup opens: the environment variable
-// BINGO_STORE_HOST when it is set and not empty, else "store.example.com".
+// BINGO_STORE_HOST when it is set to a host name (letters, digits, dots, hyphens, an optional port),
+// else "store.example.com"; any other value is refused with a warning.
 std::string MenuStoreHost();
 
 // Builds the menu screen (build index 1) under `root`: the title at the top; the mode picker, Play and the

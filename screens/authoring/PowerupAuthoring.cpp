@@ -41,12 +41,17 @@ constexpr std::array<const char*, 5> ballSprites{"ball_b", "ball_i", "ball_n", "
 
 // --- layout (canvas units; the canvas is 1080x1920, (0, 0) its centre, y up) ---
 
-constexpr float cardY = 45;   // the middle of the card, where the popups open
+constexpr float cardY = 40;   // the middle of the card, where the popups open
 constexpr float stripY = 670; // the ball strip, whose place the two in-play panels take
-constexpr float buttonY = 14; // within the bottom row (160 high)
-constexpr float captionY = -62;
-constexpr float buttonSize = 126;
-constexpr std::array<float, 3> buttonX{10, 215, 420};
+// Within the bottom row (160 high, its centre at -715, the advert banner below -800): the buttons
+// and the meter over their captions, the captions' glyphs clear of the buttons and of the banner.
+constexpr float buttonY = 18;
+constexpr float captionY = -66;
+constexpr float captionFontSize = 25;
+constexpr float buttonSize = 116;
+// Each button stands over its caption; the captions keep more than a letter's height apart (at
+// 540 pixels wide and in a letterboxed 405-pixel window alike) so that they never read as one line.
+constexpr std::array<float, 3> buttonX{-5, 212, 428};
 constexpr float meterX = -330;
 constexpr float slotSize = 180;
 constexpr float slotPitch = 205;
@@ -106,7 +111,8 @@ engine::Image& buildMeter(Object& row) {
     fill.setFillAmount(0);
     decoration(place(frame, "Marks", {0, 0}, {280, 52}), "powerup_meter_gloss", Color::clear());
     decoration(place(meter, "Bolt", {-130, 0}, {120, 120}), "powerup_meter_bolt", gold);
-    label(row, "MeterCaption", {meterX + 20, captionY}, {400, 40}, "DAUB FAST TO CHARGE", 27, white, 2);
+    label(row, "MeterCaption", {meterX + 20, captionY}, {400, 40}, "DAUB FAST TO CHARGE", captionFontSize,
+          white, 2);
     return fill;
 }
 
@@ -141,7 +147,8 @@ engine::Button& buildPowerupButton(Object& row, const PowerupArt& art, float x) 
         if (ButtonFill* live = handle.get())
             (live->*handler)();
     });
-    label(row, fmt::format("{}Caption", art.objectName), {x, captionY}, {210, 40}, art.caption, 27, white, 2);
+    label(row, fmt::format("{}Caption", art.objectName), {x, captionY}, {210, 40}, art.caption,
+          captionFontSize, white, 2);
     return button;
 }
 

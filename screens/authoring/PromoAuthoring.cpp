@@ -6,7 +6,10 @@
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollView.h"
 #include "promo/FitInsideParent.h"
+#include "promo/FitViewportToContent.h"
 #include "promo/MoreGames.h"
 #include "promo/SocialMedia.h"
 #include "promo/XMLFetcher.h"
@@ -36,6 +39,10 @@ constexpr Vec2 featuredBadgeAt{62, 62};
 constexpr float mediaButtonSize = 124;
 constexpr float mediaIconSize = 70;
 constexpr float mediaSpacing = 24;
+// The media entries scroll inside a view at most this wide: four entries and a part of the fifth,
+// so that a longer list shows that it goes on. With the featured game and the "more games" button
+// the row is then at most 1040 wide, and shrinks only a little to fit the menu's 1000.
+constexpr float mediaViewWidth = 4 * (mediaButtonSize + mediaSpacing) + 48;
 constexpr Vec2 moreGamesSize{170, 170};
 
 std::string environment(const char* name) {
@@ -81,11 +88,32 @@ void buildMediaRow(Object& row, const PromoSettings& settings) {
     media.socialMediaUrl = settings.mediaListUrl;
     media.mediaUITemplate = mediaEntryTemplate();
 
-    Object& content = place(row, "MediaRow", {0, 0}, {0, mediaButtonSize});
+    // The view clips the entries to its width and scrolls them by a swipe; its transparent face
+    // takes the swipes that start between two buttons. It is as wide as the entries, up to
+    // `mediaViewWidth`.
+    Object& view = place(row, "MediaView", {0, 0}, {0, rowHeight});
+    view.addComponent<engine::RectMask>();
+    view.addComponent<engine::Image>().color = engine::Color::clear();
+    auto& scroll = view.addComponent<engine::ScrollView>();
+
+    // The entries, from the view's left edge.
+    Object& content = view.createChild("MediaRow");
+    content.rect().anchorMin = {0, 0.5f};
+    content.rect().anchorMax = {0, 0.5f};
+    content.rect().pivot = {0, 0.5f};
+    content.rect().sizeDelta = {0, mediaButtonSize};
     auto& layout = content.addComponent<engine::HorizontalLayoutGroup>();
     layout.spacing = mediaSpacing;
     layout.fitWidthToChildren = true;
     media.contentParent = content.handle();
+
+    scroll.content = content.handle();
+    scroll.viewport = view.handle();
+    // On the row, ahead of its fitting (added in `buildPromotion` after this).
+    auto& fit = row.addComponent<FitViewportToContent>();
+    fit.viewport = view.handle();
+    fit.content = content.handle();
+    fit.maxWidth = mediaViewWidth;
 }
 
 void buildMoreGames(Object& row, const PromoSettings& settings) {
@@ -110,10 +138,11 @@ Object& buildPromotion(Object& parent, const PromoSettings& settings) {
     auto& layout = row.addComponent<engine::HorizontalLayoutGroup>();
     layout.spacing = rowSpacing;
     layout.fitWidthToChildren = true;
-    row.addComponent<FitInsideParent>();
 
     buildFeaturedGame(row, settings);
     buildMediaRow(row, settings);
     buildMoreGames(row, settings);
+    // Last, so that it measures the row once the media view has followed its entries.
+    row.addComponent<FitInsideParent>();
     return row;
 }

@@ -21,7 +21,7 @@ PromoSettings PromoSettingsFromEnvironment();
 
 // Builds the cross-promotion row under `parent`, centred and shrunk to fit inside it: the
 // featured-game tile (hidden until its icon arrives; a tap opens the game's link), the row of media
-// buttons that the media list fills, and the "more games" button that opens the store page of the
-// studio's other game. Sets every authored field of `XMLFetcher`, `SocialMedia` and `MoreGames`
-// and binds every button. Returns the row, named "Promotion".
+// buttons that the media list fills (in a view that scrolls it when it is longer than four), and the "more
+// games" button that opens the store page of the studio's other game. Sets every authored field of
+// `XMLFetcher`, `SocialMedia` and `MoreGames` and binds every button. Returns the row, named "Promotion".
 engine::Object& buildPromotion(engine::Object& parent, const PromoSettings& settings);

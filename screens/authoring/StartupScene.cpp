@@ -150,11 +150,13 @@ void buildStartupScene(Object& root) {
 
     buildAudio(root);
 
-    // The start-up object lives for the whole run; so do the services and adverts on it.
-    Object& startup = root.createChild("GameConfigs");
-    startup.addComponent<GameConfigs>();
-    startup.addComponent<AnalyticsManager>();
-    startup.addComponent<NotificationManager>();
-    startup.addComponent<RemoteConfigManager>();
-    addAdvertisingComponents(startup);
+    // The start-up object and the services and adverts live for the whole run, on two objects: the
+    // start-up scene loaded again brings a second set of services, whose object the analytics
+    // manager destroys as a duplicate, and that must not take the controller that loads the menu.
+    root.createChild("GameConfigs").addComponent<GameConfigs>();
+    Object& services = root.createChild("Services");
+    services.addComponent<AnalyticsManager>();
+    services.addComponent<NotificationManager>();
+    services.addComponent<RemoteConfigManager>();
+    addAdvertisingComponents(services);
 }

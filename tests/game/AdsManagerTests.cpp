@@ -12,6 +12,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Network.h"
 #include "platform/system/Random.h"
+#include "powerups/PowerupAvailability.h"
 #include "progression/BonusStorePage.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/GameScene.h"
@@ -92,10 +93,10 @@ public:
         engine.pushInput({engine::InputEvent::Kind::PointerUp, centre});
         engine.runFrame(frame);
     }
-    // Leaves the window and comes back, and lets the events that follow arrive.
-    void regainFocus() {
-        engine.pushInput({engine::InputEvent::Kind::FocusLost});
-        engine.pushInput({engine::InputEvent::Kind::FocusGained});
+    // Leaves the app and comes back to it, and lets the events that follow arrive.
+    void returnFromBackground() {
+        engine.pushInput({engine::InputEvent::Kind::AppBackground});
+        engine.pushInput({engine::InputEvent::Kind::AppForeground});
         runFor(0.05);
     }
 
@@ -107,6 +108,27 @@ public:
         }));
     }
     static bool logged(Log::Level level, std::string_view line) { return count(level, line) > 0; }
+    void pressBack() {
+        engine.pushInput({engine::InputEvent::Kind::Back, {}});
+        engine.runFrame(frame);
+    }
+    // Opens the game screen and plays until the first ball's clock runs.
+    void playAGame() {
+        engine.loadScene(2);
+        ASSERT_TRUE(
+            runUntil([] { return GameController::inst && GameController::inst->ballTimerStart; }, 10));
+    }
+    // What stands still while the game is stopped.
+    struct PlayState {
+        float clockLeft;
+        int balls;
+        float ballClock;
+        bool operator==(const PlayState&) const = default;
+    };
+    static PlayState playState() {
+        return {Timer::instance->totalTime, static_cast<int>(GameController::inst->newValues.size()),
+                GameController::inst->timer};
+    }
     // The kept lines that start with one of `prefixes`, in order.
     static std::vector<std::string> linesStartingWith(const std::vector<std::string>& prefixes) {
         std::vector<std::string> found;
@@ -139,7 +161,7 @@ TEST(AdsManager, InitialisationShowsTheBannerAndLoadsTheRewardedAndAppOpenAdvert
     world.ads->ShowInterstitialAd();
     world.ads->ShowBanner();
     world.ads->HideBanner();
-    world.regainFocus();
+    world.returnFromBackground();
     EXPECT_TRUE(AdsWorld::logged(Warning, "Rewarded ad is not ready."));
     EXPECT_TRUE(AdsWorld::logged(Error, "Interstitial ad is not ready yet."));
     EXPECT_FALSE(AdsWorld::logged(Error, "App is in foreground"))
@@ -212,7 +234,7 @@ TEST(AdsManager, AFailedLoadLeavesItsAdvertOutAndIsNotRetried) {
         int rewards = 0;
         world.ads->ShowRewardedAd([&] { ++rewards; });
         world.ads->ShowInterstitialAd();
-        world.regainFocus();
+        world.returnFromBackground();
         world.runFor(0.1);
         const std::string unit = c.unit;
         EXPECT_EQ(AdsWorld::logged(Warning, "Rewarded ad is not ready."), unit == "rewarded");
@@ -364,7 +386,7 @@ TEST(AppOpenAdController, ShowsOnEveryReturnToTheForegroundButNotWhileOneShows) 
     // The background store page stops the game's time; the advert sets it going again.
     world.engine.setTimeScale(0);
     Log::clearRecent();
-    world.regainFocus();
+    world.returnFromBackground();
     EXPECT_EQ(AdsWorld::linesStartingWith({"App ", "Displayed", "Recorded", "Received"}),
               (std::vector<std::string>{"App is in foreground", "App Open Available::True===isshowingADFalse",
                                         "Displayed app open ad", "Recorded ad impression",
@@ -375,7 +397,7 @@ TEST(AppOpenAdController, ShowsOnEveryReturnToTheForegroundButNotWhileOneShows) 
     EXPECT_TRUE(world.shown("HouseAdverts/AppOpen"));
     EXPECT_EQ(world.appOpen->inspect(), (nlohmann::json{{"ad", true}, {"isShowingAd", true}}));
 
-    world.regainFocus();
+    world.returnFromBackground();
     EXPECT_TRUE(AdsWorld::logged(Info, "App Open Available::True===isshowingADTrue"));
     EXPECT_EQ(AdsWorld::count(Error, "Dnt show Ad"), 1);
     EXPECT_EQ(AdsWorld::count(Error, "Displayed app open ad"), 1);
@@ -394,7 +416,7 @@ TEST(AppOpenAdController, ShowsOnEveryReturnToTheForegroundButNotWhileOneShows) 
     world.runFor(0.6);
     world.ads->ShowInterstitialAd();
     world.runFor(0.1);
-    world.regainFocus();
+    world.returnFromBackground();
     Object* overlay = world.find("HouseAdverts");
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->child(overlay->childCount() - 1).name(), "AppOpen");
@@ -408,7 +430,7 @@ TEST(AppOpenAdController, AnAdvertThatFailsToShowIsDroppedAndReplaced) {
         provider.setUnitSettings("app-open", refuses);
     });
     world.initialise();
-    world.regainFocus();
+    world.returnFromBackground();
     EXPECT_TRUE(AdsWorld::logged(
         Info, "Failed to present the ad (reason: The advert could not open: the ad unit is set to fail.)"));
     EXPECT_EQ(world.appOpen->ad, nullptr);
@@ -447,4 +469,120 @@ TEST(AdsManager, BannerAndInterstitialOverTheGameScreen) {
     world.runFor(1.5);
     testsupport::drawFrame(world.engine, *backend, "game_over_interstitial");
     EXPECT_TRUE(world.shown("HouseAdverts/Interstitial"));
+}
+
+// The back key on the interstitial over the game-over panel: nothing before its close button
+// shows, then it closes the advert; only the next press reaches the panel, which quits.
+TEST(AdsManager, TheBackKeyGoesToTheInterstitialOverTheGameOverPanel) {
+    AdsWorld world;
+    world.initialise();
+    world.playAGame();
+    GameController::inst->Gameover();
+    world.runFor(0.1);
+    ASSERT_TRUE(world.shown("HouseAdverts/Interstitial"));
+    world.pressBack();
+    EXPECT_TRUE(world.shown("HouseAdverts/Interstitial"));
+    EXPECT_FALSE(world.engine.quitRequested());
+    world.runFor(3);
+    world.pressBack();
+    world.runFor(0.1);
+    EXPECT_FALSE(world.shown("HouseAdverts/Interstitial"));
+    EXPECT_TRUE(AdsWorld::logged(Info, "Interstitial ad full screen content closed."));
+    EXPECT_FALSE(world.engine.quitRequested());
+    world.pressBack();
+    EXPECT_TRUE(world.engine.quitRequested());
+}
+
+// A full-screen advert covers the game as a phone's does: the game clock, the ball calling, the
+// ball clock and a powerup's timer stand still under it, and go on where they were once it closes.
+TEST(AdsManager, AGameStandsStillUnderAFullScreenAdvert) {
+    AdsWorld world;
+    world.initialise();
+    world.playAGame();
+    Object* ballTimer = world.find("bottomButtons/ballTimerButton");
+    ASSERT_NE(ballTimer, nullptr);
+    SetPowerupAvailable(*ballTimer, true);
+    world.tap("bottomButtons/ballTimerButton");
+    ASSERT_TRUE(GameController::inst->shortTimer);
+    world.runFor(1);
+
+    world.appOpen->ShowAdIfAvailable();
+    world.runFor(0.1);
+    ASSERT_TRUE(world.shown("HouseAdverts/AppOpen"));
+    const AdsWorld::PlayState covered = AdsWorld::playState();
+    world.runFor(10);
+    EXPECT_EQ(AdsWorld::playState(), covered);
+    EXPECT_TRUE(GameController::inst->shortTimer) << "the ball timer's 5 s stand still too";
+
+    world.tap("HouseAdverts/AppOpen/CloseButton");
+    world.runFor(1);
+    EXPECT_NEAR(Timer::instance->totalTime, covered.clockLeft - 1, 0.05);
+    world.runFor(3.5);
+    EXPECT_FALSE(GameController::inst->shortTimer);
+}
+
+// Leaving the app pauses the game; coming back shows the app-open advert over the pause page, and
+// the game loses no time to either. The window's focus alone shows no advert.
+TEST(AppOpenAdController, ALeaveAndReturnDuringPlayPausesTheGameUnderTheAdvert) {
+    AdsWorld world;
+    world.initialise();
+    world.playAGame();
+    world.engine.pushInput({engine::InputEvent::Kind::FocusLost});
+    world.engine.pushInput({engine::InputEvent::Kind::FocusGained});
+    world.runFor(0.5);
+    EXPECT_FALSE(world.shown("HouseAdverts/AppOpen"));
+    EXPECT_FALSE(world.shown("pausePanel"));
+    EXPECT_TRUE(GameController::inst->startNumber);
+
+    const AdsWorld::PlayState left = AdsWorld::playState();
+    world.engine.pushInput({engine::InputEvent::Kind::AppBackground});
+    world.runFor(5);
+    EXPECT_TRUE(world.shown("pausePanel/pausePage"));
+    world.engine.pushInput({engine::InputEvent::Kind::AppForeground});
+    world.runFor(0.1);
+    ASSERT_TRUE(world.shown("HouseAdverts/AppOpen"));
+    world.runFor(3);
+    world.pressBack();
+    world.runFor(0.1);
+    EXPECT_FALSE(world.shown("HouseAdverts/AppOpen"));
+    EXPECT_TRUE(world.shown("pausePanel/pausePage"));
+    EXPECT_EQ(AdsWorld::playState(), left);
+    EXPECT_FALSE(world.engine.quitRequested());
+
+    world.runFor(0.4);
+    world.tap("pausePanel/pausePage/ResumeBtn");
+    EXPECT_TRUE(GameController::inst->startNumber);
+    EXPECT_TRUE(Timer::instance->startTimer);
+}
+
+// The player leaves the app while watching for extra time and comes back: the reward, earned when
+// the advert closes, sets 30 s on the clock, and play waits for Resume on the pause page.
+TEST(AdsManager, ExtraTimeEarnedAcrossATripToTheBackgroundWaitsForResume) {
+    AdsWorld world;
+    world.initialise();
+    world.engine.loadScene(2);
+    ASSERT_TRUE(world.runUntil([&] { return world.shown("watchVideoPopup/Body/WatchVideoButton"); }, 140));
+    world.tap("watchVideoPopup/Body/WatchVideoButton");
+    ASSERT_TRUE(world.shown("HouseAdverts/Rewarded"));
+    world.engine.pushInput({engine::InputEvent::Kind::AppBackground});
+    world.runFor(1);
+    world.engine.pushInput({engine::InputEvent::Kind::AppForeground});
+    world.runFor(5.1);
+    ASSERT_TRUE(world.shown("HouseAdverts/AppOpen"));
+    world.pressBack();
+    world.pressBack();
+    world.runFor(0.1);
+    EXPECT_FALSE(world.shown("HouseAdverts/Rewarded"));
+    EXPECT_EQ(AdsWorld::count(Info, "User earned reward: Type = Reward, Amount = 1"), 1);
+    EXPECT_FALSE(world.shown("watchVideoPopup"));
+    ASSERT_TRUE(world.shown("pausePanel/pausePage"));
+    const AdsWorld::PlayState paused = AdsWorld::playState();
+    EXPECT_FLOAT_EQ(paused.clockLeft, 30);
+    world.runFor(2);
+    EXPECT_EQ(AdsWorld::playState(), paused);
+
+    world.tap("pausePanel/pausePage/ResumeBtn");
+    world.runFor(1);
+    EXPECT_NEAR(Timer::instance->totalTime, 29, 0.05);
+    EXPECT_TRUE(GameController::inst->startNumber);
 }

@@ -1,5 +1,6 @@
 // Bingo claims on the single card and on the current dual card.
 #include "platform/log/Log.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/support/GameScreen.h"
@@ -17,6 +18,12 @@ std::string starSprite(const CellData& cell) {
     return cell.starImg->sprite ? cell.starImg->sprite->name : "";
 }
 
+// How many times the line sound has started.
+int lineSounds() {
+    const auto clips = GameScreen::playedClips();
+    return static_cast<int>(std::count(clips.begin(), clips.end(), "bingoLine"));
+}
+
 // A screen whose card is filled and whose play has started.
 struct Claim {
     explicit Claim(Gametype mode = Gametype::SingleCardEasy) : screen(mode) { screen.playToFirstBall(); }
@@ -25,7 +32,53 @@ struct Claim {
     GameScreen screen;
 };
 
+// The 13 patterns of a card by their cells (row, column): rows, columns, both diagonals, corners.
+struct Pattern {
+    std::string name;
+    std::vector<std::pair<int, int>> cells;
+};
+
+std::vector<Pattern> everyPattern() {
+    std::vector<Pattern> patterns;
+    for (int i = 0; i < 5; ++i) {
+        patterns.push_back({"row " + std::to_string(i), {{i, 0}, {i, 1}, {i, 2}, {i, 3}, {i, 4}}});
+        patterns.push_back({"column " + std::to_string(i), {{0, i}, {1, i}, {2, i}, {3, i}, {4, i}}});
+    }
+    patterns.push_back({"main diagonal", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}});
+    patterns.push_back({"anti-diagonal", {{0, 4}, {1, 3}, {2, 2}, {3, 1}, {4, 0}}});
+    patterns.push_back({"four corners", {{0, 0}, {0, 4}, {4, 0}, {4, 4}}});
+    return patterns;
+}
+
 } // namespace
+
+TEST(BingoClaim, EveryPatternScoresOnlyWithAllItsCellsOnASingleAndOnADualCard) {
+    struct Case {
+        Gametype mode;
+        Card card;
+    };
+    for (const Case& test :
+         {Case{Gametype::SingleCardHard, Card::Single}, Case{Gametype::DualCardEasy, Card::First}}) {
+        for (const Pattern& pattern : everyPattern()) {
+            SCOPED_TRACE(pattern.name +
+                         (test.card == Card::Single ? " of the single card" : " of a dual card"));
+            Claim c(test.mode);
+            // One cell short, each cell in turn (the centre too, where the pattern holds it).
+            for (const auto& [row, column] : pattern.cells) {
+                for (const auto& at : pattern.cells)
+                    c.screen.cell(test.card, at.first, at.second).occupied = at != std::pair{row, column};
+                c.claim();
+                EXPECT_EQ(c.game().bingoScore, 0) << "scored without (" << row << ", " << column << ")";
+            }
+            EXPECT_EQ(c.game().wrongBingoCount, static_cast<int>(pattern.cells.size()));
+
+            c.screen.mark(test.card, pattern.cells);
+            c.claim();
+            EXPECT_EQ(c.game().bingoScore, 500) << "complete";
+            EXPECT_EQ(c.game().bingoCount, 1);
+        }
+    }
+}
 
 TEST(BingoClaim, AClaimWithNothingNewCostsHundredWhenTheScoreIsAboveItAndShowsTheLabel) {
     struct Case {
@@ -53,8 +106,10 @@ TEST(BingoClaim, RowAndColumnScoreAThousandAtOnceAndTheirSharedCellShowsTheSecon
     c.screen.markRow(Card::Single, 1);
     c.screen.markColumn(Card::Single, 3);
     c.game().score = 40;
+    engine::SettingsStore::instance().setInt("Sound", 1);
     c.claim();
     EXPECT_EQ(c.game().score, 1040) << "both found in the claim's own frame";
+    EXPECT_EQ(lineSounds(), 1) << "two patterns at the same instant ring one line sound";
     EXPECT_EQ(c.game().bingoScore, 1000);
     EXPECT_EQ(c.game().bingoCount, 2);
     EXPECT_EQ(c.game().Hcleared, std::vector<int>{1});
@@ -80,8 +135,10 @@ TEST(BingoClaim, TwoRowsOfOneClaimAreScoredAQuarterOfASecondApart) {
     Claim c;
     c.screen.markRow(Card::Single, 0);
     c.screen.markRow(Card::Single, 4);
+    engine::SettingsStore::instance().setInt("Sound", 1);
     c.claim();
     EXPECT_EQ(c.game().score, 1000) << "row 0 and the four corners, which the two rows complete";
+    EXPECT_EQ(lineSounds(), 1);
     EXPECT_TRUE(c.game().corners);
     EXPECT_EQ(c.game().Hcleared, std::vector<int>{0});
     EXPECT_EQ(loggedCount("nobingo::False"), 1);
@@ -89,6 +146,7 @@ TEST(BingoClaim, TwoRowsOfOneClaimAreScoredAQuarterOfASecondApart) {
     EXPECT_EQ(c.game().score, 1000);
     c.screen.runFrames(1); // 0.25 s after the claim
     EXPECT_EQ(c.game().score, 1500);
+    EXPECT_EQ(lineSounds(), 2) << "a pattern scored later rings again";
     EXPECT_EQ(c.game().Hcleared, (std::vector<int>{0, 4}));
 }
 

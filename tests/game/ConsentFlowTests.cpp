@@ -233,8 +233,14 @@ TEST(ConsentFlow, FirstLaunchInAConsentRegionAsThePlayerSeesIt) {
         runFor(1);
         ASSERT_NE(engine.findObject("HouseConsentForm"), nullptr);
         testsupport::drawFrame(engine, *backend, "consent_over_startup");
+        // The form covers the app: the start-up stands still under it, and the back key goes to
+        // the form, which takes it without closing.
         runFor(3);
-        EXPECT_EQ(engine.activeSceneIndex(), 1);
+        EXPECT_EQ(engine.activeSceneIndex(), 0);
+        engine.pushInput({engine::InputEvent::Kind::Back, {}});
+        engine.runFrame(frame);
+        EXPECT_FALSE(engine.backKeyPressed());
+        EXPECT_FALSE(engine.quitRequested());
         ASSERT_NE(engine.findObject("HouseConsentForm"), nullptr);
         EXPECT_EQ(engine.findObject("HouseAdverts/Banner"), nullptr);
 
@@ -243,7 +249,8 @@ TEST(ConsentFlow, FirstLaunchInAConsentRegionAsThePlayerSeesIt) {
         const engine::Vec2 centre = consent->worldRect().center();
         engine.pushInput({engine::InputEvent::Kind::PointerDown, centre});
         engine.pushInput({engine::InputEvent::Kind::PointerUp, centre});
-        runFor(2);
+        runFor(3);
+        EXPECT_EQ(engine.activeSceneIndex(), 1);
         EXPECT_EQ(engine.findObject("HouseConsentForm"), nullptr);
         Object* banner = engine.findObject("HouseAdverts/Banner");
         ASSERT_NE(banner, nullptr);

@@ -162,6 +162,29 @@ TEST(DailyRewards, GameEndingAfterMidnightCountsToTheDateOfTheVisit) {
     EXPECT_EQ(store().getInt("DaysCompleted"), 2);
 }
 
+// Progress as a completion cut short between its two writes would leave it: the date is stored as
+// completed, the count is not. Completing the step again on that date must not count the date a
+// second time; the next date counts.
+TEST(DailyRewards, ADateCountsOnceWhateverTheStoredProgress) {
+    ProgressionScene scene;
+    store().setString("LastPlayedDate", "2027-03-01");
+    store().setInt("GamesPlayedToday", 2);
+    store().setInt("CurrentDay", 0);
+    store().setString("LastCompletedDate", "2027-03-01");
+    store().setInt("DaysCompleted", 0);
+    scene.open("2027-03-01");
+    ASSERT_EQ(scene.rewards().currentDay, 0);
+    gameOver(2);
+    EXPECT_EQ(store().getString("Backgrounds"), "1000");
+    EXPECT_EQ(store().getString("LastCompletedDate"), "2027-03-01");
+    EXPECT_EQ(store().getInt("DaysCompleted"), 0);
+
+    scene.open("2027-03-02");
+    gameOver(2);
+    EXPECT_EQ(store().getString("LastCompletedDate"), "2027-03-02");
+    EXPECT_EQ(store().getInt("DaysCompleted"), 1);
+}
+
 TEST(DailyRewards, UnlockStringsAreCreatedAndExtendedButNeverShortened) {
     struct Case {
         const char* key;

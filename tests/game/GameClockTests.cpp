@@ -172,14 +172,21 @@ TEST(GameClock, WithoutAnAdvertTheOfferStaysOpenAndDecliningEndsTheGame) {
     EXPECT_FALSE(screen.game().startNumber);
 }
 
-TEST(GameClock, ALongFrameEndsAtZeroNeverBelow) {
+TEST(GameClock, ALongFrameEndsAtZeroNeverBelowAndTheRewardStillGivesAFullThirtySeconds) {
     GameScreen screen(Gametype::SingleCardEasy);
     screen.playToFirstBall();
-    screen.clock().totalTime = 3;
-    screen.engine.runFrame(5.0);
+    screen.clock().totalTime = 1;
+    screen.engine.runFrame(5.0); // a stall: the clock passes zero by 4 s in one frame
     EXPECT_EQ(display(screen), "00:00");
     EXPECT_FALSE(screen.clock().startTimer);
     EXPECT_TRUE(screen.shown("Offer"));
+
+    GameServices::showRewardedAd = [](std::function<void()> onRewarded) { onRewarded(); };
+    screen.runFor(0.5);
+    screen.tap(screen.at("Offer/Window/Watch"));
+    EXPECT_NEAR(screen.clock().totalTime, 30, 0.05) << "the overshoot is not taken from the reward";
+    screen.runFor(1);
+    EXPECT_EQ(display(screen), "00:28");
 }
 
 TEST(GameClock, APausedGameKeepsBothClocksAndTheOneMinuteNoticeComesOnceAfterResuming) {

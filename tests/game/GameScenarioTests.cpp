@@ -109,6 +109,11 @@ protected:
         engine.runFrame(frame);
     }
 
+    void pressBack() {
+        engine.pushInput({engine::InputEvent::Kind::Back, {}});
+        engine.runFrame(frame);
+    }
+
     std::size_t called() const { return game().newValues.size(); }
     void playToFirstBall() {
         ASSERT_TRUE(runUntil([this] { return called() >= 1; }, 10));
@@ -393,6 +398,25 @@ TEST_F(GameScenario, DualCardButtonsAndASwipeChooseTheCardAClaimExamines) {
     EXPECT_EQ(game().wrongBingoCount, 0);
 }
 
+// A wrong daub's "-50" on a dual card does not come back when the player returns to that card.
+TEST_F(GameScenario, AWrongDaubLabelOnAHiddenDualCardStaysGone) {
+    open(Gametype::DualCardEasy, 11);
+    playToFirstBall();
+    const auto [row, column] = uncalledCell(Card::First);
+    tap(cellPath(Card::First, row, column));
+    const std::string penalty = fmt::format(
+        "dualBoard/Viewport/boardTransform/dualboardBoard1/Card1/Popups/Pop({},{})/penalityScoreText", row,
+        column);
+    ASSERT_TRUE(shown(penalty));
+    showCard(2);
+    tap("dualBoard/CardTabs/card1_Btn");
+    EXPECT_FALSE(shown(penalty));
+    runFor(0.4);
+    EXPECT_FALSE(shown(penalty));
+    tap(cellPath(Card::First, row, column));
+    EXPECT_TRUE(shown(penalty)) << "the next wrong daub shows it again";
+}
+
 TEST_F(GameScenario, ExtraTimeOfferWithoutAnAdvertStaysOpenAndNoThanksEndsTheGame) {
     open(Gametype::SingleCardEasy);
     playToFirstBall();
@@ -485,6 +509,105 @@ TEST_F(GameScenario, PauseResumeAndTheSwitchesOnThePausePanel) {
     engine.pushInput({engine::InputEvent::Kind::Back, {}});
     engine.runFrame(frame);
     EXPECT_TRUE(engine.quitRequested());
+}
+
+// The countdown runs to its end under the pause page, but play starts only with Resume; a Resume
+// before GO leaves the clock at 02:00 until GO.
+TEST_F(GameScenario, APauseDuringTheCountdownHoldsPlayUntilResume) {
+    struct Case {
+        const char* name;
+        bool backKey;
+        bool resumeBeforeGo;
+    };
+    // The countdown's dimmed layer takes taps, so that no cell is daubed before GO: the pause
+    // button's own operation stands for it.
+    const Case cases[] = {{"back key, resumed after GO", true, false},
+                          {"pause operation, resumed after GO", false, false},
+                          {"back key, resumed before GO", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(Gametype::SingleCardEasy);
+        ASSERT_TRUE(runUntil([this] { return shown("countdownObj/Disc/countDownText_3"); }, 3));
+        if (c.backKey) {
+            pressBack();
+        } else {
+            game().PauseGame();
+            runFrames(1);
+        }
+        ASSERT_TRUE(shown("pausePanel/pausePage"));
+        runFor(c.resumeBeforeGo ? 0.5 : 5);
+        EXPECT_EQ(called(), 0u);
+        EXPECT_FALSE(game().startNumber);
+        EXPECT_FALSE(clock().startTimer);
+        EXPECT_EQ(textOf("TopBar/ClockPill/timerText"), "02:00");
+        EXPECT_FALSE(shown("FireFlies/fireFliesEff_0"));
+
+        runFor(0.4);
+        tap("pausePanel/pausePage/ResumeBtn");
+        if (c.resumeBeforeGo) {
+            runFor(1);
+            EXPECT_EQ(called(), 0u);
+            EXPECT_FLOAT_EQ(clock().totalTime, 120) << "the clock waits for GO";
+            playToFirstBall();
+        }
+        EXPECT_EQ(called(), 1u);
+        EXPECT_TRUE(game().startNumber);
+        EXPECT_TRUE(clock().startTimer);
+        EXPECT_TRUE(shown("FireFlies/fireFliesEff_0"));
+        runFor(0.5);
+        EXPECT_EQ(textOf("TopBar/ClockPill/timerText"), "01:59");
+    }
+}
+
+// Over is final: a game ended during the countdown calls no ball, its clock never moves and no
+// extra-time offer opens over the game-over panel.
+TEST_F(GameScenario, EndNowDuringTheCountdownEndsTheGameForGood) {
+    open(Gametype::SingleCardEasy);
+    ASSERT_TRUE(runUntil([this] { return shown("countdownObj/Disc/countDownText_3"); }, 3));
+    pressBack();
+    runFor(0.4);
+    tap("pausePanel/pausePage/EndNowBtn");
+    runFor(0.4);
+    tap("pausePanel/endNowPage/EndNow_EndBtn");
+    ASSERT_TRUE(shown("gameOverPanel"));
+    runFor(130);
+    EXPECT_EQ(called(), 0u);
+    EXPECT_FLOAT_EQ(clock().totalTime, 120);
+    EXPECT_FALSE(clock().startTimer);
+    EXPECT_FALSE(game().startNumber);
+    EXPECT_FALSE(shown("watchVideoPopup"));
+    EXPECT_FALSE(shown("timeUpObj"));
+    EXPECT_FALSE(shown("FireFlies/fireFliesEff_0"));
+}
+
+// A pause over the extra-time offer comes back to the offer, still open to either answer.
+TEST_F(GameScenario, APauseOverTheExtraTimeOfferReturnsToTheOffer) {
+    for (const bool watch : {true, false}) {
+        SCOPED_TRACE(watch ? "watched" : "declined");
+        open(Gametype::SingleCardEasy);
+        GameServices::showRewardedAd = [](std::function<void()> onRewarded) { onRewarded(); };
+        playToFirstBall();
+        clock().totalTime = 1;
+        ASSERT_TRUE(runUntil([this] { return shown("watchVideoPopup"); }, 3));
+        pressBack();
+        ASSERT_TRUE(shown("pausePanel/pausePage"));
+        runFor(0.5);
+        tap("pausePanel/pausePage/ResumeBtn");
+        runFor(3);
+        EXPECT_TRUE(shown("watchVideoPopup"));
+        EXPECT_FALSE(shown("timeUpObj"));
+        EXPECT_FALSE(shown("gameOverPanel"));
+        EXPECT_FALSE(clock().startTimer);
+        EXPECT_FALSE(game().startNumber);
+
+        tap(watch ? "watchVideoPopup/Body/WatchVideoButton" : "watchVideoPopup/Body/noThanksButton");
+        EXPECT_FALSE(shown("watchVideoPopup"));
+        EXPECT_EQ(shown("gameOverPanel"), !watch);
+        if (watch) {
+            EXPECT_TRUE(clock().startTimer);
+            EXPECT_NEAR(clock().totalTime, 30, 0.1);
+        }
+    }
 }
 
 TEST_F(GameScenario, TodaysBestFollowsTheDateAcrossReplaysAndContinueGoesToTheMenu) {

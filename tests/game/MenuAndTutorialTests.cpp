@@ -20,9 +20,11 @@
 #include "screens/MenuScript.h"
 #include "screens/authoring/MenuScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -149,11 +151,13 @@ TEST_F(MenuTest, FirstLaunchThroughTheTutorialIntoAGameAndBackToTheMenu) {
     tap("pausePanel/pausePage/EndNowBtn");
     runFor(0.4);
     tap("pausePanel/endNowPage/EndNow_EndBtn");
-    runFor(1.2);
-    ASSERT_TRUE(shown("gameOverPanel/panelParent/submitBtn"));
-    // The game over shows an interstitial advert; its close button comes after a few seconds.
+    // The game over shows an interstitial advert; its close button comes after a few seconds. The
+    // game stands still under it, so the continue button comes a second after it closes.
     runFor(3.2);
+    EXPECT_FALSE(shown("gameOverPanel/panelParent/submitBtn"));
     tap("HouseAdverts/Interstitial/CloseButton");
+    runFor(1.1);
+    ASSERT_TRUE(shown("gameOverPanel/panelParent/submitBtn"));
     tap("gameOverPanel/panelParent/submitBtn");
     ASSERT_EQ(engine.activeSceneIndex(), 1);
     EXPECT_FALSE(GameController::inst);
@@ -171,6 +175,28 @@ TEST_F(MenuTest, FirstLaunchThroughTheTutorialIntoAGameAndBackToTheMenu) {
     tap("playBtn");
     EXPECT_EQ(engine.activeSceneIndex(), 2);
     EXPECT_EQ(store().getInt("SessionCount"), 2);
+}
+
+TEST_F(MenuTest, TheStartUpSceneLoadedAgainReachesTheMenuAsAtLaunchWithOneSetOfServices) {
+    engine.loadScene(0);
+    runFor(3.1);
+    ASSERT_EQ(engine.activeSceneIndex(), 1);
+
+    engine.loadScene(0);
+    runFor(2.9);
+    EXPECT_EQ(engine.activeSceneIndex(), 0);
+    runFor(0.2);
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+
+    std::vector<engine::Component*> kept;
+    engine.keptRoot().getComponentsInChildren(kept);
+    std::map<std::string, int> counts;
+    for (const engine::Component* component : kept)
+        ++counts[std::string(component->typeName())];
+    EXPECT_EQ(counts["GameConfigs"], 1);
+    EXPECT_EQ(counts["AnalyticsManager"], 1);
+    EXPECT_EQ(counts["RemoteConfigManager"], 1);
+    EXPECT_EQ(counts["NotificationManager"], 1);
 }
 
 TEST_F(MenuTest, TheRatePopupComesOnEveryEvenVisitUntilThePlayerRated) {
@@ -240,13 +266,31 @@ TEST_F(MenuTest, TheStoreHostIsAnAuthoredSettingTheDeploymentCanOverride) {
         const char* host;
     };
     const std::vector<Case> cases{
-        {nullptr, "store.example.com"}, {"", "store.example.com"}, {"apps.example.org", "apps.example.org"}};
+        {nullptr, "store.example.com"},
+        {"", "store.example.com"},
+        {"apps.example.org", "apps.example.org"},
+        {"apps-2.example.org:8443", "apps-2.example.org:8443"},
+        {"evil.example/phish?x=", "store.example.com"},
+        {"user@apps.example.org", "store.example.com"},
+        {"apps.example.org/", "store.example.com"},
+        {"apps.example.org:", "store.example.com"},
+        {"apps.example.org:65536", "store.example.com"},
+        {"apps.example.org:+80", "store.example.com"},
+        {":80", "store.example.com"},
+        {"apps example.org", "store.example.com"},
+        {"https://apps.example.org", "store.example.com"},
+    };
     for (const Case& test : cases) {
+        SCOPED_TRACE(test.environment ? test.environment : "(unset)");
         if (test.environment)
             setenv("BINGO_STORE_HOST", test.environment, 1);
         else
             unsetenv("BINGO_STORE_HOST");
+        engine::Log::clearRecent();
         EXPECT_EQ(MenuStoreHost(), test.host);
+        const bool refused =
+            test.environment && *test.environment && std::string(test.host) != test.environment;
+        EXPECT_EQ(engine::Log::contains(engine::Log::Level::Warning, "BINGO_STORE_HOST"), refused);
     }
 
     setenv("BINGO_STORE_HOST", "apps.example.org", 1);
@@ -280,6 +324,28 @@ TEST_F(MenuTest, TheEntranceGrowsTheTitleThePlayButtonAndTheStoreButtonInTurn) {
     runFor(0.5);
     for (const char* path : {"titleName", "playBtn", "bonusStoreButton"})
         EXPECT_EQ(scale(path), (engine::Vec3{1, 1, 1})) << path;
+}
+
+TEST_F(MenuTest, TheMenuMusicStartsOnceAtLaunchAndOnceEachTimeItIsSwitchedOn) {
+    const auto musicStarts = [] {
+        const auto plays = engine::AudioSystem::history();
+        return std::count_if(plays.begin(), plays.end(),
+                             [](const auto& play) { return play.clip == "bgMusic"; });
+    };
+    const auto musicPlaying = [this] {
+        return at("bgMusic").getComponent<engine::AudioSource>()->isPlaying();
+    };
+    engine.loadScene(0);
+    runFor(3.5);
+    ASSERT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_EQ(musicStarts(), 1);
+    EXPECT_TRUE(musicPlaying());
+
+    tap("BottomBar/MusicSwitch");
+    EXPECT_FALSE(musicPlaying());
+    tap("BottomBar/MusicSwitch");
+    EXPECT_TRUE(musicPlaying());
+    EXPECT_EQ(musicStarts(), 2);
 }
 
 TEST_F(MenuTest, WithMusicOffTheMusicObjectIsHiddenFromTheFirstFrameAndTheSwitchBringsItBack) {

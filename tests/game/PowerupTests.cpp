@@ -478,6 +478,33 @@ TEST_F(PowerupGame, ThePickPanelCountsTenSecondsOnAFiveSecondFillAndATimeOutResu
     EXPECT_TRUE(runUntil([&] { return called() > before; }, 4)) << "balls come again";
 }
 
+// A pick panel that times out under the pause page leaves play to Resume.
+TEST_F(PowerupGame, APickPanelThatTimesOutUnderThePausePageLeavesPlayStopped) {
+    for (const char* button : {extraBallButton, freeDaubButton}) {
+        SCOPED_TRACE(button);
+        open();
+        runToPlay();
+        makeAvailable(button);
+        runToBallOnCard();
+        tap(button);
+        engine.pushInput({engine::InputEvent::Kind::Back, {}});
+        runFrames(1);
+        ASSERT_TRUE(shown("pausePanel/pausePage"));
+        const int balls = called();
+        const float left = clock().totalTime;
+        runFor(11);
+        EXPECT_FALSE(shown("selectNumberPanel"));
+        EXPECT_FALSE(shown("selectThreeNumberPanel"));
+        EXPECT_EQ(called(), balls);
+        EXPECT_FLOAT_EQ(clock().totalTime, left);
+        EXPECT_FALSE(game().startNumber);
+
+        tap("pausePanel/pausePage/ResumeBtn");
+        EXPECT_TRUE(playRuns());
+        EXPECT_TRUE(runUntil([&] { return called() > balls; }, 4)) << "balls come again";
+    }
+}
+
 TEST_F(PowerupGame, APickNotDaubedIsDiscardedAfterFiveSeconds) {
     open();
     runToPlay();

@@ -126,7 +126,7 @@ protected:
     SocialMedia& media() const { return *row->getComponent<SocialMedia>(); }
     Object& tile() const { return *row->findChild("FeaturedGame"); }
     engine::RawImage& icon() const { return *tile().getComponent<engine::RawImage>(); }
-    Object& mediaRow() const { return *row->findChild("MediaRow"); }
+    Object& mediaRow() const { return *row->find("MediaView/MediaRow"); }
 
     // Runs until the featured-game fetch and its icon download have ended (the first frame starts
     // the fetch).
@@ -296,6 +296,36 @@ TEST_F(PromoTest, FeaturedGameShowsItsIconAndOpensItsLink) {
     EXPECT_TRUE(logged(Log::Level::Info, "Navigating to: https://games.example.com/blitz"));
 }
 
+TEST_F(PromoTest, FeaturedGameLinkOfAPrettyPrintedDocumentOpensWithoutItsWhiteSpace) {
+    const struct {
+        const char* value;
+        const char* read; // the parser drops text that is only white space
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"\n    https://games.example.com/blitz\n  ",
+         "\n    https://games.example.com/blitz\n  ",
+         {"https://games.example.com/blitz"}},
+        {"\t \n https://games.example.com/blitz ",
+         "\t \n https://games.example.com/blitz ",
+         {"https://games.example.com/blitz"}},
+        {"\n    \n  ", "", {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.value);
+        Log::clearRecent();
+        engine::LinkOpener::clearRecord();
+        resources["/featured.xml"] = {200, std::string("<game>\n  <gameUrl>") + test.value +
+                                               "</gameUrl>\n</game>\n"};
+        build("/featured.xml", "/quiet.xml");
+        ASSERT_TRUE(runUntilFeaturedSettled());
+        EXPECT_EQ(fetcher().gameUrl, test.read) << "the value is kept as read";
+        fetcher().OnImageClick();
+        EXPECT_EQ(engine::LinkOpener::openedLinks(), test.opened);
+        EXPECT_EQ(logged(Log::Level::Warning, "No game URL set."), test.opened.empty());
+        EXPECT_FALSE(logged(Log::Level::Warning, "Refused to open link"));
+    }
+}
+
 TEST_F(PromoTest, FeaturedGameLeavesTheIconAsAuthoredUnlessItArrives) {
     struct Case {
         const char* name;
@@ -400,12 +430,13 @@ TEST_F(PromoTest, MediaListBuildsOneButtonPerEntryInDocumentOrder) {
 
     entryButton(1).click();
     entryButton(2).click();
+    // The link with white space around it opens without it; the log shows the value as read.
     EXPECT_EQ(engine::LinkOpener::openedLinks(),
               (std::vector<std::string>{"https://video.example.com/brinvaltor",
+                                        "https://chat.example.com/brinvaltor",
                                         "https://photos.example.com/brinvaltor"}));
-    // The link with its white space is used as it stands, and the opener refuses it.
     EXPECT_TRUE(logged(Log::Level::Info, "Game URL:: https://chat.example.com/brinvaltor "));
-    EXPECT_TRUE(logged(Log::Level::Warning, "Refused to open link:  https://chat.example.com/brinvaltor "));
+    EXPECT_FALSE(logged(Log::Level::Warning, "Refused to open link"));
 
     // The layout was rebuilt: the entries stand side by side, left to right.
     const float first = mediaRow().child(0).worldPosition().x;

@@ -231,6 +231,8 @@ TEST_F(RemoteConfigTest, AFaultedAnswerIsLoggedAndPlayGoesOn) {
         {"not found", answer(404, "{}"), "Remote config fetch failed: HTTP 404"},
         {"not JSON", answer(200, "<html>hello</html>"),
          "Remote config fetch failed: the answer is not JSON: "},
+        {"number out of range", answer(200, R"({"adInterval": 1e999})"),
+         "Remote config fetch failed: the answer is not JSON: "},
         {"not an object", answer(200, "[1, 2]"),
          "Remote config fetch failed: the answer is a JSON array, not an object"},
         {"huge", answer(200, R"({"pad": ")" + std::string(100000, 'x') + R"("})"),

@@ -41,6 +41,33 @@ void pushFocus(bool gained) {
     SDL_PushEvent(&event);
 }
 
+void pushWindowChange(WindowChange change) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    switch (change) {
+    case WindowChange::Minimised:
+        event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+        break;
+    case WindowChange::Hidden:
+        event.window.event = SDL_WINDOWEVENT_HIDDEN;
+        break;
+    case WindowChange::Restored:
+        event.window.event = SDL_WINDOWEVENT_RESTORED;
+        break;
+    case WindowChange::Shown:
+        event.window.event = SDL_WINDOWEVENT_SHOWN;
+        break;
+    }
+    SDL_PushEvent(&event);
+}
+
+void pushAppLifecycle(AppLifecycle stage) {
+    SDL_Event event{};
+    event.type =
+        stage == AppLifecycle::WillEnterBackground ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&event);
+}
+
 void pushQuit() {
     SDL_Event event{};
     event.type = SDL_QUIT;

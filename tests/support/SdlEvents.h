@@ -13,6 +13,11 @@ void pushMouseButton(Press press, int x, int y, MouseSource source = MouseSource
 void pushFinger(Press press, float x, float y, std::int64_t fingerId);
 void pushBackKey();
 void pushFocus(bool gained);
+enum class WindowChange { Minimised, Hidden, Restored, Shown };
+void pushWindowChange(WindowChange change);
+// A phone app's lifecycle events.
+enum class AppLifecycle { WillEnterBackground, DidEnterForeground };
+void pushAppLifecycle(AppLifecycle stage);
 void pushQuit();
 
 } // namespace testsupport

@@ -1,0 +1,38 @@
+#include "core/DealRandom.h"
+
+#include "platform/system/Random.h"
+
+#include <limits>
+#include <utility>
+
+std::uint64_t DealRandom::below(std::uint64_t bound) {
+    if (bound == 0)
+        return 0;
+    constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+    // 2^64 mod bound values at the top of the range would come up once more than the others.
+    const std::uint64_t surplus = (top % bound + 1) % bound;
+    std::uint64_t draw = generator_();
+    while (draw > top - surplus)
+        draw = generator_();
+    return draw % bound;
+}
+
+int DealRandom::range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive)
+        return minInclusive;
+    const auto width = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    return static_cast<int>(minInclusive + static_cast<std::int64_t>(below(width)));
+}
+
+void DealRandom::shuffle(std::vector<int>& values) {
+    const int n = static_cast<int>(values.size());
+    for (int i = 1; i < n; ++i) {
+        const int j = range(i - 1, n);
+        if (j != i - 1)
+            std::swap(values[static_cast<std::size_t>(i - 1)], values[static_cast<std::size_t>(j)]);
+    }
+}
+
+std::uint64_t DealRandom::DrawSeed() {
+    return engine::Random::generator()() >> 34;
+}

@@ -1,0 +1,186 @@
+#include "records/GameRecord.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace {
+
+constexpr std::string_view kindNames[] = {"normal", "practice", "daily"};
+
+nlohmann::json breakdownJson(const ScoreBreakdown& breakdown) {
+    return {{"daubPoints", breakdown.daubPoints},
+            {"bingoPoints", breakdown.bingoPoints},
+            {"wrongDaubPenalty", breakdown.wrongDaubPenalty},
+            {"wrongBingoPenalty", breakdown.wrongBingoPenalty},
+            {"blackoutBonus", breakdown.blackoutBonus},
+            {"total", breakdown.total}};
+}
+
+ScoreBreakdown breakdownFromJson(const nlohmann::json& json) {
+    ScoreBreakdown breakdown;
+    breakdown.daubPoints = json.at("daubPoints").get<int>();
+    breakdown.bingoPoints = json.at("bingoPoints").get<int>();
+    breakdown.wrongDaubPenalty = json.at("wrongDaubPenalty").get<int>();
+    breakdown.wrongBingoPenalty = json.at("wrongBingoPenalty").get<int>();
+    breakdown.blackoutBonus = json.at("blackoutBonus").get<int>();
+    breakdown.total = json.at("total").get<int>();
+    return breakdown;
+}
+
+} // namespace
+
+std::string_view RecordKindName(RecordKind kind) {
+    return kindNames[static_cast<std::size_t>(kind)];
+}
+
+std::optional<RecordKind> RecordKindFromName(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(kindNames); ++i)
+        if (kindNames[i] == name)
+            return static_cast<RecordKind>(i);
+    return std::nullopt;
+}
+
+int GameRecord::patternCount() const {
+    int count = 0;
+    for (const ClaimRecord& claim : claims)
+        count += static_cast<int>(claim.patterns.size());
+    return count;
+}
+
+int GameRecord::wrongDaubs() const {
+    return static_cast<int>(std::count_if(daubs.begin(), daubs.end(),
+                                          [](const DaubRecord& daub) { return daub.verdict == "wrong"; }));
+}
+
+int GameRecord::wrongClaims() const {
+    return static_cast<int>(
+        std::count_if(claims.begin(), claims.end(), [](const ClaimRecord& claim) { return claim.wrong; }));
+}
+
+std::optional<double> GameRecord::meanReaction() const {
+    double sum = 0;
+    int count = 0;
+    for (const DaubRecord& daub : daubs)
+        if (daub.sinceCall) {
+            sum += *daub.sinceCall;
+            ++count;
+        }
+    if (count == 0)
+        return std::nullopt;
+    return sum / count;
+}
+
+std::vector<std::pair<int, int>> GameRecord::missedNumbers() const {
+    std::set<std::pair<int, int>> daubed;
+    for (const DaubRecord& daub : daubs)
+        if (daub.verdict != "wrong")
+            daubed.insert({daub.number, daub.card});
+    std::vector<std::pair<int, int>> missed;
+    for (const CallRecord& call : calls)
+        for (std::size_t card = 0; card < cards.size(); ++card) {
+            const auto& numbers = cards[card];
+            // The centre cell is the free space: never waiting for a daub.
+            for (std::size_t cell = 0; cell < numbers.size(); ++cell)
+                if (cell != 12 && numbers[cell] == call.number &&
+                    !daubed.contains({call.number, static_cast<int>(card)}))
+                    missed.emplace_back(call.number, static_cast<int>(card));
+        }
+    return missed;
+}
+
+GameSummary GameSummary::Of(const GameRecord& record) {
+    return {record.id,
+            record.mode,
+            record.finished,
+            record.total(),
+            record.patternCount(),
+            record.wrongDaubs(),
+            record.wrongClaims(),
+            record.blackout(),
+            record.meanReaction()};
+}
+
+nlohmann::json RecordJson(const GameRecord& record) {
+    auto calls = nlohmann::json::array();
+    for (const CallRecord& call : record.calls)
+        calls.push_back({{"number", call.number}, {"time", call.time}});
+    auto daubs = nlohmann::json::array();
+    for (const DaubRecord& daub : record.daubs)
+        daubs.push_back(
+            {{"number", daub.number},
+             {"card", daub.card},
+             {"time", daub.time},
+             {"sinceCall", daub.sinceCall ? nlohmann::json(*daub.sinceCall) : nlohmann::json(nullptr)},
+             {"points", daub.points},
+             {"verdict", daub.verdict},
+             {"picked", daub.picked}});
+    auto claims = nlohmann::json::array();
+    for (const ClaimRecord& claim : record.claims)
+        claims.push_back({{"card", claim.card},
+                          {"time", claim.time},
+                          {"patterns", claim.patterns},
+                          {"points", claim.points},
+                          {"verdict", claim.wrong ? "wrong" : "scored"}});
+    auto powerups = nlohmann::json::array();
+    for (const PowerupRecord& used : record.powerups)
+        powerups.push_back({{"powerup", used.powerup}, {"time", used.time}});
+    return {{"id", record.id},
+            {"startedAt", record.startedAt},
+            {"date", record.date},
+            {"mode", GametypeName(record.mode)},
+            {"seed", record.seed},
+            {"kind", RecordKindName(record.kind)},
+            {"finished", record.finished},
+            {"ballOrder", record.ballOrder},
+            {"cards", record.cards},
+            {"calls", calls},
+            {"daubs", daubs},
+            {"claims", claims},
+            {"powerups", powerups},
+            {"extraTime", record.extraTime},
+            {"breakdown", record.breakdown ? breakdownJson(*record.breakdown) : nlohmann::json(nullptr)},
+            {"total", record.breakdown ? nlohmann::json(record.breakdown->total) : nlohmann::json(nullptr)}};
+}
+
+GameRecord RecordFromJson(const nlohmann::json& json) {
+    GameRecord record;
+    record.id = json.at("id").get<std::int64_t>();
+    record.startedAt = json.at("startedAt").get<std::string>();
+    record.date = json.at("date").get<std::string>();
+    const std::string mode = json.at("mode").get<std::string>();
+    for (Gametype type :
+         {Gametype::SingleCardEasy, Gametype::SingleCardHard, Gametype::DualCardEasy, Gametype::DualCardHard})
+        if (GametypeName(type) == mode)
+            record.mode = type;
+    record.seed = json.at("seed").get<std::uint64_t>();
+    record.kind = RecordKindFromName(json.at("kind").get<std::string>()).value_or(RecordKind::Normal);
+    record.finished = json.at("finished").get<bool>();
+    record.ballOrder = json.at("ballOrder").get<std::vector<int>>();
+    record.cards = json.at("cards").get<std::vector<std::vector<int>>>();
+    for (const auto& call : json.at("calls"))
+        record.calls.push_back({call.at("number").get<int>(), call.at("time").get<double>()});
+    for (const auto& daub : json.at("daubs")) {
+        DaubRecord entry;
+        entry.number = daub.at("number").get<int>();
+        entry.card = daub.at("card").get<int>();
+        entry.time = daub.at("time").get<double>();
+        if (!daub.at("sinceCall").is_null())
+            entry.sinceCall = daub.at("sinceCall").get<double>();
+        entry.points = daub.at("points").get<int>();
+        entry.verdict = daub.at("verdict").get<std::string>();
+        entry.picked = daub.at("picked").get<bool>();
+        record.daubs.push_back(std::move(entry));
+    }
+    for (const auto& claim : json.at("claims"))
+        record.claims.push_back({claim.at("card").get<int>(), claim.at("time").get<double>(),
+                                 claim.at("patterns").get<std::vector<std::string>>(),
+                                 claim.at("points").get<int>(),
+                                 claim.at("verdict").get<std::string>() == "wrong"});
+    for (const auto& used : json.at("powerups"))
+        record.powerups.push_back({used.at("powerup").get<std::string>(), used.at("time").get<double>()});
+    record.extraTime = json.at("extraTime").get<bool>();
+    if (!json.at("breakdown").is_null())
+        record.breakdown = breakdownFromJson(json.at("breakdown"));
+    return record;
+}

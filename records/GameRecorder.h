@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/GameObserver.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/WeakRef.h"
+#include "records/GameRecord.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+// Keeps the record of the game on the game screen: it listens to the game core's events, times
+// them on a play clock (game seconds while ball calling runs, from the first ball), and writes the
+// record to the record store as the game goes and when it ends.
+class GameRecorder : public engine::Component, public GameObserver {
+public:
+    // The recorder of the open game screen; none elsewhere.
+    inline static engine::WeakRef<GameRecorder> instance;
+
+    ~GameRecorder() override;
+
+    // The game's record so far; empty (id 0) before the game is dealt.
+    const GameRecord& record() const { return record_; }
+
+    void GameDealt(Gametype mode, std::uint64_t seed, const std::vector<int>& ballOrder,
+                   const std::vector<std::vector<int>>& cards) override;
+    void BallCalled(int number) override;
+    void CellDaubed(const DaubReport& daub) override;
+    void BingoClaimed(const ClaimReport& claim) override;
+    void PowerupUsed(std::string_view powerup) override;
+    void ExtraTimeTaken() override;
+    void GameEnded(const GameEndReport& end) override;
+
+    nlohmann::json inspect() const override;
+
+protected:
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    // Patterns scored since the last look, named as the record names them, with their card.
+    std::vector<std::pair<int, std::string>> newPatterns();
+    void save();
+
+    GameRecord record_;
+    double playClock_ = 0;
+    double lastClaimAt_ = -1e9; // game time of the latest claim
+    bool ended_ = false;
+    std::map<int, double> calledAt_;
+    std::set<std::pair<int, std::string>> knownPatterns_;
+};

@@ -1,0 +1,444 @@
+#include "records/RecordStore.h"
+
+#include "platform/log/Log.h"
+#include "platform/store/DamagedFile.h"
+#include "platform/system/DataPaths.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <system_error>
+
+using engine::Log;
+
+namespace {
+
+constexpr const char* kCreateSchema = R"sql(
+    CREATE TABLE games (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        started_at TEXT NOT NULL,
+        date TEXT NOT NULL,
+        mode INTEGER NOT NULL,
+        seed INTEGER NOT NULL,
+        kind TEXT NOT NULL,
+        finished INTEGER NOT NULL,
+        total INTEGER,
+        patterns INTEGER NOT NULL DEFAULT 0,
+        wrong_daubs INTEGER NOT NULL DEFAULT 0,
+        wrong_claims INTEGER NOT NULL DEFAULT 0,
+        blackout INTEGER NOT NULL DEFAULT 0,
+        reaction REAL,
+        body TEXT NOT NULL
+    );
+    CREATE TABLE folded (
+        mode INTEGER PRIMARY KEY NOT NULL,
+        games INTEGER NOT NULL,
+        total_sum INTEGER NOT NULL,
+        best INTEGER NOT NULL,
+        patterns INTEGER NOT NULL,
+        blackouts INTEGER NOT NULL,
+        wrong_daubs INTEGER NOT NULL,
+        wrong_claims INTEGER NOT NULL
+    );
+    CREATE TABLE daily (
+        date TEXT PRIMARY KEY NOT NULL,
+        game_id INTEGER NOT NULL,
+        total INTEGER NOT NULL
+    );
+    PRAGMA user_version = 1;
+)sql";
+
+const std::vector<std::string> kGameColumns{
+    "id",    "started_at", "date",        "mode",         "seed",     "kind",     "finished",
+    "total", "patterns",   "wrong_daubs", "wrong_claims", "blackout", "reaction", "body"};
+
+constexpr int kBusyTimeoutMs = 1000;
+
+// A statement that failed: on an open file, the reason for a log line.
+struct Unusable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// A file that could not be opened for a reason that is not its contents (read-only, locked by
+// another process, a disk error): it is left as it is.
+struct Unavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Only a file that SQLite finds damaged (or that holds something else) is unusable.
+[[noreturn]] void fail(int code, const std::string& reason) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        throw Unusable(reason);
+    throw Unavailable(reason);
+}
+
+engine::SqliteStatement prepare(sqlite3* connection, const char* sql) {
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(connection, sql, -1, &prepared, nullptr) != SQLITE_OK)
+        throw Unusable(sqlite3_errmsg(connection));
+    return engine::SqliteStatement(prepared);
+}
+
+std::string firstText(sqlite3* connection, const char* sql) {
+    sqlite3_stmt* prepared = nullptr;
+    if (const int code = sqlite3_prepare_v2(connection, sql, -1, &prepared, nullptr); code != SQLITE_OK)
+        fail(code, sqlite3_errmsg(connection));
+    const engine::SqliteStatement statement(prepared);
+    const int code = sqlite3_step(statement.get());
+    if (code != SQLITE_ROW && code != SQLITE_DONE)
+        fail(code, sqlite3_errmsg(connection));
+    return code == SQLITE_ROW ? engine::columnText(statement.get(), 0) : std::string();
+}
+
+// Opens `file` and checks that it is a sound records database of this schema, creating the
+// schema in an empty one. Throws Unusable with the reason otherwise.
+engine::SqliteConnection openChecked(const std::filesystem::path& file) {
+    sqlite3* opened = nullptr;
+    const int code =
+        sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    engine::SqliteConnection connection(opened);
+    if (code != SQLITE_OK)
+        fail(code, connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(code));
+    sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
+    if (sqlite3_db_readonly(connection.get(), "main") == 1)
+        throw Unavailable("the file is read-only");
+    const std::string verdict = firstText(connection.get(), "PRAGMA integrity_check");
+    if (verdict != "ok")
+        throw Unusable("integrity check failed: " + verdict);
+    const std::string version = firstText(connection.get(), "PRAGMA user_version");
+    if (version == "0") {
+        if (firstText(connection.get(), "SELECT count(*) FROM sqlite_schema") != "0")
+            throw Unusable("the database has no records schema");
+        firstText(connection.get(), "PRAGMA journal_mode = WAL");
+        if (const int created = sqlite3_exec(connection.get(), kCreateSchema, nullptr, nullptr, nullptr);
+            created != SQLITE_OK)
+            fail(created, sqlite3_errmsg(connection.get()));
+    } else if (version != std::to_string(RecordStore::SchemaVersion)) {
+        throw Unusable(fmt::format("schema version {} is not known", version));
+    } else {
+        const auto columns = prepare(connection.get(), "PRAGMA table_info(games)");
+        std::vector<std::string> names;
+        while (sqlite3_step(columns.get()) == SQLITE_ROW)
+            names.push_back(engine::columnText(columns.get(), 1));
+        if (names != kGameColumns)
+            throw Unusable(fmt::format("the games table has columns {}", fmt::join(names, ", ")));
+        firstText(connection.get(), "PRAGMA journal_mode = WAL");
+    }
+    sqlite3_exec(connection.get(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    return connection;
+}
+
+engine::SqliteConnection openMemory() {
+    return openChecked(":memory:");
+}
+
+} // namespace
+
+RecordStore& RecordStore::instance() {
+    static RecordStore store;
+    return store;
+}
+
+std::filesystem::path RecordStore::DefaultFile() {
+    return engine::DataPaths::dataFolder() / "records.sqlite3";
+}
+
+bool RecordStore::open(const std::filesystem::path& file) {
+    close();
+    std::error_code folderFailure;
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), folderFailure);
+    if (folderFailure) {
+        Log::error(fmt::format("Cannot create the records folder '{}' ({}); records are kept in memory only",
+                               file.parent_path().string(), folderFailure.message()));
+        return false;
+    }
+    std::error_code kindFailure;
+    if (std::filesystem::exists(file, kindFailure) && !std::filesystem::is_regular_file(file, kindFailure)) {
+        Log::error(
+            fmt::format("Cannot open the records file '{}' (it is not a regular file); it is left as it is "
+                        "and records are kept in memory only",
+                        file.string()));
+        return false;
+    }
+    try {
+        connection_ = openChecked(file);
+        return true;
+    } catch (const Unavailable& failure) {
+        Log::error(fmt::format("Cannot open the records file '{}' ({}); records are kept in memory only",
+                               file.string(), failure.what()));
+        return false;
+    } catch (const Unusable& failure) {
+        const std::filesystem::path aside = engine::damagedFileAside(file);
+        if (const std::string moveFailure = engine::moveSqliteFileAside(file, aside); !moveFailure.empty()) {
+            Log::error(
+                fmt::format("Records file '{}' is unusable ({}) and could not be moved aside to '{}' ({}); "
+                            "records are kept in memory only",
+                            file.string(), failure.what(), aside.string(), moveFailure));
+            return false;
+        }
+        Log::error(
+            fmt::format("Records file '{}' was unusable ({}); moved it aside to '{}' and started a fresh one",
+                        file.string(), failure.what(), aside.string()));
+    }
+    try {
+        connection_ = openChecked(file);
+        return true;
+    } catch (const std::runtime_error& failure) {
+        Log::error(
+            fmt::format("Cannot create a fresh records file '{}' ({}); records are kept in memory only",
+                        file.string(), failure.what()));
+        return false;
+    }
+}
+
+void RecordStore::close() {
+    connection_.reset();
+}
+
+sqlite3* RecordStore::connection() {
+    if (!connection_)
+        connection_ = openMemory();
+    return connection_.get();
+}
+
+bool RecordStore::execute(const char* sql, std::string_view doing) {
+    if (sqlite3_exec(connection(), sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    Log::error(fmt::format("Could not {} in the records: {}", doing, sqlite3_errmsg(connection())));
+    return false;
+}
+
+void RecordStore::begin(GameRecord& record) {
+    try {
+        const auto insert =
+            prepare(connection(), "INSERT INTO games (started_at, date, mode, seed, kind, finished, "
+                                  "total, body) VALUES (?1, ?2, ?3, ?4, ?5, 0, NULL, '{}')");
+        engine::bindText(insert.get(), 1, record.startedAt);
+        engine::bindText(insert.get(), 2, record.date);
+        sqlite3_bind_int(insert.get(), 3, static_cast<int>(record.mode));
+        sqlite3_bind_int64(insert.get(), 4, static_cast<sqlite3_int64>(record.seed));
+        engine::bindText(insert.get(), 5, RecordKindName(record.kind));
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+            Log::error(fmt::format("Could not start the record of a game: {}", sqlite3_errmsg(connection())));
+            return;
+        }
+        record.id = sqlite3_last_insert_rowid(connection());
+        update(record);
+    } catch (const Unusable& failure) {
+        Log::error(fmt::format("Could not start the record of a game in the records: {}", failure.what()));
+    }
+}
+
+void RecordStore::update(const GameRecord& record) {
+    try {
+        if (record.id == 0)
+            return;
+        const auto statement = prepare(
+            connection(), "UPDATE games SET kind = ?2, finished = ?3, total = ?4, body = ?5, patterns = ?6, "
+                          "wrong_daubs = ?7, wrong_claims = ?8, blackout = ?9, reaction = ?10 WHERE id = ?1");
+        sqlite3_bind_int64(statement.get(), 1, record.id);
+        engine::bindText(statement.get(), 2, RecordKindName(record.kind));
+        sqlite3_bind_int(statement.get(), 3, record.finished ? 1 : 0);
+        if (record.breakdown)
+            sqlite3_bind_int(statement.get(), 4, record.breakdown->total);
+        else
+            sqlite3_bind_null(statement.get(), 4);
+        const std::string body = RecordJson(record).dump();
+        engine::bindText(statement.get(), 5, body);
+        const GameSummary summary = GameSummary::Of(record);
+        sqlite3_bind_int(statement.get(), 6, summary.patterns);
+        sqlite3_bind_int(statement.get(), 7, summary.wrongDaubs);
+        sqlite3_bind_int(statement.get(), 8, summary.wrongClaims);
+        sqlite3_bind_int(statement.get(), 9, summary.blackout ? 1 : 0);
+        if (summary.reaction)
+            sqlite3_bind_double(statement.get(), 10, *summary.reaction);
+        else
+            sqlite3_bind_null(statement.get(), 10);
+        if (sqlite3_step(statement.get()) != SQLITE_DONE)
+            Log::error(fmt::format("Could not save the record of game {}: {}", record.id,
+                                   sqlite3_errmsg(connection())));
+    } catch (const Unusable& failure) {
+        Log::error(fmt::format("Could not save a game in the records: {}", failure.what()));
+    }
+}
+
+void RecordStore::finish(GameRecord& record) {
+    if (record.id == 0)
+        return;
+    if (!execute("BEGIN IMMEDIATE", "start a transaction"))
+        return;
+    record.finished = true;
+    if (record.kind == RecordKind::Daily) {
+        const auto insert =
+            prepare(connection(), "INSERT OR IGNORE INTO daily (date, game_id, total) VALUES (?1, ?2, ?3)");
+        engine::bindText(insert.get(), 1, record.date);
+        sqlite3_bind_int64(insert.get(), 2, record.id);
+        sqlite3_bind_int(insert.get(), 3, record.total());
+        sqlite3_step(insert.get());
+        // A date that already has its score keeps it: this attempt is practice.
+        if (sqlite3_changes(connection()) == 0)
+            record.kind = RecordKind::Practice;
+    }
+    try {
+        update(record);
+        foldOldGames();
+    } catch (const Unusable& failure) {
+        Log::error(fmt::format("Could not fold old games in the records: {}", failure.what()));
+    }
+    if (!execute("COMMIT", "save the end of a game"))
+        execute("ROLLBACK", "roll back the end of a game");
+}
+
+void RecordStore::foldOldGames() {
+    const auto old =
+        prepare(connection(), "SELECT id, mode, finished, total, patterns, blackout, wrong_daubs, "
+                              "wrong_claims FROM games ORDER BY id DESC LIMIT -1 OFFSET ?1");
+    sqlite3_bind_int64(old.get(), 1, static_cast<sqlite3_int64>(keptGames));
+    std::vector<std::int64_t> folded;
+    std::array<FoldedTotals, 4> sums{};
+    while (sqlite3_step(old.get()) == SQLITE_ROW) {
+        folded.push_back(sqlite3_column_int64(old.get(), 0));
+        const int mode = sqlite3_column_int(old.get(), 1);
+        if (sqlite3_column_int(old.get(), 2) == 0 || mode < 0 || mode > 3)
+            continue; // an unfinished game has no total to keep
+        FoldedTotals& sum = sums[static_cast<std::size_t>(mode)];
+        const int total = sqlite3_column_int(old.get(), 3);
+        sum.best = sum.games == 0 ? total : std::max(sum.best, total);
+        ++sum.games;
+        sum.totalSum += total;
+        sum.patterns += sqlite3_column_int(old.get(), 4);
+        sum.blackouts += sqlite3_column_int(old.get(), 5);
+        sum.wrongDaubs += sqlite3_column_int(old.get(), 6);
+        sum.wrongClaims += sqlite3_column_int(old.get(), 7);
+    }
+    if (folded.empty())
+        return;
+    const auto add = prepare(connection(), R"sql(
+        INSERT INTO folded (mode, games, total_sum, best, patterns, blackouts, wrong_daubs, wrong_claims)
+        VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)
+        ON CONFLICT (mode) DO UPDATE SET games = games + excluded.games,
+            total_sum = total_sum + excluded.total_sum, best = max(best, excluded.best),
+            patterns = patterns + excluded.patterns, blackouts = blackouts + excluded.blackouts,
+            wrong_daubs = wrong_daubs + excluded.wrong_daubs, wrong_claims = wrong_claims + excluded.wrong_claims)sql");
+    for (int mode = 0; mode < 4; ++mode) {
+        const FoldedTotals& sum = sums[static_cast<std::size_t>(mode)];
+        if (sum.games == 0)
+            continue;
+        sqlite3_reset(add.get());
+        sqlite3_bind_int(add.get(), 1, mode);
+        sqlite3_bind_int(add.get(), 2, sum.games);
+        sqlite3_bind_int64(add.get(), 3, sum.totalSum);
+        sqlite3_bind_int(add.get(), 4, sum.best);
+        sqlite3_bind_int(add.get(), 5, sum.patterns);
+        sqlite3_bind_int(add.get(), 6, sum.blackouts);
+        sqlite3_bind_int(add.get(), 7, sum.wrongDaubs);
+        sqlite3_bind_int(add.get(), 8, sum.wrongClaims);
+        sqlite3_step(add.get());
+    }
+    const auto remove = prepare(connection(), "DELETE FROM games WHERE id = ?1");
+    for (std::int64_t id : folded) {
+        sqlite3_reset(remove.get());
+        sqlite3_bind_int64(remove.get(), 1, id);
+        sqlite3_step(remove.get());
+    }
+}
+
+std::vector<GameRecord> RecordStore::recent(std::size_t count) {
+    try {
+        std::vector<GameRecord> records;
+        const auto rows = prepare(connection(), "SELECT id, body FROM games ORDER BY id DESC LIMIT ?1");
+        sqlite3_bind_int64(rows.get(), 1, static_cast<sqlite3_int64>(count));
+        while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+            try {
+                records.push_back(RecordFromJson(nlohmann::json::parse(engine::columnText(rows.get(), 1))));
+            } catch (const nlohmann::json::exception& error) {
+                Log::warning(fmt::format("Skipping the unreadable record of game {}: {}",
+                                         sqlite3_column_int64(rows.get(), 0), error.what()));
+            }
+        }
+        return records;
+    } catch (const Unusable& failure) {
+        Log::error(fmt::format("Could not read the games in the records: {}", failure.what()));
+        return {};
+    }
+}
+
+std::vector<GameSummary> RecordStore::summaries() {
+    std::vector<GameSummary> found;
+    try {
+        const auto rows =
+            prepare(connection(), "SELECT id, mode, finished, total, patterns, wrong_daubs, "
+                                  "wrong_claims, blackout, reaction FROM games ORDER BY id DESC");
+        while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+            GameSummary summary;
+            summary.id = sqlite3_column_int64(rows.get(), 0);
+            summary.mode = static_cast<Gametype>(sqlite3_column_int(rows.get(), 1));
+            summary.finished = sqlite3_column_int(rows.get(), 2) != 0;
+            summary.total = sqlite3_column_int(rows.get(), 3);
+            summary.patterns = sqlite3_column_int(rows.get(), 4);
+            summary.wrongDaubs = sqlite3_column_int(rows.get(), 5);
+            summary.wrongClaims = sqlite3_column_int(rows.get(), 6);
+            summary.blackout = sqlite3_column_int(rows.get(), 7) != 0;
+            if (sqlite3_column_type(rows.get(), 8) != SQLITE_NULL)
+                summary.reaction = sqlite3_column_double(rows.get(), 8);
+            found.push_back(summary);
+        }
+    } catch (const Unusable& failure) {
+        Log::error(fmt::format("Could not read the game summaries in the records: {}", failure.what()));
+    }
+    return found;
+}
+
+std::optional<GameRecord> RecordStore::lastFinished() {
+    try {
+        const auto row =
+            prepare(connection(), "SELECT id, body FROM games WHERE finished = 1 ORDER BY id DESC LIMIT 1");
+        if (sqlite3_step(row.get()) == SQLITE_ROW)
+            return RecordFromJson(nlohmann::json::parse(engine::columnText(row.get(), 1)));
+    } catch (const Unusable& failure) {
+        Log::error(fmt::format("Could not read the last game in the records: {}", failure.what()));
+    } catch (const nlohmann::json::exception& error) {
+        Log::warning(fmt::format("The last game's record cannot be read: {}", error.what()));
+    }
+    return std::nullopt;
+}
+
+std::array<FoldedTotals, 4> RecordStore::folded() {
+    try {
+        std::array<FoldedTotals, 4> totals{};
+        const auto rows = prepare(connection(), "SELECT mode, games, total_sum, best, patterns, blackouts, "
+                                                "wrong_daubs, wrong_claims FROM folded");
+        while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+            const int mode = sqlite3_column_int(rows.get(), 0);
+            if (mode < 0 || mode > 3)
+                continue;
+            FoldedTotals& sum = totals[static_cast<std::size_t>(mode)];
+            sum.games = sqlite3_column_int(rows.get(), 1);
+            sum.totalSum = sqlite3_column_int64(rows.get(), 2);
+            sum.best = sqlite3_column_int(rows.get(), 3);
+            sum.patterns = sqlite3_column_int(rows.get(), 4);
+            sum.blackouts = sqlite3_column_int(rows.get(), 5);
+            sum.wrongDaubs = sqlite3_column_int(rows.get(), 6);
+            sum.wrongClaims = sqlite3_column_int(rows.get(), 7);
+        }
+        return totals;
+    } catch (const Unusable& failure) {
+        Log::error(fmt::format("Could not read the folded totals in the records: {}", failure.what()));
+        return {};
+    }
+}
+
+std::map<std::string, int, std::less<>> RecordStore::dailyResults() {
+    try {
+        std::map<std::string, int, std::less<>> results;
+        const auto rows = prepare(connection(), "SELECT date, total FROM daily");
+        while (sqlite3_step(rows.get()) == SQLITE_ROW)
+            results.emplace(engine::columnText(rows.get(), 0), sqlite3_column_int(rows.get(), 1));
+        return results;
+    } catch (const Unusable& failure) {
+        Log::error(fmt::format("Could not read the daily scores in the records: {}", failure.what()));
+        return {};
+    }
+}

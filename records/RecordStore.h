@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/Gametype.h"
+#include "platform/store/Sqlite.h"
+#include "records/GameRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the records keep of the games older than the last `keptGames`, per mode: finished games
+// folded into sums, so that the statistics still count them.
+struct FoldedTotals {
+    int games = 0;
+    long long totalSum = 0;
+    int best = 0;
+    int patterns = 0;
+    int blackouts = 0;
+    int wrongDaubs = 0;
+    int wrongClaims = 0;
+};
+
+// The game records: a SQLite file of its own ("records.sqlite3" beside the settings) with a table
+// of games (one row a game, its lists as JSON), the per-mode totals of folded games and the
+// daily scores by date. The schema's version is the file's user_version.
+//
+// A game's row is inserted when it is dealt and updated after every event, each write committed
+// on its own, so that a killed game leaves its record so far, unfinished; the end of the game is
+// one transaction (the finished row, the daily score, the folding of games past the last 1,000).
+// A file that is not a usable records database is moved aside as "<file>.corrupt-<time>" with an
+// error line and replaced by a fresh one; when no file can be used the records live in memory.
+// Nothing here is sent anywhere. Main thread only.
+class RecordStore {
+public:
+    static constexpr int SchemaVersion = 1;
+    static constexpr std::size_t DefaultKeptGames = 1000;
+
+    RecordStore() = default;
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+
+    static RecordStore& instance();
+    // "records.sqlite3" in the data folder.
+    static std::filesystem::path DefaultFile();
+
+    // Lets go of any open file and opens `file`, creating it and its folder when absent. False when
+    // the records now live in memory.
+    bool open(const std::filesystem::path& file);
+    // Back to an empty store in memory.
+    void close();
+
+    // Inserts the record of a game just dealt (unfinished) and sets its id.
+    void begin(GameRecord& record);
+    // Writes the record's progress.
+    void update(const GameRecord& record);
+    // Marks the record finished in one transaction. A daily game whose date already has a daily
+    // score becomes practice; games past the newest `keptGames` are folded into the totals.
+    void finish(GameRecord& record);
+
+    // The newest `count` records, newest first; rows that cannot be read are skipped with a warning.
+    std::vector<GameRecord> recent(std::size_t count);
+    // The summaries of every kept game, newest first.
+    std::vector<GameSummary> summaries();
+    // The newest finished game's record; none before the first finished game.
+    std::optional<GameRecord> lastFinished();
+    std::array<FoldedTotals, 4> folded();
+    // The daily scores by date.
+    std::map<std::string, int, std::less<>> dailyResults();
+
+    // How many games are kept whole; tests lower it.
+    std::size_t keptGames = DefaultKeptGames;
+
+private:
+    sqlite3* connection();
+    bool execute(const char* sql, std::string_view doing);
+    void foldOldGames();
+
+    engine::SqliteConnection connection_;
+};

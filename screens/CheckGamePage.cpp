@@ -1,0 +1,126 @@
+#include "screens/CheckGamePage.h"
+
+#include "core/CellType.h"
+#include "records/GameCode.h"
+#include "records/GameRecorder.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace {
+
+constexpr std::size_t centreCell = 12;
+
+void set(const CheckGamePage::Slot& slot, const std::string& text, engine::Color colour, bool shown = true) {
+    if (auto* face = slot.face.get()) {
+        face->object().setActive(shown);
+        face->setColor(colour);
+    }
+    if (auto* label = slot.text.get())
+        label->setText(text);
+}
+
+} // namespace
+
+void CheckGamePage::onEnable() {
+    replaying = false;
+    if (GameRecorder* recorder = GameRecorder::instance.get())
+        shown = recorder->record();
+    if (auto* text = codeText.get())
+        text->setText(GameCode{shown.mode, shown.seed}.text());
+    const bool twoCards = shown.cards.size() > 1;
+    if (engine::Object* view = secondCard.get())
+        view->setActive(twoCards);
+    if (engine::Object* view = firstCard.get())
+        view->setAnchoredPosition(twoCards ? firstCardBeside : firstCardAlone);
+    ShowState(shown.calls.size(), true);
+}
+
+void CheckGamePage::ShowState(std::size_t calls, bool daubs) {
+    shownCalls = calls;
+    const int top = IsHardMode(shown.mode) ? 75 : 50;
+    std::set<int> called;
+    for (std::size_t i = 0; i < calls && i < shown.calls.size(); ++i)
+        called.insert(shown.calls[i].number);
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        if (i >= shown.ballOrder.size()) {
+            set(balls[i], "", uncalledColor, false);
+            continue;
+        }
+        const int number = shown.ballOrder[i];
+        const auto letter = CellTypeOfNumber(number, top);
+        const engine::Color lit = letter ? letterColors[static_cast<std::size_t>(*letter)] : uncalledColor;
+        set(balls[i], std::to_string(number), called.contains(number) ? lit : uncalledColor);
+    }
+    for (std::size_t card = 0; card < cards.size(); ++card) {
+        std::set<int> daubed;
+        if (daubs)
+            for (const DaubRecord& daub : shown.daubs)
+                if (daub.card == static_cast<int>(card) && daub.verdict != "wrong")
+                    daubed.insert(daub.number);
+        for (std::size_t cell = 0; cell < cards[card].size(); ++cell) {
+            if (card >= shown.cards.size() || cell >= shown.cards[card].size()) {
+                set(cards[card][cell], "", cellColor);
+                continue;
+            }
+            const int number = shown.cards[card][cell];
+            engine::Color colour = cellColor;
+            // The centre is the free space: never waiting for a daub, never missed.
+            if (daubed.contains(number))
+                colour = daubedCellColor;
+            else if (called.contains(number) && cell != centreCell)
+                colour = daubs ? missedCellColor : calledCellColor;
+            set(cards[card][cell], std::to_string(number), colour);
+        }
+    }
+    if (auto* status = statusText.get()) {
+        // The calls of a fair game are the ball order from its start: the page says whether they were.
+        const bool inOrder =
+            shown.calls.size() <= shown.ballOrder.size() &&
+            std::equal(shown.calls.begin(), shown.calls.end(), shown.ballOrder.begin(),
+                       [](const CallRecord& call, int number) { return call.number == number; });
+        if (replaying && calls > 0 && calls <= shown.calls.size()) {
+            const int number = shown.calls[calls - 1].number;
+            const auto letter = CellTypeOfNumber(number, top);
+            status->setText(
+                fmt::format("Call {} of {}: {}{}", calls, shown.calls.size(),
+                            letter ? std::string(1, "BINGO"[static_cast<int>(*letter)]) + " " : "", number));
+        } else if (shown.calls.empty()) {
+            status->setText("No ball was called in this game");
+        } else {
+            status->setText(inOrder ? fmt::format("The {} calls followed this ball order", shown.calls.size())
+                                    : std::string("The calls did not follow this ball order"));
+        }
+    }
+}
+
+void CheckGamePage::Replay() {
+    stopAllTasks();
+    replaying = true;
+    startTask(ReplayCalls());
+}
+
+engine::Task CheckGamePage::ReplayCalls() {
+    ShowState(0, false);
+    for (std::size_t i = 1; i <= shown.calls.size(); ++i) {
+        co_await engine::wait(replayStepSeconds);
+        ShowState(i, false);
+    }
+    co_await engine::wait(replayStepSeconds);
+    replaying = false;
+    ShowState(shown.calls.size(), true);
+}
+
+void CheckGamePage::Close() {
+    object().setActive(false);
+}
+
+nlohmann::json CheckGamePage::inspect() const {
+    return {{"code", GameCode{shown.mode, shown.seed}.text()},
+            {"ballOrder", shown.ballOrder},
+            {"cards", shown.cards},
+            {"shownCalls", shownCalls},
+            {"replaying", replaying}};
+}

@@ -1,0 +1,37 @@
+#include "screens/DailyGameTile.h"
+
+#include "platform/store/SettingsStore.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Haptics.h"
+#include "records/DailyGame.h"
+#include "records/RecordStore.h"
+#include "screens/DealtGameStart.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+void DailyGameTile::Refresh() {
+    const auto results = RecordStore::instance().dailyResults();
+    const std::string today = engine::Clock::today();
+    streak = DailyGame::Streak(results, today);
+    const auto found = results.find(today);
+    playedToday = found != results.end();
+    if (auto* text = streakText.get())
+        text->setText(streak == 1 ? "Streak: 1 day" : fmt::format("Streak: {} days", streak));
+    if (auto* text = todayText.get())
+        text->setText(playedToday ? fmt::format("Today: {} \xC2\xB7 again for practice", found->second)
+                                  : std::string("Same game for everyone today"));
+}
+
+void DailyGameTile::PlayDailyGame() {
+    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
+        engine::Haptics::pulse();
+    const std::string today = engine::Clock::today();
+    // The kind is settled again when the game ends: only the first finished attempt scores.
+    StartDealtGame(engine(), DailyGame::Mode, DailyGame::Seed(today),
+                   playedToday ? RecordKind::Practice : RecordKind::Daily);
+}
+
+nlohmann::json DailyGameTile::inspect() const {
+    return {{"streak", streak}, {"playedToday", playedToday}};
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/Gametype.h"
+#include "records/GameRecord.h"
+
+#include <cstdint>
+
+namespace engine {
+class Engine;
+}
+
+// Opens the game screen on a given deal: the mode and seed of an entered code or of the daily
+// game, recorded as `kind`. Shows the menu's loading cover first, as Play does.
+void StartDealtGame(engine::Engine& engine, Gametype mode, std::uint64_t seed, RecordKind kind);

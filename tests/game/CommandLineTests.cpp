@@ -1,0 +1,81 @@
+#include "app/CommandLine.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+app::ParseResult parse(std::vector<std::string> arguments, std::string* errors = nullptr) {
+    arguments.insert(arguments.begin(), "bingo");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    testing::internal::CaptureStderr();
+    app::ParseResult result = app::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const std::string printed = testing::internal::GetCapturedStderr();
+    if (errors)
+        *errors = printed;
+    return result;
+}
+
+TEST(CommandLine, BadValuesAreRefusedWithAMessageAndExitCodeTwo) {
+    testsupport::ScratchFolder folder;
+    const std::string loop = (folder / "loop").string();
+    std::filesystem::create_symlink(loop, loop);
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {{"--step", "nan"}, "--step"},
+        {{"--step", "inf"}, "--step"},
+        {{"--step", "0"}, "--step"},
+        {{"--step", "-0.01"}, "--step"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "18446744073709551616"}, "--seed"},
+        {{"--seed", "99999999999999999999"}, "--seed"},
+        {{"--seed", "+5"}, "--seed"},
+        {{"--script", folder.path().string()}, "it is a folder"},
+        {{"--script", loop}, "--script"},
+        {{"--script", (folder / "absent.txt").string()}, "--script"},
+        {{"--data-dir", ""}, "--data-dir"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.arguments[0] + " '" + test.arguments[1] + "'");
+        std::string errors;
+        const app::ParseResult result = parse(test.arguments, &errors);
+        EXPECT_FALSE(result.options);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(errors.find(test.message), std::string::npos) << errors;
+    }
+}
+
+TEST(CommandLine, GoodValuesAreTakenAsGiven) {
+    testsupport::ScratchFolder folder;
+    const std::filesystem::path script = folder / "script.txt";
+    std::ofstream(script) << "quit\n";
+    const std::filesystem::path pipe = folder / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+
+    const app::ParseResult result = parse({"--step", "0.5", "--seed", "18446744073709551615", "--script",
+                                           script.string(), "--data-dir", folder.path().string()});
+    ASSERT_TRUE(result.options);
+    EXPECT_EQ(result.options->step, 0.5);
+    EXPECT_EQ(result.options->seed, 18446744073709551615u);
+    EXPECT_EQ(result.options->script, script.string());
+    EXPECT_EQ(result.options->dataDir, folder.path());
+
+    // A pipe is a script a test feeds while the game runs; standard input is "-".
+    for (const std::string& source : {pipe.string(), std::string("-")}) {
+        const app::ParseResult piped = parse({"--script", source, "--seed", "0"});
+        ASSERT_TRUE(piped.options) << source;
+        EXPECT_EQ(piped.options->script, source);
+        EXPECT_EQ(piped.options->seed, 0u);
+    }
+}
+
+} // namespace

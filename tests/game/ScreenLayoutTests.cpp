@@ -1,0 +1,341 @@
+// The authored screens' layout as the player sees it, at a short phone (540x960), a tall phone
+// (540x1170) and a landscape window (1280x720, letterboxed): what must stay inside its frame stays
+// there, and texts keep clear of one another and of the badges beside them.
+
+#include "app/CommandLine.h"
+#include "app/Scenes.h"
+#include "core/GameServices.h"
+#include "core/Gametype.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/render/SdlBackend.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/system/LinkOpener.h"
+#include "platform/system/Random.h"
+#include "platform/ui/Image.h"
+#include "promo/SocialMedia.h"
+#include "screens/MenuScript.h"
+#include "tests/support/DrawnTexts.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/RunFramesUntil.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using engine::Object;
+using engine::Rect;
+using engine::Vec2;
+using testsupport::DrawnText;
+
+namespace {
+
+constexpr double frame = 1.0 / 60;
+
+struct ScreenSize {
+    int width;
+    int height;
+};
+constexpr std::array<ScreenSize, 3> screenSizes{{{540, 960}, {540, 1170}, {1280, 720}}};
+
+std::string sizeName(ScreenSize size) {
+    return fmt::format("{}x{}", size.width, size.height);
+}
+
+bool inside(const Rect& inner, const Rect& outer, float slack = 0.01f) {
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+           inner.x + inner.width <= outer.x + outer.width + slack &&
+           inner.y + inner.height <= outer.y + outer.height + slack;
+}
+
+std::string describe(const Rect& rect) {
+    return fmt::format("[{:.1f}..{:.1f} x {:.1f}..{:.1f}]", rect.x, rect.x + rect.width, rect.y,
+                       rect.y + rect.height);
+}
+
+// The face of the card panel's artwork (its white area inside the rim), as fractions of the
+// picture: read from the SVG, whose face is the rectangle filled with the "face" gradient.
+Rect cardArtFace() {
+    std::ifstream file(std::string(BINGO_ASSET_DIR) + "/sprites/card_panel.svg");
+    const std::string svg{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::smatch size;
+    std::smatch face;
+    if (!std::regex_search(svg, size, std::regex(R"re(<svg[^>]*width="([\d.]+)" height="([\d.]+)")re")) ||
+        !std::regex_search(
+            svg, face,
+            std::regex(
+                R"re(<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)"[^>]*url\(#face\))re")))
+        throw std::runtime_error("card_panel.svg has no face rectangle");
+    const float width = std::stof(size[1]);
+    const float height = std::stof(size[2]);
+    // Fractions from the top-left corner, as the picture is drawn (y down).
+    return {std::stof(face[1]) / width, std::stof(face[2]) / height, std::stof(face[3]) / width,
+            std::stof(face[4]) / height};
+}
+
+// The part of `card` (drawn with the card panel) that its artwork's face covers, in canvas space.
+Rect faceOf(const Object& card, const Rect& art) {
+    const Rect whole = card.worldRect();
+    const float top = whole.y + whole.height - art.y * whole.height;
+    return {whole.x + art.x * whole.width, top - art.height * whole.height, art.width * whole.width,
+            art.height * whole.height};
+}
+
+// The whole app with its real scenes on an empty store, at one of the screen sizes.
+class ScreenLayout : public ::testing::Test {
+protected:
+    ScreenLayout() {
+        engine::SettingsStore::instance().close();
+        GameServices::Reset();
+        engine::Log::clearRecent();
+        engine::LinkOpener::setLaunchEnabled(false);
+        engine::LinkOpener::clearRecord();
+        engine::Random::seed(5);
+        // Every second menu visit would offer the rate popup over the screen.
+        engine::SettingsStore::instance().setInt("RatePopup", 1);
+        app::registerScenes(engine, app::Options{});
+    }
+    ~ScreenLayout() override {
+        MenuScript::myGameType = Gametype::SingleCardEasy;
+        engine::LinkOpener::clearRecord();
+        GameServices::Reset();
+    }
+
+    void resize(ScreenSize size) {
+        const render::ScreenArea area = render::letterbox(size.width, size.height);
+        engine.setScreenSize({static_cast<float>(area.width), static_cast<float>(area.height)});
+    }
+    void runFor(double seconds) {
+        for (double t = 0; t < seconds; t += frame)
+            engine.runFrame(frame);
+    }
+    void openMenu(ScreenSize size) {
+        resize(size);
+        engine.loadScene(1);
+        runFor(1.5);
+    }
+    void openGame(ScreenSize size, Gametype mode) {
+        resize(size);
+        MenuScript::myGameType = mode;
+        engine.loadScene(2);
+        runFor(2);
+    }
+
+    Object& at(std::string_view path) const {
+        Object* found = engine.findObject(path);
+        if (!found)
+            throw std::runtime_error("no object " + std::string(path));
+        return *found;
+    }
+    // A tap at the object's centre, processed in one frame.
+    void tap(std::string_view path) {
+        const Vec2 centre = at(path).worldRect().center();
+        engine.pushInput({engine::InputEvent::Kind::PointerDown, centre});
+        engine.pushInput({engine::InputEvent::Kind::PointerUp, centre});
+        engine.runFrame(frame);
+    }
+    // An object's rectangle in pixels of the game area (y down), to set beside drawn texts.
+    render::PixelRect pixels(const Object& object) const {
+        const Rect world = object.worldRect();
+        const Vec2 topLeft = engine.canvasToScreen({world.x, world.y + world.height});
+        const Vec2 bottomRight = engine.canvasToScreen({world.x + world.width, world.y});
+        return {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    }
+    // The screen in canvas units.
+    Rect screen() const {
+        const Vec2 topLeft = engine.screenToCanvas({0, 0});
+        const Vec2 bottomRight = engine.screenToCanvas(engine.screenSize());
+        return {topLeft.x, bottomRight.y, bottomRight.x - topLeft.x, topLeft.y - bottomRight.y};
+    }
+
+    engine::Engine engine;
+};
+
+// --- the game screen ---
+
+TEST_F(ScreenLayout, EveryCellAndHeaderLetterLiesOnTheCardsFace) {
+    const Rect art = cardArtFace();
+    struct Case {
+        Gametype mode;
+        std::vector<std::string> cards;
+    };
+    const std::vector<Case> cases{{Gametype::SingleCardEasy, {"singleBoard/Card"}},
+                                  {Gametype::DualCardHard,
+                                   {"dualBoard/Viewport/boardTransform/dualboardBoard1/Card1",
+                                    "dualBoard/Viewport/boardTransform/dualboardBoard2/Card2"}}};
+    for (const ScreenSize size : screenSizes) {
+        for (const Case& test : cases) {
+            openGame(size, test.mode);
+            for (const std::string& path : test.cards) {
+                SCOPED_TRACE(sizeName(size) + " " + path);
+                const Object& card = at(path);
+                ASSERT_NE(card.getComponent<engine::Image>(), nullptr);
+                const Rect face = faceOf(card, art);
+                // The game renames the cells by their place once the card is filled.
+                const Object& grid = *card.findChild("Grid");
+                ASSERT_EQ(grid.childCount(), 25u);
+                for (std::size_t i = 0; i < grid.childCount(); ++i) {
+                    const Rect cell = grid.child(i).worldRect();
+                    EXPECT_TRUE(inside(cell, face))
+                        << "cell " << i << " " << describe(cell) << " face " << describe(face);
+                }
+                for (const char* letter : {"B", "I", "N", "G", "O"}) {
+                    const Rect disc = card.find(std::string("Header/") + letter)->worldRect();
+                    EXPECT_TRUE(inside(disc, face))
+                        << letter << " " << describe(disc) << " face " << describe(face);
+                }
+            }
+            if (IsDualMode(test.mode)) {
+                // The cards' viewport clips nothing of the card in view.
+                const Rect view = at("dualBoard/Viewport").worldRect();
+                const Rect card = at(test.cards[0]).worldRect();
+                EXPECT_TRUE(inside(card, view)) << describe(card) << " in " << describe(view);
+            }
+        }
+    }
+}
+
+// The captions of a row, left to right, as drawn: each inside the screen, and neighbours further
+// apart than a letter's height (closer, they read as one line of words).
+std::vector<DrawnText> expectCaptionsApart(engine::Engine& engine, const std::vector<const char*>& row) {
+    const auto texts = testsupport::drawnTexts(engine);
+    std::vector<DrawnText> captions;
+    for (const char* caption : row)
+        captions.push_back(testsupport::drawnText(texts, caption));
+    const Vec2 area = engine.screenSize();
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        const render::PixelRect& box = captions[i].area;
+        EXPECT_GE(box.x, 0) << captions[i].text;
+        EXPECT_LE(box.x + box.width, area.x) << captions[i].text;
+        if (i + 1 < captions.size()) {
+            EXPECT_GE(testsupport::horizontalGap(box, captions[i + 1].area), captions[i].pixelSize)
+                << captions[i].text << " / " << captions[i + 1].text;
+        }
+    }
+    return captions;
+}
+
+TEST_F(ScreenLayout, TheTutorialsPatternCaptionsStandApart) {
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openMenu(size);
+        tap("HowToPlayBtn");
+        runFor(0.5);
+        tap("howToPlayObj/Body/nextButton");
+        tap("howToPlayObj/Body/nextButton");
+        runFor(0.6);
+        expectCaptionsApart(engine, {"5 rows", "5 columns", "2 diagonals", "4 corners"});
+    }
+}
+
+TEST_F(ScreenLayout, PowerupRowCaptionsStandApartInsideTheScreen) {
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openGame(size, Gametype::SingleCardEasy);
+        const auto captions =
+            expectCaptionsApart(engine, {"DAUB FAST TO CHARGE", "EXTRA BALL", "FREE DAUB", "BALL TIMER"});
+        // Each button's caption sits under the button, clear of it.
+        const std::array<const char*, 3> buttons{"extraBallButton", "freeDaubButton", "ballTimerButton"};
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const render::PixelRect face = pixels(at(std::string("bottomButtons/") + buttons[i] + "/Face"));
+            EXPECT_GE(testsupport::verticalGap(face, captions[i + 1].area), 0) << buttons[i];
+        }
+    }
+}
+
+// --- the menu ---
+
+TEST_F(ScreenLayout, TheSelectedModesBadgeKeepsClearOfTheCaption) {
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openMenu(size);
+        const auto texts = testsupport::drawnTexts(engine);
+        const DrawnText& caption = testsupport::drawnText(texts, "CHOOSE YOUR GAME");
+        for (const char* mode : {"SingleCardEasy", "SingleCardHard", "DualCardEasy", "DualCardHard"}) {
+            const render::PixelRect badge = pixels(at(std::string("ModePicker/") + mode + "/Selected"));
+            EXPECT_GE(testsupport::verticalGap(badge, caption.area), 2) << mode;
+        }
+    }
+}
+
+// The media list of 13 entries, served from the loopback server; the icons are not found.
+class PromotionLayout : public ScreenLayout {
+protected:
+    PromotionLayout() {
+        std::string list = "<MediaList>";
+        for (int i = 0; i < entries; ++i)
+            list += fmt::format(
+                "<Media><iconUrl>{}</iconUrl><mediaUrl>https://media.example.com/{}</mediaUrl></Media>",
+                server.url("/none.png"), i);
+        list += "</MediaList>";
+        server.routes().Get("/media.xml", [list](const httplib::Request&, httplib::Response& response) {
+            response.set_content(list, "application/xml");
+        });
+        server.start();
+        setenv("BINGO_MEDIA_LIST_URL", server.url("/media.xml").c_str(), 1);
+    }
+    ~PromotionLayout() override { unsetenv("BINGO_MEDIA_LIST_URL"); }
+
+    static constexpr int entries = 13;
+    testsupport::LoopbackServer server;
+};
+
+TEST_F(PromotionLayout, ManyMediaEntriesStayOnTheScreenAtFullSizeAndScrollIntoView) {
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openMenu(size);
+        Object& row = at("PromoSlot/Promotion");
+        Object* media = row.findDescendant("MediaRow");
+        ASSERT_NE(media, nullptr);
+        ASSERT_TRUE(testsupport::runFramesUntil(engine, [&] {
+            return media->childCount() == static_cast<std::size_t>(entries) &&
+                   row.getComponent<SocialMedia>()->runningTaskCount() == 0;
+        }));
+        // A window draws every frame; the rows settle over a few.
+        for (int i = 0; i < 3; ++i) {
+            testsupport::drawnTexts(engine);
+            engine.runFrame(frame);
+        }
+        testsupport::drawnTexts(engine);
+
+        const Rect shown = row.worldRect();
+        EXPECT_TRUE(inside(shown, screen())) << describe(shown) << " on " << describe(screen());
+        EXPECT_TRUE(inside(shown, at("PromoSlot").worldRect(), 1)) << describe(shown);
+        // The buttons keep a size a finger can hit.
+        const Rect first = media->child(0).worldRect();
+        EXPECT_GE(first.width, 100) << describe(first);
+
+        // A swipe to the left brings the last entry into the row's view, and it takes its tap.
+        Object& view = *media->parent();
+        const Vec2 start = view.worldRect().center();
+        engine.pushInput({engine::InputEvent::Kind::PointerDown, start});
+        for (int step = 1; step <= 20; ++step) {
+            engine.pushInput({engine::InputEvent::Kind::PointerMove,
+                              {start.x - 150.0f * static_cast<float>(step), start.y}});
+            engine.runFrame(frame);
+        }
+        engine.pushInput({engine::InputEvent::Kind::PointerUp, {start.x - 3000, start.y}});
+        engine.runFrame(frame);
+        const Rect last = media->child(entries - 1).worldRect();
+        EXPECT_TRUE(inside(last, view.worldRect(), 1))
+            << describe(last) << " in " << describe(view.worldRect());
+        const Vec2 centre = last.center();
+        engine.pushInput({engine::InputEvent::Kind::PointerDown, centre});
+        engine.pushInput({engine::InputEvent::Kind::PointerUp, centre});
+        engine.runFrame(frame);
+        EXPECT_EQ(engine::LinkOpener::openedLinks(),
+                  std::vector<std::string>{fmt::format("https://media.example.com/{}", entries - 1)});
+        engine::LinkOpener::clearRecord();
+    }
+}
+
+} // namespace

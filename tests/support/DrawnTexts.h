@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/render/Painter.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace testsupport {
+
+// One text as the player sees it: the rectangle its glyphs (and their outline) cover, in pixels of
+// the game area, y down.
+struct DrawnText {
+    std::string text;
+    render::PixelRect area;
+    float pixelSize = 0;
+};
+
+// Draws the engine's live tree once, at its current screen size, and returns every text drawn, in
+// drawing order. Texts are measured with the fonts, sizes, wrapping and alignment that the SDL
+// painter draws them with, so that layout tests can check what a player would read.
+std::vector<DrawnText> drawnTexts(engine::Engine& engine);
+
+// The first drawn text that reads exactly `text`; throws when there is none.
+const DrawnText& drawnText(const std::vector<DrawnText>& texts, std::string_view text);
+
+// The space between two rectangles along x (negative when they overlap), and along y.
+float horizontalGap(const render::PixelRect& a, const render::PixelRect& b);
+float verticalGap(const render::PixelRect& a, const render::PixelRect& b);
+
+} // namespace testsupport
