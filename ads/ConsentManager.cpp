@@ -1,6 +1,7 @@
 #include "ads/ConsentManager.h"
 
 #include "ads/AdsManager.h"
+#include "ads/ConsentAnswer.h"
 #include "platform/consent/ConsentInformation.h"
 #include "platform/log/Log.h"
 
@@ -40,6 +41,7 @@ void ConsentManager::OnConsentInfoUpdated(std::optional<engine::ConsentError> er
         return;
     }
     Log::info("No consent form required; initialising adverts");
+    applyConsentAnswer();
     InitializeAds();
 }
 
@@ -51,11 +53,13 @@ void ConsentManager::LoadAndShowConsentForm() {
             return;
         if (error || !form) {
             Log::error("Consent form failed to load: " + (error ? error->message : std::string("no form")));
+            applyConsentAnswer();
             manager->InitializeAds();
             return;
         }
         if (engine::ConsentInformation::consentStatus() != engine::ConsentStatus::Required) {
             Log::info("Consent not required or already obtained; initialising adverts");
+            applyConsentAnswer();
             manager->InitializeAds();
             return;
         }
@@ -66,6 +70,7 @@ void ConsentManager::LoadAndShowConsentForm() {
                 return;
             if (dismissError)
                 Log::error("Consent form failed to show: " + dismissError->message);
+            applyConsentAnswer();
             shown->InitializeAds();
         });
     });
@@ -83,5 +88,7 @@ void ConsentManager::InitializeAds() {
 nlohmann::json ConsentManager::inspect() const {
     const auto status = engine::ConsentInformation::consentStatus();
     return {{"consentStatus", std::string(engine::consentStatusName(status))},
+            {"consentChoice",
+             std::string(engine::consentChoiceName(engine::ConsentInformation::consentChoice()))},
             {"consentFormAvailable", engine::ConsentInformation::isConsentFormAvailable()}};
 }

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/Product.h"
 #include "app/Scenes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MixerAudioDevice.h"
@@ -20,6 +21,7 @@
 #include "platform/system/Random.h"
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
+#include "saving/SavedGameStore.h"
 
 #include <chrono>
 #include <fmt/format.h>
@@ -46,7 +48,10 @@ constexpr double longestFrameSeconds = 0.1;
 
 } // namespace
 
-App::App(Options options) : options_(std::move(options)) {}
+App::App(Options options) : options_(std::move(options)) {
+    // The platform learns the product's name, folders and environment variables before anything runs.
+    engine::AppIdentity::set(productIdentity());
+}
 
 App::~App() {
     commandDriver_.reset();
@@ -58,6 +63,7 @@ App::~App() {
     backend_.reset();
     engine::SettingsStore::instance().close();
     RecordStore::instance().close();
+    SavedGameStore::instance().close();
 }
 
 int App::run() {
@@ -82,6 +88,7 @@ bool App::setUp() {
         fmt::format("bingo {} starting{}", BINGO_VERSION, options_.headless ? " headless" : ""));
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
     RecordStore::instance().open(RecordStore::DefaultFile());
+    SavedGameStore::instance().open(SavedGameStore::defaultFile());
     if (options_.seed)
         engine::Random::seed(*options_.seed);
     setUpServices();
@@ -128,6 +135,8 @@ void App::setUpServices() {
         engine::AnalyticsClient::collectorAddress(authoredAnalyticsCollector, options_.analyticsUrl);
     analytics.queueFile = engine::AnalyticsClient::defaultQueueFile();
     engine::AnalyticsClient::instance().configure(std::move(analytics));
+    // Nothing is uploaded before the consent step has said whether the player must answer first.
+    engine::AnalyticsClient::instance().setUploadConsent(engine::AnalyticsUploadConsent::Pending);
 
     engine::NotificationService& notifications = engine::NotificationService::instance();
     // A headless run steps time faster than the wall clock: its notifications follow the run's own

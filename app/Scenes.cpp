@@ -2,9 +2,12 @@
 
 #include "core/Gametype.h"
 #include "platform/engine/Engine.h"
+#include "saving/GameSaver.h"
 #include "screens/MenuScript.h"
 #include "screens/authoring/GameScene.h"
 #include "screens/authoring/MenuScene.h"
+#include "screens/authoring/PrivacyPageAuthoring.h"
+#include "screens/authoring/ResumeOfferAuthoring.h"
 #include "screens/authoring/StartupScene.h"
 
 #include <algorithm>
@@ -29,8 +32,15 @@ void applyMode(const Options& options) {
 void registerScenes(engine::Engine& engine, const Options& options) {
     applyMode(options);
     engine.registerScene(0, buildStartupScene);
-    engine.registerScene(1, buildMenuScene);
-    engine.registerScene(2, buildGameScene);
+    engine.registerScene(1, [](engine::Object& root) {
+        buildMenuScene(root);
+        addResumeOffer(root);
+        addPrivacyEntry(root);
+    });
+    engine.registerScene(2, [](engine::Object& root) {
+        buildGameScene(root);
+        root.createChild("GameSaver").addComponent<GameSaver>();
+    });
 }
 
 } // namespace app

@@ -1,17 +1,12 @@
 #include "core/CellData.h"
 
+#include "core/DaubRule.h"
+#include "core/Feedback.h"
 #include "core/GameController.h"
-#include "core/GameObserver.h"
 #include "core/Timer.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/system/Haptics.h"
 #include "platform/ui/Button.h"
-#include "powerups/PanelHandler.h"
-#include "powerups/PowerupHandler.h"
-#include "powerups/SelectNumberPanel.h"
-#include "powerups/SelectedNumberPanel.h"
-#include "screens/AudioManager.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -51,104 +46,41 @@ void CellData::SwitchButtonOff() {
 }
 
 void CellData::OnClick() {
-    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
-        engine::Haptics::pulse();
+    HapticPulse();
     GameController* game = GameController::inst.get();
     if (!game)
         return;
-    bool wrong = true;
-    const int scoreBefore = game->score;
-    DaubReport report{value, game->CardIndexOf(*this), 0, DaubKind::Wrong, false};
-    auto tell = [&] {
-        report.points = game->score - scoreBefore;
-        if (GameObserver* observer = GameObserver::current)
-            observer->CellDaubed(report);
-    };
-
-    // A number picked with the extra ball. A copy: the panels' check may change the list.
-    if (game->selected) {
-        const std::vector<int> picked = game->selectedNumbers;
-        for (int number : picked) {
-            if (number != value)
-                continue;
-            StarMark();
-            if (SelectNumberPanel* pick = SelectNumberPanel::inst.get())
-                --pick->count;
-            if (SelectedNumberPanel* shown = SelectedNumberPanel::inst.get())
-                shown->Check();
-            TakeOutOfToDaubList();
-            game->UpdateScore(60);
-            wrong = false;
-            report.kind = DaubKind::Picked;
-            report.picked = true;
-        }
-    }
-
-    // A pending free daub takes any cell, called or not.
-    if (game->starCount > 0) {
-        --game->starCount;
-        if (PanelHandler* panel = PanelHandler::inst.get())
-            panel->Check();
+    const DaubVerdict verdict = DaubRule::Judge(*game, *this);
+    if (verdict.picked)
         StarMark();
-        TakeOutOfToDaubList();
-        game->UpdateScore(60);
-        report.kind = DaubKind::Free;
-        tell();
-        return;
-    }
-
-    const std::vector<int> called = game->newValues;
-    for (int number : called) {
-        if (number != value)
-            continue;
+    switch (verdict.kind) {
+    case DaubKind::Picked:
+        break;
+    case DaubKind::Free:
+        StarMark();
+        break;
+    case DaubKind::Timely:
         DaubMark();
-        TakeOutOfToDaubList();
-        const int points = static_cast<int>(game->currentValue);
-        const bool latest = value == game->currentNumber;
-        const float clock = game->timer;
-        const std::string line = "Daub Score::" + std::to_string(points);
-        AudioManager* sounds = audioManager.get();
-        auto timelyDaub = [&](float fill, int banner) {
-            engine::Log::info(line);
-            PlaySound(sounds ? sounds->cellClickSound : nullptr);
-            game->UpdateScore(points);
-            Singleton<PowerupHandler>::Instance().GetCurrentFill(fill);
-            // The banner belongs to the screen, not to the cell: the controller runs it, so that
-            // hiding this cell's card (a dual-card switch) cannot leave the banner up for good.
-            if (banner >= 0)
-                game->startTask(ShowAppreciationText(banner));
-            startTask(ShowDaubScore(points));
-            if (auto* burst = particles.get())
-                burst->setActive(true);
-        };
-        report.kind = latest ? DaubKind::Timely : DaubKind::Earlier;
-        if (latest && clock >= 2)
-            timelyDaub(75, 2);
-        else if (latest && clock >= 1)
-            timelyDaub(50, 1);
-        else if (latest && clock >= 0)
-            timelyDaub(25, -1);
-        else if (!latest) {
-            engine::Log::info(line);
-            game->UpdateScore(30);
-            startTask(ShowDaubScore(30));
-        } else {
-            report.kind = DaubKind::Late;
-        }
-        wrong = false;
-    }
-
-    if (wrong) {
-        AudioManager* sounds = audioManager.get();
-        PlaySound(sounds ? sounds->wrongCellClickedSound : nullptr);
-        game->ReduceScore(50);
-        ++game->wrongDaubCount;
+        PlaySound(GameSound::CellClick);
+        startTask(ShowDaubScore(verdict.shownPoints));
+        if (auto* burst = particles.get())
+            burst->setActive(true);
+        break;
+    case DaubKind::Earlier:
+        DaubMark();
+        startTask(ShowDaubScore(verdict.shownPoints));
+        break;
+    case DaubKind::Late:
+        DaubMark();
+        break;
+    case DaubKind::Wrong:
+        PlaySound(GameSound::WrongCellClicked);
         if (auto* label = penalityScoreText.get()) {
             label->object().setActive(true);
             label->setText("-50");
         }
+        break;
     }
-    tell();
 }
 
 void CellData::DaubMark() {
@@ -172,17 +104,9 @@ void CellData::StarMark() {
     }
 }
 
-void CellData::TakeOutOfToDaubList() {
-    GameController* game = GameController::inst.get();
-    if (!game)
-        return;
-    if (CellList* list = game->CurrentToDaubList())
-        std::erase_if(*list, [this](const engine::WeakRef<CellData>& cell) { return cell.get() == this; });
-}
-
-void CellData::PlaySound(const engine::AudioClipRef& clip) {
+void CellData::PlaySound(GameSound sound) {
     if (auto* sounds = audioManager.get())
-        sounds->PlaySound(clip);
+        sounds->PlayGameSound(sound);
 }
 
 engine::Task CellData::ShowDaubScore(int daubScore) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CellType.h"
+#include "core/GameSoundPlayer.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Geometry.h"
@@ -14,14 +15,12 @@
 
 #include <cstdint>
 
-class AudioManager;
-
 // One cell of a card. Its object's first child carries the clickable engine::Button (with the
 // coloured cell background); the cell hooks that button's click to `OnClick` when it wakes, so the
 // authoring code must not add a click handler of its own for it.
 //
-// A tap is judged against the game controller (`GameController::inst`): a picked extra-ball
-// number, a pending free daub, a called number (the latest ball or an earlier one) or a wrong daub.
+// A tap is judged by the game's one daub rule (`DaubRule::Judge`, against `GameController::inst`);
+// the cell shows the verdict: its daub or star mark, the score pop-up, the sound, the penalty.
 class CellData : public engine::Component {
 public:
     cellType celltype = cellType::B; // authored
@@ -42,9 +41,9 @@ public:
     render::SpriteRef golden_3_StarImg;
     render::SpriteRef golden_4_StarImg;
     engine::WeakRef<engine::Object> particles;
-    engine::WeakRef<AudioManager> audioManager;
+    engine::WeakRef<GameSoundPlayer> audioManager;
 
-    // A tap on the cell's button.
+    // A tap on the cell's button: judged, then shown.
     void OnClick();
     // Score pop-up: "+<daubScore>" for 1.5 s.
     engine::Task ShowDaubScore(int daubScore);
@@ -69,9 +68,7 @@ private:
     void DaubMark();
     // Star mark of a powerup daub: occupied, button off, `starImg` shown with `occupiedStarImg`.
     void StarMark();
-    // Takes the cell out of the current card's to-daub list (no change when it is not there).
-    void TakeOutOfToDaubList();
-    void PlaySound(const engine::AudioClipRef& clip);
+    void PlaySound(GameSound sound);
     void SwitchButtonOff();
 
     // The button of the first child as it was when the cell woke; the daub mark may be reordered

@@ -1,9 +1,9 @@
 #include "core/DealRandom.h"
 
+#include "core/Shuffle.h"
 #include "platform/system/Random.h"
 
 #include <limits>
-#include <utility>
 
 std::uint64_t DealRandom::below(std::uint64_t bound) {
     if (bound == 0)
@@ -25,12 +25,7 @@ int DealRandom::range(int minInclusive, int maxExclusive) {
 }
 
 void DealRandom::shuffle(std::vector<int>& values) {
-    const int n = static_cast<int>(values.size());
-    for (int i = 1; i < n; ++i) {
-        const int j = range(i - 1, n);
-        if (j != i - 1)
-            std::swap(values[static_cast<std::size_t>(i - 1)], values[static_cast<std::size_t>(j)]);
-    }
+    FisherYatesShuffle(values, [this](int from, int to) { return range(from, to); });
 }
 
 std::uint64_t DealRandom::DrawSeed() {

@@ -1,18 +1,19 @@
 #include "core/GameController.h"
 
 #include "core/CellType.h"
+#include "core/Feedback.h"
+#include "core/GameMode.h"
 #include "core/GameObserver.h"
 #include "core/GameServices.h"
+#include "core/NumberValues.h"
+#include "core/PlaySwitches.h"
+#include "core/SettingKeys.h"
 #include "core/Timer.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/system/Haptics.h"
+#include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
-#include "powerups/NumberValues.h"
-#include "screens/AudioManager.h"
-#include "screens/MenuScript.h"
-#include "screens/UIButtonClickAnimation.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -35,11 +36,6 @@ constexpr float stripTweenSeconds = 0.5f;
 constexpr double patternCellSeconds = 0.05;
 constexpr double celebrationStepSeconds = 0.05;
 
-void show(const engine::WeakRef<Object>& object, bool shown) {
-    if (Object* target = object.get())
-        target->setActive(shown);
-}
-
 template <class T> void showObjectOf(const engine::WeakRef<T>& component, bool shown) {
     if (T* target = component.get())
         target->object().setActive(shown);
@@ -49,50 +45,8 @@ bool contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-bool marked(const CardGrid& grid, int row, int column) {
-    const CellData* cell = grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].get();
-    return cell && cell->occupied;
-}
-
 CellData* cellAt(const CardGrid& grid, int row, int column) {
     return grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].get();
-}
-
-bool rowComplete(const CardGrid& grid, int row) {
-    for (int column = 0; column < cardSize; ++column)
-        if (!marked(grid, row, column))
-            return false;
-    return true;
-}
-
-bool columnComplete(const CardGrid& grid, int column) {
-    for (int row = 0; row < cardSize; ++row)
-        if (!marked(grid, row, column))
-            return false;
-    return true;
-}
-
-bool mainDiagonalComplete(const CardGrid& grid) {
-    for (int i = 0; i < cardSize; ++i)
-        if (!marked(grid, i, i))
-            return false;
-    return true;
-}
-
-bool antiDiagonalComplete(const CardGrid& grid) {
-    for (int i = 0; i < cardSize; ++i)
-        if (!marked(grid, i, cardSize - 1 - i))
-            return false;
-    return true;
-}
-
-constexpr std::array<std::array<int, 2>, 4> cornerCells{{{0, 0}, {0, 4}, {4, 0}, {4, 4}}};
-constexpr std::array<std::array<int, 2>, 5> mainDiagonalCells{{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}};
-constexpr std::array<std::array<int, 2>, 5> antiDiagonalCells{{{0, 4}, {1, 3}, {2, 2}, {3, 1}, {4, 0}}};
-
-bool cornersComplete(const CardGrid& grid) {
-    return std::all_of(cornerCells.begin(), cornerCells.end(),
-                       [&](const auto& at) { return marked(grid, at[0], at[1]); });
 }
 
 std::string cellName(int row, int column) {
@@ -122,11 +76,20 @@ nlohmann::json cardJson(const CardGrid& grid) {
 void GameController::awake() {
     inst = engine::ref(this);
     SetFireFlies(false);
-    show(loadingPage, true);
+    engine::show(loadingPage, true);
     mainTime = 3;
     shortTime = 1.5f;
-    const Gametype mode = MenuScript::myGameType;
+    const Gametype mode = GameMode::current;
     Log::info("myGameType::" + GametypeName(mode));
+    if (savedGameToResume) {
+        // A resumed game was counted and announced when it started.
+        pendingRestore = std::move(savedGameToResume);
+        savedGameToResume.reset();
+        SetPlayAreaBackground();
+        if (GameServices::requestInterstitial)
+            GameServices::requestInterstitial();
+        return;
+    }
     switch (mode) {
     case Gametype::SingleCardEasy:
         invoke("StartSingleCardEasyGame", 0.1, [this] { StartSingleCardEasyGame(); });
@@ -142,8 +105,8 @@ void GameController::awake() {
         break;
     }
     auto& store = engine::SettingsStore::instance();
-    const int gameCount = store.getInt("GameCount") + 1;
-    store.setInt("GameCount", gameCount);
+    const int gameCount = store.getInt(SettingKeys::GameCount) + 1;
+    store.setInt(SettingKeys::GameCount, gameCount);
     SetPlayAreaBackground();
     if (GameServices::requestInterstitial)
         GameServices::requestInterstitial();
@@ -164,7 +127,7 @@ void GameController::StartDualCardHardGame() {
 }
 
 void GameController::StartGame(Gametype mode) {
-    MenuScript::myGameType = mode;
+    GameMode::current = mode;
     // A requested seed (a game code dealt again, the daily game) takes no draw from the shared generator.
     gameSeed = (requestedSeed ? *requestedSeed : DealRandom::DrawSeed()) % DealRandom::SeedLimit;
     requestedSeed.reset();
@@ -173,16 +136,16 @@ void GameController::StartGame(Gametype mode) {
         PopulateLists(mode, 15, 75, 5);
     else
         PopulateLists(mode, 10, 50, 5);
-    show(loadingPage, false);
+    engine::show(loadingPage, false);
     invoke("StartNumbers", 1.0, [this] { StartNumbers(); });
     if (IsDualMode(mode)) {
         CreateDualBoard();
         AssignDualBoardsToArray();
-        show(dualBoard, true);
+        engine::show(dualBoard, true);
     } else {
         CreateBoard();
         AssignToArray();
-        show(singleBoard, true);
+        engine::show(singleBoard, true);
     }
     if (GameObserver* observer = GameObserver::current) {
         auto numbers = [](const CellList& cells) {
@@ -220,10 +183,7 @@ void GameController::PopulateLists(Gametype gametype, int startValue, int topBal
 }
 
 void GameController::ShuffleBlocks(std::vector<int>& numbersList) {
-    std::vector<int> copy = numbersList;
-    numbersList.clear();
-    dealer.shuffle(copy);
-    numbersList.insert(numbersList.end(), copy.begin(), copy.end());
+    dealer.shuffle(numbersList);
 }
 
 std::vector<int>* GameController::GetTempList(int index) {
@@ -278,47 +238,44 @@ void GameController::FillCells(const CellList& cells, const std::array<CellList*
 }
 
 void GameController::CreateBoard() {
-    ResetWorkingPools();
-    const std::array<CellList*, 5> letters{&bType, &iType, &nType, &gType, &oType};
-    FillCells(allCells, &letters);
-    removeCentreCell(allCells);
+    FillCards({SingleCard()}, true);
 }
 
 void GameController::AssignToArray() {
-    for (int i = 0; i < cardSize; ++i)
-        for (int j = 0; j < cardSize; ++j) {
-            // The cursor is never reset, so a second placement would run past the list.
-            if (count < 0 || static_cast<std::size_t>(count) >= boardCells.size())
-                return;
-            const auto& handle = boardCells[static_cast<std::size_t>(count)];
-            mainbingoCard[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = handle;
-            if (CellData* cell = handle.get())
-                cell->object().rename(cellName(i, j));
-            ++count;
-        }
+    PlaceOnGrids({SingleCard()});
 }
 
 void GameController::CreateDualBoard() {
-    ResetWorkingPools();
-    FillCells(FirstBoardCells, nullptr);
-    ResetWorkingPools();
-    FillCells(secondBoardCells, nullptr);
-    removeCentreCell(FirstBoardCells);
-    removeCentreCell(secondBoardCells);
+    FillCards({FirstCard(), SecondCard()}, false);
 }
 
 void GameController::AssignDualBoardsToArray() {
+    PlaceOnGrids({FirstCard(), SecondCard()});
+}
+
+void GameController::FillCards(const std::vector<BingoCard>& cards, bool collectLetters) {
+    const std::array<CellList*, 5> letters{&bType, &iType, &nType, &gType, &oType};
+    for (const BingoCard& card : cards) {
+        ResetWorkingPools();
+        FillCells(card.toDaub, collectLetters ? &letters : nullptr);
+    }
+    for (const BingoCard& card : cards)
+        removeCentreCell(card.toDaub);
+}
+
+void GameController::PlaceOnGrids(const std::vector<BingoCard>& cards) {
     for (int i = 0; i < cardSize; ++i)
         for (int j = 0; j < cardSize; ++j) {
+            // The cursor is never reset, so a second placement would run past the lists.
             const auto at = static_cast<std::size_t>(count);
-            if (count < 0 || at >= FirstBoardAllCells.size() || at >= secondBoardAllCells.size())
+            if (count < 0 || std::any_of(cards.begin(), cards.end(),
+                                         [at](const BingoCard& card) { return at >= card.allCells.size(); }))
                 return;
-            firstbingoCard[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = FirstBoardAllCells[at];
-            secondbingoCard[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
-                secondBoardAllCells[at];
-            for (const auto* list : {&FirstBoardAllCells, &secondBoardAllCells})
-                if (CellData* cell = (*list)[at].get())
+            for (const BingoCard& card : cards) {
+                card.grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = card.allCells[at];
+                if (CellData* cell = card.allCells[at].get())
                     cell->object().rename(cellName(i, j));
+            }
             ++count;
         }
 }
@@ -349,10 +306,7 @@ void GameController::BeginPlay() {
         playDue = true;
         return;
     }
-    Timer* clock = Timer::instance.get();
-    if (clock)
-        clock->startTimer = true;
-    startNumber = true;
+    PlaySwitches::Set(PlaySwitches::Play, true);
     GenerateNumbers();
     timer = shortTimer ? shortTime : mainTime;
     EnableFireFliesEff();
@@ -361,6 +315,12 @@ void GameController::BeginPlay() {
 // --- ball calling ---
 
 void GameController::update() {
+    // A resumed game is restored in the screen's first frame, once every component has started.
+    if (pendingRestore) {
+        const GameSnapshot saved = std::move(*pendingRestore);
+        pendingRestore.reset();
+        RestoreSnapshot(saved);
+    }
     if (engine().backKeyPressed()) {
         Object* over = gameOverPanel.get();
         if (over && over->activeInHierarchy())
@@ -372,8 +332,7 @@ void GameController::update() {
         return;
 
     if (CardComplete()) {
-        if (Timer* clock = Timer::instance.get())
-            clock->startTimer = false;
+        PlaySwitches::Set(PlaySwitch::GameClock, false);
         if (!blackoutStarted) {
             blackoutStarted = true;
             Log::info("Gameover all cells cleared");
@@ -390,28 +349,25 @@ void GameController::update() {
     if (timer > 0)
         return;
     if (numberCount >= static_cast<int>(boardValues.size())) {
-        if (Timer* clock = Timer::instance.get())
-            clock->startTimer = false;
-        startNumber = false;
+        PlaySwitches::Set(PlaySwitches::Play, false);
         Gameover();
     } else {
-        ballTimerStart = false;
+        PlaySwitches::Set(PlaySwitch::BallClock, false);
         GenerateNumbers();
     }
     timer = shortTimer ? shortTime : mainTime;
 }
 
-bool GameController::CardComplete() const {
-    if (IsDualMode(gameType()))
-        return FirstBoardCells.empty() && secondBoardCells.empty();
-    return allCells.empty();
+bool GameController::CardComplete() {
+    const std::vector<BingoCard> cards = Cards();
+    return std::all_of(cards.begin(), cards.end(), [](const BingoCard& card) { return card.toDaub.empty(); });
 }
 
 void GameController::GenerateNumbers() {
     // Every ball has been called: there is no next ball, and nothing changes.
     if (numberCount < 0 || numberCount >= static_cast<int>(boardValues.size()))
         return;
-    canPowerupClick = false;
+    PlaySwitches::Set(PlaySwitch::PowerupPresses, false);
     currentNumber = boardValues[static_cast<std::size_t>(numberCount)];
 
     Object* spawn = numT.get();
@@ -448,7 +404,7 @@ void GameController::GenerateNumbers() {
 }
 
 void GameController::PlayBallsNumberSound(int ballNum) {
-    if (engine::SettingsStore::instance().getInt("Sound") != 1)
+    if (engine::SettingsStore::instance().getInt(SettingKeys::Sound) != 1)
         return;
     const Gametype mode = gameType();
     if (!IsValidGametype(mode))
@@ -506,7 +462,7 @@ void GameController::ReduceScore(int val) {
 // --- bingo claims ---
 
 void GameController::CheckBingo() {
-    Pulse();
+    HapticPulse();
     noBingo = true;
     const int scoreBefore = score;
     const Gametype mode = gameType();
@@ -537,95 +493,53 @@ void GameController::CheckBingo() {
 }
 
 engine::Task GameController::CheckHorizontal() {
-    for (int i = 0; i < cardSize; ++i) {
-        if (contains(Hcleared, i) || !rowComplete(mainbingoCard, i))
-            continue;
-        Hcleared.push_back(i);
-        noBingo = false;
-        Log::info(fmt::format("i={}cleared", i));
-        BingoInc();
-        for (int k = 0; k < cardSize; ++k) {
-            if (CellData* cell = cellAt(mainbingoCard, i, k)) {
-                showObjectOf(cell->starImg, true);
-                cell->IncrementCellBingoCount();
-            }
-            startTask(TweenBingoButtons(i, k));
-            co_await engine::wait(patternCellSeconds);
-        }
-    }
+    return ScorePatterns(PatternKind::Row);
 }
 
 engine::Task GameController::CheckVertical() {
-    for (int j = 0; j < cardSize; ++j) {
-        if (contains(Vcleared, j) || !columnComplete(mainbingoCard, j))
-            continue;
-        Vcleared.push_back(j);
-        noBingo = false;
-        Log::info(fmt::format("j={}cleared", j));
-        BingoInc();
-        for (int k = 0; k < cardSize; ++k) {
-            if (CellData* cell = cellAt(mainbingoCard, k, j)) {
-                showObjectOf(cell->starImg, true);
-                cell->IncrementCellBingoCount();
-            }
-            startTask(TweenBingoButtons(k, j));
-            co_await engine::wait(patternCellSeconds);
-        }
-    }
+    return ScorePatterns(PatternKind::Column);
 }
 
 engine::Task GameController::CheckRightDiagonally() {
-    if (rightDiag || !mainDiagonalComplete(mainbingoCard))
-        co_return;
-    rightDiag = true;
-    noBingo = false;
-    Log::info("diagonally rightcleared");
-    BingoInc();
-    for (int i = 0; i < cardSize; ++i) {
-        if (CellData* cell = cellAt(mainbingoCard, i, i)) {
-            showObjectOf(cell->starImg, true);
-            cell->IncrementCellBingoCount();
-        }
-        startTask(TweenBingoButtons(i, i));
-        co_await engine::wait(patternCellSeconds);
-    }
+    return ScorePatterns(PatternKind::MainDiagonal);
 }
 
 engine::Task GameController::CheckLeftDiagonally() {
-    if (leftDiag || !antiDiagonalComplete(mainbingoCard))
-        co_return;
-    leftDiag = true;
-    noBingo = false;
-    Log::info("diagonally leftcleared");
-    BingoInc();
-    for (int i = 0; i < cardSize; ++i) {
-        if (CellData* cell = cellAt(mainbingoCard, i, cardSize - 1 - i)) {
-            showObjectOf(cell->starImg, true);
-            cell->IncrementCellBingoCount();
-        }
-        startTask(TweenBingoButtons(i, cardSize - 1 - i));
-        co_await engine::wait(patternCellSeconds);
-    }
+    return ScorePatterns(PatternKind::AntiDiagonal);
 }
 
 engine::Task GameController::CheckCorners() {
-    if (corners || !cornersComplete(mainbingoCard))
-        co_return;
-    corners = true;
-    noBingo = false;
-    Log::info("Corners Cleared");
-    BingoInc();
-    for (const auto& at : cornerCells) {
-        if (CellData* cell = cellAt(mainbingoCard, at[0], at[1])) {
-            if (auto* star = cell->starImg.get()) {
-                star->object().setActive(true);
-                star->setSprite(goldenStarImg);
+    return ScorePatterns(PatternKind::Corners);
+}
+
+// A single-card check: scores each complete, not yet scored pattern of `kind` on the card and
+// bounces its cells one after another. The corners bounce all at once, with golden stars.
+engine::Task GameController::ScorePatterns(PatternKind kind) {
+    BingoCard card = SingleCard();
+    for (const BingoPattern& pattern : BingoPatterns) {
+        if (pattern.kind != kind || card.Scored(pattern) || !card.Complete(pattern))
+            continue;
+        card.RecordScored(pattern);
+        noBingo = false;
+        Log::info(PatternLogLine(pattern));
+        BingoInc();
+        const bool allAtOnce = kind == PatternKind::Corners;
+        for (const CardCell at : pattern.cells()) {
+            if (CellData* cell = card.cell(at)) {
+                if (auto* star = cell->starImg.get()) {
+                    star->object().setActive(true);
+                    if (allAtOnce)
+                        star->setSprite(goldenStarImg);
+                }
+                cell->IncrementCellBingoCount();
             }
-            cell->IncrementCellBingoCount();
+            startTask(TweenBingoButtons(at.row, at.column));
+            if (!allAtOnce)
+                co_await engine::wait(patternCellSeconds);
         }
-        startTask(TweenBingoButtons(at[0], at[1]));
+        if (allAtOnce)
+            co_await engine::wait(patternCellSeconds);
     }
-    co_await engine::wait(patternCellSeconds);
 }
 
 void GameController::BingoInc() {
@@ -633,7 +547,7 @@ void GameController::BingoInc() {
     UpdateScore(500);
     bingoScore += 500;
     if (auto* sounds = audioManager.get())
-        sounds->PlaySound(sounds->bingoLineSound);
+        sounds->PlayGameSound(GameSound::BingoLine);
     startTask(EnableBingoTextAnim());
 }
 
@@ -641,57 +555,56 @@ engine::Task GameController::EnableBingoTextAnim() {
     // Handles, not a reference to the list: the objects may go while the celebration runs.
     const ObjectList shown = bingoAnimObj;
     for (const auto& part : shown) {
-        show(part, true);
+        engine::show(part, true);
         co_await engine::wait(celebrationStepSeconds);
     }
     co_await engine::wait(2.0);
     for (const auto& part : shown)
-        show(part, false);
+        engine::show(part, false);
 }
 
 engine::Task GameController::TweenBingoButtons(int i, int j) {
     if (CellData* cell = cellAt(mainbingoCard, i, j))
         if (Object* target = cell->button.get())
-            UIButtonClickAnimation::TweenButtons(*target);
-    Pulse();
+            tween::pulseScale(*target, 1.1f, 0.05f);
+    HapticPulse();
     co_await engine::wait(0.01);
 }
 
 engine::Task GameController::SingleCardbingoBtn() {
     Object* button = singleCardBingoBtn.get();
     engine::WeakRef<Object> label = button && button->childCount() > 1 ? button->child(1).handle() : nullptr;
-    show(label, true);
+    engine::show(label, true);
     ++wrongBingoCount;
     Log::info(fmt::format("wrong bingo count::{}", wrongBingoCount));
     if (Object* shown = label.get())
         if (auto* text = shown->getComponentInChildren<engine::Text>())
             text->setText("-100");
     co_await engine::wait(1.5);
-    show(label, false);
+    engine::show(label, false);
 }
 
 // --- dual cards ---
 
 void GameController::MoveToFirstBoard() {
-    show(dualboardBoard1, true);
-    show(dualboardBoard2, false);
-    if (auto* button = card1_Btn.get())
-        button->setInteractable(false);
-    if (auto* button = card2_Btn.get())
-        button->setInteractable(true);
-    atFirstBoard = true;
-    atSecondBoard = false;
+    ShowDualCard(1);
 }
 
 void GameController::MoveToSecondBoard() {
-    show(dualboardBoard2, true);
-    show(dualboardBoard1, false);
-    if (auto* button = card2_Btn.get())
+    ShowDualCard(2);
+}
+
+// Shows dual card `card` (1 or 2) and hides the other; its button takes no taps while it is current.
+void GameController::ShowDualCard(int card) {
+    const bool second = card == 2;
+    engine::show(second ? dualboardBoard2 : dualboardBoard1, true);
+    engine::show(second ? dualboardBoard1 : dualboardBoard2, false);
+    if (auto* button = (second ? card2_Btn : card1_Btn).get())
         button->setInteractable(false);
-    if (auto* button = card1_Btn.get())
+    if (auto* button = (second ? card1_Btn : card2_Btn).get())
         button->setInteractable(true);
-    atFirstBoard = false;
-    atSecondBoard = true;
+    atFirstBoard = !second;
+    atSecondBoard = second;
 }
 
 void GameController::CheckForBoard() {
@@ -708,87 +621,75 @@ void GameController::CheckForBoard() {
     }
 }
 
-// The dual checks examine the current card: `bingoCard` points at its grid, and its records are
-// written through the references of `DualRecords`, which point into the first* or second* fields.
-GameController::DualRecords GameController::CurrentDualRecords() {
-    if (atFirstBoard)
-        return {firstbingoCard, firstHcleared, firstVcleared, firstrightDiag, firstleftDiag, firstcorners};
-    return {secondbingoCard, secondHcleared, secondVcleared, secondrightDiag, secondleftDiag, secondcorners};
+BingoCard GameController::SingleCard() {
+    return {mainbingoCard, boardCells, allCells, Hcleared, Vcleared, rightDiag, leftDiag, corners};
 }
 
-void GameController::ShowGoldenStars(const CardGrid& grid, std::span<const std::array<int, 2>> cells) {
-    for (const auto& at : cells)
-        if (CellData* cell = cellAt(grid, at[0], at[1]))
-            if (auto* star = cell->starImg.get()) {
-                star->object().setActive(true);
-                star->setSprite(goldenStarImg);
-            }
+BingoCard GameController::FirstCard() {
+    return {firstbingoCard, FirstBoardAllCells, FirstBoardCells, firstHcleared,
+            firstVcleared,  firstrightDiag,     firstleftDiag,   firstcorners};
+}
+
+BingoCard GameController::SecondCard() {
+    return {secondbingoCard, secondBoardAllCells, secondBoardCells, secondHcleared,
+            secondVcleared,  secondrightDiag,     secondleftDiag,   secondcorners};
+}
+
+std::vector<BingoCard> GameController::Cards() {
+    if (IsDualMode(gameType()))
+        return {FirstCard(), SecondCard()};
+    return {SingleCard()};
+}
+
+std::optional<BingoCard> GameController::CardInView() {
+    if (!IsDualMode(gameType()))
+        return SingleCard();
+    if (atFirstBoard)
+        return FirstCard();
+    if (atSecondBoard)
+        return SecondCard();
+    return std::nullopt;
+}
+
+// A dual-card check: scores each complete, not yet scored pattern of `kind` on the current dual
+// card at once and stars its cells golden. `bingoCard` points at the grid it examined.
+void GameController::ScoreDualPatterns(PatternKind kind) {
+    BingoCard card = atFirstBoard ? FirstCard() : SecondCard();
+    bingoCard = &card.grid;
+    for (const BingoPattern& pattern : BingoPatterns) {
+        if (pattern.kind != kind || card.Scored(pattern) || !card.Complete(pattern))
+            continue;
+        card.RecordScored(pattern);
+        noBingo = false;
+        Log::info(PatternLogLine(pattern));
+        BingoInc();
+        for (const CardCell at : pattern.cells())
+            if (CellData* cell = card.cell(at))
+                if (auto* star = cell->starImg.get()) {
+                    star->object().setActive(true);
+                    star->setSprite(goldenStarImg);
+                }
+    }
 }
 
 void GameController::CheckDualHorizontal() {
-    DualRecords card = CurrentDualRecords();
-    bingoCard = &card.grid;
-    for (int i = 0; i < cardSize; ++i) {
-        if (contains(card.rows, i) || !rowComplete(*bingoCard, i))
-            continue;
-        card.rows.push_back(i);
-        noBingo = false;
-        Log::info(fmt::format("i={}cleared", i));
-        BingoInc();
-        const std::array<std::array<int, 2>, 5> row{{{i, 0}, {i, 1}, {i, 2}, {i, 3}, {i, 4}}};
-        ShowGoldenStars(*bingoCard, row);
-    }
+    ScoreDualPatterns(PatternKind::Row);
 }
 
 void GameController::CheckDualVertical() {
-    DualRecords card = CurrentDualRecords();
-    bingoCard = &card.grid;
-    for (int j = 0; j < cardSize; ++j) {
-        if (contains(card.columns, j) || !columnComplete(*bingoCard, j))
-            continue;
-        card.columns.push_back(j);
-        noBingo = false;
-        Log::info(fmt::format("j={}cleared", j));
-        BingoInc();
-        const std::array<std::array<int, 2>, 5> column{{{0, j}, {1, j}, {2, j}, {3, j}, {4, j}}};
-        ShowGoldenStars(*bingoCard, column);
-    }
+    ScoreDualPatterns(PatternKind::Column);
 }
 
 void GameController::CheckDualRightDiagonally() {
-    DualRecords card = CurrentDualRecords();
-    bingoCard = &card.grid;
-    if (card.rightDiagonal || !mainDiagonalComplete(*bingoCard))
-        return;
-    card.rightDiagonal = true;
-    noBingo = false;
-    Log::info("diagonally rightcleared");
-    BingoInc();
-    ShowGoldenStars(*bingoCard, mainDiagonalCells);
+    ScoreDualPatterns(PatternKind::MainDiagonal);
 }
 
 void GameController::CheckLeftDualDiagonally() {
-    DualRecords card = CurrentDualRecords();
-    bingoCard = &card.grid;
-    if (card.leftDiagonal || !antiDiagonalComplete(*bingoCard))
-        return;
-    card.leftDiagonal = true;
-    noBingo = false;
-    Log::info("diagonally leftcleared");
-    BingoInc();
-    ShowGoldenStars(*bingoCard, antiDiagonalCells);
+    ScoreDualPatterns(PatternKind::AntiDiagonal);
 }
 
 void GameController::CheckDualCorners() {
-    DualRecords card = CurrentDualRecords();
-    bingoCard = &card.grid;
-    if (card.cornersScored || !cornersComplete(*bingoCard))
-        return;
-    card.cornersScored = true;
-    noBingo = false;
-    Log::info("Corners Cleared");
-    BingoInc();
-    ShowGoldenStars(*bingoCard, cornerCells);
+    ScoreDualPatterns(PatternKind::Corners);
 }
 
 // --- game end, pause and extra time ---
@@ -799,28 +700,26 @@ void GameController::Gameover() {
         if (GameObserver* observer = GameObserver::current)
             observer->GameEnded({score, bingoScore, wrongDaubCount, wrongBingoCount, isBlackout});
     gameEnded = true;
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = false;
-    startNumber = false;
-    show(gameOverPanel, true);
+    PlaySwitches::Set(PlaySwitches::Play, false);
+    engine::show(gameOverPanel, true);
     SetFireFlies(false);
 }
 
 engine::Task GameController::ShowBlackoutObj() {
-    show(blackoutObj, true);
+    engine::show(blackoutObj, true);
     isBlackout = true;
     const ObjectList parts = bloackoutTextList;
     for (const auto& part : parts) {
-        show(part, true);
+        engine::show(part, true);
         co_await engine::wait(celebrationStepSeconds);
     }
     co_await engine::wait(1.5);
-    show(blackoutObj, false);
+    engine::show(blackoutObj, false);
     Gameover();
 }
 
 void GameController::PauseGame() {
-    Pulse();
+    HapticPulse();
     ShowPausePage();
 }
 
@@ -833,15 +732,13 @@ void GameController::ShowPausePage() {
         resumeClock = clock && clock->startTimer;
         resumeEffects = FireFliesShown();
     }
-    if (clock)
-        clock->startTimer = false;
-    startNumber = false;
-    show(pausePanel, true);
+    PlaySwitches::Set(PlaySwitches::Play, false);
+    engine::show(pausePanel, true);
     SetFireFlies(false);
 }
 
 void GameController::ResumeGame() {
-    show(pausePanel, false);
+    engine::show(pausePanel, false);
     if (!paused || gameEnded)
         return;
     paused = false;
@@ -852,9 +749,8 @@ void GameController::ResumeGame() {
         BeginPlay();
         return;
     }
-    startNumber = resumeBallCalling;
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = resumeClock;
+    PlaySwitches::Set(PlaySwitch::BallCalling, resumeBallCalling);
+    PlaySwitches::Set(PlaySwitch::GameClock, resumeClock);
     SetFireFlies(resumeEffects);
 }
 
@@ -866,9 +762,7 @@ void GameController::ContinuePlay() {
         resumeClock = true;
         return;
     }
-    startNumber = true;
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = true;
+    PlaySwitches::Set(PlaySwitches::Play, true);
 }
 
 void GameController::onApplicationPause(bool pausedByApp) {
@@ -883,7 +777,7 @@ void GameController::ShowWatchVideoPopup() {
     if (popup) {
         popup->setActive(true);
         if (popup->childCount() > 0)
-            tween::scaleFrom(popup->child(0), 0.0f, 0.0f, std::nullopt, 0.35f).setEase(tween::Ease::OutBack);
+            tween::popIn(popup->child(0), 0.35f);
     }
     invoke("ShowNoThanksButton", 2.0, [this] { ShowNoThanksButton(); });
 }
@@ -891,7 +785,7 @@ void GameController::ShowWatchVideoPopup() {
 void GameController::ShowNoThanksButton() {
     if (Object* button = noThanksButton.get()) {
         button->setActive(true);
-        tween::scaleFrom(*button, 0.0f, 0.0f, std::nullopt, 0.35f).setEase(tween::Ease::OutBack);
+        tween::popIn(*button, 0.35f);
     }
 }
 
@@ -907,7 +801,7 @@ void GameController::WatchVideoButtonClick() {
             return;
         if (Timer* clock = Timer::instance.get())
             clock->totalTime = 30;
-        show(controller->watchVideoPopup, false);
+        engine::show(controller->watchVideoPopup, false);
         // A reward earned while the game went to the background waits for Resume.
         controller->ContinuePlay();
         GameServices::LogEvent("WatchVideo_ExtraTime");
@@ -917,12 +811,12 @@ void GameController::WatchVideoButtonClick() {
 }
 
 void GameController::NoThanksButtonClick() {
-    show(watchVideoPopup, false);
+    engine::show(watchVideoPopup, false);
     Gameover();
 }
 
 void GameController::ThemeButtonClick() {
-    show(bonusStorePage, true);
+    engine::show(bonusStorePage, true);
 }
 
 void GameController::SetPlayAreaBackground() {
@@ -941,7 +835,7 @@ void GameController::EnableFireFliesEff() {
 
 void GameController::SetFireFlies(bool shown) {
     for (const auto& effect : fireFliesEff)
-        show(effect, shown);
+        engine::show(effect, shown);
 }
 
 bool GameController::FireFliesShown() const {
@@ -950,17 +844,12 @@ bool GameController::FireFliesShown() const {
 }
 
 Gametype GameController::gameType() const {
-    return MenuScript::myGameType;
+    return GameMode::current;
 }
 
 CellList* GameController::CurrentToDaubList() {
-    if (!IsDualMode(gameType()))
-        return &allCells;
-    if (atFirstBoard)
-        return &FirstBoardCells;
-    if (atSecondBoard)
-        return &secondBoardCells;
-    return nullptr;
+    const std::optional<BingoCard> card = CardInView();
+    return card ? &card->toDaub : nullptr;
 }
 
 int GameController::CardIndexOf(const CellData& cell) const {
@@ -968,11 +857,6 @@ int GameController::CardIndexOf(const CellData& cell) const {
         if (handle.get() == &cell)
             return 1;
     return 0;
-}
-
-void GameController::Pulse() {
-    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
-        engine::Haptics::pulse();
 }
 
 nlohmann::json GameController::inspect() const {

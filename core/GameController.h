@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/BingoCard.h"
+#include "core/BingoPattern.h"
 #include "core/CellData.h"
 #include "core/DealRandom.h"
+#include "core/GameSnapshot.h"
+#include "core/GameSoundPlayer.h"
 #include "core/Gametype.h"
+#include "core/SettingKeys.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
@@ -18,22 +23,16 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
-class AudioManager;
-
-// A 5x5 card addressed [row][column]; column c holds the letter c.
-using CardGrid = std::array<std::array<engine::WeakRef<CellData>, 5>, 5>;
-using CellList = std::vector<engine::WeakRef<CellData>>;
 using ObjectList = std::vector<engine::WeakRef<engine::Object>>;
 
 // The controller of the game screen. It owns the state of the game in play (the cards, the ball
 // sequence, the called numbers, the scored patterns, the score); every other component of the
 // game screen reaches it through `inst`.
 //
-// Play is stopped and resumed through four switches, never through the time scale: `startNumber`
+// Play is stopped and resumed through four switches, written only by `PlaySwitches::Set`: `startNumber`
 // (ball calling and the blackout watch), `ballTimerStart` (the latest ball's clock),
 // `Timer::instance->startTimer` (the game clock) and `canPowerupClick` (powerup presses).
 //
@@ -118,7 +117,7 @@ public:
     engine::WeakRef<engine::Text> appreciationText; // its object is the appreciation banner
     render::SpriteRef niceDaubSpr, greatDaubSpr, excellentDaubSpr;
     engine::WeakRef<engine::Image> appreciationImg;
-    engine::WeakRef<AudioManager> audioManager;
+    engine::WeakRef<GameSoundPlayer> audioManager;
     ObjectList bingoAnimObj; // pattern celebration, shown one after another
     engine::WeakRef<engine::Object> blackoutObj;
     ObjectList bloackoutTextList; // parts of the blackout celebration, shown one after another
@@ -130,7 +129,7 @@ public:
     engine::WeakRef<engine::Image> gameBg;
     engine::WeakRef<engine::Object> watchVideoPopup; // the extra-time offer; its first child pops in
     engine::WeakRef<engine::Object> noThanksButton;
-    static constexpr std::string_view CurrentSelectedGameBg = "currentSelectedGameBg";
+    static constexpr std::string_view CurrentSelectedGameBg = SettingKeys::CurrentSelectedGameBg;
     bool ballTimerStart = false;                    // the latest ball's clock runs
     engine::WeakRef<engine::Object> boardTransform; // the scrolling container of the two dual cards
     float moveDuration = 1;                         // duration of a strip shift
@@ -221,10 +220,30 @@ public:
     void SetPlayAreaBackground();
     void EnableFireFliesEff();
 
-    // The mode this screen plays (`MenuScript::myGameType`).
+    // --- saving and resuming ---
+    // A saved game that the next game screen resumes instead of starting a new one: that screen
+    // takes it when it opens, counts no new game and logs no start event, restores the state in
+    // its first frame and waits on the pause page.
+    inline static std::optional<GameSnapshot> savedGameToResume;
+    // The state of the game as it stands. The powerup fields are left as they are, for the
+    // powerups to fill in.
+    GameSnapshot CaptureSnapshot() const;
+    // A ball has been called and the game is not over: there is something to save.
+    bool InPlay() const;
+    bool GameEnded() const { return gameEnded; }
+    // This screen resumes a saved game: restored in its first frame, or already restored.
+    bool Resuming() const { return pendingRestore || restoredSnapshot; }
+    // The snapshot this screen was restored from, from the moment it was restored.
+    const std::optional<GameSnapshot>& RestoredSnapshot() const { return restoredSnapshot; }
+
+    // The mode this screen plays (`GameMode::current`).
     Gametype gameType() const;
-    // The current card's to-daub list: `allCells` on one card, else that of the current dual card;
-    // none when neither dual card is current.
+    // The cards of the game in play: the single card, or dual cards 1 and 2.
+    std::vector<BingoCard> Cards();
+    // The card in view, which daubs, claims and the pick panel use: the single card, else the
+    // current dual card; none when neither dual card is current.
+    std::optional<BingoCard> CardInView();
+    // The to-daub list of the card in view.
     CellList* CurrentToDaubList();
     // The card `cell` stands on: 0 the single card or dual card 1, 1 dual card 2.
     int CardIndexOf(const CellData& cell) const;
@@ -238,27 +257,30 @@ protected:
     void update() override;
 
 private:
-    // The records a dual claim writes for one card.
-    struct DualRecords {
-        CardGrid& grid;
-        std::vector<int>& rows;
-        std::vector<int>& columns;
-        bool& rightDiagonal;
-        bool& leftDiagonal;
-        bool& cornersScored;
-    };
-    DualRecords CurrentDualRecords();
+    BingoCard SingleCard();
+    BingoCard FirstCard();
+    BingoCard SecondCard();
+    engine::Task ScorePatterns(PatternKind kind);
+    void ScoreDualPatterns(PatternKind kind);
+    void ShowDualCard(int card);
     void StartGame(Gametype mode);
     // Gives each cell a number of its letter's working pool; `letterLists` (B to O) collects them.
     void FillCells(const CellList& cells, const std::array<CellList*, 5>* letterLists);
     void ResetWorkingPools();
-    void ShowGoldenStars(const CardGrid& grid, std::span<const std::array<int, 2>> cells);
+    // Deals each card's numbers from fresh working pools (the single card also sorts its cells by
+    // letter), then takes each free centre off its to-daub list.
+    void FillCards(const std::vector<BingoCard>& cards, bool collectLetters);
+    // Lays each card's cells, row-major, on its grid and names them "(row,column)".
+    void PlaceOnGrids(const std::vector<BingoCard>& cards);
     void SetFireFlies(bool shown);
     bool FireFliesShown() const;
     // Clears the play switches and shows the pause page, remembering what was running.
     void ShowPausePage();
-    bool CardComplete() const;
-    static void Pulse();
+    bool CardComplete();
+    void RestoreSnapshot(const GameSnapshot& snapshot);
+    void RestoreCard(const GameSnapshot::Card& saved, const CellList& cells, CellList& toDaub,
+                     const std::array<CellList*, 5>* letterLists);
+    void RestoreBallStrip(const GameSnapshot& snapshot);
 
     int startIndex = 1;
     int increment = 0;
@@ -276,4 +298,6 @@ private:
     bool resumeEffects = false;
     bool playDue = false;
     DealRandom dealer;
+    std::optional<GameSnapshot> pendingRestore;
+    std::optional<GameSnapshot> restoredSnapshot;
 };

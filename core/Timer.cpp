@@ -1,10 +1,11 @@
 #include "core/Timer.h"
 
+#include "core/Feedback.h"
 #include "core/GameController.h"
+#include "core/PlaySwitches.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/system/Haptics.h"
 #include "platform/ui/LoopAnimation.h"
 
 #include <cmath>
@@ -16,11 +17,6 @@ namespace {
 
 constexpr double noticeSeconds = 2.0;
 constexpr double countdownStepSeconds = 0.75;
-
-void show(const engine::WeakRef<engine::Object>& object, bool shown) {
-    if (engine::Object* target = object.get())
-        target->setActive(shown);
-}
 
 } // namespace
 
@@ -35,6 +31,14 @@ void Timer::awake() {
 void Timer::start() {
     totalTime = 120;
     SetTime();
+}
+
+void Timer::RestoreThresholds(const std::array<bool, 4>& passed) {
+    a = passed[0];
+    b = passed[1];
+    c = passed[2];
+    d = passed[3];
+    SetTimerAnimation(d && totalTime > 0);
 }
 
 void Timer::setTimerText(engine::WeakRef<engine::Text> text) {
@@ -74,11 +78,9 @@ void Timer::update() {
 
     if (totalTime > 0)
         return;
-    startTimer = false;
+    PlaySwitches::Set(PlaySwitches::Play, false);
     SetTimerAnimation(false);
     GameController* game = GameController::inst.get();
-    if (game)
-        game->startNumber = false;
     engine::Log::info("Gameover");
     if (auto* text = timerText.get())
         text->setText("00:00");
@@ -95,7 +97,7 @@ engine::Task Timer::EnableTimeRemainingObj(float waittime, int count) {
     co_await engine::wait(waittime);
     if (auto* notice = timeRemainingText.get())
         notice->object().setActive(true);
-    Pulse();
+    HapticPulse();
     if (auto* picture = timeRemainingImg.get()) {
         if (count >= 0 && count <= 2 && static_cast<std::size_t>(count) < timerSpr.size())
             picture->setSprite(timerSpr[static_cast<std::size_t>(count)]);
@@ -108,10 +110,10 @@ engine::Task Timer::EnableTimeRemainingObj(float waittime, int count) {
 
 engine::Task Timer::ShowTimeUpObj(float waittime) {
     co_await engine::wait(waittime);
-    show(timeUpObj, true);
-    Pulse();
+    engine::show(timeUpObj, true);
+    HapticPulse();
     co_await engine::wait(noticeSeconds);
-    show(timeUpObj, false);
+    engine::show(timeUpObj, false);
     if (GameController* game = GameController::inst.get())
         game->Gameover();
 }
@@ -122,24 +124,24 @@ void Timer::StartCountDownNow() {
 
 engine::Task Timer::StartCountdown(float delay) {
     co_await engine::wait(delay);
-    show(countdownObj, true);
+    engine::show(countdownObj, true);
     co_await engine::wait(0.1);
-    show(countDownText_3, true);
-    Pulse();
+    engine::show(countDownText_3, true);
+    HapticPulse();
     co_await engine::wait(countdownStepSeconds);
-    show(countDownText_3, false);
-    show(countDownText_2, true);
-    Pulse();
+    engine::show(countDownText_3, false);
+    engine::show(countDownText_2, true);
+    HapticPulse();
     co_await engine::wait(countdownStepSeconds);
-    show(countDownText_2, false);
-    show(countDownText_1, true);
-    Pulse();
+    engine::show(countDownText_2, false);
+    engine::show(countDownText_1, true);
+    HapticPulse();
     co_await engine::wait(countdownStepSeconds);
-    show(countDownText_1, false);
-    show(countDownText_GO, true);
-    Pulse();
+    engine::show(countDownText_1, false);
+    engine::show(countDownText_GO, true);
+    HapticPulse();
     co_await engine::wait(countdownStepSeconds);
-    show(countdownObj, false);
+    engine::show(countdownObj, false);
     if (GameController* game = GameController::inst.get())
         game->BeginPlay();
 }
@@ -155,11 +157,6 @@ void Timer::SetTimerAnimation(bool playing) {
     if (auto* text = timerText.get())
         if (auto* animation = text->object().getComponent<engine::LoopAnimation>())
             animation->setPlaying(playing);
-}
-
-void Timer::Pulse() {
-    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
-        engine::Haptics::pulse();
 }
 
 nlohmann::json Timer::inspect() const {

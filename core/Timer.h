@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include <array>
 #include <vector>
 
 // The game clock: the 3-2-1-GO countdown that opens a game, then the game's two minutes counted
@@ -50,6 +51,10 @@ public:
     // Stops the clock and sets it to 3 minutes.
     void ResetTimer();
 
+    // The notices already given at 120 s, 60 s, 30 s and 10 s, for saving a game and resuming it.
+    std::array<bool, 4> ThresholdsPassed() const { return {a, b, c, d}; }
+    void RestoreThresholds(const std::array<bool, 4>& passed);
+
     nlohmann::json inspect() const override;
 
 protected:
@@ -60,7 +65,6 @@ protected:
 
 private:
     void SetTimerAnimation(bool playing);
-    static void Pulse();
 
     engine::WeakRef<engine::Text> timerText;
     std::vector<render::SpriteRef> timerSpr;

@@ -1,10 +1,11 @@
 #include "powerups/ButtonFill.h"
 
+#include "core/Feedback.h"
 #include "core/GameController.h"
 #include "core/GameObserver.h"
-#include "core/Timer.h"
+#include "core/PlaySwitches.h"
+#include "core/SettingKeys.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/system/Haptics.h"
 #include "powerups/PowerupAvailability.h"
 #include "powerups/SelectNumberPanel.h"
 
@@ -17,24 +18,13 @@ constexpr double ballTimerSeconds = 5;
 // The pick panel offers four numbers; the extra ball needs more undaubed cells than that.
 constexpr std::size_t fewestCellsForExtraBall = 5;
 
-void show(const engine::WeakRef<engine::Object>& object, bool shown) {
-    if (engine::Object* target = object.get())
-        target->setActive(shown);
-}
-
-void setStartTimer(bool running) {
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = running;
-}
-
 } // namespace
 
 bool ButtonFill::AcceptPress() {
     const GameController* game = GameController::inst.get();
     if (!game || !game->canPowerupClick)
         return false;
-    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
-        engine::Haptics::pulse();
+    HapticPulse();
     return true;
 }
 
@@ -50,19 +40,15 @@ void ButtonFill::OnBButtonDown() {
         return;
     GameController& game = *GameController::inst;
     game.CheckForBoard();
-    const CellList& source = !IsDualMode(game.gameType()) ? game.allCells
-                             : game.atFirstBoard          ? game.FirstBoardCells
-                                                          : game.secondBoardCells;
-    if (source.size() < fewestCellsForExtraBall)
+    const CellList* source = game.CurrentToDaubList();
+    if (!source || source->size() < fewestCellsForExtraBall)
         return;
-    game.startNumber = false;
+    PlaySwitches::Set(PlaySwitches::PlayAndBallClock, false);
     // Showing the panel draws its numbers at once, from the card just made current.
-    show(game.selectNumberPanel, true);
-    game.ballTimerStart = false;
-    show(game.ballsScrollView, false);
-    show(game.bottomButtons, false);
-    engine::SettingsStore::instance().setInt("extraballPowerup", 1);
-    setStartTimer(false);
+    engine::show(game.selectNumberPanel, true);
+    engine::show(game.ballsScrollView, false);
+    engine::show(game.bottomButtons, false);
+    engine::SettingsStore::instance().setInt(SettingKeys::ExtraBallPowerup, 1);
     MakeUnavailable();
 }
 
@@ -72,20 +58,18 @@ void ButtonFill::OnStarButtonDown() {
     GameController& game = *GameController::inst;
     game.CheckForBoard();
     game.starCount = 1;
-    game.startNumber = false;
-    show(game.selectThreeNumberPanel, true);
-    game.ballTimerStart = false;
-    show(game.ballsScrollView, false);
-    show(game.bottomButtons, false);
+    PlaySwitches::Set(PlaySwitches::PlayAndBallClock, false);
+    engine::show(game.selectThreeNumberPanel, true);
+    engine::show(game.ballsScrollView, false);
+    engine::show(game.bottomButtons, false);
     MakeUnavailable();
-    engine::SettingsStore::instance().setInt("freedaubPowerup", 1);
-    setStartTimer(false);
+    engine::SettingsStore::instance().setInt(SettingKeys::FreeDaubPowerup, 1);
 }
 
 void ButtonFill::OnTimerButtonDown() {
     if (!AcceptPress())
         return;
-    engine::SettingsStore::instance().setInt("balltimerPowerup", 1);
+    engine::SettingsStore::instance().setInt(SettingKeys::BallTimerPowerup, 1);
     GameController::inst->shortTimer = true;
     MakeUnavailable();
     // Each press has its own call: an earlier one still ends the short interval at its own time.

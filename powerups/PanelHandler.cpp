@@ -1,17 +1,13 @@
 #include "powerups/PanelHandler.h"
 
 #include "core/GameController.h"
+#include "core/PlaySwitches.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
 constexpr float openSeconds = 10;
-
-void show(const engine::WeakRef<engine::Object>& object, bool shown) {
-    if (engine::Object* target = object.get())
-        target->setActive(shown);
-}
 
 } // namespace
 
@@ -25,10 +21,10 @@ void PanelHandler::Check() {
         return;
     if (current >= 0 && game->starCount > 0)
         return;
-    show(game->selectThreeNumberPanel, false);
-    show(game->ballsScrollView, true);
-    show(game->bottomButtons, true);
-    game->ballTimerStart = true;
+    engine::show(game->selectThreeNumberPanel, false);
+    engine::show(game->ballsScrollView, true);
+    engine::show(game->bottomButtons, true);
+    PlaySwitches::Set(PlaySwitch::BallClock, true);
     game->ContinuePlay();
     game->starCount = 0;
 }

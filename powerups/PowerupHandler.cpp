@@ -1,13 +1,14 @@
 #include "powerups/PowerupHandler.h"
 
 #include "core/GameController.h"
-#include "core/Timer.h"
+#include "core/PlaySwitches.h"
+#include "core/SettingKeys.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/Tween.h"
 #include "powerups/ButtonFill.h"
 #include "powerups/PowerupAvailability.h"
-#include "screens/AudioManager.h"
+#include "powerups/PowerupEvents.h"
 
 #include <algorithm>
 #include <array>
@@ -28,11 +29,11 @@ struct FirstUse {
 };
 
 constexpr std::array<FirstUse, 3> firstUses{{
-    {PowerupType::extraBall, "extraballPowerup", &GameController::extraBallPowerupDetail,
+    {PowerupType::extraBall, SettingKeys::ExtraBallPowerup, &GameController::extraBallPowerupDetail,
      "open extra ball powerup popup"},
-    {PowerupType::freeDaub, "freedaubPowerup", &GameController::freeDaubPowerupDetail,
+    {PowerupType::freeDaub, SettingKeys::FreeDaubPowerup, &GameController::freeDaubPowerupDetail,
      "open free daub powerup popup"},
-    {PowerupType::ballTimer, "balltimerPowerup", &GameController::ballTimerPowerupDetail,
+    {PowerupType::ballTimer, SettingKeys::BallTimerPowerup, &GameController::ballTimerPowerupDetail,
      "open ball timer powerup popup"},
 }};
 
@@ -51,6 +52,7 @@ std::string_view powerupName(PowerupType type) {
 } // namespace
 
 void PowerupHandler::awake() {
+    ConnectPowerupEvents();
     auto& store = engine::SettingsStore::instance();
     for (const FirstUse& use : firstUses)
         if (!store.hasKey(use.key))
@@ -115,10 +117,7 @@ void PowerupHandler::SelectDisabledButton() {
                 if (game)
                     if (engine::Object* popup = (game->*use->popup).get())
                         popup->setActive(true);
-                if (Timer* clock = Timer::instance.get())
-                    clock->startTimer = false;
-                if (game)
-                    game->startNumber = false;
+                PlaySwitches::Set(PlaySwitches::Play, false);
                 store.setInt(use->key, 1);
             }
         }
@@ -128,7 +127,7 @@ void PowerupHandler::SelectDisabledButton() {
 
 void PowerupHandler::EmptyAfterOffer() {
     if (auto* sounds = audioManager.get())
-        sounds->PlaySound(sounds->powerUpActivatedSound);
+        sounds->PlayGameSound(GameSound::PowerUpActivated);
     current = 0;
     UpdateFillAmount(0);
 }
@@ -146,10 +145,7 @@ void PowerupHandler::Check() {
 
 void PowerupHandler::DisablePowerupPopup(engine::Object& obj) {
     obj.setActive(false);
-    if (Timer* clock = Timer::instance.get())
-        clock->startTimer = true;
-    if (GameController* game = GameController::inst.get())
-        game->startNumber = true;
+    PlaySwitches::Set(PlaySwitches::Play, true);
 }
 
 void PowerupHandler::DisablePowerup() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/GameSoundPlayer.h"
+#include "core/Shuffle.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Task.h"
 #include "platform/engine/WeakRef.h"
@@ -11,8 +13,6 @@
 #include <cstddef>
 #include <utility>
 #include <vector>
-
-class AudioManager;
 
 // The powerup meter of the game screen. Timely daubs of the latest ball pour points into it
 // (`GetCurrentFill`); its fill image animates towards the new level over one second, and every
@@ -34,7 +34,7 @@ public:
     // The position of the last offered powerup in the list it was drawn from; while it is 3 or
     // more the meter takes no points.
     int CurrentPowerupCount = 0;
-    engine::WeakRef<AudioManager> audioManager; // authored
+    engine::WeakRef<GameSoundPlayer> audioManager; // authored
 
     // Adds `val` points and animates the meter towards its new level. Each call starts its own
     // one-second animation; running ones are neither cancelled nor merged, and each one's end
@@ -50,7 +50,8 @@ public:
     nlohmann::json inspect() const override;
 
 protected:
-    // Stores 0 under each powerup's first-use key that is absent. Replaces the base class's step.
+    // Connects the powerups to the game's daub events and stores 0 under each powerup's first-use
+    // key that is absent. Replaces the base class's step.
     void awake() override;
     // Shuffles `powerups`.
     void start() override;
@@ -65,17 +66,7 @@ private:
     float fillAmount() const;
 
     // Forward Fisher–Yates shuffle in place, on the engine's shared generator.
-    template <class T> static void ShuffleList(std::vector<T>& list) {
-        std::vector<T> tmp = std::move(list);
-        list.clear();
-        const int n = static_cast<int>(tmp.size());
-        for (int k = 0; k + 1 < n; ++k) {
-            const int j = engine::Random::range(k, n);
-            if (j != k)
-                std::swap(tmp[static_cast<std::size_t>(k)], tmp[static_cast<std::size_t>(j)]);
-        }
-        list.insert(list.end(), tmp.begin(), tmp.end());
-    }
+    template <class T> static void ShuffleList(std::vector<T>& list) { FisherYatesShuffle(list); }
 
     float total = 100;
     float fillPercent = 0;

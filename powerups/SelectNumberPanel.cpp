@@ -1,6 +1,7 @@
 #include "powerups/SelectNumberPanel.h"
 
 #include "core/GameController.h"
+#include "core/PlaySwitches.h"
 #include "platform/system/Random.h"
 
 #include <algorithm>
@@ -11,23 +12,6 @@ namespace {
 
 constexpr int slotCount = 4;
 constexpr float openSeconds = 10;
-
-void show(const engine::WeakRef<engine::Object>& object, bool shown) {
-    if (engine::Object* target = object.get())
-        target->setActive(shown);
-}
-
-// The undaubed cells the panel draws from: the single card's, or those of the dual card in view;
-// none when a dual game has neither card in view.
-const CellList* sourceCells(const GameController& game) {
-    if (!IsDualMode(game.gameType()))
-        return &game.allCells;
-    if (game.atFirstBoard)
-        return &game.FirstBoardCells;
-    if (game.atSecondBoard)
-        return &game.secondBoardCells;
-    return nullptr;
-}
 
 } // namespace
 
@@ -50,8 +34,9 @@ void SelectNumberPanel::onEnable() {
 void SelectNumberPanel::GenerateRandom() {
     randCount = 0;
     randvalues.clear();
-    const GameController* game = GameController::inst.get();
-    const CellList* source = game ? sourceCells(*game) : nullptr;
+    // The undaubed cells of the card in view; none when a dual game has neither card in view.
+    GameController* game = GameController::inst.get();
+    const CellList* source = game ? game->CurrentToDaubList() : nullptr;
     if (!source)
         return;
     // Four different positions; a list of fewer cells gives all it has, so the draw always ends.
@@ -67,8 +52,8 @@ void SelectNumberPanel::GenerateRandom() {
 }
 
 void SelectNumberPanel::AssignValues() {
-    const GameController* game = GameController::inst.get();
-    const CellList* source = game ? sourceCells(*game) : nullptr;
+    GameController* game = GameController::inst.get();
+    const CellList* source = game ? game->CurrentToDaubList() : nullptr;
     if (!source)
         return;
     for (std::size_t i = 0; i < cells.size() && i < static_cast<std::size_t>(slotCount); ++i) {
@@ -100,15 +85,15 @@ void SelectNumberPanel::ClosePickPanel() {
     GameController* game = GameController::inst.get();
     if (!game)
         return;
-    show(game->selectNumberPanel, false);
-    show(game->ballsScrollView, true);
-    show(game->bottomButtons, true);
+    engine::show(game->selectNumberPanel, false);
+    engine::show(game->ballsScrollView, true);
+    engine::show(game->bottomButtons, true);
     if (!game->selectedNumbers.empty()) {
         game->selected = true;
-        show(game->selectedNumberPanel, true);
+        engine::show(game->selectedNumberPanel, true);
         return;
     }
-    game->ballTimerStart = true;
+    PlaySwitches::Set(PlaySwitch::BallClock, true);
     game->ContinuePlay();
 }
 

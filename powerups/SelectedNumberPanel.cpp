@@ -1,6 +1,7 @@
 #include "powerups/SelectedNumberPanel.h"
 
 #include "core/GameController.h"
+#include "core/PlaySwitches.h"
 #include "powerups/SelectNumberPanel.h"
 #include "powerups/selectedCell.h"
 
@@ -12,11 +13,6 @@ namespace {
 
 constexpr float openSeconds = 5;
 
-void show(const engine::WeakRef<engine::Object>& object, bool shown) {
-    if (engine::Object* target = object.get())
-        target->setActive(shown);
-}
-
 } // namespace
 
 void SelectedNumberPanel::onEnable() {
@@ -24,7 +20,7 @@ void SelectedNumberPanel::onEnable() {
         // One slot a picked number, as far as there are slots.
         const std::size_t shown = std::min(game->selectedNumbers.size(), cells.size());
         for (std::size_t i = 0; i < shown; ++i)
-            show(cells[i], true);
+            engine::show(cells[i], true);
     }
     AssignValues();
     OpenCountdown(openSeconds, "5");
@@ -56,12 +52,12 @@ void SelectedNumberPanel::Check() {
     GameController* game = GameController::inst.get();
     if (!game)
         return;
-    show(game->selectedNumberPanel, false);
-    show(game->ballsScrollView, true);
-    show(game->bottomButtons, true);
+    engine::show(game->selectedNumberPanel, false);
+    engine::show(game->ballsScrollView, true);
+    engine::show(game->bottomButtons, true);
     game->selected = false;
     game->ContinuePlay();
-    game->ballTimerStart = true;
+    PlaySwitches::Set(PlaySwitch::BallClock, true);
     game->selectedNumbers.clear();
 }
 

@@ -4,7 +4,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/WeakRef.h"
+#include "platform/log/Log.h"
 
+#include <fmt/format.h>
 #include <vector>
 
 // The base of a screen component of which one instance is wanted, reached through `Instance`.
@@ -15,7 +17,7 @@ template <class T> class Singleton : public engine::Component {
 public:
     // The single instance: the cached one; else the first active component of type T in the
     // loaded screen; else a new T on a new, empty object named "Controller" under the screen's
-    // root. Needs a running engine.
+    // root, with a warning line. Needs a running engine.
     static T& Instance() {
         if (!instance) {
             engine::Object& screen = engine::Engine::current().sceneRoot();
@@ -26,8 +28,13 @@ public:
                     instance = engine::ref(candidate);
                     break;
                 }
-            if (!instance)
-                instance = engine::ref(&screen.createChild("Controller").template addComponent<T>());
+            if (!instance) {
+                T& made = screen.createChild("Controller").template addComponent<T>();
+                instance = engine::ref(&made);
+                // Not silent: a screen that was meant to carry one has lost it.
+                engine::Log::warning(
+                    fmt::format("No active {} in the screen: made one on 'Controller'", made.typeName()));
+            }
         }
         return *instance.get();
     }

@@ -1,12 +1,12 @@
 #include "powerups/SlotAppearance.h"
 
+#include "core/GameMode.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
-#include "screens/MenuScript.h"
 
 std::optional<cellType> ApplySlotBackground(int value, engine::Image* background,
                                             const std::vector<render::SpriteRef>& backgrounds) {
-    const std::optional<cellType> column = CellTypeOfNumber(value, MenuScript::myGameType);
+    const std::optional<cellType> column = CellTypeOfNumber(value, GameMode::current);
     if (!column)
         return std::nullopt;
     const auto index = static_cast<std::size_t>(*column);

@@ -1,13 +1,13 @@
 #include "powerups/selectedCell.h"
 
 #include "core/GameController.h"
+#include "core/GameMode.h"
 #include "powerups/SlotAppearance.h"
-#include "screens/MenuScript.h"
 
 #include <nlohmann/json.hpp>
 
 void selectedCell::AssignCellType() {
-    if (!IsValidGametype(MenuScript::myGameType))
+    if (!IsValidGametype(GameMode::current))
         return;
     if (const auto column = ApplySlotBackground(value, bgImg.get(), bgs))
         celltype = *column;

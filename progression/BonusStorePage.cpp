@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/GameServices.h"
+#include "core/SettingKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
@@ -16,13 +17,12 @@ namespace {
 using engine::Log;
 using engine::Object;
 
-constexpr const char* backgroundsKey = "Backgrounds";
 constexpr const char* lockName = "LockObj";
 constexpr const char* watchVideoName = "WatchVideoButton";
 constexpr const char* selectedName = "SelectedImg";
 
 std::string unlockedKey(int backgroundIndex) {
-    return fmt::format("BackgroundUnlocked_{}", backgroundIndex);
+    return fmt::format(fmt::runtime(SettingKeys::BackgroundUnlockedPattern), backgroundIndex);
 }
 
 bool isUnlocked(int backgroundIndex) {
@@ -43,7 +43,7 @@ void BonusStorePage::onEnable() {
     RevealRewardBackgrounds();
     InitializeEntries();
     Log::info("Unlocked DailyReward Backgrounds::" +
-              engine::SettingsStore::instance().getString(backgroundsKey));
+              engine::SettingsStore::instance().getString(SettingKeys::Backgrounds));
 }
 
 void BonusStorePage::onDisable() {
@@ -70,7 +70,7 @@ void BonusStorePage::Hide(Object* entry, std::string_view childName) {
 }
 
 void BonusStorePage::RevealRewardBackgrounds() {
-    const int unlocked = GetDailyRewardUnlockBackground(backgroundsKey);
+    const int unlocked = GetDailyRewardUnlockBackground(SettingKeys::Backgrounds);
     Log::info(fmt::format("Number of unlocked backgroundss: {}", unlocked));
     // More unlocked reward backgrounds than entries: only the entries that exist are revealed.
     const int entries = static_cast<int>(totalBackgroundsList.size()) - firstRewardBackground;

@@ -1,6 +1,7 @@
 #include "progression/DailyRewardsManager.h"
 
 #include "core/GameServices.h"
+#include "core/SettingKeys.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Clock.h"
@@ -17,15 +18,6 @@ namespace {
 
 using engine::Log;
 using engine::Object;
-
-constexpr const char* lastPlayedDateKey = "LastPlayedDate";
-constexpr const char* gamesPlayedTodayKey = "GamesPlayedToday";
-constexpr const char* currentDayKey = "CurrentDay";
-constexpr const char* lastCompletedDateKey = "LastCompletedDate";
-constexpr const char* daysCompletedKey = "DaysCompleted";
-constexpr const char* backgroundsKey = "Backgrounds";
-constexpr const char* cardFacesKey = "CardFaces";
-constexpr const char* cardBacksKey = "CardBacks";
 
 void setText(const Object& row, std::string_view path, std::string value) {
     if (Object* found = row.find(path))
@@ -94,36 +86,36 @@ bool DailyRewardsManager::HasStep(int index) const {
 void DailyRewardsManager::CheckDateAndResetProgress() {
     auto& store = engine::SettingsStore::instance();
     const std::string today = engine::Clock::today();
-    const std::string lastPlayed = store.getString(lastPlayedDateKey);
-    const std::string lastCompleted = store.getString(lastCompletedDateKey);
+    const std::string lastPlayed = store.getString(SettingKeys::LastPlayedDate);
+    const std::string lastCompleted = store.getString(SettingKeys::LastCompletedDate);
 
     if (lastPlayed != today) {
         gamesPlayedToday = 0;
-        store.setInt(gamesPlayedTodayKey, 0);
-        store.setString(lastPlayedDateKey, today);
+        store.setInt(SettingKeys::GamesPlayedToday, 0);
+        store.setString(SettingKeys::LastPlayedDate, today);
         Log::info("New day started. Resetting games played today to 0.");
-        currentDay = store.getInt(daysCompletedKey);
-        store.setInt(currentDayKey, currentDay);
+        currentDay = store.getInt(SettingKeys::DaysCompleted);
+        store.setInt(SettingKeys::CurrentDay, currentDay);
     } else {
-        gamesPlayedToday = store.getInt(gamesPlayedTodayKey);
+        gamesPlayedToday = store.getInt(SettingKeys::GamesPlayedToday);
     }
 
     if (lastCompleted != today) {
-        currentDay = store.getInt(currentDayKey);
+        currentDay = store.getInt(SettingKeys::CurrentDay);
         Log::info(fmt::format("New day started. Current day loaded: {}", currentDay));
         return;
     }
     // A step was completed today, so today's step is that one: the last completed. Taking the
     // next step here would let a game finished after midnight complete one step and the games
     // of the new date a second one on the same date.
-    currentDay = std::max(0, store.getInt(daysCompletedKey) - 1);
+    currentDay = std::max(0, store.getInt(SettingKeys::DaysCompleted) - 1);
     if (HasStep(currentDay) &&
         gamesPlayedToday >= DailyRewards[static_cast<std::size_t>(currentDay)].NumberOfGamesRequired)
         Log::info("Today's games completed. Come back tomorrow.");
 }
 
 void DailyRewardsManager::LoadProgress() {
-    const int daysCompleted = engine::SettingsStore::instance().getInt(daysCompletedKey);
+    const int daysCompleted = engine::SettingsStore::instance().getInt(SettingKeys::DaysCompleted);
     for (std::size_t i = 0; i < DailyRewards.size(); ++i)
         DailyRewards[i].IsUnlocked = static_cast<int>(i) < daysCompleted;
 }
@@ -176,9 +168,9 @@ void DailyRewardsManager::PopulateScrollView() {
 }
 
 void DailyRewardsManager::InitializeUnlockableItems() {
-    InitializeUnlockableList(backgroundsKey, static_cast<int>(BackgroundImages.size()));
-    InitializeUnlockableList(cardFacesKey, static_cast<int>(CardFaceImages.size()));
-    InitializeUnlockableList(cardBacksKey, static_cast<int>(CardBackImages.size()));
+    InitializeUnlockableList(SettingKeys::Backgrounds, static_cast<int>(BackgroundImages.size()));
+    InitializeUnlockableList(SettingKeys::CardFaces, static_cast<int>(CardFaceImages.size()));
+    InitializeUnlockableList(SettingKeys::CardBacks, static_cast<int>(CardBackImages.size()));
 }
 
 void DailyRewardsManager::InitializeUnlockableList(std::string_view key, int itemCount) {
@@ -220,21 +212,21 @@ void DailyRewardsManager::UnlockRewards(DailyReward& dailyReward) {
     for (const Reward& reward : dailyReward.Rewards) {
         switch (reward.Type) {
         case RewardType::Backgrounds:
-            UnlockItem(backgroundsKey, reward.id);
+            UnlockItem(SettingKeys::Backgrounds, reward.id);
             GameServices::LogEvent(fmt::format("UnlockedBackgrounds_Day{}", dailyReward.Day));
             break;
         case RewardType::CardFaces:
-            UnlockItem(cardFacesKey, reward.id);
+            UnlockItem(SettingKeys::CardFaces, reward.id);
             break;
         case RewardType::CardBacks:
-            UnlockItem(cardBacksKey, reward.id);
+            UnlockItem(SettingKeys::CardBacks, reward.id);
             break;
         }
     }
     auto& store = engine::SettingsStore::instance();
-    Log::info("unlocked bgs::" + store.getString(backgroundsKey));
-    Log::info("unlocked card faces::" + store.getString(cardFacesKey));
-    Log::info("unlocked card backs::" + store.getString(cardBacksKey));
+    Log::info("unlocked bgs::" + store.getString(SettingKeys::Backgrounds));
+    Log::info("unlocked card faces::" + store.getString(SettingKeys::CardFaces));
+    Log::info("unlocked card backs::" + store.getString(SettingKeys::CardBacks));
 
     if (Object* content = scrollViewContent.get(); content && row < content->childCount()) {
         Object& rowObject = content->child(row);
@@ -250,7 +242,7 @@ void DailyRewardsManager::UnlockRewards(DailyReward& dailyReward) {
 void DailyRewardsManager::GamePlayed() {
     auto& store = engine::SettingsStore::instance();
     ++gamesPlayedToday;
-    store.setInt(gamesPlayedTodayKey, gamesPlayedToday);
+    store.setInt(SettingKeys::GamesPlayedToday, gamesPlayedToday);
     if (!HasStep(currentDay))
         return;
 
@@ -271,11 +263,11 @@ void DailyRewardsManager::GamePlayed() {
     // games were counted for. A date counts once, whatever the stored progress says; the date and
     // the count are written together so that no crash leaves one without the other.
     const std::string today = engine::Clock::today();
-    const std::string previous = store.getString(lastCompletedDateKey);
+    const std::string previous = store.getString(SettingKeys::LastCompletedDate);
     store.transaction([&] {
-        store.setString(lastCompletedDateKey, today);
+        store.setString(SettingKeys::LastCompletedDate, today);
         if (previous != today)
-            store.setInt(daysCompletedKey, store.getInt(daysCompletedKey) + 1);
+            store.setInt(SettingKeys::DaysCompleted, store.getInt(SettingKeys::DaysCompleted) + 1);
     });
     Log::info(fmt::format("Day {} completed on {}. Proceeding to Day {}.", step.Day, today, currentDay));
 }

@@ -128,6 +128,24 @@ void GameRecorder::GameDealt(Gametype mode, std::uint64_t seed, const std::vecto
     RecordStore::instance().begin(record_);
 }
 
+void GameRecorder::ContinueRecord(std::int64_t id) {
+    // A resumed game is among the newest: it was the game in play when the app went.
+    constexpr std::size_t newestLooked = 10;
+    for (GameRecord& kept : RecordStore::instance().recent(newestLooked)) {
+        if (kept.id != id || kept.finished)
+            continue;
+        record_ = std::move(kept);
+        ended_ = false;
+        playClock_ = record_.calls.empty() ? 0 : record_.calls.back().time;
+        calledAt_.clear();
+        for (const CallRecord& call : record_.calls)
+            calledAt_[call.number] = call.time;
+        knownPatterns_.clear();
+        newPatterns(); // the patterns scored before are known, not new
+        return;
+    }
+}
+
 void GameRecorder::BallCalled(int number) {
     if (record_.id == 0)
         return;

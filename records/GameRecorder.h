@@ -22,6 +22,11 @@ public:
     // The game's record so far; empty (id 0) before the game is dealt.
     const GameRecord& record() const { return record_; }
 
+    // Goes on with the unfinished record `id` of a game resumed after the app was closed: its
+    // calls, daubs and claims so far stay, and the play clock goes on from its last call. Nothing
+    // happens when the record is gone or finished.
+    void ContinueRecord(std::int64_t id);
+
     void GameDealt(Gametype mode, std::uint64_t seed, const std::vector<int>& ballOrder,
                    const std::vector<std::vector<int>>& cards) override;
     void BallCalled(int number) override;

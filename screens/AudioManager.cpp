@@ -1,5 +1,6 @@
 #include "screens/AudioManager.h"
 
+#include "core/SettingKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/SettingsStore.h"
 
@@ -16,7 +17,7 @@ void AudioManager::start() {
 }
 
 void AudioManager::PlayBgMusic() {
-    if (!switchedOn("Music"))
+    if (!switchedOn(SettingKeys::Music))
         return;
     if (auto* player = bgmAudioSource.get()) {
         player->loop = true;
@@ -26,7 +27,7 @@ void AudioManager::PlayBgMusic() {
 
 void AudioManager::PlaySound(const engine::AudioClipRef& clip) {
     // A missing clip must not cut off the effect still sounding.
-    if (!clip || !switchedOn("Sound"))
+    if (!clip || !switchedOn(SettingKeys::Sound))
         return;
     auto* player = audioSource.get();
     if (!player)
@@ -42,4 +43,21 @@ void AudioManager::PlaySound(const engine::AudioClipRef& clip) {
 void AudioManager::StopBgMusic() {
     if (auto* player = bgmAudioSource.get())
         player->stop();
+}
+
+void AudioManager::PlayGameSound(GameSound sound) {
+    switch (sound) {
+    case GameSound::CellClick:
+        PlaySound(cellClickSound);
+        return;
+    case GameSound::WrongCellClicked:
+        PlaySound(wrongCellClickedSound);
+        return;
+    case GameSound::BingoLine:
+        PlaySound(bingoLineSound);
+        return;
+    case GameSound::PowerUpActivated:
+        PlaySound(powerUpActivatedSound);
+        return;
+    }
 }

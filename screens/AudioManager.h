@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GameSoundPlayer.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
@@ -11,7 +12,7 @@
 // while its stored switch ("Music", "Sound") is 1, read at the moment of playing. Components that
 // play sounds hold an authored reference to their scene's AudioManager; there is no process-wide
 // instance. A missing player or clip plays nothing.
-class AudioManager : public engine::Component {
+class AudioManager : public engine::Component, public GameSoundPlayer {
 public:
     // Authored with the scene.
     engine::WeakRef<engine::AudioSource> audioSource;    // effects player
@@ -32,6 +33,8 @@ public:
     // scored by one claim ring one line sound).
     void PlaySound(const engine::AudioClipRef& clip);
     void StopBgMusic();
+    // Plays the clip authored for `sound`, as `PlaySound` does.
+    void PlayGameSound(GameSound sound) override;
 
 protected:
     // The scene starts: the music starts (if switched on).

@@ -1,8 +1,7 @@
 #include "screens/DailyGameTile.h"
 
-#include "platform/store/SettingsStore.h"
+#include "core/Feedback.h"
 #include "platform/system/Clock.h"
-#include "platform/system/Haptics.h"
 #include "records/DailyGame.h"
 #include "records/RecordStore.h"
 #include "screens/DealtGameStart.h"
@@ -24,8 +23,7 @@ void DailyGameTile::Refresh() {
 }
 
 void DailyGameTile::PlayDailyGame() {
-    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
-        engine::Haptics::pulse();
+    HapticPulse();
     const std::string today = engine::Clock::today();
     // The kind is settled again when the game ends: only the first finished attempt scores.
     StartDealtGame(engine(), DailyGame::Mode, DailyGame::Seed(today),

@@ -1,12 +1,14 @@
 #include "screens/GameOverPanel.h"
 
+#include "core/Feedback.h"
 #include "core/GameController.h"
 #include "core/GameServices.h"
 #include "core/ScoreBreakdown.h"
+#include "core/SettingKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Clock.h"
-#include "platform/system/Haptics.h"
+#include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 #include "screens/AudioManager.h"
 
@@ -16,16 +18,8 @@
 
 namespace {
 
-constexpr const char* todayBestKey = "TodayBestScore";
-constexpr const char* allTimeBestKey = "AllTimeBestScore";
-constexpr const char* lastSavedDateKey = "LastSavedDate";
 constexpr int menuScene = 1;
 constexpr int gameScene = 2;
-
-void pulse() {
-    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
-        engine::Haptics::pulse();
-}
 
 void show(const engine::WeakRef<engine::Text>& text, int value) {
     if (auto* target = text.get())
@@ -44,7 +38,7 @@ void GameOverPanel::onEnable() {
         // Back to the authored scale first, so that a pop cut short is not taken for it.
         tween::cancelAll(*body);
         body->setLocalScale(panelParentScale);
-        tween::scaleFrom(*body, 0.0f, 0.0f, std::nullopt, 0.35f).setEase(tween::Ease::OutBack);
+        tween::popIn(*body, 0.35f);
     }
 
     if (GameServices::dailyRewardsGamePlayed)
@@ -91,11 +85,11 @@ void GameOverPanel::onEnable() {
     if (GameServices::showInterstitialAd)
         GameServices::showInterstitialAd();
     GameServices::LogEvent("Bingo_Game_Finished_" +
-                           std::to_string(engine::SettingsStore::instance().getInt("GameCount")));
+                           std::to_string(engine::SettingsStore::instance().getInt(SettingKeys::GameCount)));
 }
 
 void GameOverPanel::SubmitScoreBtnClicked() {
-    pulse();
+    HapticPulse();
     engine().loadScene(menuScene);
 }
 
@@ -112,27 +106,27 @@ void GameOverPanel::DailyRewardButtonClicked() {
 void GameOverPanel::SaveScore(int newScore) {
     auto& store = engine::SettingsStore::instance();
     if (newScore > GetTodayBestScore())
-        store.setInt(todayBestKey, newScore);
+        store.setInt(SettingKeys::TodayBestScore, newScore);
     if (newScore > GetAllTimeBestScore())
-        store.setInt(allTimeBestKey, newScore);
+        store.setInt(SettingKeys::AllTimeBestScore, newScore);
     store.flush();
 }
 
 int GameOverPanel::GetTodayBestScore() const {
-    return engine::SettingsStore::instance().getInt(todayBestKey);
+    return engine::SettingsStore::instance().getInt(SettingKeys::TodayBestScore);
 }
 
 int GameOverPanel::GetAllTimeBestScore() const {
-    return engine::SettingsStore::instance().getInt(allTimeBestKey);
+    return engine::SettingsStore::instance().getInt(SettingKeys::AllTimeBestScore);
 }
 
 void GameOverPanel::CheckDateReset() {
     auto& store = engine::SettingsStore::instance();
     std::string today = engine::Clock::today();
-    if (today == store.getString(lastSavedDateKey))
+    if (today == store.getString(SettingKeys::LastSavedDate))
         return;
-    store.setInt(todayBestKey, 0);
-    store.setString(lastSavedDateKey, today);
+    store.setInt(SettingKeys::TodayBestScore, 0);
+    store.setString(SettingKeys::LastSavedDate, today);
     store.flush();
 }
 

@@ -1,11 +1,12 @@
 #include "screens/HowToPlay.h"
 
+#include "core/Feedback.h"
+#include "core/SettingKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/system/Haptics.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr const char* seenKey = "howtoplay";
 constexpr int gameScene = 2;
 constexpr engine::Color normalDot{1, 1, 1, 1};
 constexpr engine::Color currentDot{1, 0.92156863f, 0.015686275f, 1};
@@ -25,16 +25,11 @@ engine::SettingsStore& store() {
     return engine::SettingsStore::instance();
 }
 
-void pulse() {
-    if (store().getInt("Vibration") == 1)
-        engine::Haptics::pulse();
-}
-
 } // namespace
 
 void HowToPlay::awake() {
-    if (!store().hasKey(seenKey))
-        store().setInt(seenKey, 0);
+    if (!store().hasKey(SettingKeys::HowToPlay))
+        store().setInt(SettingKeys::HowToPlay, 0);
 }
 
 void HowToPlay::start() {
@@ -75,7 +70,7 @@ void HowToPlay::MoveToCurrentSlide() {
 }
 
 void HowToPlay::NextSlide() {
-    pulse();
+    HapticPulse();
     if (currentIndex >= maxIndex)
         return;
     PlayChessDownAudio(btnSoundClip);
@@ -85,7 +80,7 @@ void HowToPlay::NextSlide() {
 }
 
 void HowToPlay::PreviousSlide() {
-    pulse();
+    HapticPulse();
     if (currentIndex <= 0)
         return;
     PlayChessDownAudio(btnSoundClip);
@@ -95,14 +90,14 @@ void HowToPlay::PreviousSlide() {
 }
 
 void HowToPlay::DoneButton() {
-    pulse();
+    HapticPulse();
     PlayChessDownAudio(btnSoundClip);
-    if (store().getInt(seenKey) != 0) {
+    if (store().getInt(SettingKeys::HowToPlay) != 0) {
         ResetPages();
         object().setActive(false);
         return;
     }
-    store().setInt(seenKey, 1);
+    store().setInt(SettingKeys::HowToPlay, 1);
     if (MenuScript* menu = MenuScript::instance.get())
         if (engine::Object* loading = menu->loadingPage.get())
             loading->setActive(true);
@@ -110,7 +105,7 @@ void HowToPlay::DoneButton() {
 }
 
 void HowToPlay::ClosePage() {
-    pulse();
+    HapticPulse();
     PlayChessDownAudio(btnSoundClip);
     ResetPages();
     object().setActive(false);
@@ -140,5 +135,5 @@ nlohmann::json HowToPlay::inspect() const {
             {"nextInteractable", nextButton && nextButton->interactable},
             {"prevInteractable", prevButton && prevButton->interactable},
             {"doneShown", doneButton && doneButton->object().activeSelf()},
-            {"howtoplay", store().getInt(seenKey)}};
+            {"howtoplay", store().getInt(SettingKeys::HowToPlay)}};
 }

@@ -1,10 +1,12 @@
 #include "screens/MenuScript.h"
 
+#include "core/Feedback.h"
+#include "core/SettingKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/system/Haptics.h"
 #include "platform/system/LinkOpener.h"
+#include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 
 #include <fmt/format.h>
@@ -30,14 +32,7 @@ void setDefault(std::string_view key, int value) {
 // the object stays invisible until then.
 void popIn(engine::Object* object, float delay) {
     if (object)
-        tween::scaleFrom(*object, 0.0f, 0.0f, std::nullopt, popSeconds)
-            .setDelay(delay)
-            .setEase(tween::Ease::OutBack);
-}
-
-void show(const engine::WeakRef<engine::Object>& object, bool visible) {
-    if (engine::Object* target = object.get())
-        target->setActive(visible);
+        tween::popIn(*object, popSeconds).setDelay(delay);
 }
 
 } // namespace
@@ -47,13 +42,13 @@ void MenuScript::awake() {
 }
 
 void MenuScript::start() {
-    setDefault("Sound", 1);
-    setDefault("Music", 1);
-    setDefault("Vibration", 1);
-    setDefault("RatePopup", 0);
-    setDefault("SessionCount", 0);
-    const int sessions = store().getInt("SessionCount") + 1;
-    store().setInt("SessionCount", sessions);
+    setDefault(SettingKeys::Sound, 1);
+    setDefault(SettingKeys::Music, 1);
+    setDefault(SettingKeys::Vibration, 1);
+    setDefault(SettingKeys::RatePopup, 0);
+    setDefault(SettingKeys::SessionCount, 0);
+    const int sessions = store().getInt(SettingKeys::SessionCount) + 1;
+    store().setInt(SettingKeys::SessionCount, sessions);
 
     popIn(titleName.get(), 0);
     popIn(playBtn.get(), 0.5f);
@@ -72,7 +67,7 @@ void MenuScript::update() {
 }
 
 void MenuScript::UpdateMusicObject() {
-    show(bgMusic, store().getInt("Music") == 1);
+    engine::show(bgMusic, store().getInt(SettingKeys::Music) == 1);
 }
 
 std::string MenuScript::StorePageUrl() const {
@@ -80,26 +75,25 @@ std::string MenuScript::StorePageUrl() const {
 }
 
 void MenuScript::PlayBtnClicked() {
-    if (store().getInt("Vibration") == 1)
-        engine::Haptics::pulse();
-    if (store().getInt("howtoplay") == 0) {
-        show(howToPlayObj, true);
+    HapticPulse();
+    if (store().getInt(SettingKeys::HowToPlay) == 0) {
+        engine::show(howToPlayObj, true);
         return;
     }
-    show(loadingPage, true);
+    engine::show(loadingPage, true);
     engine().loadScene(gameScene);
 }
 
 void MenuScript::BonusStoreButtonClicked() {
-    show(bonusStorePage, true);
+    engine::show(bonusStorePage, true);
 }
 
 void MenuScript::HowToPlayBtnClicked() {
-    show(howToPlayObj, true);
+    engine::show(howToPlayObj, true);
 }
 
 void MenuScript::ShowRatePopup() {
-    if (store().getInt("RatePopup") == 1)
+    if (store().getInt(SettingKeys::RatePopup) == 1)
         return;
     engine::Object* popup = ratePopup.get();
     if (!popup)
@@ -110,23 +104,27 @@ void MenuScript::ShowRatePopup() {
 }
 
 void MenuScript::RateButtonClicked() {
-    store().setInt("RatePopup", 1);
-    show(ratePopup, false);
+    store().setInt(SettingKeys::RatePopup, 1);
+    engine::show(ratePopup, false);
     engine::LinkOpener::open(StorePageUrl());
 }
 
 void MenuScript::MaybeLaterClicked() {
-    show(ratePopup, false);
+    engine::show(ratePopup, false);
 }
 
 nlohmann::json MenuScript::inspect() const {
     auto shown = [](const engine::WeakRef<engine::Object>& object) {
         return object && object->activeInHierarchy();
     };
-    return {
-        {"myGameType", GametypeName(myGameType)},          {"sessionCount", store().getInt("SessionCount")},
-        {"howtoplay", store().getInt("howtoplay")},        {"musicObjectShown", shown(bgMusic)},
-        {"howToPlayShown", shown(howToPlayObj)},           {"loadingPageShown", shown(loadingPage)},
-        {"bonusStorePageShown", shown(bonusStorePage)},    {"ratePopupShown", shown(ratePopup)},
-        {"ratePopupPending", isInvoking("ShowRatePopup")}, {"storePageUrl", StorePageUrl()}};
+    return {{"myGameType", GametypeName(myGameType)},
+            {"sessionCount", store().getInt(SettingKeys::SessionCount)},
+            {"howtoplay", store().getInt(SettingKeys::HowToPlay)},
+            {"musicObjectShown", shown(bgMusic)},
+            {"howToPlayShown", shown(howToPlayObj)},
+            {"loadingPageShown", shown(loadingPage)},
+            {"bonusStorePageShown", shown(bonusStorePage)},
+            {"ratePopupShown", shown(ratePopup)},
+            {"ratePopupPending", isInvoking("ShowRatePopup")},
+            {"storePageUrl", StorePageUrl()}};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GameMode.h"
 #include "core/Gametype.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/WeakRef.h"
@@ -16,12 +17,12 @@ class Object;
 // later until the player rated. Play opens the tutorial until it was finished once ("howtoplay" 1), and the
 // game scene after that; the back key quits.
 //
-// It also owns the process-wide game mode, which crosses scene loads: the game screen reads it when it opens
-// and its four starters write it, so a replay starts the same mode. The menu's mode picker writes it too,
-// before Play.
+// `myGameType` names the process-wide game mode (`GameMode::current`), which crosses scene loads: the game
+// screen reads it when it opens and its four starters write it, so a replay starts the same mode. The menu's
+// mode picker writes it too, before Play.
 class MenuScript : public engine::Component {
 public:
-    inline static Gametype myGameType = Gametype::SingleCardEasy;
+    inline static Gametype& myGameType = GameMode::current;
     // The live menu controller, none outside the menu scene.
     inline static engine::WeakRef<MenuScript> instance;
 

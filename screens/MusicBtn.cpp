@@ -1,25 +1,15 @@
 #include "screens/MusicBtn.h"
 
-#include "platform/store/SettingsStore.h"
+#include "core/SettingKeys.h"
 #include "screens/AudioManager.h"
-
-namespace {
-
-constexpr const char* musicKey = "Music";
-
-} // namespace
+#include "screens/SettingToggle.h"
 
 void MusicBtn::onEnable() {
-    if (auto* image = musicBtn.get())
-        image->setSprite(engine::SettingsStore::instance().getInt(musicKey) == 1 ? musicOn : musicOff);
+    SettingToggle{SettingKeys::Music, musicOn, musicOff}.Show(musicBtn.get());
 }
 
 void MusicBtn::MusicBtnClicked() {
-    auto& store = engine::SettingsStore::instance();
-    bool turnOn = store.getInt(musicKey) != 1;
-    store.setInt(musicKey, turnOn ? 1 : 0);
-    if (auto* image = musicBtn.get())
-        image->setSprite(turnOn ? musicOn : musicOff);
+    const bool turnOn = SettingToggle{SettingKeys::Music, musicOn, musicOff}.Flip(musicBtn.get());
     if (auto* audio = audioManager.get()) {
         if (turnOn)
             audio->PlayBgMusic();

@@ -1,8 +1,9 @@
 #include "screens/PausePage.h"
 
+#include "core/Feedback.h"
 #include "core/GameController.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/system/Haptics.h"
+#include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 
 #include <optional>
@@ -10,16 +11,6 @@
 namespace {
 
 constexpr float popSeconds = 0.35f;
-
-void pulse() {
-    if (engine::SettingsStore::instance().getInt("Vibration") == 1)
-        engine::Haptics::pulse();
-}
-
-void setShown(const engine::WeakRef<engine::Object>& object, bool shown) {
-    if (auto* target = object.get())
-        target->setActive(shown);
-}
 
 } // namespace
 
@@ -38,16 +29,16 @@ void PausePage::PopIn(const engine::WeakRef<engine::Object>& dialog, engine::Vec
     tween::cancelAll(*target);
     target->setLocalScale(authoredScale);
     target->setActive(true);
-    tween::scaleFrom(*target, 0.0f, 0.0f, std::nullopt, popSeconds).setEase(tween::Ease::OutBack);
+    tween::popIn(*target, popSeconds);
 }
 
 void PausePage::onEnable() {
     PopIn(pausePage, pausePageScale);
-    setShown(endNowPage, false);
+    engine::show(endNowPage, false);
 }
 
 void PausePage::ResumeBtnClicked() {
-    pulse();
+    HapticPulse();
     // The game core knows what the pause stopped, and brings back only that.
     if (auto* controller = GameController::inst.get())
         controller->ResumeGame();
@@ -55,21 +46,21 @@ void PausePage::ResumeBtnClicked() {
 }
 
 void PausePage::EndNowBtnClicked() {
-    pulse();
-    setShown(pausePage, false);
+    HapticPulse();
+    engine::show(pausePage, false);
     PopIn(endNowPage, endNowPageScale);
 }
 
 void PausePage::EndNow_EndBtnClicked() {
-    pulse();
+    HapticPulse();
     if (auto* controller = GameController::inst.get())
         controller->Gameover();
-    setShown(pausePage, false);
-    setShown(endNowPage, false);
+    engine::show(pausePage, false);
+    engine::show(endNowPage, false);
 }
 
 void PausePage::EndNow_ResumeBtnClicked() {
-    pulse();
-    setShown(endNowPage, false);
-    setShown(pausePage, true);
+    HapticPulse();
+    engine::show(endNowPage, false);
+    engine::show(pausePage, true);
 }

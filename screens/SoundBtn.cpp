@@ -1,22 +1,12 @@
 #include "screens/SoundBtn.h"
 
-#include "platform/store/SettingsStore.h"
-
-namespace {
-
-constexpr const char* soundKey = "Sound";
-
-} // namespace
+#include "core/SettingKeys.h"
+#include "screens/SettingToggle.h"
 
 void SoundBtn::onEnable() {
-    if (auto* image = soundBtn.get())
-        image->setSprite(engine::SettingsStore::instance().getInt(soundKey) == 1 ? soundOn : soundOff);
+    SettingToggle{SettingKeys::Sound, soundOn, soundOff}.Show(soundBtn.get());
 }
 
 void SoundBtn::SoundBtnClicked() {
-    auto& store = engine::SettingsStore::instance();
-    bool turnOn = store.getInt(soundKey) != 1;
-    store.setInt(soundKey, turnOn ? 1 : 0);
-    if (auto* image = soundBtn.get())
-        image->setSprite(turnOn ? soundOn : soundOff);
+    SettingToggle{SettingKeys::Sound, soundOn, soundOff}.Flip(soundBtn.get());
 }

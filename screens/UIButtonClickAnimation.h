@@ -8,8 +8,8 @@
 class UIButtonClickAnimation : public engine::Component {
 public:
     // A short grow-and-settle pulse: to 1.1 in 0.05 s (linear), then back to 1 in 0.25 s after a
-    // 0.05 s delay (ease-out-bounce). The game core runs it on a cell's button when a pattern
-    // through the cell is scored.
+    // 0.05 s delay (ease-out-bounce). The game core runs the same pulse (`tween::pulseScale`) on a
+    // cell's button when a pattern through the cell is scored.
     void TweenButtons();
 
     // Runs the press pop on `object`; what a pointer going down on the button does.

@@ -297,3 +297,52 @@ TEST(EngineLifecycle, ASecondSingleInstanceDestroyingItselfInAwakeGoesOnceTheSce
     EXPECT_NE(engine.findObject("After"), nullptr);
     Single::instance.reset();
 }
+
+namespace {
+
+// A single instance kept across scenes; a duplicate removes itself in `awake`.
+struct KeptSingle : Component {
+    static inline WeakRef<Component> instance;
+    static inline int starts = 0;
+    void awake() override {
+        if (instance) {
+            object().destroy();
+            return;
+        }
+        instance = handle();
+        engine().keepAcrossScenes(object());
+    }
+    void start() override { ++starts; }
+};
+
+// Loads scene 0 again from its first update, as a button's click does inside a frame.
+struct SceneReloader : Component {
+    void update() override {
+        if (!done) {
+            done = true;
+            engine().loadScene(0);
+        }
+    }
+    bool done = false;
+};
+
+} // namespace
+
+// A kept single instance, then its scene loaded again from inside a frame: the duplicate removes
+// itself in `awake` and never starts, although its scene's starts run at the end of that frame,
+// after the frame's deferred destruction.
+TEST(EngineLifecycle, ADuplicateRemovedInAwakeNeverStartsWhenItsSceneIsLoadedInAFrame) {
+    KeptSingle::instance.reset();
+    KeptSingle::starts = 0;
+    Engine engine;
+    engine.registerScene(0, [](Object& root) { root.createChild("Services").addComponent<KeptSingle>(); });
+    engine.loadScene(0);
+    engine.runFrame(frame);
+    ASSERT_EQ(KeptSingle::starts, 1);
+
+    engine.sceneRoot().createChild("Reloader").addComponent<SceneReloader>();
+    engine.runFrame(frame);
+    engine.runFrame(frame);
+    EXPECT_EQ(KeptSingle::starts, 1);
+    KeptSingle::instance.reset();
+}

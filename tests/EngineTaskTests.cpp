@@ -1,9 +1,12 @@
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/LoopAnimation.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +34,13 @@ public:
             journal.push_back("tick");
             co_await nextFrame();
         }
+    }
+
+    // Fails in its first step, or after a wait when `later` is set.
+    Task Fails(bool later, std::string reason) {
+        if (later)
+            co_await wait(0.05);
+        throw std::runtime_error(reason);
     }
 
     // Hides its own object from inside the task: the task must end at its next await.
@@ -100,6 +110,25 @@ TEST(EngineTasks, TaskThatHidesItsOwnObjectEndsAtItsNextAwait) {
     engine.runFrame(frame);
     engine.runFrame(frame);
     EXPECT_EQ(runner.journal, (std::vector<std::string>{"hiding", "still running"}));
+}
+
+TEST(EngineTasks, AFailedTaskIsLoggedWithItsMessageAndTheOtherTasksGoOn) {
+    Engine engine;
+    Log::clearRecent();
+    Runner& runner = makeRunner(engine);
+    runner.startTask(runner.Forever());
+    runner.startTask(runner.Fails(false, "no card at first"));
+    runner.startTask(runner.Fails(true, "no card later"));
+    for (int i = 0; i < 3; ++i)
+        engine.runFrame(frame);
+    const auto lines = Log::recentLines();
+    for (const char* expected : {"Task of Runner on 'Runner' failed: no card at first",
+                                 "Task of Runner on 'Runner' failed: no card later"})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
+            return line.text == expected;
+        })) << expected;
+    EXPECT_EQ(runner.runningTaskCount(), 1u) << "only the endless task is left";
+    EXPECT_EQ(std::count(runner.journal.begin(), runner.journal.end(), "tick"), 4);
 }
 
 TEST(EngineDelayedCalls, RunOnGameTimeKeepCountingWhileHiddenAndDieWithTheirComponent) {

@@ -1,4 +1,6 @@
 #include "platform/log/Log.h"
+#include "platform/system/AppIdentity.h"
+#include "platform/system/ChildProcess.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/Haptics.h"
@@ -7,6 +9,7 @@
 #include "platform/system/Random.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <ctime>
@@ -273,6 +276,54 @@ TEST_F(DataPathsTest, FoldersFollowDataDirThenXdgThenHome) {
         EXPECT_TRUE(std::filesystem::is_directory(paths.data)) << paths.name;
         EXPECT_TRUE(std::filesystem::is_directory(paths.state)) << paths.name;
     }
+}
+
+TEST_F(DataPathsTest, TheFoldersAndTheLogAreNamedAfterTheAppTheIdentityNames) {
+    const AppIdentity game = AppIdentity::current();
+    AppIdentity::set(
+        {.displayName = "Other", .folderName = "other", .environmentPrefix = "OTHER_", .version = "1"});
+    const std::string root = folder.path().string();
+    DataPaths::useDataDir("");
+    setOrClear("XDG_DATA_HOME", root + "/xd");
+    setOrClear("XDG_STATE_HOME", root + "/xs");
+    EXPECT_EQ(DataPaths::settingsFile(), std::filesystem::path(root) / "xd" / "other" / "settings.sqlite3");
+    EXPECT_EQ(DataPaths::logFile(), std::filesystem::path(root) / "xs" / "other" / "other.log");
+    EXPECT_EQ(AppIdentity::current().environmentVariable("ANALYTICS_URL"), "OTHER_ANALYTICS_URL");
+    AppIdentity::set(game);
+}
+
+// --- ChildProcess ---
+
+// Reaps `child`, polling, for up to five seconds.
+std::optional<ChildProcess::Ended> reapWithin(pid_t child) {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (auto ended = ChildProcess::reapIfEnded(child))
+            return ended;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+TEST(ChildProcessTest, ArgumentsReachTheProgramAsTheyAreAndItsExitIsReported) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+    };
+    // test(1) compares its arguments: a shell would have expanded or split them first.
+    for (const Case& c :
+         {Case{{"test", "a b $HOME *", "=", "a b $HOME *"}, 0}, Case{{"test", "a", "=", "b"}, 1}}) {
+        SCOPED_TRACE(c.arguments[1]);
+        const ChildProcess::Started started = ChildProcess::start(c.arguments);
+        ASSERT_TRUE(started.ok());
+        const auto ended = reapWithin(started.id);
+        ASSERT_TRUE(ended.has_value());
+        EXPECT_TRUE(ended->exitedNormally);
+        EXPECT_EQ(ended->exitCode, c.exitCode);
+        EXPECT_EQ(ended->succeeded(), c.exitCode == 0);
+    }
+    const ChildProcess::Started missing = ChildProcess::start({"no-such-program-for-this-test"});
+    EXPECT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error, ENOENT);
 }
 
 TEST(NetworkTest, OverrideReplacesTheRealAnswerUntilCleared) {

@@ -1,5 +1,6 @@
 #include "platform/ads/HouseBannerStrip.h"
 
+#include "platform/ads/HouseLayout.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/Button.h"
 
@@ -20,15 +21,7 @@ constexpr Vec2 callToActionSize{230, 96};
 constexpr float lineLeft = margin + artSize.x + margin;
 constexpr float lineRight = margin + callToActionSize.x + margin;
 
-Object& place(Object& parent, std::string name, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-    Object& object = parent.createChild(std::move(name));
-    object.rect().anchorMin = anchor;
-    object.rect().anchorMax = anchor;
-    object.rect().pivot = pivot;
-    object.rect().anchoredPosition = position;
-    object.rect().sizeDelta = size;
-    return object;
-}
+using house::place;
 
 Text& fillingText(Object& object, float fontSize, Color color) {
     Object& holder = object.createChild("Label");

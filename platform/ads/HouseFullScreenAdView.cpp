@@ -1,5 +1,6 @@
 #include "platform/ads/HouseFullScreenAdView.h"
 
+#include "platform/ads/HouseLayout.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/Button.h"
@@ -35,15 +36,7 @@ constexpr Vec2 rewardTimerSize{220, 220};
 constexpr Vec2 rewardHintPosition{0, -420};
 constexpr Vec2 rewardHintSize{940, 130};
 
-Object& place(Object& parent, std::string name, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-    Object& object = parent.createChild(std::move(name));
-    object.rect().anchorMin = anchor;
-    object.rect().anchorMax = anchor;
-    object.rect().pivot = pivot;
-    object.rect().anchoredPosition = position;
-    object.rect().sizeDelta = size;
-    return object;
-}
+using house::place;
 
 Object& placeCentred(Object& parent, std::string name, Vec2 position, Vec2 size) {
     return place(parent, std::move(name), {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);

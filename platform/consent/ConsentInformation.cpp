@@ -39,6 +39,10 @@ ConsentStatus ConsentInformation::consentStatus() {
     return provider().consentStatus();
 }
 
+ConsentChoice ConsentInformation::consentChoice() {
+    return provider().consentChoice();
+}
+
 void ConsentInformation::reset() {
     provider().reset();
 }

@@ -21,6 +21,7 @@ public:
     // After an update: a form can be loaded (consent is asked for in the device's region).
     static bool isConsentFormAvailable();
     static ConsentStatus consentStatus();
+    static ConsentChoice consentChoice();
     static void reset();
 };
 

@@ -16,4 +16,16 @@ std::string_view consentStatusName(ConsentStatus status) {
     return "Unknown";
 }
 
+std::string_view consentChoiceName(ConsentChoice choice) {
+    switch (choice) {
+    case ConsentChoice::None:
+        return "None";
+    case ConsentChoice::Granted:
+        return "Granted";
+    case ConsentChoice::Denied:
+        return "Denied";
+    }
+    return "None";
+}
+
 } // namespace engine

@@ -16,6 +16,12 @@ enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 
 std::string_view consentStatusName(ConsentStatus status);
 
+// What the player answered on the consent form, where the provider tells: `None` before an answer
+// (or from a provider that keeps it to itself).
+enum class ConsentChoice { None, Granted, Denied };
+
+std::string_view consentChoiceName(ConsentChoice choice);
+
 // A region to pretend the device is in, for a test device.
 enum class DebugGeography { Disabled, EEA, NotEEA };
 

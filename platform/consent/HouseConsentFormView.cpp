@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/system/AppIdentity.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -30,8 +31,9 @@ constexpr double popSeconds = 0.35;
 constexpr float popFrom = 0.6f;
 
 constexpr const char* title = "Your privacy";
-constexpr const char* body =
-    "Bingo is free because it shows adverts. With your consent, the adverts may use data from this "
+// Follows the app's name: "<name> is free because it shows adverts. ..."
+constexpr const char* bodyAfterName =
+    " is free because it shows adverts. With your consent, the adverts may use data from this "
     "device, such as an advertising identifier, your rough location and how you play, to choose "
     "adverts that suit you and to measure how well they work.\n\n"
     "Without your consent you still see adverts, but they are not chosen for you and no personal "
@@ -86,7 +88,8 @@ HouseConsentFormView& HouseConsentFormView::build(Object& parent, std::function<
     centred(panel, "Icon", iconPosition, iconSize).addComponent<Image>().sprite =
         render::SpriteLibrary::get("consent_shield");
     words(centred(panel, "Title", titlePosition, titleSize), title, 72, true, ink);
-    words(centred(panel, "Body", bodyPosition, bodySize), body, 40, false, ink);
+    words(centred(panel, "Body", bodyPosition, bodySize), AppIdentity::current().displayName + bodyAfterName,
+          40, false, ink);
     choiceButton(panel, view, "ConsentButton", consentPosition, "consent_button_yes", "Consent", true);
     choiceButton(panel, view, "DoNotConsentButton", refusePosition, "consent_button_no", "Do not consent",
                  false);

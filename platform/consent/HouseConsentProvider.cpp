@@ -137,6 +137,15 @@ ConsentStatus HouseConsentProvider::consentStatus() const {
     return answered ? ConsentStatus::Obtained : ConsentStatus::Required;
 }
 
+ConsentChoice HouseConsentProvider::consentChoice() const {
+    const std::string choice = storedChoice();
+    if (choice == "granted")
+        return ConsentChoice::Granted;
+    if (choice == "denied")
+        return ConsentChoice::Denied;
+    return ConsentChoice::None;
+}
+
 void HouseConsentProvider::loadConsentForm(ConsentFormLoadCompletion done) {
     std::optional<ConsentError> error;
     if (settings_.failFormLoad)

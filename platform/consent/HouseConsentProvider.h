@@ -45,6 +45,7 @@ public:
                                   ConsentUpdateCompletion done) override;
     bool isConsentFormAvailable() const override { return formAvailable_; }
     ConsentStatus consentStatus() const override;
+    ConsentChoice consentChoice() const override;
     void loadConsentForm(ConsentFormLoadCompletion done) override;
     void reset() override;
 

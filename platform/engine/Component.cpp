@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 
 #include <cxxabi.h>
+#include <exception>
 #include <fmt/format.h>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -76,18 +77,34 @@ void Component::startTask(Task task) {
     engine().registerTaskOwner(*this);
     // The first step runs now, up to its first await. Resume through the handle, not the vector
     // element: the first step may start further tasks and grow the vector.
-    auto handle = tasks_.back().task.handle();
+    if (!resumeTask(tasks_.back().task.handle()))
+        return;
+    removeFinishedTasks();
+}
+
+bool Component::resumeTask(Task::Handle handle) {
     auto token = life_;
     ++runningTasks_;
     handle.resume();
     if (!*token)
-        return;
+        return false;
     --runningTasks_;
-    if (handle.promise().failure) {
-        Log::error(fmt::format("Task of {} on '{}' failed", typeName(), object_->name()));
-        handle.promise().failure = nullptr;
+    reportTaskFailure(handle.promise().failure);
+    return true;
+}
+
+void Component::reportTaskFailure(std::exception_ptr& failure) const {
+    if (!failure)
+        return;
+    std::string reason = "an exception that is not a std::exception";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        reason = error.what();
+    } catch (...) {
     }
-    removeFinishedTasks();
+    failure = nullptr;
+    Log::error(fmt::format("Task of {} on '{}' failed: {}", typeName(), object_->name(), reason));
 }
 
 void Component::removeFinishedTasks() {
@@ -118,7 +135,6 @@ std::size_t Component::runningTaskCount() const {
 void Component::pollTasks(std::uint64_t frame, double deltaTime) {
     if (tasks_.empty())
         return;
-    auto token = life_;
     // Index-based: a resumed task may start new tasks (appended, already past their first step).
     for (std::size_t i = 0; i < tasks_.size(); ++i) {
         if (tasks_[i].cancelled || tasks_[i].task.done())
@@ -132,15 +148,8 @@ void Component::pollTasks(std::uint64_t frame, double deltaTime) {
             if (promise.waited + 1e-9 < promise.waitSeconds)
                 continue;
         }
-        ++runningTasks_;
-        handle.resume();
-        if (!*token)
+        if (!resumeTask(handle))
             return;
-        --runningTasks_;
-        if (handle.promise().failure) {
-            Log::error(fmt::format("Task of {} on '{}' failed", typeName(), object_->name()));
-            handle.promise().failure = nullptr;
-        }
     }
     removeFinishedTasks();
 }

@@ -3,6 +3,7 @@
 #include "platform/engine/Task.h"
 #include "platform/engine/WeakRef.h"
 
+#include <exception>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -93,6 +94,10 @@ private:
     void pollTasks(std::uint64_t frame, double deltaTime);
     // Drops finished and cancelled tasks, unless a task of this component is running.
     void removeFinishedTasks();
+    // Runs one task up to its next await; false when the step destroyed this component.
+    bool resumeTask(Task::Handle handle);
+    // Logs a task's escaped exception with its message as an error line, and clears it.
+    void reportTaskFailure(std::exception_ptr& failure) const;
 
     Object* object_ = nullptr;
     LifeToken life_ = makeLifeToken();

@@ -235,7 +235,11 @@ void Engine::runStarts() {
             if (!component)
                 continue;
             component->startQueued_ = false;
-            if (component->started_ || !component->isActiveAndEnabled())
+            // An object already on its way out (a duplicate that removed itself in `awake`) never
+            // starts, also when its scene was loaded at the end of a frame, after that frame's
+            // deferred destruction had run.
+            if (component->started_ || !component->isActiveAndEnabled() ||
+                component->object().destroyPending())
                 continue;
             component->started_ = true;
             component->start();

@@ -174,6 +174,12 @@ private:
     bool destroyPending_ = false;
 };
 
+// Shows or hides the object behind `object`; nothing when it is gone.
+inline void show(const WeakRef<Object>& object, bool shown) {
+    if (Object* target = object.get())
+        target->setActive(shown);
+}
+
 inline WeakRef<Object> ref(Object* object) {
     return object ? object->handle() : WeakRef<Object>();
 }

@@ -96,7 +96,7 @@ struct LogState {
     std::shared_ptr<RingSink> ring = std::make_shared<RingSink>();
     std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
     std::mutex fileMutex;
-    spdlog::logger logger{"bingo", sinks};
+    spdlog::logger logger{"log", sinks};
 
     LogState() {
         standardError->set_pattern(kLinePattern);

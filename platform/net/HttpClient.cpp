@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/net/CurlLibrary.h"
+#include "platform/system/AppIdentity.h"
 
 #include <algorithm>
 #include <atomic>
@@ -303,7 +304,9 @@ private:
         // so a compressed answer can neither expand past it nor be refused for its encoded length
         // (libcurl's own file-size limit would judge the encoded Content-Length).
         curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        curl().easy_setopt(easy, CURLOPT_USERAGENT, "bingo/" BINGO_VERSION);
+        const std::string userAgent =
+            AppIdentity::current().folderName + "/" + AppIdentity::current().version;
+        curl().easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
         curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);
         curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
         curl().easy_setopt(easy, CURLOPT_WRITEDATA, &r);

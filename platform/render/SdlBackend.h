@@ -48,9 +48,9 @@ enum class RendererChoice { Automatic, Software, Accelerated };
 // `readPixels` or `savePng` if wanted, then `present`.
 class SdlBackend {
 public:
-    // A resizable window titled "Bingo" with the renderer chosen (an accelerated one presents
-    // with vsync; the software renderer is used when an accelerated one cannot be made). None (and
-    // an error line) when there is no display.
+    // A resizable window, titled with the app's display name, with the renderer chosen (an
+    // accelerated one presents with vsync; the software renderer is used when an accelerated one
+    // cannot be made). None (and an error line) when there is no display.
     static std::unique_ptr<SdlBackend> createWindow(engine::Engine& engine, int width = 540, int height = 960,
                                                     RendererChoice choice = RendererChoice::Automatic);
     // A surface in memory and the software renderer: no window and no video driver needed.

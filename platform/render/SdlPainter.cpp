@@ -1,6 +1,7 @@
 #include "platform/render/SdlPainter.h"
 
 #include "platform/log/Log.h"
+#include "platform/system/AppIdentity.h"
 
 #include <SDL2/SDL_image.h>
 #include <algorithm>
@@ -91,7 +92,8 @@ int alignedStart(float boxStart, float boxLength, int length, float fraction) {
 struct RasterCache {
     std::filesystem::path folder = std::filesystem::path(BINGO_GENERATED_ASSET_DIR) / "rasters";
     bool write = [] {
-        const char* value = std::getenv("BINGO_WRITE_RASTER_CACHE");
+        const char* value =
+            std::getenv(engine::AppIdentity::current().environmentVariable("WRITE_RASTER_CACHE").c_str());
         return value && std::string_view(value) == "1";
     }();
 };

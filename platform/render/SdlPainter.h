@@ -49,7 +49,8 @@ public:
     // when one is there for the size asked and is newer than its SVG. With `write`, every SVG this
     // painter rasterises at an exact size is written there (the build fills it so that the first
     // frame of each screen reads pictures instead of rasterising them). By default the build's
-    // generated rasters folder, read only; BINGO_WRITE_RASTER_CACHE=1 in the environment writes.
+    // generated rasters folder, read only; <prefix>WRITE_RASTER_CACHE=1 in the environment
+    // (the app identity's prefix) writes.
     static void setRasterCache(std::filesystem::path folder, bool write);
 
     explicit SdlPainter(SDL_Renderer* renderer, CacheLimits limits);

@@ -4,6 +4,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/store/DamagedFile.h"
 #include "platform/store/Sqlite.h"
+#include "platform/system/AppIdentity.h"
 #include "platform/system/BackgroundThread.h"
 #include "platform/system/DataPaths.h"
 
@@ -219,6 +220,7 @@ struct AnalyticsClient::State {
     SqliteStatement deleteUpTo;
     bool open = false;
     bool collecting = false;
+    AnalyticsUploadConsent uploadConsent = AnalyticsUploadConsent::Granted;
     std::string collector;
     std::size_t queuedRows = 0;
     std::deque<AnalyticsEvent> held;
@@ -256,6 +258,21 @@ struct AnalyticsClient::State {
             held.pop_front();
             ++queuedRows;
         }
+    }
+
+    // Deletes every row of the queue and the held events. Called with the mutex held.
+    void discardAll() {
+        held.clear();
+        if (!open)
+            return;
+        char* message = nullptr;
+        if (sqlite3_exec(connection.get(), "DELETE FROM events", nullptr, nullptr, &message) != SQLITE_OK) {
+            Log::error(
+                fmt::format("Could not empty the analytics queue ({})", message ? message : "unknown"));
+            sqlite3_free(message);
+            return;
+        }
+        queuedRows = 0;
     }
 
     void finishUpload(const HttpResponse& response, std::int64_t lastId, std::size_t count) {
@@ -317,7 +334,8 @@ std::string AnalyticsClient::collectorAddress(std::string_view authored,
                                               const std::optional<std::string>& commandLine) {
     if (commandLine)
         return *commandLine;
-    if (const char* fromEnvironment = std::getenv("BINGO_ANALYTICS_URL"); fromEnvironment && *fromEnvironment)
+    const std::string variable = AppIdentity::current().environmentVariable("ANALYTICS_URL");
+    if (const char* fromEnvironment = std::getenv(variable.c_str()); fromEnvironment && *fromEnvironment)
         return fromEnvironment;
     return std::string(authored);
 }
@@ -368,7 +386,9 @@ void AnalyticsClient::checkAndFixDependenciesAsync(
         std::string collector = settings.collectorUrl;
         if (collector.empty()) {
             Log::info(
-                "Analytics collector not set: events stay in the local queue (bingo --events lists them)");
+                fmt::format("Analytics collector not set: events stay in the local queue ({} --events lists "
+                            "them)",
+                            AppIdentity::current().folderName));
         } else if (const auto problem = HttpClient::urlProblem(collector)) {
             Log::warning(
                 fmt::format("Analytics collector address '{}' is unusable ({}); events stay in the local "
@@ -440,6 +460,8 @@ void AnalyticsClient::logEvent(std::string_view name) {
     state_->recent.push_back(event);
     if (state_->recent.size() > kRecentKept)
         state_->recent.pop_front();
+    if (state_->uploadConsent == AnalyticsUploadConsent::Refused)
+        return;
     state_->held.push_back(std::move(event));
     if (state_->held.size() > kHeldLimit) {
         if (!state_->heldOverflowLogged) {
@@ -455,9 +477,43 @@ void AnalyticsClient::logEvent(std::string_view name) {
         state_->writeHeld();
 }
 
+std::string_view analyticsUploadConsentName(AnalyticsUploadConsent consent) {
+    switch (consent) {
+    case AnalyticsUploadConsent::Granted:
+        return "granted";
+    case AnalyticsUploadConsent::Pending:
+        return "pending";
+    case AnalyticsUploadConsent::Refused:
+        return "refused";
+    }
+    return "granted";
+}
+
+void AnalyticsClient::setUploadConsent(AnalyticsUploadConsent consent) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->uploadConsent == consent)
+        return;
+    state_->uploadConsent = consent;
+    Log::info(fmt::format("Analytics uploads {}", analyticsUploadConsentName(consent)));
+    if (consent == AnalyticsUploadConsent::Refused)
+        state_->discardAll();
+}
+
+AnalyticsUploadConsent AnalyticsClient::uploadConsent() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->uploadConsent;
+}
+
+void AnalyticsClient::discardQueued() {
+    std::lock_guard lock(state_->mutex);
+    state_->discardAll();
+}
+
 void AnalyticsClient::poll() {
     std::unique_lock lock(state_->mutex);
     State& state = *state_;
+    if (state.uploadConsent != AnalyticsUploadConsent::Granted) // the player's answer comes first
+        return;
     if (!state.open || !state.collecting || state.collector.empty() || state.inFlight ||
         state.queuedRows == 0 || state.now() < state.nextAttempt)
         return;
@@ -511,6 +567,7 @@ void AnalyticsClient::shutdown() {
     state.request = 0;
     state.open = false;
     state.collecting = false;
+    state.uploadConsent = AnalyticsUploadConsent::Granted;
     state.insert.reset();
     state.selectOldest.reset();
     state.deleteUpTo.reset();
@@ -561,6 +618,7 @@ json AnalyticsClient::describe() const {
         {"queued", state.queuedRows + state.held.size()},
         {"collector", state.collector.empty() ? json(nullptr) : json(withoutCredentials(state.collector))},
         {"collectionEnabled", state.collecting},
+        {"uploadConsent", analyticsUploadConsentName(state.uploadConsent)},
         {"uploading", state.inFlight},
         {"uploaded", state.uploaded},
         {"retryInSeconds", std::max(0.0, std::chrono::duration<double>(wait).count())},
@@ -591,7 +649,7 @@ int AnalyticsClient::printQueue(const std::filesystem::path& file, std::ostream&
                 << "\n";
     }
     if (code != SQLITE_DONE) {
-        errors << "bingo: cannot read the analytics queue '" << file.string()
+        errors << AppIdentity::current().folderName << ": cannot read the analytics queue '" << file.string()
                << "': " << (connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(code)) << "\n";
         return 1;
     }

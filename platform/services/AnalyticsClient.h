@@ -38,6 +38,13 @@ struct AnalyticsEvent {
     std::string session;
 };
 
+// Whether the player lets queued events leave the device. `Granted` uploads them as described
+// below; `Pending` keeps logging them to the local queue but uploads nothing (the player has not
+// answered yet); `Refused` uploads nothing, empties the queue and drops every later event.
+enum class AnalyticsUploadConsent { Granted, Pending, Refused };
+
+std::string_view analyticsUploadConsentName(AnalyticsUploadConsent consent);
+
 struct AnalyticsSettings {
     // The collector's http or https address; empty: the events stay in the local queue.
     std::string collectorUrl;
@@ -95,8 +102,15 @@ public:
     void checkAndFixDependenciesAsync(std::function<void(const AnalyticsDependencyResult&)> done);
     // Thread-safe.
     void setAnalyticsCollectionEnabled(bool enabled);
-    // Thread-safe; returns once the event is committed to the queue (or held, see above).
+    // Thread-safe; returns once the event is committed to the queue (or held, see above). While
+    // uploads are refused the event is dropped.
     void logEvent(std::string_view name);
+    // Thread-safe. A new client (and one after `shutdown`) has `Granted`.
+    void setUploadConsent(AnalyticsUploadConsent consent);
+    AnalyticsUploadConsent uploadConsent() const;
+    // Removes every queued and held event (thread-safe). A running upload still completes, and the
+    // rows it carried are gone already.
+    void discardQueued();
 
     // Starts the next upload when one is due. Main thread.
     void poll();
@@ -113,8 +127,8 @@ public:
     queuedEvents(std::size_t limit = std::numeric_limits<std::size_t>::max()) const;
     bool uploading() const;
     // The number of queued events, the collector (without credentials or query), whether
-    // collection is on, whether an upload runs, how many events the collector accepted in this run,
-    // the seconds until the next retry and the last events logged in this run.
+    // collection is on, the upload consent, whether an upload runs, how many events the collector accepted in
+    // this run, the seconds until the next retry and the last events logged in this run.
     nlohmann::json describe() const;
 
     static nlohmann::json eventJson(const AnalyticsEvent& event);

@@ -2,6 +2,8 @@
 
 #include "platform/log/Log.h"
 #include "platform/store/DamagedFile.h"
+#include "platform/system/AppIdentity.h"
+#include "platform/system/ChildProcess.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/RegularFile.h"

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/services/RemoteConfigAnswer.h"
+#include "platform/system/AppIdentity.h"
 #include "platform/system/RegularFile.h"
 
 #include <algorithm>
@@ -159,7 +160,8 @@ std::string RemoteConfigClient::resolveAddress(std::string_view authored,
                                                const std::optional<std::string>& commandLine) {
     if (commandLine)
         return *commandLine;
-    if (const char* fromEnvironment = std::getenv("BINGO_REMOTE_CONFIG_URL");
+    const std::string variable = AppIdentity::current().environmentVariable("REMOTE_CONFIG_URL");
+    if (const char* fromEnvironment = std::getenv(variable.c_str());
         fromEnvironment != nullptr && *fromEnvironment != '\0')
         return fromEnvironment;
     return std::string(authored);
@@ -211,7 +213,8 @@ DependencyStatus RemoteConfigClient::evaluateDependencies() const {
         address = settings_.address;
     }
     if (address.empty()) {
-        Log::warning("Remote config has no service address (set BINGO_REMOTE_CONFIG_URL or --remote-config)");
+        Log::warning(fmt::format("Remote config has no service address (set {} or --remote-config)",
+                                 AppIdentity::current().environmentVariable("REMOTE_CONFIG_URL")));
         return DependencyStatus::UnavailableMissing;
     }
     if (auto problem = HttpClient::urlProblem(address)) {

@@ -1,6 +1,7 @@
 #include "platform/system/DataPaths.h"
 
 #include "platform/log/Log.h"
+#include "platform/system/AppIdentity.h"
 
 #include <cstdlib>
 #include <fmt/format.h>
@@ -58,14 +59,14 @@ std::filesystem::path DataPaths::dataFolder() {
     if (!dataDirOverride().empty()) {
         return created(dataDirOverride());
     }
-    return created(xdgFolder("XDG_DATA_HOME", ".local/share") / "bingo");
+    return created(xdgFolder("XDG_DATA_HOME", ".local/share") / AppIdentity::current().folderName);
 }
 
 std::filesystem::path DataPaths::stateFolder() {
     if (!dataDirOverride().empty()) {
         return created(dataDirOverride());
     }
-    return created(xdgFolder("XDG_STATE_HOME", ".local/state") / "bingo");
+    return created(xdgFolder("XDG_STATE_HOME", ".local/state") / AppIdentity::current().folderName);
 }
 
 std::filesystem::path DataPaths::settingsFile() {
@@ -73,7 +74,7 @@ std::filesystem::path DataPaths::settingsFile() {
 }
 
 std::filesystem::path DataPaths::logFile() {
-    return stateFolder() / "bingo.log";
+    return stateFolder() / (AppIdentity::current().folderName + ".log");
 }
 
 } // namespace engine

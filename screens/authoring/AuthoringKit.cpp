@@ -3,47 +3,19 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/PopInOnShow.h"
 #include "screens/UIButtonClickAnimation.h"
 
 #include <optional>
 
 namespace authoring {
 
-namespace {
-
 using engine::Object;
-
-// Each time its object is shown, the target grows from nothing back to its authored scale.
-class PopInOnShow : public engine::Component {
-public:
-    engine::WeakRef<Object> target;
-    float seconds = 0.35f;
-
-protected:
-    void awake() override {
-        if (Object* popped = target.get())
-            restScale_ = popped->localScale();
-    }
-
-    void onEnable() override {
-        Object* popped = target.get();
-        if (!popped)
-            return;
-        // A show while the last pop still plays starts it over from the authored scale.
-        tween::cancelAll(*popped);
-        popped->setLocalScale(restScale_);
-        tween::scaleFrom(*popped, 0.0f, 0.0f, std::nullopt, seconds).setEase(tween::Ease::OutBack);
-    }
-
-private:
-    engine::Vec3 restScale_{1, 1, 1};
-};
-
-} // namespace
 
 Object& place(Object& parent, std::string name, engine::Vec2 position, engine::Vec2 size) {
     Object& object = parent.createChild(std::move(name));

@@ -3,11 +3,13 @@
 #include "core/CellData.h"
 #include "core/CellType.h"
 #include "core/GameController.h"
+#include "core/NumberValues.h"
 #include "core/Timer.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -17,21 +19,22 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
-#include "powerups/NumberValues.h"
 #include "progression/BonusStorePage.h"
+#include "records/GameRecorder.h"
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
+#include "screens/DualCardSwitcher.h"
 #include "screens/GameOverPanel.h"
-#include "records/GameRecorder.h"
 #include "screens/MusicBtn.h"
 #include "screens/PausePage.h"
+#include "screens/ShowEffect.h"
 #include "screens/SoundBtn.h"
 #include "screens/VibrationBtn.h"
 #include "screens/authoring/AuthoringKit.h"
-#include "screens/authoring/RecordsAuthoring.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
 #include "screens/authoring/PowerupAuthoring.h"
+#include "screens/authoring/RecordsAuthoring.h"
 
 #include <array>
 #include <fmt/format.h>
@@ -117,56 +120,7 @@ void pinToEdge(Object* object, Edge edge) {
     rect.anchoredPosition.y += edge == Edge::Top ? -halfReferenceHeight : halfReferenceHeight;
 }
 
-// What an effect object does each time it is shown: pop in from nothing (ease-out-back), fade in,
-// and, when it has a fade-out, fade out after a hold and hide itself, so that the next show plays
-// it again. A CanvasGroup on the object carries the fading.
-class ShowEffect : public engine::Component {
-public:
-    float popSeconds = 0;
-    float fadeInSeconds = 0;
-    float holdSeconds = 0;
-    float fadeOutSeconds = 0;
-    // Grows from this fraction of its authored scale while it fades out (a burst); 1 for none.
-    float growFrom = 1;
-
-protected:
-    void awake() override {
-        restScale_ = object().localScale();
-        group_ = object().getComponent<engine::CanvasGroup>();
-        if (!group_)
-            group_ = &object().addComponent<engine::CanvasGroup>();
-    }
-
-    void onEnable() override {
-        Object& self = object();
-        // A show while the last one still plays starts it over from the authored look.
-        tween::cancelAll(self);
-        self.setLocalScale(restScale_);
-        group_->alpha = fadeInSeconds > 0 ? 0.0f : 1.0f;
-        if (popSeconds > 0)
-            tween::scaleFrom(self, 0.0f, 0.0f, std::nullopt, popSeconds).setEase(tween::Ease::OutBack);
-        if (growFrom != 1) {
-            self.setLocalScale(restScale_ * growFrom);
-            tween::scaleTo(self, restScale_, holdSeconds + fadeOutSeconds).setEase(tween::Ease::OutQuad);
-        }
-        engine::CanvasGroup* group = group_;
-        if (fadeInSeconds > 0)
-            tween::valueTo(self, 0, 1, fadeInSeconds)
-                .setEase(tween::Ease::Linear)
-                .setOnUpdate([group](float alpha) { group->alpha = alpha; });
-        if (fadeOutSeconds > 0)
-            tween::valueTo(self, 1, 0, fadeOutSeconds)
-                .setDelay(fadeInSeconds + holdSeconds)
-                .setEase(tween::Ease::Linear)
-                .setOnUpdate([group](float alpha) { group->alpha = alpha; })
-                .setOnComplete([this] { object().setActive(false); });
-    }
-
-private:
-    engine::Vec3 restScale_{1, 1, 1};
-    engine::CanvasGroup* group_ = nullptr;
-};
-
+// The effect object pops in from nothing each time it is shown.
 ShowEffect& popIn(Object& object, float seconds = 0.3f) {
     auto& effect = object.addComponent<ShowEffect>();
     effect.popSeconds = seconds;
@@ -377,9 +331,8 @@ void buildSingleBoard(Object& root, GameController& game, const Art& art, AudioM
     game.singleBoard = board.handle();
 }
 
-// The two dual cards side by side in a horizontally scrolling container: the content is at x 0
-// with card 1 in view and at -1080 with card 2 in view. Only the card in view is shown, so only
-// it takes taps; while the content slides both are shown and the cards take no taps.
+// The two dual cards side by side in a horizontally scrolling container, switched by a
+// DualCardSwitcher: the content is at x 0 with card 1 in view and at -1080 with card 2 in view.
 void buildDualBoard(Object& root, GameController& game, const Art& art, AudioManager& audio) {
     Object& board = place(root, "dualBoard", {0, 0}, {canvasWidth, canvasHeight});
 
@@ -420,77 +373,38 @@ void buildDualBoard(Object& root, GameController& game, const Art& art, AudioMan
     engine::Button& tab2 = makeTab("card2_Btn", 135, "CARD 2");
     tab1.setInteractable(false);
 
-    // Slides the content to card `card` (1 or 2) and makes it current once it is in view.
-    struct Switcher {
-        WeakRef<GameController> game;
-        WeakRef<Object> content;
-        WeakRef<Object> views[2];
-        WeakRef<engine::Button> tabs[2];
-        WeakRef<engine::CanvasGroup> cards;
-        render::SpriteRef tabSprite, activeTabSprite;
-
-        void showCard(int card) const {
-            Object* slider = content.get();
-            if (!slider || !game)
-                return;
-            for (int i = 0; i < 2; ++i) {
-                if (Object* view = views[i].get())
-                    view->setActive(true);
-                if (auto* tab = tabs[i].get()) {
-                    tab->setInteractable(i + 1 != card);
-                    if (auto* picture = tab->object().getComponent<engine::Image>(); picture && tabSprite)
-                        picture->sprite = i + 1 == card ? activeTabSprite : tabSprite;
-                }
-            }
-            if (auto* group = cards.get())
-                group->interactable = false;
-            tween::cancelAll(*slider);
-            const Vec2 from = slider->anchoredPosition();
-            const Vec2 to{card == 1 ? 0 : -dualCardStep, from.y};
-            tween::valueTo(*slider, from, to, cardScrollSeconds)
-                .setEase(tween::Ease::OutQuad)
-                .setOnUpdate([target = content](Vec2 position) {
-                    if (Object* live = target.get())
-                        live->setAnchoredPosition(position);
-                })
-                .setOnComplete([self = *this, card] {
-                    if (auto* controller = self.game.get()) {
-                        if (card == 1)
-                            controller->MoveToFirstBoard();
-                        else
-                            controller->MoveToSecondBoard();
-                    }
-                    if (auto* group = self.cards.get())
-                        group->interactable = true;
-                });
-        }
-    };
-    Switcher switcher{engine::ref(&game),
-                      content.handle(),
-                      {view1.handle(), view2.handle()},
-                      {engine::ref(&tab1), engine::ref(&tab2)},
-                      engine::ref(&cardsGroup),
-                      tabSprite,
-                      activeTabSprite};
-    if (auto* picture = tab1.object().getComponent<engine::Image>(); picture && activeTabSprite)
-        picture->sprite = activeTabSprite;
-    tab1.addClickHandler([switcher] { switcher.showCard(1); });
-    tab2.addClickHandler([switcher] { switcher.showCard(2); });
-
-    // A swipe shows both cards while it drags and settles on the nearer one.
     auto& scroll = viewport.addComponent<engine::ScrollView>();
     scroll.content = content.handle();
     scroll.viewport = viewport.handle();
-    scroll.onBeginDrag = [switcher] {
-        for (const auto& view : switcher.views)
-            if (Object* shown = view.get())
-                shown->setActive(true);
-        if (Object* slider = switcher.content.get())
-            tween::cancelAll(*slider);
+
+    auto& switcher = board.addComponent<DualCardSwitcher>();
+    switcher.game = engine::ref(&game);
+    switcher.content = content.handle();
+    switcher.views = {view1.handle(), view2.handle()};
+    switcher.tabs = {engine::ref(&tab1), engine::ref(&tab2)};
+    switcher.cards = engine::ref(&cardsGroup);
+    switcher.scroll = engine::ref(&scroll);
+    switcher.tabSprite = tabSprite;
+    switcher.activeTabSprite = activeTabSprite;
+    switcher.cardStep = dualCardStep;
+    switcher.slideSeconds = cardScrollSeconds;
+    if (auto* picture = tab1.object().getComponent<engine::Image>(); picture && activeTabSprite)
+        picture->sprite = activeTabSprite;
+    tab1.addClickHandler([handle = engine::ref(&switcher)] {
+        if (auto* live = handle.get())
+            live->ShowCard(1);
+    });
+    tab2.addClickHandler([handle = engine::ref(&switcher)] {
+        if (auto* live = handle.get())
+            live->ShowCard(2);
+    });
+    scroll.onBeginDrag = [handle = engine::ref(&switcher)] {
+        if (auto* live = handle.get())
+            live->BeginDrag();
     };
-    scroll.onEndDrag = [switcher, handle = engine::ref(&scroll)] {
-        if (auto* view = handle.get())
-            switcher.showCard(view->horizontalNormalizedPosition() < 0.5f ? 1 : 2);
+    scroll.onEndDrag = [handle = engine::ref(&switcher)] {
+        if (auto* live = handle.get())
+            live->EndDrag();
     };
 
     board.setActive(false);

@@ -3,6 +3,7 @@
 #include "ads/AdvertisingSetup.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
+#include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
@@ -40,11 +41,7 @@ public:
     float delay = 0;
 
 protected:
-    void start() override {
-        tween::scaleFrom(object(), 0.0f, 0.0f, std::nullopt, 0.4f)
-            .setDelay(delay)
-            .setEase(tween::Ease::OutBack);
-    }
+    void start() override { tween::popIn(object(), 0.4f).setDelay(delay); }
 };
 
 // The loading bar's fill runs from empty to full while the start-up screen waits.

@@ -1,6 +1,7 @@
 // The called ball's background and progress ring, the value ramp, the sound player and the
 // button pops.
 #include "core/CellType.h"
+#include "core/NumberValues.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LoopAnimation.h"
 #include "platform/ui/Text.h"
-#include "powerups/NumberValues.h"
 #include "powerups/ValueTransition.h"
 #include "screens/AudioManager.h"
 #include "screens/MenuScript.h"

@@ -9,15 +9,22 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/SdlBackend.h"
+#include "platform/services/AnalyticsClient.h"
 #include "platform/store/SettingsStore.h"
 #include "screens/authoring/MenuScene.h"
 #include "screens/authoring/StartupScene.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/RunFramesUntil.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshots.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 using engine::Log;
@@ -261,4 +268,99 @@ TEST(ConsentFlow, FirstLaunchInAConsentRegionAsThePlayerSeesIt) {
     engine::ConsentInformation::useProvider(nullptr);
     engine::Advertising::useProvider(nullptr);
     GameServices::Reset();
+}
+
+namespace {
+
+// A collector on loopback that accepts every upload and keeps the event names.
+class NameCollector {
+public:
+    NameCollector() {
+        server.routes().Post("/collect",
+                             [this](const httplib::Request& request, httplib::Response& response) {
+                                 const nlohmann::json body = nlohmann::json::parse(request.body);
+                                 std::lock_guard lock(mutex);
+                                 for (const auto& event : body.at("events"))
+                                     names.push_back(event.at("name").get<std::string>());
+                                 response.set_content("{}", "application/json");
+                             });
+        server.start();
+        while (!server.routes().is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::vector<std::string> received() const {
+        std::lock_guard lock(mutex);
+        return names;
+    }
+    std::string url() const { return server.url("/collect"); }
+
+private:
+    mutable std::mutex mutex;
+    std::vector<std::string> names;
+    testsupport::LoopbackServer server;
+};
+
+} // namespace
+
+// The process's analytics client on a scratch queue with a local collector, holding uploads as
+// the app does at start-up until the consent step has run.
+TEST(ConsentFlow, AnalyticsUploadsFollowTheConsentAnswer) {
+    struct Case {
+        const char* country;
+        const char* button; // the answer given on the form; none where no form is shown
+        std::vector<std::string> uploaded;
+        std::size_t queuedAfter;
+    };
+    const std::vector<Case> cases{
+        {"US", nullptr, {"app_open", "Bingo_Game_Start_1", "Bingo_Game_Start_2"}, 0},
+        {"DE", "ConsentButton", {"app_open", "Bingo_Game_Start_1", "Bingo_Game_Start_2"}, 0},
+        {"DE", "DoNotConsentButton", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.country) + " " + (c.button ? c.button : "no form"));
+        NameCollector collector;
+        testsupport::ScratchFolder folder;
+        ConsentWorld world({c.country});
+        engine::AnalyticsClient& client = engine::AnalyticsClient::instance();
+        engine::AnalyticsSettings settings;
+        settings.collectorUrl = collector.url();
+        settings.queueFile = folder / "analytics.sqlite3";
+        client.configure(settings);
+        client.setUploadConsent(engine::AnalyticsUploadConsent::Pending);
+        bool checked = false;
+        client.checkAndFixDependenciesAsync([&](const engine::AnalyticsDependencyResult&) {
+            client.setAnalyticsCollectionEnabled(true);
+            client.logEvent(engine::AnalyticsClient::appOpenEvent);
+            checked = true;
+        });
+        ASSERT_TRUE(testsupport::runFramesUntil(world.engine, [&] { return checked; }));
+        client.logEvent("Bingo_Game_Start_1");
+        auto pollFor = [&](double seconds) {
+            for (double ran = 0; ran < seconds; ran += frame) {
+                client.poll();
+                world.engine.runFrame(frame);
+            }
+        };
+        pollFor(1);
+        if (c.button) {
+            // The form waits for the answer: the events stay on the device until then.
+            ASSERT_TRUE(world.shown("HouseConsentForm"));
+            pollFor(1);
+            client.poll();
+            EXPECT_FALSE(client.uploading());
+            EXPECT_TRUE(collector.received().empty());
+            EXPECT_EQ(client.queuedCount(), 2u);
+            world.tap(std::string("HouseConsentForm/Panel/") + c.button);
+        }
+        client.logEvent("Bingo_Game_Start_2");
+        pollFor(1);
+        ASSERT_TRUE(testsupport::runFramesUntil(world.engine, [&] {
+            client.poll();
+            return !client.uploading() && collector.received().size() >= c.uploaded.size();
+        }));
+        pollFor(0.5);
+        EXPECT_EQ(collector.received(), c.uploaded);
+        EXPECT_EQ(client.queuedCount(), c.queuedAfter);
+        client.shutdown();
+    }
 }

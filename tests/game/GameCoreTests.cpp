@@ -1,10 +1,10 @@
 // Game set-up, card generation and ball calling on a hand-built game screen.
 #include "core/CellType.h"
 #include "core/GameServices.h"
+#include "core/NumberValues.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
-#include "powerups/NumberValues.h"
 #include "screens/MenuScript.h"
 #include "tests/support/GameScreen.h"
 

@@ -1,15 +1,21 @@
+#include "core/GameController.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "screens/CanvasScaleHandler.h"
 #include "screens/CustomScrollview.h"
+#include "screens/DualCardSwitcher.h"
+#include "screens/PopInOnShow.h"
 #include "screens/Popup_TweenUI.h"
 #include "screens/PortraitUIScaler.h"
+#include "screens/ShowEffect.h"
 #include "screens/UIButtonClickAnimation.h"
+#include "tests/support/GameScreen.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -335,3 +341,91 @@ TEST(CanvasScaleHandler, ScalesByWidthUnlessTheScreenIsSquarerThan1_75) {
 }
 
 } // namespace
+
+// --- PopInOnShow and ShowEffect ---
+
+TEST(PopInOnShow, EachShowGrowsTheTargetFromNothingToItsAuthoredScaleEvenAfterAPopCutShort) {
+    engine::Engine engine;
+    Object& popup = child(engine.sceneRoot(), "Popup", {0, 0});
+    Object& dialog = child(popup, "Dialog", {0, 0});
+    dialog.setLocalScale({0.8f, 0.8f, 1});
+    popup.setActive(false); // authored hidden: the pop reads its target's scale when first shown
+    auto& pop = popup.addComponent<PopInOnShow>();
+    pop.target = dialog.handle();
+    pop.seconds = 0.3f;
+
+    for (int show = 0; show < 2; ++show) {
+        SCOPED_TRACE(show == 0 ? "first show" : "shown again halfway through the pop");
+        popup.setActive(true);
+        EXPECT_FLOAT_EQ(dialog.localScale().x, 0);
+        EXPECT_FLOAT_EQ(dialog.localScale().z, 1) << "only width and height pop";
+        runFor(engine, 0.15);
+        EXPECT_GT(dialog.localScale().x, 0);
+        popup.setActive(false);
+    }
+    popup.setActive(true);
+    runFor(engine, 0.4);
+    EXPECT_FLOAT_EQ(dialog.localScale().x, 0.8f) << "back to the authored scale, not the one it was cut at";
+}
+
+TEST(ShowEffect, AnEffectWithAFadeOutHidesItselfAndPlaysAgainFromTheStartOnTheNextShow) {
+    engine::Engine engine;
+    Object& effect = child(engine.sceneRoot(), "Effect", {0, 0});
+    auto& play = effect.addComponent<ShowEffect>();
+    play.fadeInSeconds = 0.2f;
+    play.holdSeconds = 0.3f;
+    play.fadeOutSeconds = 0.2f;
+    play.growFrom = 0.5f;
+    effect.setActive(false);
+
+    for (int show = 0; show < 2; ++show) {
+        SCOPED_TRACE(show == 0 ? "first show" : "second show");
+        effect.setActive(true);
+        auto* group = effect.getComponent<engine::CanvasGroup>();
+        ASSERT_NE(group, nullptr) << "the effect fades through a canvas group of its own";
+        EXPECT_FLOAT_EQ(group->alpha, 0);
+        EXPECT_FLOAT_EQ(effect.localScale().x, 0.5f);
+        runFor(engine, 0.3);
+        EXPECT_FLOAT_EQ(group->alpha, 1) << "faded in and holding";
+        EXPECT_TRUE(effect.activeSelf());
+        runFor(engine, 0.45);
+        EXPECT_FALSE(effect.activeSelf()) << "hidden once faded out";
+        EXPECT_FLOAT_EQ(effect.localScale().x, 1);
+    }
+}
+
+// --- DualCardSwitcher ---
+
+TEST(DualCardSwitcher, ATabSlidesToItsCardWithTheCardsLockedAndMakesItCurrentAtTheEnd) {
+    testsupport::GameScreen screen(Gametype::DualCardEasy);
+    GameController& game = screen.game();
+    Object& board = *game.dualBoard;
+    auto& cardsGroup = board.addComponent<engine::CanvasGroup>();
+    auto& switcher = board.addComponent<DualCardSwitcher>();
+    switcher.game = engine::ref(&game);
+    switcher.content = game.boardTransform;
+    switcher.views = {game.dualboardBoard1, game.dualboardBoard2};
+    switcher.tabs = {game.card1_Btn, game.card2_Btn};
+    switcher.cards = engine::ref(&cardsGroup);
+    switcher.cardStep = 1080;
+    switcher.slideSeconds = 0.3f;
+
+    switcher.ShowCard(2);
+    EXPECT_TRUE(game.dualboardBoard1->activeSelf()) << "both cards show while sliding";
+    EXPECT_TRUE(game.dualboardBoard2->activeSelf());
+    EXPECT_FALSE(cardsGroup.interactable);
+    EXPECT_FALSE(game.card2_Btn->interactable);
+    EXPECT_TRUE(game.atFirstBoard) << "card 1 stays current until the slide ends";
+    screen.runFor(0.4);
+    EXPECT_FLOAT_EQ(game.boardTransform->anchoredPosition().x, -1080);
+    EXPECT_TRUE(game.atSecondBoard);
+    EXPECT_FALSE(game.dualboardBoard1->activeSelf());
+    EXPECT_TRUE(cardsGroup.interactable);
+
+    switcher.ShowCard(1);
+    screen.runFor(0.4);
+    EXPECT_FLOAT_EQ(game.boardTransform->anchoredPosition().x, 0);
+    EXPECT_TRUE(game.atFirstBoard);
+    EXPECT_TRUE(game.card2_Btn->interactable);
+    EXPECT_FALSE(game.card1_Btn->interactable);
+}

@@ -4,6 +4,7 @@
 #include "core/CellData.h"
 #include "core/GameController.h"
 #include "core/GameServices.h"
+#include "core/NumberValues.h"
 #include "core/Timer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/ScriptDriver.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/LoopAnimation.h"
 #include "platform/ui/Text.h"
 #include "powerups/ButtonFill.h"
-#include "powerups/NumberValues.h"
 #include "powerups/PanelHandler.h"
 #include "powerups/PowerupAvailability.h"
 #include "powerups/PowerupHandler.h"
@@ -27,6 +27,7 @@
 #include "powerups/selectedCell.h"
 #include "screens/MenuScript.h"
 #include "screens/authoring/GameScene.h"
+#include "tests/support/GameScreen.h"
 #include "tests/support/RunFramesUntil.h"
 
 #include <algorithm>
@@ -650,6 +651,18 @@ TEST(PowerupSlots, TakeTheBackgroundOfTheirNumbersColumnInTheModeInPlay) {
         EXPECT_EQ(pickedBackground.sprite->name, expected);
     }
     MenuScript::myGameType = Gametype::SingleCardEasy;
+}
+
+TEST(PowerupSingleton, AMeterMadeForAScreenWithoutOneIsReportedOnce) {
+    SettingsStore::instance().close();
+    engine::Log::clearRecent();
+    engine::Engine engine;
+    engine.registerScene(1, [](Object&) {});
+    engine.loadScene(1);
+    Singleton<PowerupHandler>::Instance();
+    Singleton<PowerupHandler>::Instance();
+    EXPECT_EQ(testsupport::loggedCount("No active PowerupHandler in the screen: made one on 'Controller'"),
+              1);
 }
 
 TEST(PowerupSingleton, FindsTheScreensMeterCreatesOneWhenThereIsNoneAndForgetsAnUnloadedOne) {

@@ -350,7 +350,11 @@ void SoakPlayer::playRun(int index, std::uint64_t seed) {
             } else if (scene == 2 && roll < 40 && bingo) {
                 done = send("tap " + *bingo);
             } else if (roll < 65) {
-                done = send("tap " + buttons[pick(buttons.size())]);
+                const std::string& target = buttons[pick(buttons.size())];
+                done = send("tap " + target);
+                // "Delete my data" erases the best scores with everything else.
+                if (endsWith(target, "ConfirmDeleteBtn"))
+                    bestTotal = 0;
             } else if (roll < 90) {
                 done = send(fmt::format("advance {:.2f}", chance(0.85) ? between(0.05, 1.5) : between(2, 8)));
             } else if (roll < 93) {

@@ -1,6 +1,7 @@
 #include "tests/support/GameScreen.h"
 
 #include "core/GameServices.h"
+#include "core/NumberValues.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
@@ -10,7 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LoopAnimation.h"
 #include "platform/ui/Text.h"
-#include "powerups/NumberValues.h"
+#include "powerups/PowerupEvents.h"
 #include "screens/AudioManager.h"
 #include "screens/MenuScript.h"
 #include "screens/UIButtonClickAnimation.h"
@@ -224,6 +225,7 @@ GameScreen::GameScreen(Gametype mode, std::uint64_t seed, const std::function<vo
     engine::AudioSystem::clearHistory();
     engine::Haptics::resetCount();
     GameServices::Reset();
+    ConnectPowerupEvents();
     engine::Random::seed(seed);
     MenuScript::myGameType = mode;
     if (beforeOpen)

@@ -1,3 +1,5 @@
+#include "app/Product.h"
+
 #include <gtest/gtest.h>
 
 // Tests run headless and silent; the SDL drivers are set by CTest's environment as well, so a
@@ -5,6 +7,8 @@
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The platform runs as the game does: its folders, notifications and environment variables.
+    engine::AppIdentity::set(app::productIdentity());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

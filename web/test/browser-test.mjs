@@ -445,6 +445,17 @@ async function settingSurvivesReload(tab, baseUrl) {
 // From the menu (after a reload) or on with the game that is running.
 async function playToGameOver(tab, size) {
   await tab.command("advance 4");
+  // The game left in play before the reload is offered first: resume it, and play on from the
+  // pause page it comes back on.
+  const offer = JSON.parse(await tab.evaluate(`bingo.command("tree resumeOfferPopup")`));
+  if (offer.ok && offer.tree.visible) {
+    await tab.command("tap resumeOfferPopup/Dialog/ResumeBtn");
+    await tab.command("advance 0.5");
+    const paused = JSON.parse(await tab.evaluate(`bingo.command("tree pausePanel")`));
+    check(paused.ok && paused.tree.visible, "the resumed game is not on its pause page");
+    await tab.command("tap pausePanel/pausePage/ResumeBtn");
+    await tab.command("advance 0.5");
+  }
   // On a later visit the menu may ask for a rating first.
   const rate = JSON.parse(await tab.evaluate(`bingo.command("tree ratePopup")`));
   if (rate.ok && rate.tree.visible) {

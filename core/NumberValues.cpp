@@ -1,11 +1,12 @@
-#include "powerups/NumberValues.h"
+#include "core/NumberValues.h"
 
 #include "core/CellType.h"
 #include "core/GameController.h"
+#include "core/GameMode.h"
+#include "core/PlaySwitches.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/ui/LoopAnimation.h"
-#include "screens/MenuScript.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -25,7 +26,7 @@ void NumberValues::start() {
 }
 
 void NumberValues::BG() {
-    const auto letter = CellTypeOfNumber(value, MenuScript::myGameType);
+    const auto letter = CellTypeOfNumber(value, GameMode::current);
     if (!letter)
         return;
     const auto index = static_cast<std::size_t>(*letter);
@@ -37,10 +38,7 @@ void NumberValues::EnableProgressBar() {
     if (auto* backing = progressBarBg.get())
         backing->setActive(true);
     isBallProgressing = true;
-    if (GameController* game = GameController::inst.get()) {
-        game->ballTimerStart = true;
-        game->canPowerupClick = true;
-    }
+    PlaySwitches::Set(PlaySwitch::BallClock | PlaySwitch::PowerupPresses, true);
     if (auto* background = bgImg.get())
         if (auto* animation = background->object().getComponent<engine::LoopAnimation>())
             animation->setPlaying(false);

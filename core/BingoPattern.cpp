@@ -1,0 +1,19 @@
+#include "core/BingoPattern.h"
+
+#include <fmt/format.h>
+
+std::string PatternLogLine(const BingoPattern& pattern) {
+    switch (pattern.kind) {
+    case PatternKind::Row:
+        return fmt::format("i={}cleared", pattern.index);
+    case PatternKind::Column:
+        return fmt::format("j={}cleared", pattern.index);
+    case PatternKind::MainDiagonal:
+        return "diagonally rightcleared";
+    case PatternKind::AntiDiagonal:
+        return "diagonally leftcleared";
+    case PatternKind::Corners:
+        return "Corners Cleared";
+    }
+    return {};
+}

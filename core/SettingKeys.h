@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string_view>
+
+// The keys of the stored settings, in one place. An absent integer reads as 0, an absent string
+// as empty.
+namespace SettingKeys {
+
+inline constexpr std::string_view GameCount = "GameCount";
+// The first use of each powerup: 0 until the powerup was offered (its explanation shown) or used.
+inline constexpr std::string_view ExtraBallPowerup = "extraballPowerup";
+inline constexpr std::string_view FreeDaubPowerup = "freedaubPowerup";
+inline constexpr std::string_view BallTimerPowerup = "balltimerPowerup";
+// The switches, 1 on and 0 off; the menu stores 1 for each that is absent.
+inline constexpr std::string_view Sound = "Sound";
+inline constexpr std::string_view Music = "Music";
+inline constexpr std::string_view Vibration = "Vibration";
+inline constexpr std::string_view RatePopup = "RatePopup";
+inline constexpr std::string_view SessionCount = "SessionCount";
+inline constexpr std::string_view TodayBestScore = "TodayBestScore";
+inline constexpr std::string_view AllTimeBestScore = "AllTimeBestScore";
+inline constexpr std::string_view LastSavedDate = "LastSavedDate"; // string, "yyyy-MM-dd"
+inline constexpr std::string_view HowToPlay = "howtoplay";
+inline constexpr std::string_view LastPlayedDate = "LastPlayedDate"; // string
+inline constexpr std::string_view GamesPlayedToday = "GamesPlayedToday";
+inline constexpr std::string_view CurrentDay = "CurrentDay";
+inline constexpr std::string_view LastCompletedDate = "LastCompletedDate"; // string
+inline constexpr std::string_view DaysCompleted = "DaysCompleted";
+// Unlock strings: one character per item, '1' unlocked and '0' locked.
+inline constexpr std::string_view Backgrounds = "Backgrounds";
+inline constexpr std::string_view CardFaces = "CardFaces";
+inline constexpr std::string_view CardBacks = "CardBacks";
+// "BackgroundUnlocked_{0}", one key per store background ({0} its index).
+inline constexpr std::string_view BackgroundUnlockedPattern = "BackgroundUnlocked_{}";
+inline constexpr std::string_view CurrentSelectedGameBg = "currentSelectedGameBg";
+
+} // namespace SettingKeys

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/tween/Handle.h"
+
+namespace engine {
+class Object;
+}
+
+// Short motions made of the basic tweens, for any screen to share.
+namespace tween {
+
+// Scales `object` to `peak` on every axis in `growSeconds` (linear), then, 0.05 s after the start,
+// back to full size in 0.25 s, bouncing: a press (peak below 1) or a pulse (peak above 1).
+void pulseScale(engine::Object& object, float peak, float growSeconds);
+
+// The pop-in of a popup: the width and height scale drop to 0 at once and grow back to the scale
+// the object had in `seconds`, overshooting a little (ease-out-back). The handle sets a delay.
+Handle popIn(engine::Object& object, float seconds);
+
+} // namespace tween

@@ -1,0 +1,159 @@
+#include "saving/GameSaver.h"
+
+#include "core/GameController.h"
+#include "platform/engine/Engine.h"
+#include "platform/store/SettingsStore.h"
+#include "powerups/ButtonFill.h"
+#include "powerups/PowerupAvailability.h"
+#include "powerups/PowerupHandler.h"
+#include "records/GameRecorder.h"
+#include "saving/SavedGameStore.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr std::array<const char*, 3> firstUseKeys{"extraballPowerup", "freedaubPowerup", "balltimerPowerup"};
+// Points that make a full powerup meter.
+constexpr float fullMeter = 100;
+
+bool shown(const engine::WeakRef<engine::Object>& object) {
+    const engine::Object* target = object.get();
+    return target && target->activeInHierarchy();
+}
+
+std::size_t typeIndex(PowerupType type) {
+    return static_cast<std::size_t>(type);
+}
+
+// Each powerup button of `handler` with its type.
+template <class Visit> void forEachPowerupButton(const PowerupHandler& handler, Visit visit) {
+    for (const auto& handle : handler.buttons)
+        if (engine::Button* button = handle.get())
+            if (const auto* fill = button->object().getComponent<ButtonFill>())
+                if (typeIndex(fill->myPowerType) < 3)
+                    visit(*button, typeIndex(fill->myPowerType));
+}
+
+} // namespace
+
+void GameSaver::start() {
+    powerups_ = engine::ref(engine().sceneRoot().getComponentInChildren<PowerupHandler>());
+    GameController* game = GameController::inst.get();
+    // A new game replaces the saved one; a resumed one is restored from it in the first frame.
+    if (game && !game->Resuming())
+        SavedGameStore::instance().discard();
+}
+
+GameSnapshot GameSaver::capture(const GameController& game) const {
+    GameSnapshot snapshot = game.CaptureSnapshot();
+    if (const GameRecorder* recorder = GameRecorder::instance.get())
+        snapshot.recordId = recorder->record().id;
+    if (const auto* handler = powerups_.get()) {
+        snapshot.powerupMeter = handler->current;
+        forEachPowerupButton(*handler, [&](const engine::Button& button, std::size_t type) {
+            snapshot.powerupsAvailable[type] = button.interactable;
+        });
+    }
+    // A powerup in use when the game stopped is given back: its effect had not been had.
+    if (shown(game.selectNumberPanel) || shown(game.selectedNumberPanel))
+        snapshot.powerupsAvailable[typeIndex(PowerupType::extraBall)] = true;
+    if (shown(game.selectThreeNumberPanel))
+        snapshot.powerupsAvailable[typeIndex(PowerupType::freeDaub)] = true;
+    if (game.shortTimer)
+        snapshot.powerupsAvailable[typeIndex(PowerupType::ballTimer)] = true;
+    const auto& store = engine::SettingsStore::instance();
+    for (std::size_t i = 0; i < firstUseKeys.size(); ++i)
+        snapshot.firstUseSeen[i] = store.getInt(firstUseKeys[i]) == 1;
+    return snapshot;
+}
+
+GameSaver::Fingerprint GameSaver::fingerprint(const GameController& game) const {
+    Fingerprint f;
+    f.calls = game.newValues.size();
+    f.score = game.score;
+    f.wrongDaubs = game.wrongDaubCount;
+    f.wrongClaims = game.wrongBingoCount;
+    f.patterns = game.bingoCount;
+    f.marks = game.allCells.size() + game.FirstBoardCells.size() + game.secondBoardCells.size();
+    f.paused = shown(game.pausePanel);
+    f.offerOpen = shown(game.watchVideoPopup);
+    f.secondCard = game.atSecondBoard;
+    f.pickPanel = shown(game.selectNumberPanel) || shown(game.selectedNumberPanel) ||
+                  shown(game.selectThreeNumberPanel);
+    if (const auto* handler = powerups_.get()) {
+        f.meter = handler->current;
+        forEachPowerupButton(*handler, [&](const engine::Button& button, std::size_t type) {
+            f.powerups[type] = button.interactable;
+        });
+    }
+    return f;
+}
+
+void GameSaver::update() {
+    GameController* game = GameController::inst.get();
+    if (!game || finished_)
+        return;
+    if (game->GameEnded()) {
+        finished_ = true;
+        SavedGameStore::instance().discard();
+        return;
+    }
+    if (const auto& restored = game->RestoredSnapshot(); restored && !powerupsRestored_) {
+        powerupsRestored_ = true;
+        restorePowerups(*restored);
+        if (GameRecorder* recorder = GameRecorder::instance.get(); recorder && restored->recordId != 0)
+            recorder->ContinueRecord(restored->recordId);
+    }
+    if (!game->InPlay())
+        return;
+    const Fingerprint now = fingerprint(*game);
+    if (anySaved_ && now == saved_)
+        return;
+    saved_ = now;
+    anySaved_ = true;
+    SavedGameStore::instance().save(capture(*game));
+}
+
+void GameSaver::SaveNow() {
+    GameController* game = GameController::inst.get();
+    if (!game || finished_ || !game->InPlay())
+        return;
+    saved_ = fingerprint(*game);
+    anySaved_ = true;
+    SavedGameStore::instance().save(capture(*game));
+}
+
+void GameSaver::onApplicationFocus(bool hasFocus) {
+    if (!hasFocus)
+        SaveNow();
+}
+
+void GameSaver::onApplicationPause(bool paused) {
+    if (paused)
+        SaveNow();
+}
+
+void GameSaver::restorePowerups(const GameSnapshot& snapshot) {
+    if (auto* handler = powerups_.get()) {
+        handler->current = snapshot.powerupMeter;
+        if (auto* mask = handler->mask.get())
+            mask->setFillAmount(std::clamp(snapshot.powerupMeter / fullMeter, 0.0f, 1.0f));
+        forEachPowerupButton(*handler, [&](engine::Button& button, std::size_t type) {
+            SetPowerupAvailable(button.object(), snapshot.powerupsAvailable[type]);
+        });
+    }
+    auto& store = engine::SettingsStore::instance();
+    for (std::size_t i = 0; i < firstUseKeys.size(); ++i)
+        if (snapshot.firstUseSeen[i])
+            store.setInt(firstUseKeys[i], 1);
+}
+
+nlohmann::json GameSaver::inspect() const {
+    const SavedGameStore& store = SavedGameStore::instance();
+    return {{"saves", store.saves()},
+            {"lastSaveMilliseconds", store.lastSaveMilliseconds()},
+            {"longestSaveMilliseconds", store.longestSaveMilliseconds()},
+            {"finished", finished_}};
+}

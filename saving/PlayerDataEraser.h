@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// "Delete my data": erases what the game keeps about the player in the data folder, as if the app
+// had never run there: the settings (with the consent answer, the best scores, the progress and
+// the unlocks), the game records, the saved game, the analytics queue, the cached remote
+// configuration and the scheduled reminders, together with any damaged copies of those files that
+// were moved aside. The stores are closed first and opened again empty, so the game goes on with
+// fresh ones. Only the data folder's own known files are touched; the log is kept.
+class PlayerDataEraser {
+public:
+    // The data folder's files that hold player data, by name.
+    static const std::vector<std::string>& knownFiles();
+
+    // Erases everything above; returns the files removed.
+    static std::vector<std::filesystem::path> eraseAll();
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/GameSnapshot.h"
+#include "platform/store/Sqlite.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+// The game in play, kept in its own SQLite file ("saved-game.sqlite3" in the data folder) so that a
+// game the system kills in the background can be resumed on the next launch. One row holds the
+// latest snapshot as JSON and the time it was saved; each save replaces it in one committed
+// transaction (WAL journal, synchronous=NORMAL, checkpointed every 16 pages so that no save waits
+// for a long checkpoint and the log stays small), so a process killed at any moment leaves the
+// previous snapshot or the new one. A file that is not a usable database is moved aside with an
+// error line and replaced. Main thread only.
+class SavedGameStore {
+public:
+    static constexpr const char* fileName = "saved-game.sqlite3";
+    // A saved game older than this is not offered.
+    static constexpr std::chrono::hours longestAge{24};
+
+    static SavedGameStore& instance();
+    // "saved-game.sqlite3" in the data folder.
+    static std::filesystem::path defaultFile();
+
+    // Uses `file` from now on (opened when first needed). Until a file is named, and after
+    // `close`, nothing is saved and no saved game is found.
+    void open(const std::filesystem::path& file);
+    const std::filesystem::path& file() const { return file_; }
+
+    void save(const GameSnapshot& snapshot);
+    // The saved game, when there is one saved within `longestAge` of `now`. An older one is
+    // discarded; one that cannot be read is discarded with an error line.
+    std::optional<GameSnapshot>
+    load(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+    // Forgets the saved game (a finished, discarded or replaced game).
+    void discard();
+    // Lets go of the file.
+    void close();
+
+    // Saves made in this run and the time the latest and the longest took, for `inspect`.
+    int saves() const { return saves_; }
+    double lastSaveMilliseconds() const { return lastSaveMs_; }
+    double longestSaveMilliseconds() const { return longestSaveMs_; }
+
+private:
+    // The connection to the named file, opened (and repaired) when needed; none when no file is
+    // named or it cannot be opened at all.
+    sqlite3* connection();
+    bool execute(const char* sql);
+
+    engine::SqliteConnection connection_;
+    std::filesystem::path file_;
+    int saves_ = 0;
+    double lastSaveMs_ = 0;
+    double longestSaveMs_ = 0;
+};

@@ -1,0 +1,89 @@
+#include "screens/PrivacyPage.h"
+
+#include "ads/ConsentAnswer.h"
+#include "core/GameController.h"
+#include "platform/consent/ConsentInformation.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "saving/PlayerDataEraser.h"
+#include "screens/MenuScript.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string answerLine() {
+    switch (engine::ConsentInformation::consentStatus()) {
+    case engine::ConsentStatus::NotRequired:
+        return "No consent is needed in your region.";
+    case engine::ConsentStatus::Obtained:
+        return engine::ConsentInformation::consentChoice() == engine::ConsentChoice::Granted
+                   ? "You agreed to the use of your data."
+                   : "You declined: no play data leaves this device.";
+    case engine::ConsentStatus::Required:
+    case engine::ConsentStatus::Unknown:
+        break;
+    }
+    return "Not answered yet: nothing is sent until you answer.";
+}
+
+} // namespace
+
+void PrivacyPage::onEnable() {
+    ShowAnswer();
+}
+
+void PrivacyPage::Open() {
+    object().setActive(true);
+    engine::show(mainPage, true);
+    engine::show(confirmPage, false);
+    ShowAnswer();
+}
+
+void PrivacyPage::CloseBtnClicked() {
+    object().setActive(false);
+}
+
+void PrivacyPage::ConsentAgainBtnClicked() {
+    engine::Log::info("Asking for consent again");
+    askForConsentAgain([self = engine::ref(this)] {
+        if (PrivacyPage* page = self.get())
+            page->ShowAnswer();
+    });
+    ShowAnswer();
+}
+
+void PrivacyPage::DeleteDataBtnClicked() {
+    engine::show(mainPage, false);
+    engine::show(confirmPage, true);
+}
+
+void PrivacyPage::CancelDeleteBtnClicked() {
+    engine::show(confirmPage, false);
+    engine::show(mainPage, true);
+}
+
+void PrivacyPage::ConfirmDeleteBtnClicked() {
+    PlayerDataEraser::eraseAll();
+    // What the process keeps across scenes goes too: the next game is a first launch's.
+    MenuScript::myGameType = Gametype::SingleCardEasy;
+    GameController::savedGameToResume.reset();
+    object().setActive(false);
+    engine().loadScene(0);
+    askForConsentAgain({});
+}
+
+void PrivacyPage::ShowAnswer() {
+    if (auto* text = answerText.get())
+        text->setText(answerLine());
+}
+
+nlohmann::json PrivacyPage::inspect() const {
+    const engine::Object* confirm = confirmPage.get();
+    return {{"consentStatus",
+             std::string(engine::consentStatusName(engine::ConsentInformation::consentStatus()))},
+            {"consentChoice",
+             std::string(engine::consentChoiceName(engine::ConsentInformation::consentChoice()))},
+            {"answer", answerLine()},
+            {"confirming", confirm && confirm->activeInHierarchy()}};
+}

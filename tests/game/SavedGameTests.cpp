@@ -1,0 +1,341 @@
+// A game in play survives the process being killed: the next launch offers it on the menu and
+// resumes it, paused, where it stood.
+#include "core/GameSnapshot.h"
+#include "platform/store/Sqlite.h"
+#include "saving/SavedGameStore.h"
+#include "tests/support/GameProcess.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+
+// The game binary of this build, started as a child process.
+class GameProcess : public testsupport::GameProcess {
+public:
+    explicit GameProcess(const std::vector<std::string>& arguments)
+        : testsupport::GameProcess(BINGO_GAME_BINARY, arguments) {}
+};
+
+namespace {
+
+// One call of a ball takes its 0.65 s entrance and 3 s on the ball clock.
+constexpr double callSeconds = 3.65;
+
+// The tree paths of the card cells: [card][row * 5 + column].
+std::vector<std::vector<std::string>> cellPaths(GameProcess& game) {
+    std::vector<std::vector<std::string>> paths(2, std::vector<std::string>(25));
+    const json answer = game.send("tree");
+    std::vector<json> pending(answer.at("tree").begin(), answer.at("tree").end());
+    while (!pending.empty()) {
+        const json node = pending.back();
+        pending.pop_back();
+        const std::string name = node.at("name");
+        if (name.size() == 5 && name[0] == '(' && name[2] == ',') {
+            const std::string path = node.at("path");
+            const std::size_t card = path.find("Card2") != std::string::npos ? 1 : 0;
+            paths[card][static_cast<std::size_t>((name[1] - '0') * 5 + (name[3] - '0'))] = path;
+        }
+        if (node.contains("children"))
+            for (const json& child : node["children"])
+                pending.push_back(child);
+    }
+    return paths;
+}
+
+// Taps up to `most` unmarked cells of card `card` whose numbers have been called.
+void daubCalled(GameProcess& game, std::size_t card, int most) {
+    const auto paths = cellPaths(game);
+    const json state = game.inspect("GameController");
+    const std::vector<int> called = state.at("newValues");
+    const json& cells = state.at("cards").at(card);
+    int daubed = 0;
+    for (std::size_t i = 0; i < 25 && daubed < most; ++i) {
+        const int value = cells[i].at("value");
+        if (cells[i].at("occupied") || std::find(called.begin(), called.end(), value) == called.end())
+            continue;
+        ASSERT_EQ(game.send("tap " + paths[card][i]).value("ok", false), true) << paths[card][i];
+        ++daubed;
+    }
+}
+
+// Plays on until a daub has scored on card `card`, then daubs up to `most` called numbers of it.
+void playUntilDaubed(GameProcess& game, std::size_t card, int most) {
+    const int before = game.inspect("GameController").at("score");
+    for (int tries = 0; tries < 30 && game.inspect("GameController").at("score") == before; ++tries) {
+        game.send("advance 2");
+        daubCalled(game, card, most);
+    }
+}
+
+// What must come back after a kill, as the game showed it.
+struct Seen {
+    json game;
+    json clock;
+    json marks; // every cell's daub and star marks as drawn, and whether it takes taps
+};
+
+json markLooks(GameProcess& game) {
+    json looks = json::array();
+    for (const auto& card : cellPaths(game))
+        for (const std::string& path : card) {
+            if (path.empty())
+                continue;
+            const json cell = game.send("tree " + path).at("tree").at("children").at(0);
+            json look{{"cell", path}, {"interactable", cell.value("interactable", false)}};
+            for (const json& part : cell.at("children"))
+                if (part.at("name") == "Daub" || part.at("name") == "Star")
+                    look[part.at("name").get<std::string>()] = {part.at("active"), part.value("sprite", "")};
+            looks.push_back(look);
+        }
+    return looks;
+}
+
+Seen look(GameProcess& game) {
+    return {game.inspect("GameController"), game.inspect("Timer"), markLooks(game)};
+}
+
+bool shownIn(GameProcess& game, std::string_view path) {
+    const json answer = game.send("tree " + std::string(path));
+    return answer.value("ok", false) && answer.at("tree").value("active", false);
+}
+
+// Launches on `folder`, waits for the menu and resumes the offered game.
+Seen resumeIn(GameProcess& game) {
+    game.send("advance 4");
+    EXPECT_TRUE(shownIn(game, "resumeOfferPopup"));
+    game.send("tap ResumeBtn");
+    game.send("advance 0.5");
+    return look(game);
+}
+
+void expectSameGame(const Seen& before, const Seen& after, double clockSlack) {
+    for (const char* field :
+         {"gameType",        "boardValues",     "newValues",        "numberCount",    "currentNumber",
+          "cards",           "score",           "bingoScore",       "bingoCount",     "wrongDaubCount",
+          "wrongBingoCount", "Hcleared",        "Vcleared",         "rightDiag",      "leftDiag",
+          "corners",         "firstHcleared",   "firstVcleared",    "secondHcleared", "secondVcleared",
+          "allCells",        "FirstBoardCells", "secondBoardCells", "atSecondBoard"})
+        EXPECT_EQ(after.game.at(field), before.game.at(field)) << field;
+    EXPECT_EQ(after.marks, before.marks);
+    // The clocks stand where they were at the last save, at most one call before the kill.
+    const double left = before.clock.at("totalTime");
+    const double resumed = after.clock.at("totalTime");
+    EXPECT_GE(resumed, left - 0.05);
+    EXPECT_LE(resumed, left + clockSlack);
+    EXPECT_EQ(after.clock.at("timerVideoWatched"), before.clock.at("timerVideoWatched"));
+}
+
+// Writes what `game` shows to BINGO_SCREENSHOT_DIR as `<name>.png`, when that names a folder.
+void screenshot(GameProcess& game, const std::string& name) {
+    if (const char* folder = std::getenv("BINGO_SCREENSHOT_DIR"); folder && *folder)
+        game.send("screenshot " + (std::filesystem::path(folder) / (name + ".png")).string());
+}
+
+std::vector<std::string> arguments(const testsupport::ScratchFolder& folder, std::vector<std::string> more) {
+    std::vector<std::string> all{"--data-dir", folder.path().string()};
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
+} // namespace
+
+// Killed at random moments of play, in each mode and state worth keeping; the next launch
+// resumes the same cards, calls, score and marks, on the pause page.
+TEST(SavedGame, AKilledGameResumesWhereItWas) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        bool pauseFirst;
+        bool secondCard;
+    };
+    const std::vector<Case> cases{
+        {"single easy in play", "single-easy", false, false},
+        {"single hard after a pause", "single-hard", true, false},
+        {"dual easy on the second card", "dual-easy", false, true},
+        {"dual hard in play", "dual-hard", false, false},
+    };
+    std::mt19937 moments(20261224);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScratchFolder folder;
+        Seen before;
+        {
+            GameProcess first(arguments(folder, {"--seed", "7", "--scene", "2", "--mode", c.mode}));
+            first.send("advance 8");
+            playUntilDaubed(first, 0, 3);
+            if (c.secondCard) {
+                first.send("tap card2_Btn");
+                first.send("advance 1.2");
+                playUntilDaubed(first, 1, 2);
+            } else {
+                first.send("tap singleCardBingoBtn"); // a claim, mostly a wrong one
+                first.send("advance 1.2");
+            }
+            if (c.pauseFirst)
+                first.send("key back");
+            std::uniform_int_distribution<int> frames(1, 300);
+            first.send("frames " + std::to_string(frames(moments)));
+            before = look(first);
+            screenshot(first, std::string("saved_game_before_kill_") + c.mode);
+            ASSERT_TRUE(first.killHard());
+        }
+        ASSERT_FALSE(before.game.at("newValues").empty());
+        ASSERT_GT(before.game.at("score").get<int>(), 0); // the daubs counted: there are marks to keep
+        GameProcess second(arguments(folder, {}));
+        const Seen after = resumeIn(second);
+        screenshot(second, std::string("saved_game_after_resume_") + c.mode);
+        expectSameGame(before, after, c.pauseFirst ? 0.05 : callSeconds);
+        EXPECT_TRUE(shownIn(second, "pausePanel"));
+        EXPECT_FALSE(after.game.at("startNumber"));
+        EXPECT_EQ(after.game.at("atSecondBoard"), c.secondCard);
+
+        // Resume goes on with the same ball order.
+        second.send("tap ResumeBtn");
+        second.send("advance 0.5");
+        screenshot(second, std::string("saved_game_resumed_playing_") + c.mode);
+        second.send("advance 3.5");
+        const json going = second.inspect("GameController");
+        const std::vector<int> order = going.at("boardValues");
+        const std::vector<int> calls = going.at("newValues");
+        ASSERT_GT(calls.size(), before.game.at("newValues").size());
+        EXPECT_TRUE(std::equal(calls.begin(), calls.end(), order.begin()));
+        EXPECT_TRUE(going.at("startNumber"));
+    }
+}
+
+// The clock reached zero and the extra-time offer is up when the process dies: it comes back with
+// the offer, under the pause page, and stays at the offer after Resume.
+TEST(SavedGame, AGameKilledAtTheExtraTimeOfferResumesAtTheOffer) {
+    testsupport::ScratchFolder folder;
+    Seen before;
+    {
+        GameProcess first(arguments(folder, {"--seed", "11", "--scene", "2"}));
+        first.send("advance 126");
+        ASSERT_TRUE(shownIn(first, "watchVideoPopup"));
+        before = look(first);
+        ASSERT_TRUE(first.killHard());
+    }
+    GameProcess second(arguments(folder, {}));
+    const Seen after = resumeIn(second);
+    expectSameGame(before, after, 0.05);
+    EXPECT_TRUE(shownIn(second, "watchVideoPopup"));
+    EXPECT_TRUE(shownIn(second, "pausePanel"));
+    second.send("tap ResumeBtn");
+    second.send("advance 3");
+    EXPECT_TRUE(shownIn(second, "watchVideoPopup"));
+    const json clock = second.inspect("Timer");
+    EXPECT_FALSE(clock.at("startTimer"));
+    EXPECT_EQ(clock.at("timerText"), "00:00");
+    EXPECT_FALSE(clock.at("timerVideoWatched"));
+    second.send("tap noThanksButton");
+    second.send("advance 0.5");
+    EXPECT_TRUE(shownIn(second, "gameOverPanel"));
+}
+
+// A resumed game is one game: counted once, announced once, finished once; and once it is over
+// it is not offered again.
+TEST(SavedGame, AResumedGameCountsOnce) {
+    testsupport::ScratchFolder folder;
+    std::size_t callsBeforeKill = 0;
+    auto named = [](const json& events, std::string_view prefix) {
+        std::vector<std::string> names;
+        for (const json& event : events)
+            if (std::string name = event.at("name"); name.starts_with(prefix))
+                names.push_back(name);
+        return names;
+    };
+    {
+        GameProcess first(arguments(folder, {"--seed", "5"}));
+        first.send("set howtoplay 1");
+        first.send("advance 4");
+        first.send("tap playBtn");
+        first.send("advance 10");
+        EXPECT_EQ(first.send("get GameCount").at("int"), 1);
+        callsBeforeKill = first.inspect("GameController").at("newValues").size();
+        ASSERT_TRUE(first.killHard());
+    }
+    ASSERT_GT(callsBeforeKill, 0u);
+    GameProcess second(arguments(folder, {}));
+    resumeIn(second);
+    EXPECT_EQ(second.send("get GameCount").at("int"), 1);
+    second.send("tap EndNowBtn");
+    second.send("tap EndNow_EndBtn");
+    second.send("advance 2");
+    ASSERT_TRUE(shownIn(second, "gameOverPanel"));
+    EXPECT_EQ(second.send("get GameCount").at("int"), 1);
+    EXPECT_EQ(second.send("get GamesPlayedToday").at("int"), 1);
+    const json events = second.send("events").at("events");
+    EXPECT_EQ(named(events, "Bingo_Game_Start_"), std::vector<std::string>{"Bingo_Game_Start_1"});
+    EXPECT_EQ(named(events, "Bingo_Game_Finished_"), std::vector<std::string>{"Bingo_Game_Finished_1"});
+    // One record, written on by both runs and finished once.
+    const json records = second.send("records").at("records");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].at("finished").get<bool>());
+    EXPECT_EQ(records[0].at("calls").size(), callsBeforeKill);
+    second.send("scene 1");
+    second.send("advance 1");
+    EXPECT_FALSE(shownIn(second, "resumeOfferPopup"));
+    EXPECT_EQ(second.inspect("ResumeOffer").at("offered"), false);
+}
+
+// A saved game that cannot be used is not offered; one that cannot be read is dropped with an
+// error line, and the menu carries on.
+TEST(SavedGame, AnUnusableSavedGameIsNotOffered) {
+    struct Case {
+        const char* name;
+        const char* sql; // run on the saved game's file; null: the file is overwritten with junk
+        const char* logLine;
+    };
+    const std::vector<Case> cases{
+        {"not JSON", "UPDATE saved_game SET state = '{\"version\":1,'", "The saved game cannot be read"},
+        {"a card too few", "UPDATE saved_game SET state = json_remove(state, '$.cards[0]')",
+         "The saved game cannot be read"},
+        {"older than a day", "UPDATE saved_game SET saved_at_ms = saved_at_ms - 25 * 3600 * 1000",
+         "older than a day"},
+        {"not a database", nullptr, "Saved game file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScratchFolder folder;
+        {
+            GameProcess first(arguments(folder, {"--seed", "2", "--scene", "2"}));
+            first.send("advance 10");
+            ASSERT_TRUE(first.killHard());
+        }
+        const auto file = folder / SavedGameStore::fileName;
+        if (c.sql) {
+            sqlite3* opened = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &opened), SQLITE_OK);
+            const engine::SqliteConnection db(opened);
+            ASSERT_EQ(sqlite3_exec(db.get(), c.sql, nullptr, nullptr, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(db.get());
+        } else {
+            std::filesystem::remove(folder / (std::string(SavedGameStore::fileName) + "-wal"));
+            std::ofstream(file, std::ios::trunc) << "this is not a database, it is a shopping list\n";
+        }
+        GameProcess second(arguments(folder, {}));
+        second.send("advance 4");
+        EXPECT_FALSE(shownIn(second, "resumeOfferPopup"));
+        const json log = second.send("log");
+        bool found = false;
+        for (const json& line : log.at("lines"))
+            found = found || line.dump().find(c.logLine) != std::string::npos;
+        EXPECT_TRUE(found) << log.dump();
+        // Nothing is offered at the next launch either, and a new game plays.
+        second.send("tap playBtn");
+        second.send("advance 1");
+        EXPECT_EQ(second.finish(), 0);
+        GameProcess third(arguments(folder, {}));
+        third.send("advance 4");
+        EXPECT_FALSE(shownIn(third, "resumeOfferPopup"));
+    }
+}
