@@ -68,7 +68,9 @@ fuzz: deps
 		-DBINGO_BUILD_FUZZ=ON -DBINGO_BUILD_TESTS=OFF -DBINGO_BUILD_BENCH=OFF >/dev/null
 	@cmake --build fuzz-build -j $(JOBS) --target bingo_fuzzers
 
+# Window figures open their windows on $DISPLAY, or on an Xvfb of their own when there is none.
 bench: build
+	@scripts/install-deps bench
 	@for program in $(BUILD_RELEASE)/bench/bench_*; do echo "== $$program"; $$program; done
 
 format:

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/render/FrameFingerprint.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/services/AnalyticsClient.h"
@@ -102,16 +103,15 @@ bool App::setUp() {
         engine::RemoteConfigClient::resolveAddress(authoredRemoteConfigAddress, options_.remoteConfig);
     remoteConfig.cacheFile = engine::DataPaths::dataFolder() / "remote-config.json";
     engine::RemoteConfigClient::instance().configure(std::move(remoteConfig));
-    backend_ = options_.headless
-                   ? render::SdlBackend::createOffscreen(*engine_, options_.width, options_.height)
-                   : render::SdlBackend::createWindow(*engine_, options_.width, options_.height);
+    backend_ =
+        options_.headless
+            ? render::SdlBackend::createOffscreen(*engine_, options_.width, options_.height)
+            : render::SdlBackend::createWindow(*engine_, options_.width, options_.height, rendererChoice());
     if (!backend_) {
         std::cerr << "bingo: could not open " << (options_.headless ? "the offscreen renderer" : "a window")
                   << " (see the log); try --headless\n";
         return false;
     }
-    if (!options_.headless)
-        engine::AudioSystem::useDevice(engine::MixerAudioDevice::open());
 
     registerScenes(*engine_, options_);
     int first = options_.scene.value_or(0);
@@ -121,6 +121,14 @@ bool App::setUp() {
     }
     engine_->loadScene(first);
     return true;
+}
+
+render::RendererChoice App::rendererChoice() const {
+    if (options_.renderer == "software")
+        return render::RendererChoice::Software;
+    if (options_.renderer == "accelerated")
+        return render::RendererChoice::Accelerated;
+    return render::RendererChoice::Automatic;
 }
 
 void App::setUpServices() {
@@ -148,6 +156,12 @@ void App::setUpServices() {
 }
 
 void App::frame(double seconds) {
+    // The sound device opens in the frame after the first picture is up, so that loading the
+    // mixer does not delay that picture; music that started meanwhile carries on on the device.
+    if (!options_.headless && !audioOpened_ && pictureShown_) {
+        audioOpened_ = true;
+        engine::AudioSystem::useDevice(engine::MixerAudioDevice::open());
+    }
     backend_->pollEvents(*engine_);
     engine_->runFrame(seconds);
     engine::AnalyticsClient::instance().poll();
@@ -157,10 +171,22 @@ void App::frame(double seconds) {
         engine::NotificationService::instance().poll();
     }
     engine::AudioSystem::update(seconds);
+    presented_ = false;
+    // Frames run by `command` are not drawn: the host draws its next frame as usual.
     if (!options_.headless && drawFrames_) {
-        backend_->beginFrame();
-        render::SceneRenderer::render(*engine_, backend_->painter());
-        backend_->present();
+        // Drawn and presented only when the picture differs from the one on screen (or the
+        // window asks for it again): an idle screen costs no drawing.
+        render::FrameFingerprint fingerprint;
+        render::SceneRenderer::render(*engine_, fingerprint);
+        bool redraw = backend_->takeRedrawRequest();
+        if (redraw || fingerprint.value() != shownFingerprint_) {
+            backend_->beginFrame();
+            render::SceneRenderer::render(*engine_, backend_->painter());
+            backend_->present();
+            shownFingerprint_ = fingerprint.value();
+            presented_ = true;
+            pictureShown_ = true;
+        }
     }
 }
 
@@ -168,8 +194,14 @@ bool App::screenshot(const std::filesystem::path& file, bool wholeWindow) {
     backend_->beginFrame();
     render::SceneRenderer::render(*engine_, backend_->painter());
     bool saved = wholeWindow ? backend_->saveWindowPng(file) : backend_->savePng(file);
-    if (!options_.headless)
+    if (!options_.headless) {
         backend_->present();
+        // What is shown now is this picture, whatever the fingerprint of the last frame was.
+        render::FrameFingerprint fingerprint;
+        render::SceneRenderer::render(*engine_, fingerprint);
+        shownFingerprint_ = fingerprint.value();
+        pictureShown_ = true;
+    }
     return saved;
 }
 
@@ -219,15 +251,29 @@ std::string App::command(const std::string& line) {
 int App::runInteractive() {
     using Clock = std::chrono::steady_clock;
     auto previous = Clock::now();
+    // How long the loop chose to sleep before this frame: that time is game time too.
+    double slept = 0;
     while (!engine_->quitRequested()) {
         auto frameStart = Clock::now();
         double elapsed = std::chrono::duration<double>(frameStart - previous).count();
         previous = frameStart;
-        frame(std::min(elapsed, longestFrameSeconds));
-        auto busy = Clock::now() - frameStart;
-        auto budget = std::chrono::duration<double>(windowFrameSeconds);
-        if (busy < budget)
-            std::this_thread::sleep_for(budget - busy);
+        frame(std::min(elapsed, longestFrameSeconds + slept));
+        slept = 0;
+        double idle = engine_->secondsUntilWork();
+        if (presented_ || idle <= 0) {
+            // Something moves: the next frame comes one frame time after this one began.
+            auto busy = Clock::now() - frameStart;
+            auto budget = std::chrono::duration<double>(windowFrameSeconds);
+            if (busy < budget)
+                std::this_thread::sleep_for(budget - busy);
+            continue;
+        }
+        // Nothing moves: sleep until an event, posted work, the next timer or the next due check.
+        double untilCheck = nextNotificationCheck_ - engine_->time().unscaledTime;
+        double wait = std::max(windowFrameSeconds, std::min(idle, untilCheck));
+        auto sleepStart = Clock::now();
+        backend_->waitForEvents(wait);
+        slept = std::chrono::duration<double>(Clock::now() - sleepStart).count();
     }
     engine::Log::info("bingo quitting");
     return 0;

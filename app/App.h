@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,7 +12,8 @@ class ScriptDriver;
 } // namespace engine
 namespace render {
 class SdlBackend;
-}
+enum class RendererChoice;
+} // namespace render
 
 namespace app {
 
@@ -41,6 +43,7 @@ public:
 private:
     // The analytics client's settings and the notification store.
     void setUpServices();
+    render::RendererChoice rendererChoice() const;
     int runScript();
     int runInteractive();
     // The game area, or with `wholeWindow` the whole window with the bars beside it.
@@ -55,6 +58,11 @@ private:
     bool drawFrames_ = true;
     // The run time (unscaled seconds) of the next notification due check.
     double nextNotificationCheck_ = 0;
+    // The fingerprint of the picture on screen, and whether the last frame presented a new one.
+    std::uint64_t shownFingerprint_ = 0;
+    bool presented_ = false;
+    bool pictureShown_ = false; // a frame has been presented
+    bool audioOpened_ = false;
 };
 
 } // namespace app

@@ -87,6 +87,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     auto* remoteConfigOption =
         cli.add_option("--remote-config", remoteConfig,
                        "Fetch the remote configuration from URL (overrides BINGO_REMOTE_CONFIG_URL)");
+    std::string renderer;
+    auto* rendererOption =
+        cli.add_option("--renderer", renderer,
+                       "Window renderer: software or accelerated (default: accelerated only on a real GPU)")
+            ->check(CLI::IsMember({"software", "accelerated"}));
     cli.add_flag("--events", options.listEvents, "Print the queued analytics events as JSON lines and exit");
     cli.add_option("--step", options.step, "Seconds per frame when headless (default 1/60)")
         ->check(CLI::Range(shortestStep, longestStep));
@@ -136,6 +141,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         options.analyticsUrl = analyticsUrl;
     if (*remoteConfigOption)
         options.remoteConfig = remoteConfig;
+    if (*rendererOption)
+        options.renderer = renderer;
     return {options, 0};
 }
 

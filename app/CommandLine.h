@@ -24,6 +24,8 @@ struct Options {
     std::optional<std::string> remoteConfig;
     // Print the queued analytics events as JSON lines and exit (--events).
     bool listEvents = false;
+    // The window's renderer: "software", "accelerated", or none to pick the cheaper one here.
+    std::optional<std::string> renderer;
     double step = 1.0 / 60;
     int width = 540;
     int height = 960;

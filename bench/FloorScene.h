@@ -29,15 +29,29 @@ inline SDL_FRect textPlace(int i) {
     return {static_cast<float>((i % 4) * 130 + 5), static_cast<float>((i / 4) * 62 + 10), 120, 40};
 }
 
+// Where the bare program draws: a surface in memory, or a window with SDL's software renderer
+// presenting without OpenGL (the cheapest way to a window on a machine without a GPU).
+enum class Output { Offscreen, Window };
+
 // The bare SDL2 program.
 class BareScene {
 public:
-    BareScene() {
+    explicit BareScene(Output output = Output::Offscreen) {
         SDL_Init(0);
         IMG_Init(IMG_INIT_PNG);
         TTF_Init();
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (output == Output::Window) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            window_ =
+                SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+            renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        } else {
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+            renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        }
+        if (!renderer_)
+            return;
         std::string path = std::string(ASSET_DIR) + "/sprites/" + spriteName + ".svg";
         SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
         SDL_Surface* picture = file ? IMG_LoadSizedSVG_RW(file, 40, 40) : nullptr;
@@ -63,14 +77,30 @@ public:
             SDL_DestroyTexture(sprite_);
         if (font_)
             TTF_CloseFont(font_);
-        SDL_DestroyRenderer(renderer_);
-        SDL_FreeSurface(surface_);
+        if (renderer_)
+            SDL_DestroyRenderer(renderer_);
+        if (surface_)
+            SDL_FreeSurface(surface_);
+        if (window_)
+            SDL_DestroyWindow(window_);
         TTF_Quit();
         IMG_Quit();
         SDL_Quit();
     }
 
     bool ready() const { return sprite_ && font_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Surface* surface() const { return surface_; }
+
+    // Handles the window's pending events; false once it was asked to close.
+    bool pollEvents() {
+        SDL_Event event;
+        bool open = true;
+        while (SDL_PollEvent(&event))
+            if (event.type == SDL_QUIT)
+                open = false;
+        return open;
+    }
 
     void frame() {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -92,6 +122,7 @@ public:
     }
 
 private:
+    SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* sprite_ = nullptr;

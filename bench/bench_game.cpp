@@ -1,12 +1,12 @@
-// Measures the game screen: the headless frame time in mid-game for both a single-card and a
-// dual-card mode (frame logic plus drawing on the software renderer, 540x960), and the time to
-// simulate one whole game without drawing, from the screen opening to the game-over panel. The
-// player in the simulation daubs every called number on the card in view as soon as it is called
-// and claims a bingo after every daub; the game ends by blackout or, failing that, by time (the
-// extra-time offer declined). Printed beside the engine's floor, measured in the same run: a bare
-// SDL2 frame of 300 sprites and 60 texts (bench/FloorScene.h), and each frame's ratio to it.
+// Measures the game screen, headless on the software renderer at 540x960:
+//   - a mid-game frame (frame logic plus drawing) for a single-card and a dual-card mode, against
+//     its floor: a bare SDL2 program replaying the SDL calls one such frame made (the same
+//     textures, the same rectangles), recorded once and replayed in a loop;
+//   - one whole game simulated without drawing, from the screen opening to the game-over panel.
+// The player in the simulation daubs every called number on the card in view as soon as it is
+// called and claims a bingo after every daub; the game ends by blackout or, failing that, by time
+// (the extra-time offer declined).
 
-#include "bench/FloorScene.h"
 #include "core/CellData.h"
 #include "core/GameController.h"
 #include "core/Gametype.h"
@@ -14,6 +14,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlBackend.h"
+#include "platform/render/SdlPainter.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Random.h"
 #include "screens/MenuScript.h"
@@ -23,6 +24,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,11 @@ constexpr double step = 1.0 / 60;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void openGame(engine::Engine& engine, Gametype mode, std::uint64_t seed) {
@@ -43,104 +51,161 @@ void openGame(engine::Engine& engine, Gametype mode, std::uint64_t seed) {
     engine.loadScene(2);
 }
 
-double midGameFrameMilliseconds(Gametype mode, int width = 540, int height = 960) {
+struct FrameFigures {
+    double game = 0;   // a mid-game frame: the engine's frame and drawing the tree
+    double replay = 0; // the same frame's SDL calls replayed by SDL alone
+    std::size_t copies = 0;
+    std::size_t stretched = 0;
+};
+
+// Mid-game, in rounds that alternate the game's frames with a bare SDL2 replay of the draw calls
+// one such frame made (same textures, same rectangles); the medians of the rounds' means.
+FrameFigures midGameFrames(Gametype mode) {
     engine::Engine engine;
-    auto backend = render::SdlBackend::createOffscreen(engine, width, height);
+    auto backend = render::SdlBackend::createOffscreen(engine, 540, 960);
+    auto& painter = dynamic_cast<render::SdlPainter&>(backend->painter());
     openGame(engine, mode, 11);
     for (int i = 0; i < 60 * 12; ++i) // past the countdown, a few balls on the strip
         engine.runFrame(step);
     auto frame = [&] {
         engine.runFrame(step);
         backend->beginFrame();
-        render::SceneRenderer::render(engine, backend->painter());
+        render::SceneRenderer::render(engine, painter);
         backend->present();
     };
     for (int i = 0; i < 30; ++i)
         frame();
-    const int frames = 600;
-    auto start = Clock::now();
-    for (int i = 0; i < frames; ++i)
-        frame();
-    return millisecondsSince(start) / frames;
+    std::vector<render::SdlPainter::RecordedCall> calls;
+    painter.recordCalls(&calls);
+    frame();
+    painter.recordCalls(nullptr);
+    FrameFigures figures;
+    for (const auto& call : calls)
+        if (call.kind == render::SdlPainter::RecordedCall::Kind::Copy) {
+            ++figures.copies;
+            if (call.source.w != call.target.w || call.source.h != call.target.h)
+                ++figures.stretched;
+        }
+    auto replay = [&] {
+        SDL_RenderSetViewport(painter.renderer(), nullptr);
+        render::SdlPainter::replay(painter.renderer(), calls);
+        SDL_RenderPresent(painter.renderer());
+    };
+    constexpr int framesPerRound = 100;
+    std::vector<double> gameRounds;
+    std::vector<double> replayRounds;
+    for (int round = 0; round < 7; ++round) {
+        auto start = Clock::now();
+        for (int i = 0; i < framesPerRound; ++i)
+            replay();
+        replayRounds.push_back(millisecondsSince(start) / framesPerRound);
+        start = Clock::now();
+        for (int i = 0; i < framesPerRound; ++i)
+            frame();
+        gameRounds.push_back(millisecondsSince(start) / framesPerRound);
+    }
+    figures.game = median(gameRounds);
+    figures.replay = median(replayRounds);
+    return figures;
 }
 
 // Daubs the called numbers of the card in view and claims; true once the game-over panel shows.
-bool playOneStep(GameController& game) {
-    bool dual =
-        MenuScript::myGameType == Gametype::DualCardEasy || MenuScript::myGameType == Gametype::DualCardHard;
-    const auto& cells = !dual               ? game.boardCells
-                        : game.atFirstBoard ? game.FirstBoardAllCells
-                                            : game.secondBoardAllCells;
-    bool daubed = false;
-    for (const auto& handle : cells) {
-        CellData* cell = handle.get();
-        if (!cell || cell->occupied)
-            continue;
-        if (std::find(game.newValues.begin(), game.newValues.end(), cell->value) != game.newValues.end()) {
-            cell->OnClick();
-            daubed = true;
-        }
+// The player looks at the card only when a ball was called or a daub is still to be made, so
+// that the figure is the game's cost rather than the player's.
+class Player {
+public:
+    bool playOneStep(GameController& game) {
+        bool dual = MenuScript::myGameType == Gametype::DualCardEasy ||
+                    MenuScript::myGameType == Gametype::DualCardHard;
+        if (game.newValues.size() != callsSeen_ || dual != dualSeen_ || game.atFirstBoard != firstBoardSeen_)
+            daubPending_ = true;
+        if (daubPending_)
+            daubCalledNumbers(game, dual);
+        if (dual && game.atFirstBoard && game.FirstBoardCells.empty())
+            game.MoveToSecondBoard();
+        if (engine::Object* offer = game.watchVideoPopup.get(); offer && offer->activeInHierarchy())
+            game.NoThanksButtonClick();
+        engine::Object* over = game.gameOverPanel.get();
+        return over && over->activeInHierarchy();
     }
-    if (daubed)
-        game.CheckBingo();
-    if (dual && game.atFirstBoard && game.FirstBoardCells.empty())
-        game.MoveToSecondBoard();
-    if (engine::Object* offer = game.watchVideoPopup.get(); offer && offer->activeInHierarchy())
-        game.NoThanksButtonClick();
-    engine::Object* over = game.gameOverPanel.get();
-    return over && over->activeInHierarchy();
-}
+
+private:
+    void daubCalledNumbers(GameController& game, bool dual) {
+        callsSeen_ = game.newValues.size();
+        dualSeen_ = dual;
+        firstBoardSeen_ = game.atFirstBoard;
+        const auto& cells = !dual               ? game.boardCells
+                            : game.atFirstBoard ? game.FirstBoardAllCells
+                                                : game.secondBoardAllCells;
+        bool daubed = false;
+        daubPending_ = false;
+        for (const auto& handle : cells) {
+            CellData* cell = handle.get();
+            if (!cell || cell->occupied)
+                continue;
+            if (std::find(game.newValues.begin(), game.newValues.end(), cell->value) !=
+                game.newValues.end()) {
+                cell->OnClick();
+                daubed = true;
+                // A daub refused now (during a pause, say) is tried again next frame.
+                if (!cell->occupied)
+                    daubPending_ = true;
+            }
+        }
+        if (daubed)
+            game.CheckBingo();
+    }
+
+    std::size_t callsSeen_ = 0;
+    bool dualSeen_ = false;
+    bool firstBoardSeen_ = true;
+    bool daubPending_ = true;
+};
 
 double wholeGameMilliseconds(Gametype mode, double& gameSeconds) {
     engine::Engine engine;
     auto start = Clock::now();
     openGame(engine, mode, 5);
+    Player player;
     for (int frame = 0; frame < 60 * 600; ++frame) {
         engine.runFrame(step);
         GameController* game = GameController::inst.get();
-        if (game && playOneStep(*game))
+        if (game && player.playOneStep(*game))
             break;
     }
     gameSeconds = engine.time().time;
     return millisecondsSince(start);
 }
 
-double floorFrameMilliseconds() {
-    floor_scene::BareScene scene;
-    if (!scene.ready())
-        return 0;
-    for (int i = 0; i < 10; ++i)
-        scene.frame();
-    const int frames = 300;
-    auto start = Clock::now();
-    for (int i = 0; i < frames; ++i)
-        scene.frame();
-    return millisecondsSince(start) / frames;
-}
-
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::Log::setStandardErrorEnabled(false);
-    const double floor = floorFrameMilliseconds();
-    std::printf("Game screen, headless, software renderer, 540x960\n");
-    std::printf("floor: bare SDL2 frame of 300 sprites + 60 texts   %6.2f ms\n", floor);
-    for (Gametype mode : {Gametype::SingleCardHard, Gametype::DualCardHard}) {
-        double frame = midGameFrameMilliseconds(mode);
+    if (argc == 2 && std::string_view(argv[1]) == "--whole-game") {
         double gameSeconds = 0;
-        double whole = wholeGameMilliseconds(mode, gameSeconds);
-        std::printf("%-16s mid-game frame %6.2f ms (ratio to the floor %4.2f)   whole game simulated without "
-                    "drawing %8.1f ms (%.1f s of play)\n",
-                    GametypeName(mode).c_str(), frame, floor > 0 ? frame / floor : 0.0, whole, gameSeconds);
+        wholeGameMilliseconds(Gametype::SingleCardHard, gameSeconds);
+        double whole = wholeGameMilliseconds(Gametype::SingleCardHard, gameSeconds);
+        std::printf("whole game %.1f ms\n", whole);
+        return 0;
     }
-    // The same game area (405x720) alone and letterboxed in a 1280x720 window, whose bars continue
-    // the game's edges: the price of the bars.
-    const double alone = midGameFrameMilliseconds(Gametype::SingleCardHard, 405, 720);
-    const double barred = midGameFrameMilliseconds(Gametype::SingleCardHard, 1280, 720);
-    std::printf(
-        "SingleCardHard mid-game frame 405x720 %6.2f ms, in a 1280x720 window with its bars %6.2f ms\n",
-        alone, barred);
+    std::printf("Game screen, headless, software renderer, 540x960, medians of 7 rounds\n");
+    std::printf("%-16s %-44s %10s %10s %7s\n", "mode", "figure", "floor", "game", "ratio");
+    for (Gametype mode : {Gametype::SingleCardHard, Gametype::DualCardHard}) {
+        FrameFigures frame = midGameFrames(mode);
+        std::printf("%-16s %-44s %7.2f ms %7.2f ms %7.2f   (goal: at most 1.1x; %zu copies, %zu stretched)\n",
+                    GametypeName(mode).c_str(), "mid-game frame vs a bare SDL2 replay of it", frame.replay,
+                    frame.game, frame.replay > 0 ? frame.game / frame.replay : 0.0, frame.copies, frame.stretched);
+    }
+    for (Gametype mode : {Gametype::SingleCardHard, Gametype::DualCardHard}) {
+        double gameSeconds = 0;
+        wholeGameMilliseconds(mode, gameSeconds); // warms the sprite and sound libraries
+        std::vector<double> rounds;
+        for (int round = 0; round < 7; ++round)
+            rounds.push_back(wholeGameMilliseconds(mode, gameSeconds));
+        std::printf("%-16s %-44s %10s %7.2f ms %7s   (goal: under 5 ms; %.1f s of play)\n", GametypeName(mode).c_str(),
+                    "one whole game simulated without drawing", "-", median(rounds), "-", gameSeconds);
+    }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/LoopAnimation.h"
 
 #include <cmath>
+#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -52,7 +53,7 @@ void Timer::SetTime() {
     const int minutes = static_cast<int>(std::floor(totalTime / 60));
     const int seconds = static_cast<int>(std::floor(std::fmod(totalTime, 60.0f)));
     if (auto* text = timerText.get())
-        text->setText(fmt::format("{:02}:{:02}", minutes, seconds));
+        text->setText(fmt::format(FMT_COMPILE("{:02}:{:02}"), minutes, seconds));
 }
 
 void Timer::update() {

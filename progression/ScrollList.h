@@ -36,4 +36,6 @@ public:
 protected:
     void onEnable() override;
     void update() override;
+    // Lays out rows that only another frame's work can change.
+    bool needsFrames() const override { return false; }
 };

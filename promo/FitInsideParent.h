@@ -15,4 +15,6 @@ public:
 
 protected:
     void update() override;
+    // Follows the parent's size, which only another frame's work can change.
+    bool needsFrames() const override { return false; }
 };

@@ -21,4 +21,7 @@ public:
 
 protected:
     void update() override;
+    // Follows the content, which only another frame's work (an entry arriving, a tap) changes;
+    // a frame that changed the picture is followed by another, in which the fit catches up.
+    bool needsFrames() const override { return false; }
 };

@@ -21,6 +21,10 @@ public:
     // has no letter there.
     static std::string Caption(int number, Gametype mode);
 
+public:
+    // It follows the colour-safe switch, which changes only in frames that run anyway.
+    bool needsFrames() const override { return false; }
+
 protected:
     void start() override;
     void update() override;

@@ -23,6 +23,10 @@ public:
 
     nlohmann::json inspect() const override;
 
+public:
+    // It follows the calls and the options, which change only in frames that run anyway.
+    bool needsFrames() const override { return false; }
+
 protected:
     void update() override;
 

@@ -29,6 +29,10 @@ public:
 
     nlohmann::json inspect() const override;
 
+public:
+    // It follows stored options, which change only in frames that run anyway.
+    bool needsFrames() const override { return false; }
+
 protected:
     void start() override;
     void update() override;

@@ -30,4 +30,5 @@ public:
 protected:
     void start() override;
     void update() override;
+    bool needsFrames() const override { return isDragging; }
 };

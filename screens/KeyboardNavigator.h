@@ -27,6 +27,10 @@ public:
     engine::Object* focused() const { return focused_.get(); }
     nlohmann::json inspect() const override;
 
+public:
+    // It reacts to keys and to what other frames change, never on its own.
+    bool needsFrames() const override { return false; }
+
 protected:
     void update() override;
 

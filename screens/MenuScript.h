@@ -61,4 +61,6 @@ protected:
     void awake() override;
     void start() override;
     void update() override;
+    // The update only answers the back key, which arrives as input.
+    bool needsFrames() const override { return false; }
 };

@@ -10,6 +10,10 @@ class OneToGoGlow : public engine::Component {
 public:
     AccessCards cards; // authored
 
+public:
+    // It follows the marks and the options, which change only in frames that run anyway.
+    bool needsFrames() const override { return false; }
+
 protected:
     void update() override;
 };

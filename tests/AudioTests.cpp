@@ -347,6 +347,25 @@ TEST_F(AudioTest, SilentClipsEndAfterTheirDurationAndLoopsNever) {
     EXPECT_TRUE(looping.isPlaying());
 }
 
+TEST_F(AudioTest, ALoopingClipCarriesOnWhenTheDeviceChanges) {
+    auto& music = addSource("Music");
+    music.loop = true;
+    music.setClipAndPlay(AudioLibrary::clip("long"));
+    auto& effects = addSource("Effects");
+    effects.setClipAndPlay(AudioLibrary::clip("long"));
+    effects.playOneShot(AudioLibrary::clip("short"));
+    world_.runFrame(1.0 / 60);
+
+    // The app opens the real device after its first frame.
+    AudioSystem::useDevice(std::make_unique<engine::SilentAudioDevice>());
+    world_.runFrame(1.0 / 60);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_FALSE(effects.isPlaying()) << "a clip played once ends with its device";
+    ASSERT_FALSE(AudioSystem::history().empty());
+    EXPECT_EQ(AudioSystem::history().back().clip, "long");
+    EXPECT_TRUE(AudioSystem::history().back().loop);
+}
+
 TEST_F(AudioTest, HidingOrDestroyingTheObjectStopsItsSounds) {
     auto& hidden = addSource("Hidden");
     auto& destroyed = addSource("Destroyed");

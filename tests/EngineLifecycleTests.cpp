@@ -95,6 +95,55 @@ TEST(EngineLifecycle, HideShowAndDestroyCallOnce) {
     EXPECT_EQ(journal, (std::vector<std::string>{"thing.update", "thing.disable", "thing.destroy"}));
 }
 
+TEST(EngineLifecycle, UpdatesFollowTreeOrderThroughReorderingDisablingAndReparenting) {
+    Engine engine;
+    std::vector<std::string> journal;
+    Object& root = engine.sceneRoot();
+    Object& a = root.createChild("A");
+    auto& first = a.addComponent<Recorder>(journal, "a");
+    Object& b = root.createChild("B");
+    auto& second = b.addComponent<Recorder>(journal, "b");
+    Object& c = root.createChild("C");
+    c.addComponent<Recorder>(journal, "c");
+    Object& kept = root.createChild("Kept");
+    kept.addComponent<Recorder>(journal, "kept");
+    engine.keepAcrossScenes(kept);
+    engine.runFrame(frame);
+
+    auto updatesOfOneFrame = [&] {
+        journal.clear();
+        engine.runFrame(frame);
+        return journal;
+    };
+    using Journal = std::vector<std::string>;
+    EXPECT_EQ(updatesOfOneFrame(), (Journal{"a.update", "b.update", "c.update", "kept.update"}));
+    c.setAsFirstSibling();
+    EXPECT_EQ(updatesOfOneFrame(), (Journal{"c.update", "a.update", "b.update", "kept.update"}));
+    second.setEnabled(false);
+    a.setActive(false);
+    EXPECT_EQ(updatesOfOneFrame(), (Journal{"c.update", "kept.update"}));
+    journal.clear();
+    a.setActive(true);
+    second.setEnabled(true);
+    EXPECT_EQ(journal, (Journal{"a.enable", "b.enable"}));
+    EXPECT_EQ(updatesOfOneFrame(), (Journal{"c.update", "a.update", "b.update", "kept.update"}));
+    a.setParent(b);
+    EXPECT_EQ(updatesOfOneFrame(), (Journal{"c.update", "b.update", "a.update", "kept.update"}));
+
+    // Changes made during the update phase take effect from the next frame: a component hidden
+    // before the phase and shown by an earlier update waits, as does the new order.
+    a.setParent(root);
+    b.setActive(false);
+    engine.runFrame(frame);
+    first.onUpdate = [&] {
+        b.setActive(true);
+        b.setAsFirstSibling();
+    };
+    EXPECT_EQ(updatesOfOneFrame(), (Journal{"c.update", "a.update", "b.enable", "kept.update"}));
+    first.onUpdate = nullptr;
+    EXPECT_EQ(updatesOfOneFrame(), (Journal{"b.update", "c.update", "a.update", "kept.update"}));
+}
+
 TEST(EngineLifecycle, DestroyDuringFrameIsDeferredToItsEnd) {
     Engine engine;
     std::vector<std::string> journal;

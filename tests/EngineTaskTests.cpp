@@ -1,8 +1,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/LoopAnimation.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -165,4 +168,69 @@ TEST(EngineDelayedCalls, MainThreadQueueRunsPostedWorkAtTheEndOfTheFrame) {
     EXPECT_EQ(ran, 0);
     engine.runFrame(frame);
     EXPECT_EQ(ran, 1);
+}
+
+TEST(EngineIdle, SecondsUntilWorkCountDownToTheNextTimerAndAreZeroWhileAnythingMoves) {
+    Engine engine;
+    const double never = std::numeric_limits<double>::infinity();
+    Runner& runner = makeRunner(engine);
+    EXPECT_EQ(engine.secondsUntilWork(), 0) << "a start is pending";
+    engine.runFrame(frame);
+    EXPECT_EQ(engine.secondsUntilWork(), never) << "a component without an update waits for nothing";
+
+    // The nearest of a delayed call and a task's wait, in real seconds at the time scale.
+    runner.invoke("Later", 2.0, [] {});
+    runner.startTask(runner.Steps()); // waits 0.25 s
+    EXPECT_NEAR(engine.secondsUntilWork(), 0.25, 1e-9);
+    engine.runFrame(0.25);
+    EXPECT_EQ(engine.secondsUntilWork(), 0) << "the task resumes next frame";
+    engine.runFrame(frame);
+    engine.runFrame(frame);
+    EXPECT_NEAR(engine.secondsUntilWork(), 2.0 - 0.45, 1e-9);
+    engine.setTimeScale(0.5);
+    EXPECT_NEAR(engine.secondsUntilWork(), (2.0 - 0.45) / 0.5, 1e-9);
+    engine.setTimeScale(0);
+    EXPECT_EQ(engine.secondsUntilWork(), never) << "frozen time brings no timer nearer";
+    engine.setTimeScale(1);
+
+    // Moving things need every frame: a tween on an active object, a playing loop animation.
+    Object& mover = engine.sceneRoot().createChild("Mover");
+    tween::scaleTo(mover, {2, 2, 1}, 1);
+    EXPECT_EQ(engine.secondsUntilWork(), 0);
+    mover.setActive(false);
+    engine.runFrame(frame);
+    EXPECT_GT(engine.secondsUntilWork(), 0) << "a tween of a hidden object holds still";
+    auto& pulse = engine.sceneRoot().createChild("Pulse").addComponent<LoopAnimation>();
+    engine.runFrame(frame);
+    EXPECT_GT(engine.secondsUntilWork(), 0) << "a loop animation that is not playing";
+    pulse.setPlaying(true);
+    EXPECT_EQ(engine.secondsUntilWork(), 0);
+
+    // Work posted from another thread wakes a sleeping loop.
+    int wakes = 0;
+    engine.setWakeHandler([&] { ++wakes; });
+    std::thread([&] { engine.postToMainThread([] {}); }).join();
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(engine.secondsUntilWork(), 0);
+}
+
+TEST(EngineIdle, UnderAnOverlayFrozenGameTimeBringsNoWorkButTheOverlaysOwnAnimationDoes) {
+    Engine engine;
+    const double never = std::numeric_limits<double>::infinity();
+    Runner& runner = makeRunner(engine);
+    runner.invoke("Later", 2.0, [] {});
+    Object& mover = engine.sceneRoot().createChild("Mover");
+    tween::scaleTo(mover, {2, 2, 1}, 1);
+    auto& cover = engine.keptRoot().createChild("Cover").addComponent<LoopAnimation>();
+    engine.runFrame(frame);
+    EXPECT_EQ(engine.secondsUntilWork(), 0) << "the tween moves";
+
+    engine.addOverlay(cover, {});
+    EXPECT_EQ(engine.secondsUntilWork(), never) << "the tween and the delayed call stand still";
+    cover.setPlaying(true);
+    EXPECT_EQ(engine.secondsUntilWork(), 0) << "the overlay animates";
+    cover.setPlaying(false);
+
+    engine.removeOverlay(cover);
+    EXPECT_EQ(engine.secondsUntilWork(), 0) << "the tween moves again";
 }

@@ -1,5 +1,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/render/FrameFingerprint.h"
 #include "platform/render/ImageHeader.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlBackend.h"
@@ -199,6 +200,62 @@ TEST_F(RenderTest, RectMaskClipsItsDescendantsOnly) {
     EXPECT_TRUE(shot.isColor(120, 480, red));
 }
 
+TEST_F(RenderTest, FingerprintChangesWithWhatIsDrawnAndOnlyWithIt) {
+    Object& object = panel(engine.sceneRoot(), "Panel", {0, 0}, {200, 100}, red);
+    Text& label = engine.sceneRoot().createChild("Label").addComponent<Text>();
+    label.text = "12";
+    auto fingerprint = [&] {
+        render::FrameFingerprint print;
+        render::SceneRenderer::render(engine, print);
+        return print.value();
+    };
+    const std::uint64_t shown = fingerprint();
+    engine.runFrame(frame);
+    EXPECT_EQ(fingerprint(), shown) << "a frame in which nothing changed";
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        std::function<void()> undo;
+    };
+    Image& image = *object.getComponent<Image>();
+    const std::vector<Change> changes{
+        {"moved",
+         [&] {
+             object.setAnchoredPosition({1, 0});
+         },
+         [&] {
+             object.setAnchoredPosition({0, 0});
+         }},
+        {"scaled",
+         [&] {
+             object.setLocalScale({1.1f, 1, 1});
+         },
+         [&] {
+             object.setLocalScale({1, 1, 1});
+         }},
+        {"hidden", [&] { object.setActive(false); }, [&] { object.setActive(true); }},
+        {"recoloured", [&] { image.color.a = 0.5f; }, [&] { image.color = red; }},
+        {"filled less",
+         [&] {
+             image.filled = true;
+             image.fill.amount = 0.5f;
+         },
+         [&] {
+             image.filled = false;
+             image.fill.amount = 1;
+         }},
+        {"a new text", [&] { label.text = "21"; }, [&] { label.text = "12"; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        EXPECT_NE(fingerprint(), shown);
+        change.undo();
+        EXPECT_EQ(fingerprint(), shown);
+    }
+}
+
 TEST_F(RenderTest, FillsCoverTheExpectedQuadrants) {
     struct Case {
         const char* name;
@@ -330,6 +387,10 @@ TEST_F(RenderTest, SpriteLibraryReadsNaturalSizesWithoutRasterising) {
         {"percentages fall back to the viewBox",
          R"(<svg width="100%" height="100%" viewBox="0 0 40 20">)",
          {40, 20}},
+        {"a name inside another value is not the attribute",
+         R"(<svg data-note="width='5' height='5'" height = "20"
+             width="30">)",
+         {30, 20}},
     };
     for (std::size_t index = 0; index < cases.size(); ++index)
         writeText(folder / ("sprite" + std::to_string(index) + ".svg"),
@@ -446,6 +507,38 @@ TEST(SdlPainter, UploadsPicturesOnceAndDropsDeadOnesAndTheLeastRecentlyDrawn) {
     EXPECT_EQ(painter.cachedTextureCount(), limit);
     drawPicture(pictures[1]);
     EXPECT_EQ(painter.cachedTextureCount(), limit + 1) << "the least recently drawn went";
+}
+
+TEST(SdlPainter, RasterisesSvgsAtTheirDrawnSizeOnceTheSizeHoldsStill) {
+    Engine engine;
+    auto backend = render::SdlBackend::createOffscreen(engine, 64, 64);
+    ASSERT_NE(backend, nullptr);
+    auto& painter = dynamic_cast<render::SdlPainter&>(backend->painter());
+    render::SpriteLibrary::setSearchPaths({dataFolder});
+    render::SpriteRef square = render::SpriteLibrary::get("white_square"); // 100x100
+    ASSERT_NE(square, nullptr);
+    auto drawFrame = [&](float width, float height) {
+        painter.beginFrame();
+        painter.drawSprite(*square, {0, 0, width, height}, Color::white(), {});
+    };
+    auto exactBytes = [](int width, int height) { return static_cast<std::size_t>(width * height * 4); };
+
+    // At another aspect than its own, still one texel per pixel.
+    drawFrame(37, 23);
+    EXPECT_EQ(painter.cachedTextureCount(), 1u);
+    EXPECT_EQ(painter.cachedTextureBytes(), exactBytes(37, 23));
+    drawFrame(37, 23);
+    EXPECT_EQ(painter.cachedTextureCount(), 1u) << "the same size is not rasterised again";
+
+    // A size that changes from frame to frame (a scale tween) takes a half-octave step texture;
+    // once it holds still for a frame it gets its own.
+    drawFrame(41, 25);
+    EXPECT_EQ(painter.cachedTextureCount(), 2u);
+    EXPECT_NE(painter.cachedTextureBytes(), exactBytes(37, 23) + exactBytes(41, 25));
+    std::size_t withStep = painter.cachedTextureBytes();
+    drawFrame(41, 25);
+    EXPECT_EQ(painter.cachedTextureCount(), 3u);
+    EXPECT_EQ(painter.cachedTextureBytes(), withStep + exactBytes(41, 25));
 }
 
 // --- pictures and screenshots ---

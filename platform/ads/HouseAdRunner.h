@@ -21,6 +21,7 @@ public:
 
 protected:
     void update() override;
+    bool needsFrames() const override { return !pending_.empty(); }
 
 private:
     struct Pending {

@@ -47,6 +47,7 @@ protected:
     void onEnable() override;
     void onDisable() override;
     void update() override;
+    bool needsFrames() const override { return !closed_; }
 
 private:
     void refresh();

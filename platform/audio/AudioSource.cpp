@@ -23,7 +23,7 @@ void AudioSource::play() {
     const float startVolume = volumeFor(1);
     clip_ = Playing{
         AudioSystem::play(*clip, PlayKind::Clip, loop ? Playback::Looping : Playback::Once, startVolume), 1,
-        startVolume};
+        startVolume, loop, AudioSystem::deviceGeneration()};
 }
 
 void AudioSource::setClipAndPlay(AudioClipRef newClip) {
@@ -39,7 +39,7 @@ void AudioSource::playOneShot(const AudioClipRef& oneShotClip, float volumeScale
     const float startVolume = volumeFor(volumeScale);
     const Voice voice = AudioSystem::play(*oneShotClip, PlayKind::OneShot, Playback::Once, startVolume);
     if (voice.valid())
-        oneShots_.push_back(Playing{voice, volumeScale, startVolume});
+        oneShots_.push_back(Playing{voice, volumeScale, startVolume, false, AudioSystem::deviceGeneration()});
 }
 
 void AudioSource::stop() {
@@ -69,6 +69,16 @@ void AudioSource::onEnable() {
 }
 
 void AudioSource::update() {
+    // After a change of device the old voices are gone; a looping clip starts again.
+    const std::uint64_t generation = AudioSystem::deviceGeneration();
+    std::erase_if(oneShots_,
+                  [generation](const Playing& sound) { return sound.deviceGeneration != generation; });
+    if (clip_.voice.valid() && clip_.deviceGeneration != generation) {
+        const bool wasLooping = clip_.looping;
+        clip_ = {};
+        if (wasLooping)
+            play();
+    }
     auto& device = AudioSystem::device();
     std::erase_if(oneShots_, [&device](const Playing& sound) { return !device.isPlaying(sound.voice); });
     refreshVolume(clip_);

@@ -10,7 +10,9 @@ namespace engine {
 
 // Plays sounds for its object: one clip at a time (`play`) plus any number of one-shots on top.
 // Its sounds stop when the object is hidden or destroyed, and it plays nothing while hidden.
-// Changes to `volume` and `mute` reach the sounds already playing in the next update.
+// Changes to `volume` and `mute` reach the sounds already playing in the next update. When the
+// app changes the audio device (it opens the real one after the first frame), a looping clip
+// carries on from its start on the new device; one-shots end with the old one.
 class AudioSource : public Component {
 public:
     AudioClipRef clip;
@@ -39,6 +41,8 @@ public:
 protected:
     void onEnable() override;
     void update() override;
+    // Tidies finished one-shots and follows volume changes made by other frames' work.
+    bool needsFrames() const override { return false; }
     void onDisable() override;
     void onDestroy() override;
 
@@ -47,6 +51,8 @@ private:
         Voice voice;
         float volumeScale = 1;
         float appliedVolume = 0;
+        bool looping = false;
+        std::uint64_t deviceGeneration = 0;
     };
 
     bool canPlay(const AudioClip& played) const;

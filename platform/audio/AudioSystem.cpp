@@ -25,6 +25,7 @@ struct SystemState {
     float masterVolume = 1;
     double time = 0;
     std::deque<PlayRecord> history;
+    std::uint64_t generation = 0;
 };
 
 SystemState& state() {
@@ -40,6 +41,11 @@ void AudioSystem::useDevice(std::unique_ptr<AudioDevice> device) {
     system.device.reset();
     system.device = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
     system.device->setMasterVolume(system.masterVolume);
+    ++system.generation;
+}
+
+std::uint64_t AudioSystem::deviceGeneration() {
+    return state().generation;
 }
 
 AudioDevice& AudioSystem::device() {

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioDevice.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     // previous device end with it.
     static void useDevice(std::unique_ptr<AudioDevice> device);
     static AudioDevice& device();
+    // Counts `useDevice` calls: a voice started under another count belongs to a device gone.
+    static std::uint64_t deviceGeneration();
     // True once a device is in use and until the process's exit tears the audio down, so that
     // whatever is destroyed during that exit can tell whether there is still a device to stop.
     static bool hasDevice();

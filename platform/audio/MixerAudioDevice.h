@@ -6,13 +6,17 @@
 
 namespace engine {
 
-// Plays through SDL_mixer: 44100 Hz stereo, `channelCount` channels, each clip's samples loaded on
-// its first play and kept. Only one may be open at a time (SDL_mixer's output is process-wide).
+// Plays through SDL_mixer: 44100 Hz mono (the game's sounds are mono), `channelCount` channels,
+// each clip's samples loaded on its first play and kept while they fit a few megabytes (the least
+// recently started sound that is not playing goes first). Only one may be open at a time
+// (SDL_mixer's output is process-wide).
 class MixerAudioDevice : public AudioDevice {
 public:
-    // Opens the sound output. When no sound device opens (a machine without one), it retries once
-    // on SDL's dummy driver, which plays into nothing at real speed; when that fails too it returns
-    // a silent device. Each fallback writes a warning line.
+    // Opens the sound output: on the driver SDL_AUDIODRIVER names, else on the first sound server
+    // or card that is present (drivers whose socket or device nodes are missing are not tried).
+    // When none opens (a machine without sound), it retries once on SDL's dummy driver, which
+    // plays into nothing at real speed; when that fails too it returns a silent device. Each
+    // fallback writes a warning line.
     static std::unique_ptr<AudioDevice> open();
 
     ~MixerAudioDevice() override;

@@ -36,12 +36,17 @@ void Component::setEnabled(bool enabled) {
             awake();
         }
         onEnable();
-        if (!started_ && !startQueued_)
-            engine().queueStart(*this);
+        engine().componentEnabled(*this);
     } else {
         stopAllTasks();
         onDisable();
+        engine().componentDisabled();
     }
+}
+
+void Component::update() {
+    // Reached only by components without an update of their own: the engine stops calling it.
+    lacksUpdate_ = true;
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -19,7 +19,9 @@ class Object;
 //   awake()      once, the first time the object is active in the hierarchy;
 //   onEnable()   every time it becomes active (synchronously inside the call that shows it);
 //   start()      once, in the frame's start phase before its first update();
-//   update()     once a frame while active and enabled;
+//   update()     once a frame while active and enabled (a component that does not override it is
+//                dropped from the engine's list of components to update after its first frame;
+//                an override must not call `Component::update()`);
 //   onDisable()  every time it is hidden (its tasks are dropped first);
 //   onDestroy()  once, when it is destroyed, if awake() ran.
 // Tasks (`startTask`) are dropped when the object is hidden or destroyed; delayed calls
@@ -60,6 +62,11 @@ public:
     WeakRef<Component> handle() const { return {const_cast<Component*>(this), life_}; }
     const LifeToken& lifeToken() const { return life_; }
 
+    // Whether this component's update must run every frame even while nothing else moves. An
+    // update that only reacts to input, focus, the screen size or to what other frames change
+    // says no, so that an idle window may sleep until the next event or timer.
+    virtual bool needsFrames() const { return true; }
+
     // The app's window lost (false) or regained (true) the keyboard focus, as when the player
     // clicks another window and back. Sent to every awake, enabled component.
     virtual void onApplicationFocus(bool /*hasFocus*/) {}
@@ -71,7 +78,7 @@ protected:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
+    virtual void update();
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
@@ -98,6 +105,10 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    // Set by the base `update()`: this component has no update of its own.
+    bool lacksUpdate_ = false;
+    // In the engine's list of components to update.
+    bool updateRegistered_ = false;
     // How many of this component's tasks are running right now (a task may start another).
     int runningTasks_ = 0;
     std::vector<RunningTask> tasks_;

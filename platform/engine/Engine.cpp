@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <limits>
 
 namespace engine {
 
@@ -246,14 +247,109 @@ void Engine::runStarts() {
     }
 }
 
+void Engine::componentEnabled(Component& component) {
+    if (!component.started_ && !component.startQueued_)
+        queueStart(component);
+    if (component.updateRegistered_ || component.lacksUpdate_)
+        return;
+    component.updateRegistered_ = true;
+    updaters_.push_back(component.handle());
+}
+
+namespace {
+
+std::size_t depthOf(const Object& object) {
+    std::size_t depth = 0;
+    for (const Object* at = object.parent(); at; at = at->parent())
+        ++depth;
+    return depth;
+}
+
+// True when `a` comes before `b` in the frame's tree order: the scene before the kept objects, an
+// object before its children, children in sibling order, an object's components in their order.
+bool comesBefore(const Component& a, const Component& b, const Object& sceneRoot) {
+    const Object* left = &a.object();
+    const Object* right = &b.object();
+    if (left == right) {
+        for (const auto& component : left->components()) {
+            if (component.get() == &a)
+                return &a != &b;
+            if (component.get() == &b)
+                return false;
+        }
+        return false;
+    }
+    std::size_t leftDepth = depthOf(*left);
+    std::size_t rightDepth = depthOf(*right);
+    for (; leftDepth > rightDepth; --leftDepth)
+        left = left->parent();
+    for (; rightDepth > leftDepth; --rightDepth)
+        right = right->parent();
+    if (left == right) // one object holds the other
+        return depthOf(a.object()) < depthOf(b.object());
+    while (left->parent() != right->parent()) {
+        left = left->parent();
+        right = right->parent();
+    }
+    if (!left->parent())
+        return left == &sceneRoot;
+    return left->siblingIndex() < right->siblingIndex();
+}
+
+} // namespace
+
+void Engine::pruneUpdaters() {
+    // In place and stable, counting the survivors of the sorted front part.
+    std::size_t kept = 0;
+    std::size_t sortedKept = 0;
+    for (std::size_t i = 0; i < updaters_.size(); ++i) {
+        Component* component = updaters_[i].get();
+        if (component && component->isActiveAndEnabled() && !component->lacksUpdate_) {
+            if (i < updatersSorted_)
+                ++sortedKept;
+            if (kept != i)
+                updaters_[kept] = std::move(updaters_[i]);
+            ++kept;
+        } else if (component) {
+            component->updateRegistered_ = false;
+        }
+    }
+    updaters_.resize(kept);
+    updatersSorted_ = sortedKept;
+    updatersNeedPruning_ = false;
+}
+
+void Engine::sortUpdaters() {
+    auto before = [this](const WeakRef<Component>& a, const WeakRef<Component>& b) {
+        return comesBefore(*a.get(), *b.get(), *sceneRoot_);
+    };
+    // After a reordering everything is sorted again; otherwise only the newcomers at the end are
+    // sorted and merged into the part already in order.
+    auto sortedEnd = updaters_.begin() + static_cast<std::ptrdiff_t>(treeOrderChanged_ ? 0 : updatersSorted_);
+    std::sort(sortedEnd, updaters_.end(), before);
+    std::inplace_merge(updaters_.begin(), sortedEnd, updaters_.end(), before);
+    updatersSorted_ = updaters_.size();
+    treeOrderChanged_ = false;
+}
+
 void Engine::runUpdates() {
-    std::vector<WeakRef<Component>> components;
-    collectComponents(*sceneRoot_, components);
-    collectComponents(*keptRoot_, components);
-    for (auto& handle : components) {
-        Component* component = handle.get();
-        if (component && component->started_ && component->isActiveAndEnabled())
-            component->update();
+    // The components to update are the ones active and enabled as the phase begins, in the tree
+    // order of that moment: pruning and sorting happen here, and entries that join during the
+    // phase are appended beyond its end.
+    bool needsSorting = treeOrderChanged_ || updatersSorted_ < updaters_.size();
+    if (updatersNeedPruning_ || needsSorting)
+        pruneUpdaters();
+    if (needsSorting)
+        sortUpdaters();
+    const std::size_t count = updaters_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = updaters_[i].get();
+        if (!component || !component->started_ || !component->isActiveAndEnabled() || component->lacksUpdate_)
+            continue;
+        component->update();
+        // Only the base update sets this, and it touches nothing else.
+        if (component->lacksUpdate_)
+            updatersNeedPruning_ = true;
     }
 }
 
@@ -327,6 +423,57 @@ void Engine::runDelayedCalls() {
 void Engine::postToMainThread(std::function<void()> action) {
     std::lock_guard lock(mainThreadMutex_);
     mainThreadQueue_.push_back(std::move(action));
+    if (wakeHandler_)
+        wakeHandler_();
+}
+
+void Engine::setWakeHandler(std::function<void()> handler) {
+    std::lock_guard lock(mainThreadMutex_);
+    wakeHandler_ = std::move(handler);
+}
+
+double Engine::secondsUntilWork() {
+    constexpr double now = 0;
+    if (!inputQueue_.empty() || !pendingStarts_.empty() || pendingScene_ || !pendingDestroys_.empty())
+        return now;
+    {
+        std::lock_guard lock(mainThreadMutex_);
+        if (!mainThreadQueue_.empty())
+            return now;
+    }
+    // Under an overlay game time stands still: tweens, delayed calls and timed task waits are
+    // frozen until it goes, so only updates that need frames and tasks waiting a frame count.
+    const bool gameTimeStopped = covered();
+    if (!gameTimeStopped && tweens_->animating())
+        return now;
+    for (const auto& handle : updaters_) {
+        const Component* component = handle.get();
+        if (component && !component->lacksUpdate_ && component->isActiveAndEnabled() &&
+            (!component->started_ || component->needsFrames()))
+            return now;
+    }
+    double gameSeconds = std::numeric_limits<double>::infinity();
+    for (const auto& call : delayedCalls_)
+        if (call.action && call.owner)
+            gameSeconds = std::min(gameSeconds, call.remaining);
+    for (const auto& owner : taskOwners_) {
+        const Component* component = owner.get();
+        if (!component || !component->isActiveAndEnabled())
+            continue;
+        for (const auto& running : component->tasks_) {
+            if (running.cancelled || running.task.done())
+                continue;
+            const auto& promise = running.task.handle().promise();
+            if (promise.waitingForFrame)
+                return now;
+            gameSeconds = std::min(gameSeconds, promise.waitSeconds - promise.waited);
+        }
+    }
+    if (gameTimeStopped || time_.timeScale <= 0)
+        return std::numeric_limits<double>::infinity();
+    if (gameSeconds <= 0)
+        return now;
+    return gameSeconds / time_.timeScale;
 }
 
 void Engine::runMainThreadQueue() {

@@ -80,6 +80,16 @@ public:
     void setTimeScale(float scale);
     void runFrame(double realDeltaSeconds);
     bool inFrame() const { return inFrame_; }
+    // How many real seconds may pass before the next frame has work to do: 0 while anything moves
+    // or is pending (input, starts, a scene load, posted completions, a running tween, a task
+    // waiting for the next frame, an update that needs every frame); else the time until the
+    // next delayed call or task wait falls due; infinity when nothing at all is scheduled (or the
+    // time scale is 0, or an overlay covers the app and game time stands still). A window sleeps that long
+    // unless an event arrives first.
+    double secondsUntilWork();
+    // Called, from any thread, when work is posted for the main thread, so that a sleeping frame
+    // loop wakes up. Set by the backend; none by default.
+    void setWakeHandler(std::function<void()> handler);
 
     // --- screen and canvas ---
     // The pixel size of the game area (letterboxing already removed by the backend).
@@ -141,7 +151,13 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     // Bookkeeping for objects and components (called by Object and Component).
-    void queueStart(Component& component);
+    // A component was enabled in an active object: its start is queued if it has not started,
+    // and it joins the components to update.
+    void componentEnabled(Component& component);
+    // A component was disabled or hidden: the list of components to update is pruned next frame.
+    void componentDisabled() { updatersNeedPruning_ = true; }
+    // Sibling order or a parent changed: the list of components to update is re-sorted.
+    void treeOrderChanged() { treeOrderChanged_ = true; }
     void queueDestroy(Object& object);
     // Lifecycle calls (awake, onEnable, onDisable, onDestroy) run inside a cascade; an object
     // destroyed meanwhile goes at the end of the outermost cascade, or of the frame.
@@ -174,7 +190,10 @@ private:
     void setInBackground(bool background);
     // Hands the back key to the topmost overlay; false when none is shown.
     bool sendBackToOverlay();
+    void queueStart(Component& component);
     void runStarts();
+    void pruneUpdaters();
+    void sortUpdaters();
     void runUpdates();
     void runTasks();
     void runDelayedCalls();
@@ -215,12 +234,20 @@ private:
     std::vector<Overlay> overlays_;
 
     std::vector<WeakRef<Component>> pendingStarts_;
+    // The active, enabled components that may have an update, in tree order once sorted. Kept
+    // up to date by enable, disable and tree-order changes rather than by walking the tree each
+    // frame; entries that went inactive are pruned at the next update phase.
+    std::vector<WeakRef<Component>> updaters_;
+    std::size_t updatersSorted_ = 0; // how many at the front are in tree order
+    bool updatersNeedPruning_ = false;
+    bool treeOrderChanged_ = false;
     std::vector<WeakRef<Object>> pendingDestroys_;
     std::vector<WeakRef<Component>> taskOwners_;
     std::vector<DelayedCall> delayedCalls_;
 
     std::mutex mainThreadMutex_;
     std::vector<std::function<void()>> mainThreadQueue_;
+    std::function<void()> wakeHandler_;
 };
 
 } // namespace engine

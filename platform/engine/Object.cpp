@@ -104,6 +104,8 @@ void Object::setParent(Object& newParent, bool keepWorldPosition) {
                        safeDivide(worldScale.z, parentScale.z)};
         setWorldPosition(world);
     }
+    if (engine_)
+        engine_->treeOrderChanged();
     refreshActivity();
 }
 
@@ -158,6 +160,8 @@ void Object::setSiblingIndex(int index) {
     auto self = std::move(siblings[static_cast<std::size_t>(current)]);
     siblings.erase(siblings.begin() + current);
     siblings.insert(siblings.begin() + target, std::move(self));
+    if (engine_)
+        engine_->treeOrderChanged();
 }
 
 void Object::setAsLastSibling() {
@@ -261,8 +265,8 @@ void Object::activateComponents() {
         if (!activeInHierarchy_ || !component.enabled_)
             continue;
         component.onEnable();
-        if (!component.started_ && !component.startQueued_ && engine_)
-            engine_->queueStart(component);
+        if (engine_)
+            engine_->componentEnabled(component);
     }
 }
 
@@ -273,6 +277,8 @@ void Object::deactivateComponents() {
         if (component.enabled_ && component.awoken_)
             component.onDisable();
     }
+    if (engine_)
+        engine_->componentDisabled();
 }
 
 void Object::attachComponent(std::unique_ptr<Component> component) {
@@ -285,8 +291,8 @@ void Object::attachComponent(std::unique_ptr<Component> component) {
         added.awake();
         if (activeInHierarchy_ && added.enabled_) {
             added.onEnable();
-            if (!added.started_ && !added.startQueued_ && engine_)
-                engine_->queueStart(added);
+            if (engine_)
+                engine_->componentEnabled(added);
         }
     }
 }

@@ -1,13 +1,14 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/system/AppIdentity.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstdint>
-#include <curl/curl.h>
 #include <deque>
 #include <fmt/format.h>
 #include <map>
@@ -18,6 +19,13 @@
 namespace engine {
 
 namespace {
+
+// libcurl, loaded by the first URL check. Only requests that passed the check (which refuses
+// every request when libcurl cannot be loaded) reach it.
+const CurlLibrary& curl() {
+    std::string problem;
+    return *CurlLibrary::load(problem);
+}
 
 constexpr long kMaxRedirects = 3;
 // How long the worker sleeps between checks when nothing wakes it (new requests, cancellations
@@ -93,19 +101,12 @@ std::string describeFailure(CURLcode code, const char* detail, bool oversized, s
         phrase = "empty answer from the server";
         break;
     default:
-        phrase = curl_easy_strerror(code);
+        phrase = curl().easy_strerror(code);
         break;
     }
     if (detail == nullptr || *detail == '\0')
         return std::string(phrase);
     return fmt::format("{} ({})", phrase, trim(detail));
-}
-
-// Makes sure libcurl's process-wide state exists before the first handle; it is never torn down,
-// as other parts of the process may still hold handles at exit.
-void initialiseCurlOnce() {
-    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)result;
 }
 
 } // namespace
@@ -132,17 +133,20 @@ struct HttpClient::Request {
 // held while a completion is handed over, so that a cancellation can wait for that moment to pass.
 class HttpClient::Worker {
 public:
-    Worker() : multi_(curl_multi_init()) {}
+    // libcurl's multi handle is made by the first request that is not refused: refusals (a run
+    // with no address set) never load libcurl.
+    Worker() = default;
 
     ~Worker() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        curl_multi_wakeup(multi_);
+        wake();
         if (thread_.joinable())
             thread_.join();
-        curl_multi_cleanup(multi_);
+        if (CURLM* multi = multi_.load())
+            curl().multi_cleanup(multi);
     }
 
     RequestId submit(std::shared_ptr<Request> request) {
@@ -156,7 +160,7 @@ public:
             if (!thread_.joinable() && !stopping_)
                 thread_ = std::thread([this] { run(); });
         }
-        curl_multi_wakeup(multi_);
+        wake();
         return id;
     }
 
@@ -179,13 +183,19 @@ public:
         for (const auto& request : hit)
             request->cancelled = true;
         if (!hit.empty())
-            curl_multi_wakeup(multi_);
+            wake();
         // A completion being handed over (or running on the worker) right now finishes first.
         if (!onWorker)
             std::lock_guard wait(deliveryMutex_);
     }
 
 private:
+    void wake() {
+        if (CURLM* multi = multi_.load())
+            curl().multi_wakeup(multi);
+        arrived_.notify_all();
+    }
+
     void run() {
         for (;;) {
             std::deque<std::shared_ptr<Request>> arrivals;
@@ -202,8 +212,17 @@ private:
                     request->response.error = request->refusal;
                     deliver(request);
                 } else {
+                    if (!multi_.load())
+                        multi_ = curl().multi_init();
                     startTransfer(request);
                 }
+            }
+            CURLM* multi = multi_.load();
+            if (!multi) {
+                // Nothing was ever fetched: wait for the next request without libcurl.
+                std::unique_lock lock(mutex_);
+                arrived_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
+                continue;
             }
             std::erase_if(transfers_, [this](const auto& entry) {
                 if (!entry.second->cancelled)
@@ -213,17 +232,17 @@ private:
             });
 
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            curl().multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* message = curl().multi_info_read(multi, &left)) {
                 if (message->msg == CURLMSG_DONE) {
                     CURL* easy = message->easy_handle;
                     const CURLcode result = message->data.result;
                     finishTransfer(easy, result);
                 }
             }
-            curl_multi_poll(multi_, nullptr, 0,
-                            transfers_.empty() ? kIdlePollMilliseconds : kBusyPollMilliseconds, nullptr);
+            curl().multi_poll(multi, nullptr, 0,
+                              transfers_.empty() ? kIdlePollMilliseconds : kBusyPollMilliseconds, nullptr);
         }
         for (auto& [easy, request] : transfers_)
             releaseTransfer(*request);
@@ -262,7 +281,7 @@ private:
     }
 
     void startTransfer(const std::shared_ptr<Request>& request) {
-        CURL* easy = curl_easy_init();
+        CURL* easy = curl().easy_init();
         if (easy == nullptr) {
             request->response.error = "could not start the transfer";
             deliver(request);
@@ -270,38 +289,39 @@ private:
         }
         Request& r = *request;
         r.easy = easy;
-        curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(r.options.connectTimeout.count()));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.options.totalTimeout.count()));
+        curl().easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+        curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
+        curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+        curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl().easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+        curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                           static_cast<long>(r.options.connectTimeout.count()));
+        curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.options.totalTimeout.count()));
         // Any encoding libcurl can decode. The size cap is enforced in `onBody`, on decoded bytes,
         // so a compressed answer can neither expand past it nor be refused for its encoded length
         // (libcurl's own file-size limit would judge the encoded Content-Length).
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         const std::string userAgent =
             AppIdentity::current().folderName + "/" + AppIdentity::current().version;
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &r);
+        curl().easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
+        curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);
+        curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
+        curl().easy_setopt(easy, CURLOPT_WRITEDATA, &r);
+        curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
+        curl().easy_setopt(easy, CURLOPT_HEADERDATA, &r);
         for (const auto& [name, value] : r.options.headers)
-            r.headerList = curl_slist_append(r.headerList, fmt::format("{}: {}", name, value).c_str());
+            r.headerList = curl().slist_append(r.headerList, fmt::format("{}: {}", name, value).c_str());
         if (r.postBody) {
-            r.headerList = curl_slist_append(r.headerList, "Content-Type: application/json");
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.postBody->data());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.postBody->size()));
+            r.headerList = curl().slist_append(r.headerList, "Content-Type: application/json");
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDS, r.postBody->data());
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                               static_cast<curl_off_t>(r.postBody->size()));
         }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.headerList);
-        curl_multi_add_handle(multi_, easy);
+        curl().easy_setopt(easy, CURLOPT_HTTPHEADER, r.headerList);
+        curl().multi_add_handle(multi_.load(), easy);
         transfers_[easy] = request;
     }
 
@@ -312,7 +332,7 @@ private:
         std::shared_ptr<Request> request = std::move(found->second);
         transfers_.erase(found);
         HttpResponse& response = request->response;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+        curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
         if (result == CURLE_OK) {
             response.ok = response.status > 0 && response.status < 400;
             if (!response.ok)
@@ -328,11 +348,11 @@ private:
 
     void releaseTransfer(Request& request) {
         if (request.easy != nullptr) {
-            curl_multi_remove_handle(multi_, request.easy);
-            curl_easy_cleanup(request.easy);
+            curl().multi_remove_handle(multi_.load(), request.easy);
+            curl().easy_cleanup(request.easy);
             request.easy = nullptr;
         }
-        curl_slist_free_all(request.headerList);
+        curl().slist_free_all(request.headerList);
         request.headerList = nullptr;
     }
 
@@ -353,7 +373,8 @@ private:
             action();
     }
 
-    CURLM* multi_;
+    std::atomic<CURLM*> multi_{nullptr};
+    std::condition_variable arrived_; // wakes a worker that has no multi handle yet
     std::mutex mutex_;
     std::deque<std::shared_ptr<Request>> queued_;
     // Requests whose completion has not run yet, for cancellation.
@@ -366,9 +387,20 @@ private:
     std::map<CURL*, std::shared_ptr<Request>> transfers_;
 };
 
-HttpClient::HttpClient() {
-    initialiseCurlOnce();
-    worker_ = std::make_unique<Worker>();
+// libcurl's state and the worker are made with the first request: a run that never fetches
+// anything never starts either.
+HttpClient::HttpClient() = default;
+
+HttpClient::Worker& HttpClient::worker() {
+    std::lock_guard lock(workerMutex_);
+    if (!worker_)
+        worker_ = std::make_unique<Worker>();
+    return *worker_;
+}
+
+HttpClient::Worker* HttpClient::madeWorker() {
+    std::lock_guard lock(workerMutex_);
+    return worker_.get();
 }
 
 HttpClient::~HttpClient() = default;
@@ -388,35 +420,39 @@ HttpClient::RequestId HttpClient::postJson(std::string url, std::string json, Ht
 }
 
 void HttpClient::cancel(RequestId id) {
-    worker_->cancel(false, id);
+    if (Worker* worker = madeWorker())
+        worker->cancel(false, id);
 }
 
 void HttpClient::cancelAll() {
-    worker_->cancel(true, 0);
+    if (Worker* worker = madeWorker())
+        worker->cancel(true, 0);
 }
 
 std::optional<std::string> HttpClient::urlProblem(std::string_view url) {
-    initialiseCurlOnce();
     if (url.empty())
         return "bad URL: no address is set";
     if (url.find('\0') != std::string_view::npos)
         return "bad URL: it holds a NUL character";
-    CURLU* handle = curl_url();
+    std::string missing;
+    if (!CurlLibrary::load(missing))
+        return fmt::format("no HTTP library: {}", missing);
+    CURLU* handle = curl().url();
     std::optional<std::string> problem;
     const std::string text(url);
-    if (CURLUcode code = curl_url_set(handle, CURLUPART_URL, text.c_str(), 0); code != CURLUE_OK) {
-        problem = fmt::format("bad URL: {}", curl_url_strerror(code));
+    if (CURLUcode code = curl().url_set(handle, CURLUPART_URL, text.c_str(), 0); code != CURLUE_OK) {
+        problem = fmt::format("bad URL: {}", curl().url_strerror(code));
     } else {
         char* scheme = nullptr;
-        curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0);
+        curl().url_get(handle, CURLUPART_SCHEME, &scheme, 0);
         const std::string name = lowerCase(scheme != nullptr ? scheme : "");
-        curl_free(scheme);
+        curl().free(scheme);
         if (name != "http" && name != "https")
             problem = fmt::format("unsupported URL scheme '{}' (only http and https)", name);
-        else if (name == "https" && (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_SSL) == 0)
+        else if (name == "https" && (curl().version_info(CURLVERSION_NOW)->features & CURL_VERSION_SSL) == 0)
             problem = "https is not supported by this build of libcurl";
     }
-    curl_url_cleanup(handle);
+    curl().url_cleanup(handle);
     return problem;
 }
 
@@ -443,7 +479,7 @@ HttpClient::RequestId HttpClient::submit(std::string url, std::optional<std::str
     request->postBody = std::move(postBody);
     request->options = std::move(options);
     request->completion = std::move(completion);
-    return worker_->submit(std::move(request));
+    return worker().submit(std::move(request));
 }
 
 } // namespace engine

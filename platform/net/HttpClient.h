@@ -6,16 +6,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace engine {
 
-// The process's HTTP client. Requests are queued and run on one worker thread (started with the
-// first request, joined at exit), several at a time; the caller never waits for the network. The
-// browser build runs them as the browser's own requests on the main thread instead
-// (HttpClientBrowser.cpp), which adds the browser's rules: CORS, its own redirect limit.
+// The process's HTTP client. Requests are queued and run on one worker thread (started, with
+// libcurl's state, by the first request; joined at exit), several at a time; the caller never
+// waits for the network. The browser build runs them as the browser's own requests on the main
+// thread instead (HttpClientBrowser.cpp), which adds the browser's rules: CORS, its own redirect
+// limit.
 //
 // Every request ends with exactly one call of its completion, unless it is cancelled first: by
 // default on the main thread at the end of a frame (see `HttpOptions::deliver`). A request that
@@ -62,7 +64,12 @@ private:
 
     RequestId submit(std::string url, std::optional<std::string> postBody, HttpOptions options,
                      Completion completion);
+    // The worker, made (with libcurl's process-wide state) by the first request.
+    Worker& worker();
+    // The worker if a request ever made it, else none (nothing to cancel).
+    Worker* madeWorker();
 
+    std::mutex workerMutex_;
     std::unique_ptr<Worker> worker_;
 };
 

@@ -9,8 +9,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+#include <cmath>
+#include <filesystem>
 #include <fmt/format.h>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace render {
 
@@ -55,6 +59,40 @@ std::optional<engine::Key> playKey(SDL_Scancode scancode) {
     }
 }
 
+// Whether the machine has a GPU a window could draw with: a DRM device node (or the proprietary
+// driver's). Without one, any OpenGL is an emulation on the CPU.
+bool gpuDevicePresent() {
+#ifdef __linux__
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().starts_with("render") ||
+            entry.path().filename().string().starts_with("card"))
+            return true;
+    return std::filesystem::exists("/dev/nvidia0", error);
+#else
+    return true;
+#endif
+}
+
+// Whether the renderer draws through an OpenGL that runs on the CPU (Mesa's llvmpipe and
+// softpipe, SwiftShader), read from the current context's renderer string.
+bool openGlIsEmulated(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !std::string_view(info.name).starts_with("opengl"))
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int glRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(glRenderer) : nullptr;
+    if (!name)
+        return false;
+    std::string_view text(reinterpret_cast<const char*>(name));
+    for (std::string_view emulated : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (text.find(emulated) != std::string_view::npos)
+            return true;
+    return false;
+}
+
 } // namespace
 
 ScreenArea letterbox(int outputWidth, int outputHeight) {
@@ -68,7 +106,43 @@ ScreenArea letterbox(int outputWidth, int outputHeight) {
     return {(outputWidth - gameWidth) / 2, 0, gameWidth, outputHeight};
 }
 
-std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int width, int height) {
+bool SdlBackend::makeWindowAndRenderer(int width, int height, bool software) {
+    // The software renderer presents through OpenGL unless told otherwise, at several times the
+    // CPU and memory: turn that off before the window is made.
+    if (software) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    window_ = SDL_CreateWindow(engine::AppIdentity::current().displayName.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_)
+        return false;
+    renderer_ = software
+                    ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE)
+                    : SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_ && !software) {
+        // No accelerated renderer at all: the software one it is.
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return makeWindowAndRenderer(width, height, true);
+    }
+    if (renderer_)
+        return true;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+}
+
+void SdlBackend::destroyWindowAndRenderer() {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int width, int height,
+                                                     RendererChoice choice) {
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::Log::error(fmt::format("SdlBackend: no video: {}", SDL_GetError()));
@@ -79,31 +153,24 @@ std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         backend->subsystems_ |= SDL_INIT_GAMECONTROLLER;
 
-    // The software renderer presents through OpenGL unless told otherwise, at several times the
-    // CPU and memory: when it is asked for, or when it is all there is, turn that off before the
-    // window is made.
+    // SDL_RENDER_DRIVER=software in the environment asks for the software renderer as well.
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    bool software = driver && SDL_strcasecmp(driver, "software") == 0;
-    auto makeWindowAndRenderer = [&](bool useSoftware) {
-        if (useSoftware)
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        backend->window_ = SDL_CreateWindow(engine::AppIdentity::current().displayName.c_str(),
-                                            SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!backend->window_)
-            return false;
-        Uint32 flags =
-            useSoftware ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
-        backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, flags);
-        if (backend->renderer_)
-            return true;
-        SDL_DestroyWindow(backend->window_);
-        backend->window_ = nullptr;
-        return false;
-    };
-    if (!makeWindowAndRenderer(software) && (software || !makeWindowAndRenderer(true))) {
+    if (choice == RendererChoice::Automatic && driver && SDL_strcasecmp(driver, "software") == 0)
+        choice = RendererChoice::Software;
+    bool software =
+        choice == RendererChoice::Software || (choice == RendererChoice::Automatic && !gpuDevicePresent());
+    if (!backend->makeWindowAndRenderer(width, height, software)) {
         engine::Log::error(fmt::format("SdlBackend: cannot open a window: {}", SDL_GetError()));
         return nullptr;
+    }
+    // A GPU device node does not mean the display uses it (a virtual X server renders on the
+    // CPU): an accelerated renderer that turns out to be emulated is replaced.
+    if (!software && choice == RendererChoice::Automatic && openGlIsEmulated(backend->renderer_)) {
+        backend->destroyWindowAndRenderer();
+        if (!backend->makeWindowAndRenderer(width, height, true)) {
+            engine::Log::error(fmt::format("SdlBackend: cannot open a window: {}", SDL_GetError()));
+            return nullptr;
+        }
     }
 
     if (backend->subsystems_ & SDL_INIT_GAMECONTROLLER)
@@ -114,6 +181,16 @@ std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int
             }
     if (!backend->finishCreation(engine))
         return nullptr;
+    // Work posted from other threads (HTTP completions) wakes a loop sleeping in waitForEvents.
+    backend->wakeEvent_ = SDL_RegisterEvents(1);
+    if (backend->wakeEvent_ != static_cast<Uint32>(-1)) {
+        backend->wakeEngine_ = &engine;
+        engine.setWakeHandler([type = backend->wakeEvent_] {
+            SDL_Event wake{};
+            wake.type = type;
+            SDL_PushEvent(&wake);
+        });
+    }
     SDL_RendererInfo info;
     SDL_GetRendererInfo(backend->renderer_, &info);
     engine::Log::info(fmt::format("SdlBackend: window {}x{}, {} renderer, game area {}x{}", width, height,
@@ -153,6 +230,8 @@ bool SdlBackend::finishCreation(engine::Engine& engine) {
 }
 
 SdlBackend::~SdlBackend() {
+    if (wakeEngine_)
+        wakeEngine_->setWakeHandler({});
     if (painter_)
         engine::Haptics::setRumbleHandler({});
     closeController();
@@ -296,13 +375,21 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
             engine.pushInput({Kind::AppForeground, {}, 0});
+            redrawRequested_ = true;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             updateGameArea(engine);
+            redrawRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            redrawRequested_ = true;
             break;
         default:
             break;
         }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        redrawRequested_ = true;
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         engine.pushInput({Kind::AppBackground, {}, 0});
@@ -313,6 +400,7 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET:
         painter_->dropTextures();
         dropBarTargets();
+        redrawRequested_ = true;
         break;
     case SDL_CONTROLLERDEVICEADDED:
         if (controllerId_ < 0)
@@ -355,21 +443,28 @@ void SdlBackend::rumble() {
 // --- frames ---
 
 void SdlBackend::beginFrame() {
-    const bool bars = area_.x > 0 || area_.y > 0;
-    composePending_ = bars && prepareBarTargets();
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    bool letterboxed = area_.x != 0 || area_.y != 0 || area_.width != width || area_.height != height;
+    composePending_ = letterboxed && prepareBarTargets();
     if (composePending_) {
+        // Drawn offscreen first; `composeBars` then draws it and the bars to the output.
         SDL_SetRenderTarget(renderer_, frameTarget_);
         SDL_RenderSetViewport(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    } else {
-        SDL_RenderSetViewport(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
-        SDL_RenderSetViewport(renderer_, &game);
+        painter_->beginFrame(engine::Color::black());
+        return;
     }
-    painter_->beginFrame();
+    SDL_RenderSetViewport(renderer_, nullptr);
+    if (letterboxed) {
+        // Without target textures the bars beside the game area are black.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
+    SDL_RenderSetViewport(renderer_, &game);
+    // The game area is cleared only if the frame's first draw does not cover it anyway.
+    painter_->beginFrame(letterboxed ? std::nullopt : std::optional(engine::Color::black()));
 }
 
 bool SdlBackend::prepareBarTargets() {
@@ -444,11 +539,25 @@ void SdlBackend::composeBars() {
 }
 
 void SdlBackend::present() {
+    painter_->finishFrame();
     composeBars();
     SDL_RenderPresent(renderer_);
 }
 
+bool SdlBackend::takeRedrawRequest() {
+    return std::exchange(redrawRequested_, false);
+}
+
+void SdlBackend::waitForEvents(double seconds) {
+    if (offscreen() || !(seconds > 0))
+        return;
+    // Whole milliseconds, rounded up so that a timer is never woken for just before it falls due.
+    double milliseconds = std::min(seconds * 1000.0, 24.0 * 3600 * 1000);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(milliseconds)));
+}
+
 std::vector<std::uint8_t> SdlBackend::readPixels() {
+    painter_->finishFrame();
     composeBars();
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(area_.width) *
                                      static_cast<std::size_t>(area_.height) * 4);
@@ -466,12 +575,23 @@ std::vector<std::uint8_t> SdlBackend::readPixels() {
 }
 
 bool SdlBackend::savePng(const std::filesystem::path& path) {
+    bool bitmap = path.extension() == ".bmp";
+    if (bitmap && surface_ && area_ == ScreenArea{0, 0, surface_->w, surface_->h}) {
+        // Offscreen, the surface is the picture, in the byte order a bitmap file keeps.
+        painter_->finishFrame();
+        if (SDL_SaveBMP(surface_, path.string().c_str()) == 0)
+            return true;
+        engine::Log::warning(fmt::format("SdlBackend: cannot save {}: {}", path.string(), SDL_GetError()));
+        return false;
+    }
     std::vector<std::uint8_t> pixels = readPixels();
     if (pixels.empty())
         return false;
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), area_.width, area_.height, 32,
                                                             area_.width * 4, SDL_PIXELFORMAT_RGBA32);
-    bool saved = image && IMG_SavePNG(image, path.string().c_str()) == 0;
+    // A .bmp file is written uncompressed: quick enough for a benchmark's first frame.
+    bool saved = image && (bitmap ? SDL_SaveBMP(image, path.string().c_str())
+                                  : IMG_SavePNG(image, path.string().c_str())) == 0;
     if (!saved)
         engine::Log::warning(fmt::format("SdlBackend: cannot save {}: {}", path.string(), IMG_GetError()));
     SDL_FreeSurface(image);
@@ -479,6 +599,7 @@ bool SdlBackend::savePng(const std::filesystem::path& path) {
 }
 
 bool SdlBackend::saveWindowPng(const std::filesystem::path& path) {
+    painter_->finishFrame();
     composeBars();
     int width = 0;
     int height = 0;

@@ -37,6 +37,11 @@ struct ScreenArea {
 // left and right.
 ScreenArea letterbox(int outputWidth, int outputHeight);
 
+// Which renderer a window draws with. `Automatic` takes the accelerated renderer only where a real
+// GPU does the work; where the only OpenGL is an emulation on the CPU, SDL's own software
+// renderer costs about half the CPU and a third of the memory.
+enum class RendererChoice { Automatic, Software, Accelerated };
+
 // The SDL2 backend: a window (or an offscreen surface), its renderer and painter, and the input
 // of the window turned into engine input. The painter draws in pixels of the game area.
 //
@@ -44,10 +49,11 @@ ScreenArea letterbox(int outputWidth, int outputHeight);
 // `readPixels` or `savePng` if wanted, then `present`.
 class SdlBackend {
 public:
-    // A resizable window titled with the app's display name, with an accelerated renderer if there
-    // is one, else the software renderer. None (and an error line) when there is no display.
-    static std::unique_ptr<SdlBackend> createWindow(engine::Engine& engine, int width = 540,
-                                                    int height = 960);
+    // A resizable window, titled with the app's display name, with the renderer chosen (an
+    // accelerated one presents with vsync; the software renderer is used when an accelerated one
+    // cannot be made). None (and an error line) when there is no display.
+    static std::unique_ptr<SdlBackend> createWindow(engine::Engine& engine, int width = 540, int height = 960,
+                                                    RendererChoice choice = RendererChoice::Automatic);
     // A surface in memory and the software renderer: no window and no video driver needed.
     static std::unique_ptr<SdlBackend> createOffscreen(engine::Engine& engine, int width = 540,
                                                        int height = 960);
@@ -72,9 +78,17 @@ public:
     void beginFrame();
     void present();
 
+    // True once after the window was exposed, resized or lost its textures (and before the first
+    // frame): what it shows must be drawn again even if the picture did not change.
+    bool takeRedrawRequest();
+    // Sleeps until an event arrives, `engine.postToMainThread` wakes the loop, or `seconds` pass.
+    // Events are left queued for `pollEvents`. Offscreen it returns at once.
+    void waitForEvents(double seconds);
+
     // What the player sees of the frame drawn since `beginFrame`: read it before `present` (a
     // window's back buffer is undefined once presented). RGBA, rows top to bottom.
     std::vector<std::uint8_t> readPixels();
+    // A PNG, or an uncompressed bitmap when the file name ends in ".bmp".
     bool savePng(const std::filesystem::path& path);
     // The whole output, the bars included.
     bool saveWindowPng(const std::filesystem::path& path);
@@ -86,6 +100,8 @@ private:
     SdlBackend() = default;
 
     bool finishCreation(engine::Engine& engine);
+    bool makeWindowAndRenderer(int width, int height, bool software);
+    void destroyWindowAndRenderer();
     void updateGameArea(engine::Engine& engine);
     void handleEvent(engine::Engine& engine, const SDL_Event& event);
     void openController(int deviceIndex);
@@ -116,6 +132,9 @@ private:
     int controllerId_ = -1;                         // joystick instance id of the open game controller
     std::unordered_map<std::int64_t, int> fingers_; // touch finger id -> pointer id
     int nextPointerId_ = 1;                         // 0 is the mouse
+    bool redrawRequested_ = true;
+    std::uint32_t wakeEvent_ = 0; // the SDL event type that wakes `waitForEvents`
+    engine::Engine* wakeEngine_ = nullptr;
 };
 
 } // namespace render

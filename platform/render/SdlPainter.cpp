@@ -1,12 +1,17 @@
 #include "platform/render/SdlPainter.h"
 
 #include "platform/log/Log.h"
+#include "platform/system/AppIdentity.h"
 
 #include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fmt/format.h>
+#include <fstream>
+#include <iterator>
 #include <numbers>
+#include <string_view>
 
 namespace render {
 
@@ -84,15 +89,73 @@ int alignedStart(float boxStart, float boxLength, int length, float fraction) {
     return roundToInt(boxStart + (boxLength - static_cast<float>(length)) * fraction);
 }
 
+struct RasterCache {
+    std::filesystem::path folder = std::filesystem::path(GENERATED_ASSET_DIR) / "rasters";
+    bool write = [] {
+        const char* value =
+            std::getenv(engine::AppIdentity::current().environmentVariable("WRITE_RASTER_CACHE").c_str());
+        return value && std::string_view(value) == "1";
+    }();
+};
+
+RasterCache& rasterCache() {
+    static RasterCache cache;
+    return cache;
+}
+
+std::filesystem::path rasterFile(const Sprite& sprite, int width, int height) {
+    // The name carries a digest of the SVG's whole path: two folders may hold the same name.
+    auto digest = static_cast<std::uint32_t>(std::hash<std::string>{}(sprite.path));
+    return rasterCache().folder / fmt::format("{}-{:08x}@{}x{}.bmp",
+                                              std::filesystem::path(sprite.path).stem().string(), digest,
+                                              width, height);
+}
+
 } // namespace
+
+void SdlPainter::setRasterCache(std::filesystem::path folder, bool write) {
+    rasterCache() = RasterCache{std::move(folder), write};
+}
+
+SDL_Surface* SdlPainter::cachedRaster(const Sprite& sprite, int width, int height) const {
+    if (rasterCache().folder.empty())
+        return nullptr;
+    std::filesystem::path file = rasterFile(sprite, width, height);
+    std::error_code error;
+    auto rasterTime = std::filesystem::last_write_time(file, error);
+    if (error)
+        return nullptr;
+    auto sourceTime = std::filesystem::last_write_time(sprite.path, error);
+    if (error || rasterTime < sourceTime)
+        return nullptr; // the SVG changed since
+    SDL_Surface* surface = SDL_LoadBMP(file.string().c_str());
+    if (surface && (surface->w != width || surface->h != height)) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+void SdlPainter::storeRaster(const Sprite& sprite, SDL_Surface* surface) const {
+    if (!rasterCache().write || rasterCache().folder.empty())
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(rasterCache().folder, error);
+    std::filesystem::path file = rasterFile(sprite, surface->w, surface->h);
+    if (SDL_SaveBMP(surface, file.string().c_str()) != 0)
+        engine::Log::warning(fmt::format("SdlPainter: cannot write {}: {}", file.string(), SDL_GetError()));
+}
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, CacheLimits limits) : renderer_(renderer), limits_(limits) {}
 
 SdlPainter::~SdlPainter() = default;
 
-void SdlPainter::beginFrame() {
+void SdlPainter::beginFrame(std::optional<engine::Color> clearTo) {
+    ++frame_;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderGetViewport(renderer_, &viewport_);
+    pendingClear_ = clearTo;
     for (auto entry = textures_.begin(); entry != textures_.end();) {
         if (entry->second.tracksPicture && entry->second.picture.expired()) {
             cachedBytes_ -= entry->second.bytes;
@@ -103,6 +166,74 @@ void SdlPainter::beginFrame() {
         }
     }
     evictBeyondLimits();
+}
+
+void SdlPainter::replay(SDL_Renderer* renderer, const std::vector<RecordedCall>& calls) {
+    for (const RecordedCall& call : calls) {
+        switch (call.kind) {
+        case RecordedCall::Kind::Clip:
+            SDL_RenderSetClipRect(renderer, call.target.w > 0 ? &call.target : nullptr);
+            break;
+        case RecordedCall::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(renderer, call.blend);
+            SDL_SetRenderDrawColor(renderer, call.color.r, call.color.g, call.color.b, call.color.a);
+            SDL_RenderFillRect(renderer, &call.target);
+            break;
+        case RecordedCall::Kind::Copy:
+            SDL_SetTextureBlendMode(call.texture, call.blend);
+            SDL_SetTextureColorMod(call.texture, call.color.r, call.color.g, call.color.b);
+            SDL_SetTextureAlphaMod(call.texture, call.color.a);
+            SDL_RenderCopy(renderer, call.texture, &call.source, &call.target);
+            break;
+        case RecordedCall::Kind::Geometry:
+            SDL_SetTextureBlendMode(call.texture, call.blend);
+            SDL_SetTextureColorMod(call.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(call.texture, 255);
+            SDL_RenderGeometry(renderer, call.texture, call.vertices.data(),
+                               static_cast<int>(call.vertices.size()), call.indices.data(),
+                               static_cast<int>(call.indices.size()));
+            break;
+        }
+    }
+}
+
+void SdlPainter::finishFrame() {
+    clearUnlessCovered(nullptr);
+}
+
+void SdlPainter::clearUnlessCovered(const SDL_Rect* cover) {
+    if (!pendingClear_)
+        return;
+    bool covered = cover && clips_.empty() && cover->x <= 0 && cover->y <= 0 &&
+                   cover->x + cover->w >= viewport_.w && cover->y + cover->h >= viewport_.h;
+    if (!covered) {
+        SDL_Color sdl = toSdl(*pendingClear_);
+        SDL_Rect clip{};
+        bool clipped = SDL_RenderIsClipEnabled(renderer_);
+        if (clipped)
+            SDL_RenderGetClipRect(renderer_, &clip);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
+        SDL_RenderFillRect(renderer_, nullptr);
+        if (recorded_) {
+            recorded_->push_back({RecordedCall::Kind::Clip, nullptr, {}, {}, {}, SDL_BLENDMODE_NONE, {}, {}});
+            recorded_->push_back({RecordedCall::Kind::Fill,
+                                  nullptr,
+                                  {},
+                                  {0, 0, viewport_.w, viewport_.h},
+                                  sdl,
+                                  SDL_BLENDMODE_NONE,
+                                  {},
+                                  {}});
+            if (clipped)
+                recorded_->push_back(
+                    {RecordedCall::Kind::Clip, nullptr, {}, clip, {}, SDL_BLENDMODE_NONE, {}, {}});
+        }
+        if (clipped)
+            SDL_RenderSetClipRect(renderer_, &clip);
+    }
+    pendingClear_.reset();
 }
 
 void SdlPainter::dropTextures() {
@@ -119,13 +250,41 @@ const SdlPainter::CachedTexture* SdlPainter::lookup(const std::string& key) {
     if (found == textures_.end())
         return nullptr;
     recentTextures_.splice(recentTextures_.begin(), recentTextures_, found->second.recent);
+    found->second.lastDrawn = frame_;
     return &found->second;
 }
+
+namespace {
+
+// Whether every pixel of the surface is fully opaque (a surface without alpha always is).
+bool surfaceIsOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (format->Amask == 0)
+        return true;
+    if (format->BytesPerPixel != 4)
+        return false;
+    SDL_LockSurface(surface);
+    bool opaque = true;
+    for (int row = 0; row < surface->h && opaque; ++row) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch);
+        for (int column = 0; column < surface->w; ++column)
+            if ((pixels[column] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+} // namespace
 
 SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface) {
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
     int width = surface->w;
     int height = surface->h;
+    bool opaque = texture && surfaceIsOpaque(surface);
     SDL_FreeSurface(surface);
     if (!texture) {
         fail(key, fmt::format("SdlPainter: cannot make a {}x{} texture: {}", width, height, SDL_GetError()));
@@ -140,14 +299,20 @@ SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surfac
     entry.width = width;
     entry.height = height;
     entry.bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    entry.opaque = opaque;
+    entry.lastDrawn = frame_;
     entry.recent = recentTextures_.begin();
     cachedBytes_ += entry.bytes;
     return &entry;
 }
 
 void SdlPainter::evictBeyondLimits() {
+    auto idle = [this] {
+        const auto& oldest = textures_.find(recentTextures_.back())->second;
+        return oldest.lastDrawn + limits_.idleFrames < frame_;
+    };
     while (!recentTextures_.empty() &&
-           (textures_.size() > limits_.textures || cachedBytes_ > limits_.bytes)) {
+           (textures_.size() > limits_.textures || cachedBytes_ > limits_.bytes || idle())) {
         auto oldest = textures_.find(recentTextures_.back());
         cachedBytes_ -= oldest->second.bytes;
         textures_.erase(oldest);
@@ -183,20 +348,51 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
     engine::Vec2 natural = sprite.naturalSize;
     if (natural.x <= 0 || natural.y <= 0)
         natural = {1, 1};
-    // The scale that gives the drawn rectangle a texel per pixel on both axes, rounded up to a
-    // half-octave step: a texture is then at most 1.41 times the drawn size on its larger axis.
+    SDL_Rect target = snap(area);
+    int targetWidth = std::clamp(target.w, 1, maxRasterSide);
+    int targetHeight = std::clamp(target.h, 1, maxRasterSide);
+
+    // A size this sprite was not drawn at in the last frame, while it was drawn at others then,
+    // is a size on the move: it takes a half-octave step texture rather than a raster of its own.
+    SvgSizes& sizes = svgSizes_[sprite.path];
+    if (sizes.frame != frame_) {
+        if (sizes.frame + 1 == frame_)
+            sizes.lastFrame.swap(sizes.thisFrame);
+        else
+            sizes.lastFrame.clear();
+        sizes.thisFrame.clear();
+        sizes.frame = frame_;
+    }
+    std::pair size{targetWidth, targetHeight};
+    if (std::find(sizes.thisFrame.begin(), sizes.thisFrame.end(), size) == sizes.thisFrame.end())
+        sizes.thisFrame.push_back(size);
+    bool moving = !sizes.lastFrame.empty() &&
+                  std::find(sizes.lastFrame.begin(), sizes.lastFrame.end(), size) == sizes.lastFrame.end();
+
+    std::string exactKey = fmt::format("svg:{}@{}x{}", sprite.path, targetWidth, targetHeight);
+    if (const CachedTexture* cached = lookup(exactKey))
+        return cached;
+
+    // The scale that gives the drawn rectangle a texel per pixel on both axes.
     float scale = std::clamp(std::max(area.width / natural.x, area.height / natural.y), 1e-4f, 1e4f);
-    int step = static_cast<int>(std::ceil(2 * std::log2(scale)));
-    float stepScale = std::exp2(static_cast<float>(step) / 2);
-    float width = natural.x * stepScale;
-    float height = natural.y * stepScale;
+    std::string key = exactKey;
+    if (moving) {
+        // Rounded up to a half-octave step: a texture is then at most 1.41 times the drawn size.
+        int step = static_cast<int>(std::ceil(2 * std::log2(scale)));
+        scale = std::exp2(static_cast<float>(step) / 2);
+        key = fmt::format("svg:{}@{}", sprite.path, step);
+        if (const CachedTexture* cached = lookup(key))
+            return cached;
+    }
+    if (!moving)
+        if (SDL_Surface* ready = cachedRaster(sprite, targetWidth, targetHeight))
+            return insert(key, ready);
+    float width = natural.x * scale;
+    float height = natural.y * scale;
     float fit = std::min(1.0f, static_cast<float>(maxRasterSide) / std::max(width, height));
     int pixelWidth = std::clamp(static_cast<int>(std::ceil(width * fit)), 1, maxRasterSide);
     int pixelHeight = std::clamp(static_cast<int>(std::ceil(height * fit)), 1, maxRasterSide);
 
-    std::string key = fmt::format("svg:{}@{}", sprite.path, step);
-    if (const CachedTexture* cached = lookup(key))
-        return cached;
     SDL_RWops* file = SDL_RWFromFile(sprite.path.c_str(), "rb");
     if (!file) {
         fail(sprite.path, fmt::format("Sprite '{}': cannot open {}", sprite.name, sprite.path));
@@ -209,6 +405,20 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
              fmt::format("Sprite '{}': cannot rasterise {}: {}", sprite.name, sprite.path, IMG_GetError()));
         return nullptr;
     }
+    if (!moving && (surface->w != targetWidth || surface->h != targetHeight)) {
+        // Drawn at another aspect than its own (or a pixel off by rounding): rasterised to cover
+        // the target on both axes, then filtered down to it once, so that every copy is 1:1.
+        SDL_Surface* exact =
+            SDL_CreateRGBSurfaceWithFormat(0, targetWidth, targetHeight, 32, surface->format->format);
+        if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0) {
+            SDL_FreeSurface(surface);
+            surface = exact;
+        } else if (exact) {
+            SDL_FreeSurface(exact);
+        }
+    }
+    if (!moving)
+        storeRaster(sprite, surface);
     return insert(key, surface);
 }
 
@@ -261,7 +471,17 @@ TTF_Font* SdlPainter::font(int pixelSize, bool bold, int outline) {
     std::string failureKey = fmt::format("font:{}", path);
     if (failed_.contains(failureKey))
         return nullptr;
-    TTF_Font* opened = TTF_OpenFont(path, pixelSize);
+    // The file is read once and each size opens from memory: FreeType reads a face in many small
+    // pieces, each a seek and a read of the file otherwise.
+    std::vector<char>& bytes = fontFiles_[path];
+    if (bytes.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    SDL_RWops* memory = bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)
+                            ? nullptr
+                            : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* opened = memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
     if (!opened) {
         fail(failureKey, fmt::format("SdlPainter: cannot open the font {}: {}", path, TTF_GetError()));
         return nullptr;
@@ -311,6 +531,15 @@ void SdlPainter::applyClip() {
         SDL_RenderSetClipRect(renderer_, nullptr);
     else if (!clippedAway())
         SDL_RenderSetClipRect(renderer_, &clips_.back());
+    if (recorded_ && (clips_.empty() || !clippedAway()))
+        recorded_->push_back({RecordedCall::Kind::Clip,
+                              nullptr,
+                              {},
+                              clips_.empty() ? SDL_Rect{} : clips_.back(),
+                              {},
+                              SDL_BLENDMODE_NONE,
+                              {},
+                              {}});
 }
 
 void SdlPainter::pushClip(PixelRect area) {
@@ -331,10 +560,20 @@ void SdlPainter::popClip() {
 void SdlPainter::clear(engine::Color color) {
     if (clippedAway())
         return;
+    clearUnlessCovered(nullptr);
     SDL_Color sdl = toSdl(color);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
     SDL_RenderFillRect(renderer_, nullptr);
+    if (recorded_)
+        recorded_->push_back({RecordedCall::Kind::Fill,
+                              nullptr,
+                              {},
+                              {0, 0, viewport_.w, viewport_.h},
+                              sdl,
+                              SDL_BLENDMODE_NONE,
+                              {},
+                              {}});
 }
 
 void SdlPainter::fillRect(PixelRect area, engine::Color color) {
@@ -344,9 +583,13 @@ void SdlPainter::fillRect(PixelRect area, engine::Color color) {
     SDL_Color sdl = toSdl(color);
     if (clippedAway() || target.w == 0 || target.h == 0 || sdl.a == 0)
         return;
-    SDL_SetRenderDrawBlendMode(renderer_, sdl.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    clearUnlessCovered(nullptr);
+    SDL_BlendMode blend = sdl.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
     SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
     SDL_RenderFillRect(renderer_, &target);
+    if (recorded_)
+        recorded_->push_back({RecordedCall::Kind::Fill, nullptr, {}, target, sdl, blend, {}, {}});
 }
 
 void SdlPainter::copy(const CachedTexture& texture, engine::Rect uv, PixelRect area, engine::Color tint) {
@@ -358,9 +601,21 @@ void SdlPainter::copy(const CachedTexture& texture, engine::Rect uv, PixelRect a
     auto [left, right] = texelSpan(uv.x, uv.x + uv.width, texture.width);
     auto [top, bottom] = texelSpan(uv.y, uv.y + uv.height, texture.height);
     SDL_Rect source{left, top, right - left, bottom - top};
+    bool opaque = texture.opaque && color.a == 255;
+    clearUnlessCovered(opaque ? &target : nullptr);
+    SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(sdlTexture, color.a);
     SDL_RenderCopy(renderer_, sdlTexture, &source, &target);
+    if (recorded_)
+        recorded_->push_back({RecordedCall::Kind::Copy,
+                              sdlTexture,
+                              source,
+                              target,
+                              color,
+                              opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
+                              {},
+                              {}});
 }
 
 void SdlPainter::drawSprite(const Sprite& sprite, PixelRect area, engine::Color tint, const Fill& fill) {
@@ -448,11 +703,22 @@ void SdlPainter::drawRadial(const CachedTexture& texture, PixelRect area, engine
     for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i)
         indices.insert(indices.end(), {0, i, i + 1});
 
+    clearUnlessCovered(nullptr);
     // Geometry takes its tint from the vertices; the texture's own modulation must not add to it.
+    SDL_SetTextureBlendMode(texture.texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture.texture.get(), 255, 255, 255);
     SDL_SetTextureAlphaMod(texture.texture.get(), 255);
     SDL_RenderGeometry(renderer_, texture.texture.get(), vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
+    if (recorded_)
+        recorded_->push_back({RecordedCall::Kind::Geometry,
+                              texture.texture.get(),
+                              {},
+                              {},
+                              {},
+                              SDL_BLENDMODE_BLEND,
+                              vertices,
+                              indices});
 }
 
 void SdlPainter::drawText(const std::string& text, PixelRect box, const TextStyle& style) {

@@ -5,9 +5,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <cstddef>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -19,20 +21,37 @@ namespace render {
 // The painter of the SDL backend, drawing with an SDL renderer in the pixels of its viewport.
 //
 // Solid rectangles are plain fills; everything else becomes a cached texture: SVG sprites rasterised at the
-// scale they are drawn, rounded up to half-octave steps (so a scale tween rasterises a handful of times, not
-// every frame), PNG sprites and pictures once, texts once per text and style. The cache is bound
-// by a count and a byte size, applied at the start of each frame (so no texture drawn in a frame
-// goes before the frame ends): the least recently drawn textures go first. A picture's texture
-// also goes once the picture itself is gone. TTF must be initialised while the painter lives.
+// exact pixel size they are drawn at, so that a copy is 1:1 (while a sprite's size changes from frame
+// to frame, as under a scale tween, at half-octave steps instead, so that a tween rasterises a handful
+// of times, not every frame), PNG sprites and pictures once, texts once per text and style. Textures
+// without a transparent pixel are copied without blending. The cache is bound by a byte size (and a
+// count), applied at the start of each frame (so no texture drawn in a frame goes before the frame
+// ends): the least recently drawn textures go first, and any not drawn for a few seconds of frames. A
+// picture's texture also goes once the picture itself is gone. TTF must be initialised while the painter
+// lives.
+//
+// The clear a frame starts with is put off until the first draw, and skipped when that draw is an
+// opaque copy over the whole viewport (a full-screen background).
 class SdlPainter final : public Painter {
 public:
     struct CacheLimits {
         std::size_t textures = 512;
-        std::size_t bytes = std::size_t{128} << 20;
+        std::size_t bytes = std::size_t{16} << 20;
+        // A texture not drawn for this many frames goes even within the other bounds, so that the
+        // cache holds what the screens show now rather than every size a tween ever passed.
+        std::uint64_t idleFrames = 300;
     };
 
     // SVG sprites are never rasterised larger than this on a side.
     static constexpr int maxRasterSide = 2048;
+
+    // A folder of SVGs rasterised ahead of time ("ball_b@80x80.bmp"), read instead of rasterising
+    // when one is there for the size asked and is newer than its SVG. With `write`, every SVG this
+    // painter rasterises at an exact size is written there (the build fills it so that the first
+    // frame of each screen reads pictures instead of rasterising them). By default the build's
+    // generated rasters folder, read only; <prefix>WRITE_RASTER_CACHE=1 in the environment
+    // (the app identity's prefix) writes.
+    static void setRasterCache(std::filesystem::path folder, bool write);
 
     explicit SdlPainter(SDL_Renderer* renderer, CacheLimits limits);
     explicit SdlPainter(SDL_Renderer* renderer) : SdlPainter(renderer, CacheLimits{}) {}
@@ -41,11 +60,33 @@ public:
     SdlPainter& operator=(const SdlPainter&) = delete;
 
     // Starts a frame: the clip stack is emptied, the textures of pictures that died are dropped
-    // and the cache is brought back within its limits.
-    void beginFrame();
+    // and the cache is brought back within its limits. With `clearTo`, the viewport is cleared to
+    // that colour before anything else is drawn (unless an opaque copy covers all of it first).
+    void beginFrame(std::optional<engine::Color> clearTo = std::nullopt);
+    // Carries out a clear still put off: call before reading or presenting the frame.
+    void finishFrame();
     // Forgets every cached texture (and every failure to make one), for a renderer that lost its
     // textures.
     void dropTextures();
+
+    // One SDL call of a frame as drawn, for replaying the frame with SDL alone (a benchmark's
+    // floor). The textures are the painter's own: valid while they stay cached.
+    struct RecordedCall {
+        enum class Kind { Fill, Copy, Geometry, Clip };
+        Kind kind = Kind::Fill;
+        SDL_Texture* texture = nullptr;
+        SDL_Rect source{};
+        SDL_Rect target{}; // for a clip, the clip rectangle (an empty one: no clip)
+        SDL_Color color{};
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    // Appends every SDL call the painter makes to `calls` from now on (none: stops).
+    void recordCalls(std::vector<RecordedCall>* calls) { recorded_ = calls; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    // Makes the calls again, with SDL only.
+    static void replay(SDL_Renderer* renderer, const std::vector<RecordedCall>& calls);
 
     std::size_t cachedTextureCount() const { return textures_.size(); }
     std::size_t cachedTextureBytes() const { return cachedBytes_; }
@@ -72,6 +113,8 @@ private:
         int width = 0;
         int height = 0;
         std::size_t bytes = 0;
+        bool opaque = false;         // no pixel with alpha below 255
+        std::uint64_t lastDrawn = 0; // the painter frame it was last drawn in
         // Set for a picture's texture: it is dropped once the picture is gone.
         std::weak_ptr<const Picture> picture;
         bool tracksPicture = false;
@@ -84,6 +127,14 @@ private:
         std::list<FontKey>::iterator recent;
     };
 
+    // The sizes an SVG was asked for in this frame and the one before, to tell a sprite whose drawn
+    // size keeps changing (rasterised at half-octave steps) from one drawn at a steady size (exact).
+    struct SvgSizes {
+        std::uint64_t frame = 0;
+        std::vector<std::pair<int, int>> thisFrame;
+        std::vector<std::pair<int, int>> lastFrame;
+    };
+
     const CachedTexture* lookup(const std::string& key);
     // Makes a texture of `surface` (which it frees) and caches it; none if the renderer refuses.
     CachedTexture* insert(const std::string& key, SDL_Surface* surface);
@@ -93,6 +144,9 @@ private:
 
     const CachedTexture* spriteTexture(const Sprite& sprite, PixelRect area);
     const CachedTexture* svgTexture(const Sprite& sprite, PixelRect area);
+    // The exact-size raster from the raster cache, or none.
+    SDL_Surface* cachedRaster(const Sprite& sprite, int width, int height) const;
+    void storeRaster(const Sprite& sprite, SDL_Surface* surface) const;
     const CachedTexture* imageFileTexture(const Sprite& sprite);
     const CachedTexture* pictureTexture(const Picture& picture);
     const CachedTexture* textTexture(const std::string& text, const TextStyle& style, int pixelSize,
@@ -104,6 +158,8 @@ private:
     void drawRadial(const CachedTexture& texture, PixelRect area, engine::Color tint, const Fill& fill);
     void applyClip();
     bool clippedAway() const;
+    // Carries out the put-off clear unless `cover` (an opaque copy's target) spans the viewport.
+    void clearUnlessCovered(const SDL_Rect* cover);
 
     SDL_Renderer* renderer_;
     CacheLimits limits_;
@@ -111,9 +167,16 @@ private:
     std::list<std::string> recentTextures_; // most recently drawn first
     std::size_t cachedBytes_ = 0;
     std::unordered_set<std::string> failed_;
+    // Font files by path, held for the fonts opened from them (so declared before `fonts_`).
+    std::map<std::string, std::vector<char>> fontFiles_;
     std::map<FontKey, CachedFont> fonts_;
     std::list<FontKey> recentFonts_;
     std::vector<SDL_Rect> clips_; // each the intersection of those below it
+    std::unordered_map<std::string, SvgSizes> svgSizes_;
+    std::uint64_t frame_ = 0;
+    std::optional<engine::Color> pendingClear_;
+    std::vector<RecordedCall>* recorded_ = nullptr;
+    SDL_Rect viewport_{};
 };
 
 } // namespace render

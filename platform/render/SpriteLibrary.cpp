@@ -13,7 +13,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 
 namespace render {
@@ -32,9 +31,21 @@ LibraryState& state() {
     return instance;
 }
 
-std::string readFile(const std::filesystem::path& path) {
+// The start of a file, up to the end of its SVG root tag (or the whole of any other file): the
+// size is all that is read at load time, and the art below the root tag may be large.
+std::string readHead(const std::filesystem::path& path, bool svg) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string contents;
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        contents.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (!svg)
+            continue;
+        std::size_t root = contents.find("<svg");
+        if (root != std::string::npos && contents.find('>', root) != std::string::npos)
+            break;
+    }
+    return contents;
 }
 
 std::optional<float> parseNumber(std::string_view text) {
@@ -59,12 +70,43 @@ std::optional<float> parseLength(std::string_view text) {
     return value;
 }
 
-std::optional<std::string> attribute(const std::string& tag, const char* name) {
-    std::regex pattern(fmt::format(R"re((?:^|\s){}\s*=\s*(?:"([^"]*)"|'([^']*)'))re", name));
-    std::smatch match;
-    if (!std::regex_search(tag, match, pattern))
-        return std::nullopt;
-    return match[1].matched ? match[1].str() : match[2].str();
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The value of attribute `name` in the attribute list of a start tag (the text between the tag's
+// name and its '>'), read attribute by attribute so that a name inside another value never
+// matches.
+std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
+    std::size_t at = 0;
+    while (at < tag.size()) {
+        while (at < tag.size() && isXmlSpace(tag[at]))
+            ++at;
+        std::size_t nameStart = at;
+        while (at < tag.size() && !isXmlSpace(tag[at]) && tag[at] != '=')
+            ++at;
+        std::string_view found = tag.substr(nameStart, at - nameStart);
+        while (at < tag.size() && isXmlSpace(tag[at]))
+            ++at;
+        if (at >= tag.size() || tag[at] != '=') {
+            if (found.empty())
+                ++at; // a stray character such as '/'
+            continue;
+        }
+        ++at;
+        while (at < tag.size() && isXmlSpace(tag[at]))
+            ++at;
+        if (at >= tag.size() || (tag[at] != '"' && tag[at] != '\''))
+            return std::nullopt; // not well formed
+        char quote = tag[at++];
+        std::size_t valueEnd = tag.find(quote, at);
+        if (valueEnd == std::string_view::npos)
+            return std::nullopt;
+        if (found == name)
+            return tag.substr(at, valueEnd - at);
+        at = valueEnd + 1;
+    }
+    return std::nullopt;
 }
 
 std::optional<engine::Vec2> svgSize(const std::string& document) {
@@ -74,7 +116,7 @@ std::optional<engine::Vec2> svgSize(const std::string& document) {
     std::size_t end = document.find('>', start);
     if (end == std::string::npos)
         return std::nullopt;
-    std::string tag = document.substr(start + 4, end - start - 4);
+    std::string_view tag = std::string_view(document).substr(start + 4, end - start - 4);
 
     std::optional<float> width;
     std::optional<float> height;
@@ -89,7 +131,7 @@ std::optional<engine::Vec2> svgSize(const std::string& document) {
     auto viewBox = attribute(tag, "viewBox");
     if (!viewBox)
         return std::nullopt;
-    std::string numbers = *viewBox;
+    std::string numbers(*viewBox);
     std::replace(numbers.begin(), numbers.end(), ',', ' ');
     float values[4] = {};
     std::string_view rest = numbers;
@@ -114,8 +156,8 @@ std::optional<engine::Vec2> pngSize(const std::string& contents) {
 }
 
 SpriteRef load(const std::filesystem::path& path, std::string_view name) {
-    std::string contents = readFile(path);
     bool svg = path.extension() == ".svg";
+    std::string contents = readHead(path, svg);
     std::optional<engine::Vec2> size = svg ? svgSize(contents) : pngSize(contents);
     if (!size) {
         engine::Log::warning(fmt::format("Sprite '{}': cannot read the size of {}", name, path.string()));

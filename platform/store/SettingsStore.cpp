@@ -344,6 +344,7 @@ bool SettingsStore::open(const std::filesystem::path& file) {
 
 void SettingsStore::close() {
     database_.reset();
+    unflushed_ = false;
     values_.clear();
     warnedInMemory_ = false;
 }
@@ -371,11 +372,18 @@ std::string SettingsStore::getString(std::string_view key, std::string fallback)
 }
 
 void SettingsStore::setInt(std::string_view key, int value) {
+    if (const auto found = values_.find(key); found != values_.end() && found->second == Value{value})
+        return;
     values_.insert_or_assign(std::string(key), Value{value});
     persist(key, [&](Database& database) { return database.writeInt(key, value); });
 }
 
 void SettingsStore::setString(std::string_view key, std::string_view value) {
+    if (const auto found = values_.find(key); found != values_.end()) {
+        const std::string* held = std::get_if<std::string>(&found->second);
+        if (held && *held == value)
+            return;
+    }
     values_.insert_or_assign(std::string(key), Value{std::string(value)});
     persist(key, [&](Database& database) { return database.writeString(key, value); });
 }
@@ -417,6 +425,9 @@ void SettingsStore::transaction(const std::function<void()>& writes) {
 }
 
 void SettingsStore::flush() {
+    if (!unflushed_)
+        return;
+    unflushed_ = false;
     if (database_ && !database_->checkpoint()) {
         Log::warning(fmt::format("Could not synchronise the settings file: {}", database_->lastError()));
     }
@@ -431,6 +442,7 @@ void SettingsStore::persist(std::string_view key, const std::function<bool(Datab
         }
         return;
     }
+    unflushed_ = true;
     if (!write(*database_)) {
         Log::error(fmt::format("Could not save the setting '{}': {}", key, database_->lastError()));
     }

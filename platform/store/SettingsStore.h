@@ -45,6 +45,7 @@ public:
     int getInt(std::string_view key, int fallback = 0) const;
     std::string getString(std::string_view key, std::string fallback = "") const;
 
+    // Writing the value a key already holds writes nothing.
     void setInt(std::string_view key, int value);
     void setString(std::string_view key, std::string_view value);
     void deleteKey(std::string_view key);
@@ -68,6 +69,8 @@ private:
     Values values_;
     std::unique_ptr<Database> database_;
     bool warnedInMemory_ = false;
+    // Something was written since the last flush (a flush syncs the disk twice: worth skipping).
+    bool unflushed_ = false;
     int transactionDepth_ = 0;
 };
 

@@ -95,6 +95,13 @@ void TweenSystem::cancelAll(const engine::Object& object) {
             tween->ended = true;
 }
 
+bool TweenSystem::animating() const {
+    return std::ranges::any_of(tweens_, [](const auto& tween) {
+        const engine::Object* object = tween->object.get();
+        return !tween->ended && object && object->activeInHierarchy();
+    });
+}
+
 bool TweenSystem::isTweening(const engine::Object& object) const {
     return std::ranges::any_of(
         tweens_, [&](const auto& tween) { return !tween->ended && tween->object.get() == &object; });

@@ -50,6 +50,9 @@ public:
     void clear();
     // Drops the tweens bound to `object` without callbacks.
     void cancelAll(const engine::Object& object);
+    // True while a tween that has not ended is bound to an active object: the next tick moves
+    // something (or counts down its delay).
+    bool animating() const;
     // True while a tween bound to `object` has not ended, including one still in its delay.
     bool isTweening(const engine::Object& object) const;
 

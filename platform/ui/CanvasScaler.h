@@ -18,6 +18,8 @@ public:
 protected:
     void onEnable() override;
     void update() override;
+    // Reacts to a changed match weight, which only another frame's work can change.
+    bool needsFrames() const override { return false; }
 };
 
 } // namespace engine

@@ -27,8 +27,11 @@ void LoopAnimation::update() {
         phase_ = 0;
         captured_ = true;
     }
+    // The phase stays within one cycle: the sine of a large argument is slow and imprecise.
     phase_ += engine().time().deltaTime / std::max(0.05f, period);
-    float wave = static_cast<float>(std::sin(phase_ * 2 * std::numbers::pi));
+    if (phase_ >= 1)
+        phase_ -= std::floor(phase_);
+    float wave = std::sin(static_cast<float>(phase_) * 2 * std::numbers::pi_v<float>);
     if (style == Style::Pulse) {
         float factor = 1 + amplitude * (wave + 1) / 2;
         target.setLocalScale({restScale_.x * factor, restScale_.y * factor, restScale_.z});

@@ -20,6 +20,7 @@ public:
 
 protected:
     void update() override;
+    bool needsFrames() const override { return playing; }
     void onDisable() override;
 
 private:

@@ -21,6 +21,7 @@
 #include "screens/authoring/MenuScene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using engine::Object;
@@ -324,6 +326,22 @@ TEST_F(MenuTest, TheEntranceGrowsTheTitleThePlayButtonAndTheStoreButtonInTurn) {
     runFor(0.5);
     for (const char* path : {"titleName", "playBtn", "bonusStoreButton"})
         EXPECT_EQ(scale(path), (engine::Vec3{1, 1, 1})) << path;
+}
+
+// Once its entrance is over nothing on the menu moves, so a window may sleep until the next event
+// (once the services' answers, posted from their threads, have been handed over).
+TEST_F(MenuTest, TheSettledMenuNeedsNoFrames) {
+    openMenu();
+    runFor(3);
+    bool idle = false;
+    for (int frames = 0; frames < 100 && !idle; ++frames) {
+        idle = engine.secondsUntilWork() > 0;
+        if (!idle) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            engine.runFrame(frame);
+        }
+    }
+    EXPECT_TRUE(idle);
 }
 
 TEST_F(MenuTest, TheMenuMusicStartsOnceAtLaunchAndOnceEachTimeItIsSwitchedOn) {
