@@ -190,10 +190,10 @@ void App::frame(double seconds) {
     }
 }
 
-bool App::screenshot(const std::filesystem::path& file) {
+bool App::screenshot(const std::filesystem::path& file, bool wholeWindow) {
     backend_->beginFrame();
     render::SceneRenderer::render(*engine_, backend_->painter());
-    bool saved = backend_->savePng(file);
+    bool saved = wholeWindow ? backend_->saveWindowPng(file) : backend_->savePng(file);
     if (!options_.headless) {
         backend_->present();
         // What is shown now is this picture, whatever the fingerprint of the last frame was.
@@ -206,10 +206,12 @@ bool App::screenshot(const std::filesystem::path& file) {
 }
 
 int App::runScript() {
-    engine::ScriptDriver driver(*engine_,
-                                {[this](double step) { frame(step); },
-                                 [this](const std::filesystem::path& file) { return screenshot(file); }},
-                                options_.step);
+    engine::ScriptDriver driver(
+        *engine_,
+        {[this](double step) { frame(step); },
+         [this](const std::filesystem::path& file) { return screenshot(file, false); },
+         [this](const std::filesystem::path& file) { return screenshot(file, true); }},
+        options_.step);
     AddRecordsCommands(driver);
     int result = 0;
     const std::string source = options_.script.value_or("-");
@@ -234,7 +236,8 @@ std::string App::command(const std::string& line) {
             *engine_,
             engine::ScriptDriver::Hooks{
                 [this](double step) { frame(step); },
-                [this](const std::filesystem::path& file) { return screenshot(file); }},
+                [this](const std::filesystem::path& file) { return screenshot(file, false); },
+                [this](const std::filesystem::path& file) { return screenshot(file, true); }},
             options_.step);
     // The frames a command runs (`advance 5` is 300 of them) are not drawn: the host draws its
     // next frame as usual.

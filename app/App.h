@@ -46,7 +46,8 @@ private:
     render::RendererChoice rendererChoice() const;
     int runScript();
     int runInteractive();
-    bool screenshot(const std::filesystem::path& file);
+    // The game area, or with `wholeWindow` the whole window with the bars beside it.
+    bool screenshot(const std::filesystem::path& file, bool wholeWindow);
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;

@@ -33,5 +33,15 @@ inline constexpr std::string_view CardBacks = "CardBacks";
 // "BackgroundUnlocked_{0}", one key per store background ({0} its index).
 inline constexpr std::string_view BackgroundUnlockedPattern = "BackgroundUnlocked_{}";
 inline constexpr std::string_view CurrentSelectedGameBg = "currentSelectedGameBg";
+// The options page: switches, 1 on and 0 off, absent reads off (the standard look).
+inline constexpr std::string_view ColourSafe = "ColourSafe";
+inline constexpr std::string_view LargeNumbers = "LargeNumbers";
+inline constexpr std::string_view HighContrast = "HighContrast";
+inline constexpr std::string_view CalledChime = "CalledChime";
+inline constexpr std::string_view CalledPulse = "CalledPulse";
+inline constexpr std::string_view OneToGo = "OneToGo";
+// The card face and back in use: 0 the standard one, n the unlockable item n - 1.
+inline constexpr std::string_view CardFace = "CardFace";
+inline constexpr std::string_view CardBack = "CardBack";
 
 } // namespace SettingKeys

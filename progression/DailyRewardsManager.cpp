@@ -40,6 +40,24 @@ std::string requirementText(const DailyReward& step) {
     return fmt::format("Play {} Games to Unlock", step.NumberOfGamesRequired);
 }
 
+// "1/2 games": the games counted towards a step and the games it asks for.
+std::string countText(int gamesCounted, int gamesRequired) {
+    return fmt::format("{}/{} games", std::clamp(gamesCounted, 0, std::max(gamesRequired, 0)), gamesRequired);
+}
+
+// How a reward is named in the unlock popup.
+std::string rewardName(const Reward& reward) {
+    switch (reward.Type) {
+    case RewardType::Backgrounds:
+        return fmt::format("Background {}", reward.id + 1);
+    case RewardType::CardFaces:
+        return fmt::format("Card face {}", reward.id + 1);
+    case RewardType::CardBacks:
+        return fmt::format("Card back {}", reward.id + 1);
+    }
+    return "Reward";
+}
+
 // The share of today's games already played; a step that asks for no games is full.
 float progressOf(int gamesPlayed, int gamesRequired) {
     if (gamesRequired <= 0)
@@ -138,12 +156,16 @@ void DailyRewardsManager::PopulateScrollView() {
         setText(*row, "DayText", fmt::format("Day {}", step.Day));
         if (step.IsUnlocked) {
             setText(*row, "GamesRequiredText", "Completed");
+            setText(*row, "GamesCountText",
+                    countText(step.NumberOfGamesRequired, step.NumberOfGamesRequired));
             setFill(*row, 1);
         } else if (static_cast<int>(i) == currentDay) {
             setText(*row, "GamesRequiredText", requirementText(step));
+            setText(*row, "GamesCountText", countText(gamesPlayedToday, step.NumberOfGamesRequired));
             setFill(*row, progressOf(gamesPlayedToday, step.NumberOfGamesRequired));
         } else {
             setText(*row, "GamesRequiredText", requirementText(step));
+            setText(*row, "GamesCountText", countText(0, step.NumberOfGamesRequired));
             setFill(*row, 0);
         }
 
@@ -234,9 +256,41 @@ void DailyRewardsManager::UnlockRewards(DailyReward& dailyReward) {
             for (const auto& icon : container->children())
                 setGroupAlpha(*icon, 1);
         setText(rowObject, "GamesRequiredText", "Completed");
+        setText(rowObject, "GamesCountText",
+                countText(dailyReward.NumberOfGamesRequired, dailyReward.NumberOfGamesRequired));
         setFill(rowObject, 1);
     }
     Log::info(fmt::format("Rewards for Day {} unlocked.", dailyReward.Day));
+    ShowUnlockPopup(dailyReward);
+}
+
+void DailyRewardsManager::ShowUnlockPopup(const DailyReward& dailyReward) {
+    Object* popup = unlockPopup.get();
+    if (!popup)
+        return;
+    std::string names;
+    for (const Reward& reward : dailyReward.Rewards)
+        names += (names.empty() ? "" : ", ") + rewardName(reward);
+    if (auto* title = unlockPopupTitle.get())
+        title->setText(fmt::format("Day {} complete!", dailyReward.Day));
+    if (auto* message = unlockPopupText.get())
+        message->setText(names.empty() ? "Well played!" : "Unlocked: " + names);
+    for (std::size_t i = 0; i < unlockPopupIcons.size(); ++i)
+        if (Object* icon = unlockPopupIcons[i].get()) {
+            const bool used = i < dailyReward.Rewards.size();
+            icon->setActive(used);
+            if (Object* picture = icon->findChild("RewardImage"); picture && used)
+                if (auto* image = picture->getComponent<engine::Image>())
+                    image->setSprite(dailyReward.Rewards[i].RewardImage);
+        }
+    popup->setActive(true);
+    cancelInvoke("HideUnlockPopup");
+    invoke("HideUnlockPopup", unlockPopupSeconds, [this] { HideUnlockPopup(); });
+}
+
+void DailyRewardsManager::HideUnlockPopup() {
+    if (Object* popup = unlockPopup.get())
+        popup->setActive(false);
 }
 
 void DailyRewardsManager::GamePlayed() {

@@ -4,6 +4,8 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/WeakRef.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "progression/DailyReward.h"
 
 #include <string_view>
@@ -34,12 +36,22 @@ public:
     std::vector<render::SpriteRef> BackgroundImages;
     std::vector<render::SpriteRef> CardFaceImages;
     std::vector<render::SpriteRef> CardBackImages;
-    // A row: "DayText", "GamesRequiredText", "ProgressBar/FillImage" and "RewardsContainer".
+    // A row: "DayText", "GamesRequiredText", "ProgressBar/FillImage" and "RewardsContainer", and
+    // optionally "GamesCountText" ("1/2 games").
     engine::Prefab dayRewardTemplate;
     // An icon: a group alpha on its root and a "RewardImage" child.
     engine::Prefab rewardTemplate;
     engine::WeakRef<engine::Object> scrollViewContent;
     engine::WeakRef<engine::Object> dailyRewardsPanel;
+    // Authored: the popup that names what a completed step unlocked, its title and message, and
+    // the icons it shows the rewards with (one a reward, the surplus hidden), each with a
+    // "RewardImage" child.
+    engine::WeakRef<engine::Object> unlockPopup;
+    engine::WeakRef<engine::Text> unlockPopupTitle;
+    engine::WeakRef<engine::Text> unlockPopupText;
+    std::vector<engine::WeakRef<engine::Object>> unlockPopupIcons;
+    // How long the unlock popup stays up unless it is tapped away.
+    static constexpr double unlockPopupSeconds = 4;
 
     // Index into `DailyRewards` of the step worked on today.
     int currentDay = 0;
@@ -50,6 +62,7 @@ public:
     void GamePlayed();
     void OpenDailyRewardsPopup();
     void CloseDailyRewardsPopup();
+    void HideUnlockPopup();
 
     nlohmann::json inspect() const override;
 
@@ -69,5 +82,6 @@ private:
     void InitializeUnlockableList(std::string_view key, int itemCount);
     void UnlockItem(std::string_view key, int index);
     void UnlockRewards(DailyReward& dailyReward);
+    void ShowUnlockPopup(const DailyReward& dailyReward);
     bool HasStep(int index) const;
 };

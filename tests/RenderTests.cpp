@@ -605,6 +605,49 @@ TEST_F(RenderTest, SavePngWritesTheGameAreaAsThePlayerSeesIt) {
     EXPECT_EQ(render::ImageHeader::read(readBytes(folder / "wide.png"))->width, 608);
 }
 
+// The bars beside a letterboxed game area continue the game area's edges, dimmed: a game whose
+// left edge is green and right edge is blue shows a dark green bar on the left and a dark blue one
+// on the right, not black, and the game area itself is drawn unchanged between them.
+TEST(Letterbox, TheBarsContinueTheGamesEdgesDimmed) {
+    Engine engine;
+    auto backend = render::SdlBackend::createOffscreen(engine, 1280, 720);
+    ASSERT_NE(backend, nullptr);
+    const render::ScreenArea area = backend->gameArea();
+    ASSERT_EQ(area, (render::ScreenArea{437, 0, 405, 720}));
+    const Vec2 canvas = engine.canvasSize();
+    auto half = [&](const char* name, float x, Color colour) {
+        Object& object = engine.sceneRoot().createChild(name);
+        object.rect().sizeDelta = {canvas.x / 2, canvas.y};
+        object.setAnchoredPosition({x * canvas.x / 4, 0});
+        object.addComponent<Image>().color = colour;
+    };
+    half("Left", -1, Color{0, 1, 0, 1});
+    half("Right", 1, Color{0, 0, 1, 1});
+    engine.runFrame(frame);
+    backend->beginFrame();
+    render::SceneRenderer::render(engine, backend->painter());
+    testsupport::ScratchFolder folder;
+    ASSERT_TRUE(backend->saveWindowPng(folder / "window.png"));
+    render::PictureRef window = render::decodePicture(readBytes(folder / "window.png"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->width, 1280);
+    auto pixel = [&](int x, int y) {
+        const std::size_t at = (static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 4;
+        return Rgba{window->rgba[at], window->rgba[at + 1], window->rgba[at + 2], window->rgba[at + 3]};
+    };
+    const Rgba leftBar = pixel(100, 360);
+    const Rgba rightBar = pixel(1180, 360);
+    EXPECT_GT(leftBar.g, 60);
+    EXPECT_LT(leftBar.g, 220) << "dimmed";
+    EXPECT_LT(leftBar.b + leftBar.r, 30);
+    EXPECT_GT(rightBar.b, 60);
+    EXPECT_LT(rightBar.g + rightBar.r, 30);
+    const Rgba inside = pixel(area.x + 20, 360);
+    EXPECT_EQ(inside.g, 255) << "the game area is drawn as it is";
+    // The game area's own screenshot is unchanged by the bars.
+    EXPECT_EQ(backend->readPixels().size(), std::size_t{405} * 720 * 4);
+}
+
 TEST(Letterbox, KeepsPortraitUpToNineBySixteen) {
     struct Case {
         int width;

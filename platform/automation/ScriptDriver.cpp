@@ -22,12 +22,25 @@
 #include <fmt/format.h>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 namespace engine {
 
 namespace {
+
+// The keys of keyboard play by their automation names.
+std::optional<Key> playKeyNamed(std::string_view name) {
+    static constexpr std::pair<std::string_view, Key> names[] = {
+        {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},
+        {"down", Key::Down}, {"enter", Key::Enter}, {"space", Key::Space},
+        {"tab", Key::Tab},   {"b", Key::B},         {"p", Key::P}};
+    for (const auto& [known, key] : names)
+        if (known == name)
+            return key;
+    return std::nullopt;
+}
 
 // A line that is not UTF-8 is not run: its words could not be answered in JSON.
 nlohmann::json notUtf8Answer(bool& failed) {
@@ -118,10 +131,17 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             engine_.pushInput({InputEvent::Kind::PointerUp, start + delta});
             answer.update(runFrames(1));
         } else if (command == "key") {
-            requireArgs(words, 1, 1, "key back");
-            if (words[1] != "back")
-                throw ScriptCommandError(fmt::format("unknown key '{}' (known: back)", words[1]));
-            engine_.pushInput({InputEvent::Kind::Back, {}});
+            requireArgs(words, 1, 1, "key back|left|right|up|down|enter|space|tab|b|p");
+            if (words[1] == "back") {
+                engine_.pushInput({InputEvent::Kind::Back, {}});
+            } else {
+                const auto key = playKeyNamed(words[1]);
+                if (!key)
+                    throw ScriptCommandError(fmt::format(
+                        "unknown key '{}' (known: back, left, right, up, down, enter, space, tab, b, p)",
+                        words[1]));
+                engine_.pushInput({InputEvent::Kind::KeyDown, {}, 0, *key});
+            }
             answer.update(runFrames(1));
         } else if (command == "focus") {
             requireArgs(words, 1, 1, "focus lost|gained");
@@ -200,11 +220,12 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             for (const auto& entry : Log::takeNewLines())
                 lines.push_back({{"level", Log::levelName(entry.level)}, {"text", entry.text}});
             answer["lines"] = lines;
-        } else if (command == "screenshot") {
+        } else if (command == "screenshot" || command == "screenshot-window") {
             std::string file = restAfterWords(line, 1);
             if (file.empty())
-                throw ScriptCommandError("usage: screenshot FILE");
-            if (!hooks_.screenshot || !hooks_.screenshot(file))
+                throw ScriptCommandError(fmt::format("usage: {} FILE", command));
+            const auto& shoot = command == "screenshot" ? hooks_.screenshot : hooks_.windowScreenshot;
+            if (!shoot || !shoot(file))
                 throw ScriptCommandError(fmt::format("could not write the screenshot to '{}'", file));
             answer["file"] = file;
         } else if (command == "scene") {

@@ -19,7 +19,7 @@ class Object;
 //   advance SECONDS | frames N            run frames at the fixed step
 //   tap PATH | press PATH | release PATH  pointer at the centre of an object
 //   drag PATH DX DY SECONDS               press, move by (DX, DY) canvas units, release
-//   key back | focus lost | focus gained
+//   key back|left|right|up|down|enter|space|tab|b|p | focus lost | focus gained
 //   tree [PATH]                           objects as JSON
 //   buttons                               the scene and the buttons a tap at their centre reaches
 //   inspect NAME                          public state of a live component, by class name
@@ -27,6 +27,7 @@ class Object;
 //   date YYYY-MM-DD                       the local date from now on
 //   log                                   debug lines since the last `log`
 //   screenshot FILE                       PNG of what the player sees
+//   screenshot-window FILE                PNG of the whole window, the bars beside the game too
 //   scene N                               load a scene
 //   links | sounds | haptics              what was opened, played, pulsed
 //   events | notifications               the analytics queue; notifications scheduled and shown
@@ -46,6 +47,8 @@ public:
         std::function<void(double step)> runFrame;
         // Draws the current state and writes it as a PNG.
         std::function<bool(const std::filesystem::path&)> screenshot;
+        // The same for the whole window or output, with the bars beside a letterboxed game area.
+        std::function<bool(const std::filesystem::path&)> windowScreenshot = nullptr;
     };
 
     // A command the app adds: it gets the words after the command's name and returns the fields

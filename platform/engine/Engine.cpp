@@ -557,8 +557,14 @@ void Engine::settleLayout() {
     settleLayoutOf(*keptRoot_);
 }
 
+bool Engine::keyPressed(Key key) const {
+    return std::find(keysPressed_.begin(), keysPressed_.end(), key) != keysPressed_.end();
+}
+
 void Engine::processInput() {
     backPressed_ = false;
+    pointerPressed_ = false;
+    keysPressed_.clear();
     if (!inputQueue_.empty())
         settleLayout();
     while (!inputQueue_.empty()) {
@@ -566,6 +572,7 @@ void Engine::processInput() {
         inputQueue_.pop_front();
         switch (event.kind) {
         case InputEvent::Kind::PointerDown:
+            pointerPressed_ = true;
             handlePointerDown(event);
             break;
         case InputEvent::Kind::PointerMove:
@@ -589,6 +596,9 @@ void Engine::processInput() {
             break;
         case InputEvent::Kind::AppForeground:
             setInBackground(false);
+            break;
+        case InputEvent::Kind::KeyDown:
+            keysPressed_.push_back(event.key);
             break;
         }
     }

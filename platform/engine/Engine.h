@@ -39,7 +39,7 @@ using SceneBuilder = std::function<void(Object& root)>;
 // The world: the live roots, scenes, time, input and the frame loop.
 //
 // One frame (`runFrame`) runs these phases in order:
-//   1. input: queued pointer, back-key, focus and background events (taps hit-test, clicks,
+//   1. input: queued pointer, back-key, key, focus and background events (taps hit-test, clicks,
 //      drags; the back key goes to the topmost full-screen overlay when one is shown);
 //   2. time: the frame's duration, scaled by the time scale, is added to game time (none while
 //      a full-screen overlay covers the app);
@@ -108,6 +108,10 @@ public:
     void pushInput(InputEvent event);
     // True during the frame in which the back key (Escape, the phone's back key) went down.
     bool backKeyPressed() const { return backPressed_; }
+    // True during the frame in which `key` went down (keyboard play).
+    bool keyPressed(Key key) const;
+    // True during the frame in which a pointer went down (a tap or the start of a drag).
+    bool pointerPressed() const { return pointerPressed_; }
     // The topmost visible object under `position` that blocks taps, or none. Hit-tests the layout as
     // it stands: settle it first when it may have changed since the last frame was drawn.
     Object* hitTest(Vec2 position) const;
@@ -219,6 +223,8 @@ private:
     std::deque<InputEvent> inputQueue_;
     PointerState pointer_;
     bool backPressed_ = false;
+    bool pointerPressed_ = false;
+    std::vector<Key> keysPressed_;
     bool inBackground_ = false;
 
     struct Overlay {

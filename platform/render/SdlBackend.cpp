@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fmt/format.h>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -20,9 +21,42 @@ namespace render {
 namespace {
 
 constexpr Uint32 rumbleMilliseconds = 40;
+// The bars' blur: the frame is drawn at this fraction of its size and stretched back.
+constexpr int barBlurDivisor = 16;
+// A bar continues the outermost column of the blurred frame: the game area's outer 1/16.
+constexpr int barStripColumns = 1;
+// The bars are dimmed by black at this alpha, so that the game area stands out.
+constexpr Uint8 barDimAlpha = 110;
 
 bool isBackKey(SDL_Scancode scancode) {
     return scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK;
+}
+
+// The keys of keyboard play, by their place on the keyboard.
+std::optional<engine::Key> playKey(SDL_Scancode scancode) {
+    switch (scancode) {
+    case SDL_SCANCODE_LEFT:
+        return engine::Key::Left;
+    case SDL_SCANCODE_RIGHT:
+        return engine::Key::Right;
+    case SDL_SCANCODE_UP:
+        return engine::Key::Up;
+    case SDL_SCANCODE_DOWN:
+        return engine::Key::Down;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return engine::Key::Enter;
+    case SDL_SCANCODE_SPACE:
+        return engine::Key::Space;
+    case SDL_SCANCODE_TAB:
+        return engine::Key::Tab;
+    case SDL_SCANCODE_B:
+        return engine::Key::B;
+    case SDL_SCANCODE_P:
+        return engine::Key::P;
+    default:
+        return std::nullopt;
+    }
 }
 
 // Whether the machine has a GPU a window could draw with: a DRM device node (or the proprietary
@@ -202,6 +236,7 @@ SdlBackend::~SdlBackend() {
         engine::Haptics::setRumbleHandler({});
     closeController();
     painter_.reset();
+    dropBarTargets();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
     if (window_)
@@ -275,8 +310,12 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
         engine.quit();
         break;
     case SDL_KEYDOWN:
-        if (!event.key.repeat && isBackKey(event.key.keysym.scancode))
+        if (event.key.repeat)
+            break;
+        if (isBackKey(event.key.keysym.scancode))
             engine.pushInput({Kind::Back, {}, 0});
+        else if (auto key = playKey(event.key.keysym.scancode))
+            engine.pushInput({Kind::KeyDown, {}, 0, *key});
         break;
     // Touches also arrive as synthetic mouse events; those are skipped, the finger events count.
     case SDL_MOUSEBUTTONDOWN:
@@ -360,6 +399,7 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
         break;
     case SDL_RENDER_DEVICE_RESET:
         painter_->dropTextures();
+        dropBarTargets();
         redrawRequested_ = true;
         break;
     case SDL_CONTROLLERDEVICEADDED:
@@ -407,9 +447,17 @@ void SdlBackend::beginFrame() {
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     bool letterboxed = area_.x != 0 || area_.y != 0 || area_.width != width || area_.height != height;
+    composePending_ = letterboxed && prepareBarTargets();
+    if (composePending_) {
+        // Drawn offscreen first; `composeBars` then draws it and the bars to the output.
+        SDL_SetRenderTarget(renderer_, frameTarget_);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        painter_->beginFrame(engine::Color::black());
+        return;
+    }
     SDL_RenderSetViewport(renderer_, nullptr);
     if (letterboxed) {
-        // The bars beside the game area are black.
+        // Without target textures the bars beside the game area are black.
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
@@ -419,8 +467,80 @@ void SdlBackend::beginFrame() {
     painter_->beginFrame(letterboxed ? std::nullopt : std::optional(engine::Color::black()));
 }
 
+bool SdlBackend::prepareBarTargets() {
+    if (frameTarget_ && targetWidth_ == area_.width && targetHeight_ == area_.height)
+        return true;
+    dropBarTargets();
+    if (!SDL_RenderTargetSupported(renderer_) || area_.width <= 0 || area_.height <= 0)
+        return false;
+    frameTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     area_.width, area_.height);
+    blurTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    std::max(1, area_.width / barBlurDivisor),
+                                    std::max(1, area_.height / barBlurDivisor));
+    if (!frameTarget_ || !blurTarget_) {
+        engine::Log::warning(fmt::format("SdlBackend: black bars, no target texture: {}", SDL_GetError()));
+        dropBarTargets();
+        return false;
+    }
+    SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(blurTarget_, SDL_ScaleModeLinear);
+    targetWidth_ = area_.width;
+    targetHeight_ = area_.height;
+    return true;
+}
+
+void SdlBackend::dropBarTargets() {
+    if (frameTarget_)
+        SDL_DestroyTexture(frameTarget_);
+    if (blurTarget_)
+        SDL_DestroyTexture(blurTarget_);
+    frameTarget_ = nullptr;
+    blurTarget_ = nullptr;
+    targetWidth_ = 0;
+    targetHeight_ = 0;
+}
+
+void SdlBackend::composeBars() {
+    if (!composePending_)
+        return;
+    composePending_ = false;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_SetRenderTarget(renderer_, blurTarget_);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
+
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    int blurWidth = 0;
+    int blurHeight = 0;
+    SDL_QueryTexture(blurTarget_, nullptr, nullptr, &blurWidth, &blurHeight);
+    const int strip = std::min(barStripColumns, blurWidth);
+    const SDL_Rect leftSource{0, 0, strip, blurHeight};
+    const SDL_Rect rightSource{blurWidth - strip, 0, strip, blurHeight};
+    const SDL_Rect leftBar{0, 0, area_.x, outputHeight};
+    const int rightStart = area_.x + area_.width;
+    const SDL_Rect rightBar{rightStart, 0, outputWidth - rightStart, outputHeight};
+    // Dimmed as by black at barDimAlpha over them, in the same copy.
+    const auto dim = static_cast<Uint8>(255 - barDimAlpha);
+    SDL_SetTextureColorMod(blurTarget_, dim, dim, dim);
+    SDL_RenderCopy(renderer_, blurTarget_, &leftSource, &leftBar);
+    SDL_RenderCopy(renderer_, blurTarget_, &rightSource, &rightBar);
+    SDL_SetTextureColorMod(blurTarget_, 255, 255, 255);
+    const SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
+    SDL_RenderCopy(renderer_, frameTarget_, nullptr, &game);
+    SDL_RenderSetViewport(renderer_, &game);
+}
+
 void SdlBackend::present() {
     painter_->finishFrame();
+    composeBars();
     SDL_RenderPresent(renderer_);
 }
 
@@ -438,6 +558,7 @@ void SdlBackend::waitForEvents(double seconds) {
 
 std::vector<std::uint8_t> SdlBackend::readPixels() {
     painter_->finishFrame();
+    composeBars();
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(area_.width) *
                                      static_cast<std::size_t>(area_.height) * 4);
     if (pixels.empty())
@@ -471,6 +592,33 @@ bool SdlBackend::savePng(const std::filesystem::path& path) {
     // A .bmp file is written uncompressed: quick enough for a benchmark's first frame.
     bool saved = image && (bitmap ? SDL_SaveBMP(image, path.string().c_str())
                                   : IMG_SavePNG(image, path.string().c_str())) == 0;
+    if (!saved)
+        engine::Log::warning(fmt::format("SdlBackend: cannot save {}: {}", path.string(), IMG_GetError()));
+    SDL_FreeSurface(image);
+    return saved;
+}
+
+bool SdlBackend::saveWindowPng(const std::filesystem::path& path) {
+    painter_->finishFrame();
+    composeBars();
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (pixels.empty())
+        return false;
+    SDL_RenderSetViewport(renderer_, nullptr);
+    const bool read =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) == 0;
+    const SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
+    SDL_RenderSetViewport(renderer_, &game);
+    if (!read) {
+        engine::Log::warning(fmt::format("SdlBackend: cannot read the pixels: {}", SDL_GetError()));
+        return false;
+    }
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+    const bool saved = image && IMG_SavePNG(image, path.string().c_str()) == 0;
     if (!saved)
         engine::Log::warning(fmt::format("SdlBackend: cannot save {}: {}", path.string(), IMG_GetError()));
     SDL_FreeSurface(image);

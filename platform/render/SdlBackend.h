@@ -11,6 +11,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
 
@@ -32,8 +33,8 @@ struct ScreenArea {
 };
 
 // The game area of an output this large: the whole output while it is at most as wide as 9:16
-// portrait; a wider output keeps its full height and shows a 9:16 area in its middle, with black
-// bars left and right.
+// portrait; a wider output keeps its full height and shows a 9:16 area in its middle, with bars
+// left and right.
 ScreenArea letterbox(int outputWidth, int outputHeight);
 
 // Which renderer a window draws with. `Automatic` takes the accelerated renderer only where a real
@@ -70,7 +71,10 @@ public:
     // focus changes, quitting; resizes update the engine's screen size. Offscreen there are none.
     void pollEvents(engine::Engine& engine);
 
-    // Clears the output to black and points the painter at the game area.
+    // Clears the output and points the painter at the game area. With bars beside the game area the
+    // frame is drawn offscreen first, so that the bars can show its edges: each bar continues the
+    // game area's outer strip on its side, blurred (drawn at 1/16 and stretched back) and dimmed,
+    // in place of black. Without target textures the bars stay black.
     void beginFrame();
     void present();
 
@@ -86,6 +90,8 @@ public:
     std::vector<std::uint8_t> readPixels();
     // A PNG, or an uncompressed bitmap when the file name ends in ".bmp".
     bool savePng(const std::filesystem::path& path);
+    // The whole output, the bars included.
+    bool saveWindowPng(const std::filesystem::path& path);
 
     // A short rumble of the game controller, if one is connected.
     void rumble();
@@ -104,6 +110,12 @@ private:
     std::pair<float, float> windowToOutput(float x, float y) const;
     void pushPointer(engine::Engine& engine, engine::InputEvent::Kind kind, float outputX, float outputY,
                      int pointerId);
+    // The offscreen frame and its blurred copy, (re)made for the game area's size; false when the
+    // renderer has no target textures.
+    bool prepareBarTargets();
+    void dropBarTargets();
+    // Draws the offscreen frame and the bars to the output, once per frame.
+    void composeBars();
 
     std::uint32_t subsystems_ = 0;
     bool ttfStarted_ = false;
@@ -112,6 +124,11 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;
     ScreenArea area_;
+    SDL_Texture* frameTarget_ = nullptr; // the game area's frame, while there are bars
+    SDL_Texture* blurTarget_ = nullptr;  // the frame at 1/16 size: the bars' blur
+    int targetWidth_ = 0;
+    int targetHeight_ = 0;
+    bool composePending_ = false;
     int controllerId_ = -1;                         // joystick instance id of the open game controller
     std::unordered_map<std::int64_t, int> fingers_; // touch finger id -> pointer id
     int nextPointerId_ = 1;                         // 0 is the mouse

@@ -33,6 +33,8 @@ constexpr float rowTextX = -200;
 constexpr float rowTextWidth = 400;
 constexpr float iconSize = 120;
 constexpr float iconSpacing = 12;
+constexpr Vec2 unlockPopupPosition{0, 560};
+constexpr Vec2 unlockPopupSize{800, 360};
 
 // --- content ---
 
@@ -76,6 +78,9 @@ engine::Prefab rowTemplate() {
 
                 auto& day = label(row, "DayText", {rowTextX, 58}, {rowTextWidth, 76}, "Day", 58, ink);
                 day.horizontalAlign = render::HorizontalAlign::Left;
+                auto& count = label(row, "GamesCountText", {-100, 58}, {200, 50}, "", 34, ink);
+                count.horizontalAlign = render::HorizontalAlign::Right;
+                count.wrap = false;
                 auto& required =
                     label(row, "GamesRequiredText", {rowTextX, -4}, {rowTextWidth, 50}, "", 32, softInk);
                 required.horizontalAlign = render::HorizontalAlign::Left;
@@ -150,6 +155,34 @@ Object& buildPanel(Object& parent, DailyRewardsManager& manager) {
     return panel;
 }
 
+// The popup that names a completed step's rewards; a tap anywhere on it closes it.
+void buildUnlockPopup(Object& parent, DailyRewardsManager& manager) {
+    Object& popup = place(parent, "unlockPopup", unlockPopupPosition, unlockPopupSize);
+    image(popup, "panel_popup", panelFallback);
+    button(popup, call(manager, &DailyRewardsManager::HideUnlockPopup));
+    popInOnShow(popup, 0.35f);
+    auto& title = label(popup, "Title", {0, 120}, {700, 80}, "", 56, ink);
+    title.wrap = false;
+    auto& text = message(popup, "Message", {0, 25}, {720, 110}, "", 38);
+    // The icons line up side by side under the message, centred however many there are.
+    Object& icons = place(popup, "Icons", {0, -100}, {0, 110});
+    auto& row = icons.addComponent<engine::HorizontalLayoutGroup>();
+    row.spacing = 14;
+    row.fitWidthToChildren = true;
+    for (int i = 0; i < 3; ++i) {
+        Object& tile = place(icons, fmt::format("Icon_{}", i), {0, 0}, {110, 110});
+        decoration(tile, "reward_tile", Color::hex(0xF4EFFF));
+        auto& picture = place(tile, "RewardImage", {0, 2}, {88, 88}).addComponent<engine::Image>();
+        picture.blocksTaps = false;
+        picture.preserveAspect = true;
+        manager.unlockPopupIcons.push_back(tile.handle());
+    }
+    manager.unlockPopup = popup.handle();
+    manager.unlockPopupTitle = engine::ref(&title);
+    manager.unlockPopupText = engine::ref(&text);
+    popup.setActive(false);
+}
+
 } // namespace
 
 std::vector<render::SpriteRef> rewardBackgroundSprites() {
@@ -166,6 +199,7 @@ DailyRewardsManager& buildDailyRewards(Object& parent) {
     manager.dayRewardTemplate = rowTemplate();
     manager.rewardTemplate = iconTemplate();
     manager.dailyRewardsPanel = buildPanel(parent, manager).handle();
+    buildUnlockPopup(parent, manager);
     return manager;
 }
 

@@ -30,6 +30,7 @@
 #include "screens/ShowEffect.h"
 #include "screens/SoundBtn.h"
 #include "screens/VibrationBtn.h"
+#include "screens/authoring/AccessAuthoring.h"
 #include "screens/authoring/AuthoringKit.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
@@ -785,4 +786,5 @@ void buildGameScene(Object& root) {
                              "appreciationText", "timeRemainingText"})
         pinToEdge(root.findChild(name), Edge::Top);
     pinToEdge(root.findChild("bottomButtons"), Edge::Bottom);
+    buildGameAccessibility(root, game);
 }

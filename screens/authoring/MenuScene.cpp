@@ -22,6 +22,7 @@
 #include "screens/Popup_TweenUI.h"
 #include "screens/SoundBtn.h"
 #include "screens/VibrationBtn.h"
+#include "screens/authoring/AccessAuthoring.h"
 #include "screens/authoring/AuthoringKit.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
@@ -72,6 +73,8 @@ constexpr float tileColumnX = 245;
 constexpr Vec2 tileSize{470, 190};
 constexpr float playY = -175;
 constexpr float storeButtonY = -330;
+constexpr float bottomBarButtonSize = 130;
+constexpr float bottomBarOptionsX = 392;
 constexpr Vec2 tutorialBodySize{960, 1520};
 constexpr Vec2 slideSize{880, 1060};
 constexpr float slideViewY = 50;
@@ -202,17 +205,18 @@ protected:
 
 Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     Object& bar = pin(root, "BottomBar", {0.5f, 0}, {0, bottomBarFromBottom}, {980, 220});
-    constexpr std::array<float, 4> xs{-345, -115, 115, 345};
-    constexpr float buttonSize = 130;
+    // The fifth place, bottomBarOptionsX, holds the options button.
+    constexpr std::array<float, 4> xs{-392, -196, 0, 196};
     auto caption = [&bar](const char* name, float x, const char* text) {
-        label(bar, name, {x, -102}, {230, 50}, text, 32, white, 3).wrap = false;
+        label(bar, name, {x, -102}, {196, 50}, text, 32, white, 3).wrap = false;
     };
 
-    Object& help = blueRoundButton(bar, "HowToPlayBtn", {xs[0], 0}, buttonSize, {}, "?");
+    Object& help = blueRoundButton(bar, "HowToPlayBtn", {xs[0], 0}, bottomBarButtonSize, {}, "?");
     button(help, call(menu, &MenuScript::HowToPlayBtnClicked));
     caption("HowToPlayCaption", xs[0], "How to play");
 
-    Object& musicControl = blueRoundButton(bar, "MusicSwitch", {xs[1], 0}, buttonSize, "icon_music_on");
+    Object& musicControl =
+        blueRoundButton(bar, "MusicSwitch", {xs[1], 0}, bottomBarButtonSize, "icon_music_on");
     auto& musicSwitch = musicControl.addComponent<MusicBtn>();
     musicSwitch.audioManager = engine::ref(&audio);
     musicSwitch.musicBtn = engine::ref(musicControl.find("Icon")->getComponent<engine::Image>());
@@ -223,7 +227,8 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     musicButton.addClickHandler(call(menu, &MenuScript::UpdateMusicObject));
     caption("MusicCaption", xs[1], "Music");
 
-    Object& soundControl = blueRoundButton(bar, "SoundSwitch", {xs[2], 0}, buttonSize, "icon_sound_on");
+    Object& soundControl =
+        blueRoundButton(bar, "SoundSwitch", {xs[2], 0}, bottomBarButtonSize, "icon_sound_on");
     auto& soundSwitch = soundControl.addComponent<SoundBtn>();
     soundSwitch.audioManager = engine::ref(&audio);
     soundSwitch.soundBtn = engine::ref(soundControl.find("Icon")->getComponent<engine::Image>());
@@ -233,7 +238,7 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     caption("SoundCaption", xs[2], "Sound");
 
     Object& vibrationControl =
-        blueRoundButton(bar, "VibrationSwitch", {xs[3], 0}, buttonSize, "icon_vibration_on");
+        blueRoundButton(bar, "VibrationSwitch", {xs[3], 0}, bottomBarButtonSize, "icon_vibration_on");
     auto& vibrationSwitch = vibrationControl.addComponent<VibrationBtn>();
     vibrationSwitch.vibrationBtn = engine::ref(vibrationControl.find("Icon")->getComponent<engine::Image>());
     vibrationSwitch.vibrationOn = render::SpriteLibrary::get("icon_vibration_on");
@@ -561,4 +566,5 @@ void buildMenuScene(Object& root) {
     buildDailyRewards(root);
     menu.bonusStorePage = buildBonusStorePage(root).object().handle();
     menu.loadingPage = buildLoadingPage(root).handle();
+    buildMenuAccessibility(root, bottomBar, bottomBarOptionsX, bottomBarButtonSize);
 }

@@ -319,3 +319,36 @@ TEST(DailyRewards, ListReusesItsRowsAndHidesTheRowsItHasNoStepFor) {
     EXPECT_EQ(ladder.content->childCount(), 3u);
     EXPECT_EQ(ladder.content->child(0).findChild("RewardsContainer")->childCount(), 1u);
 }
+
+// Each step shows its count of games; a step that unlocks shows a popup naming its rewards, which
+// goes by itself or at a tap.
+TEST(DailyRewards, StepsShowTheirGamesCountAndAnUnlockNamesItsRewards) {
+    ProgressionScene scene;
+    scene.open("2027-03-01");
+    EXPECT_EQ(scene.rowText(0, "GamesCountText"), "0/2 games");
+    EXPECT_EQ(scene.rowText(2, "GamesCountText"), "0/4 games");
+    gameOver();
+    EXPECT_FALSE(scene.shown("unlockPopup")) << "a game that unlocks nothing shows no popup";
+    scene.open("2027-03-01");
+    EXPECT_EQ(scene.rowText(0, "GamesCountText"), "1/2 games");
+    gameOver();
+    ASSERT_TRUE(scene.shown("unlockPopup"));
+    auto text = [&](std::string_view path) { return scene.at(path).getComponent<engine::Text>()->text; };
+    EXPECT_EQ(text("unlockPopup/Title"), "Day 1 complete!");
+    EXPECT_EQ(text("unlockPopup/Message"), "Unlocked: Background 1");
+    EXPECT_TRUE(scene.shown("unlockPopup/Icons/Icon_0"));
+    EXPECT_FALSE(scene.shown("unlockPopup/Icons/Icon_1"));
+    EXPECT_EQ(scene.rowText(0, "GamesCountText"), "2/2 games");
+    scene.runFrames(static_cast<int>(DailyRewardsManager::unlockPopupSeconds * 60) + 2);
+    EXPECT_FALSE(scene.shown("unlockPopup"));
+
+    // Day 3 unlocks two rewards, named in the ladder's order; a tap closes the popup.
+    store().setInt("DaysCompleted", 2);
+    scene.open("2027-03-03");
+    gameOver(4);
+    EXPECT_EQ(text("unlockPopup/Message"), "Unlocked: Card back 1, Background 2");
+    EXPECT_TRUE(scene.shown("unlockPopup/Icons/Icon_1"));
+    scene.runFrames(30);
+    scene.tap("unlockPopup");
+    EXPECT_FALSE(scene.shown("unlockPopup"));
+}

@@ -288,6 +288,16 @@ Buffer bingoLine() {
     return out;
 }
 
+// "Your number": two soft bell notes falling a fourth (A5, E5), unlike the daub's click and the
+// line's rising arpeggio, short enough to sit between the spoken call and the next ball.
+Buffer calledChime() {
+    Buffer out = silence(0.45);
+    addChime(out, 0, 0.45, 81, 0.55, 0.16);
+    addChime(out, 0.12, 0.33, 76, 0.5, 0.2);
+    normalise(out, effectPeak - 3);
+    return out;
+}
+
 Buffer powerUpActivated() {
     Buffer out = silence(0.6);
     addNote(out, {.length = 0.6,
@@ -589,8 +599,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "SoundSynth: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
         return 1;
     }
-    const std::array<Sound, 9> sounds{{
+    const std::array<Sound, 10> sounds{{
         {"cellClick", cellClick},
+        {"calledChime", calledChime},
         {"wrongCellClick", wrongCellClick},
         {"bingoLine", bingoLine},
         {"powerUpActivated", powerUpActivated},

@@ -309,8 +309,9 @@ async function playFor(tab, seconds, stopWhen = () => false) {
     await tab.command(`advance ${step}`);
     const everything = [...walk(await tree(tab))];
     if (stopWhen(everything)) return everything;
+    // A ball shows its letter and its number ("B 12"); the card shows the number alone.
     const called = new Set(everything.filter((node) => node.visible && /numT\/Ball\/Number$/.test(node.path))
-                                     .map((node) => node.text));
+                                     .map((node) => (node.text || "").replace(/^[BINGO] /, "")));
     for (const cell of everything) {
       const found = /^(.*Board\/Card\/Grid\/\(\d,\d\)\/Button)\/Number$/.exec(cell.path || "");
       if (!found || !cell.visible || !called.has(cell.text) || daubed.has(found[1])) continue;

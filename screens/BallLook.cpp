@@ -1,0 +1,50 @@
+#include "screens/BallLook.h"
+
+#include "core/CellType.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/store/SettingsStore.h"
+#include "core/NumberValues.h"
+#include "screens/AccessOptions.h"
+#include "screens/AccessPalette.h"
+#include "screens/MenuScript.h"
+
+#include <fmt/format.h>
+
+std::string BallLook::Caption(int number, Gametype mode) {
+    constexpr std::string_view letters = "BINGO";
+    const auto letter = CellTypeOfNumber(number, mode);
+    if (!letter)
+        return std::to_string(number);
+    return fmt::format("{} {}", letters[static_cast<std::size_t>(*letter)], number);
+}
+
+void BallLook::start() {
+    const NumberValues* values = object().getComponent<NumberValues>();
+    const int number = values ? values->value : 0;
+    const Gametype mode = MenuScript::myGameType;
+    if (engine::Text* text = caption.get())
+        text->setText(Caption(number, mode));
+    if (engine::Image* picture = background.get())
+        standardBackground_ = picture->sprite;
+    if (const auto letter = CellTypeOfNumber(number, mode))
+        safeBackground_ =
+            render::SpriteLibrary::get(accesspalette::colourSafeBalls[static_cast<std::size_t>(*letter)]);
+    colourSafe_ = AccessOptions::Load().colourSafe;
+    applyColours(colourSafe_);
+}
+
+void BallLook::update() {
+    // One switch, read once a frame by every ball on the strip: the store alone, not every option.
+    const bool colourSafe = engine::SettingsStore::instance().getInt(AccessOptions::ColourSafeKey) == 1;
+    if (colourSafe != colourSafe_) {
+        colourSafe_ = colourSafe;
+        applyColours(colourSafe);
+    }
+}
+
+void BallLook::applyColours(bool colourSafe) {
+    engine::Image* picture = background.get();
+    if (!picture || !safeBackground_)
+        return;
+    picture->setSprite(colourSafe ? safeBackground_ : standardBackground_);
+}

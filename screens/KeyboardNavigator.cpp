@@ -1,0 +1,206 @@
+#include "screens/KeyboardNavigator.h"
+
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr float ringPadding = 16;
+
+bool isDescendantOrSelf(const engine::Object* object, const engine::Object& ancestor) {
+    for (; object; object = object->parent())
+        if (object == &ancestor)
+            return true;
+    return false;
+}
+
+engine::Vec2 direction(engine::Key key) {
+    switch (key) {
+    case engine::Key::Left:
+        return {-1, 0};
+    case engine::Key::Right:
+        return {1, 0};
+    case engine::Key::Up:
+        return {0, 1};
+    default:
+        return {0, -1};
+    }
+}
+
+} // namespace
+
+bool KeyboardNavigator::reachable(const engine::Button& button) const {
+    if (!button.isActiveAndEnabled())
+        return false;
+    const engine::Object* hit = engine().hitTest(button.object().worldRect().center());
+    return isDescendantOrSelf(hit, button.object());
+}
+
+bool KeyboardNavigator::tappable(const engine::Button& button) const {
+    return button.acceptsInput() && reachable(button);
+}
+
+std::vector<engine::Button*> KeyboardNavigator::reachableButtons() const {
+    std::vector<engine::Button*> all;
+    engine().sceneRoot().getComponentsInChildren(all);
+    engine().keptRoot().getComponentsInChildren(all);
+    std::vector<engine::Button*> live;
+    for (engine::Button* button : all)
+        if (reachable(*button))
+            live.push_back(button);
+    return live;
+}
+
+void KeyboardNavigator::update() {
+    using engine::Key;
+    if (engine().pointerPressed() && ringShown_) {
+        ringShown_ = false;
+        placeRing();
+    }
+    // A full-screen advert or form covers the app and keeps the keys to itself.
+    if (engine().covered())
+        return;
+    bool used = false;
+    for (Key key :
+         {Key::Left, Key::Right, Key::Up, Key::Down, Key::Enter, Key::Space, Key::Tab, Key::B, Key::P}) {
+        if (!engine().keyPressed(key))
+            continue;
+        used = true;
+        engine().settleLayout();
+        switch (key) {
+        case Key::Enter:
+        case Key::Space: {
+            engine::Object* target = focused_.get();
+            engine::Button* button = target ? target->getComponent<engine::Button>() : nullptr;
+            if (lostFocus())
+                refocus(); // no focus yet: the first key only shows where it is
+            else if (button && tappable(*button))
+                press(*button, Focus::Moves);
+            break;
+        }
+        case Key::B:
+            if (engine::Button* button = claimButton.get(); button && tappable(*button))
+                press(*button, Focus::Stays);
+            break;
+        case Key::P:
+            if (engine::Button* button = pauseButton.get(); button && tappable(*button))
+                press(*button, Focus::Stays);
+            break;
+        case Key::Tab:
+            for (const auto& tab : cardTabs)
+                if (engine::Button* button = tab.get(); button && tappable(*button)) {
+                    press(*button, Focus::Stays);
+                    break;
+                }
+            break;
+        default:
+            move(key);
+            break;
+        }
+    }
+    if (used)
+        ringShown_ = true;
+    // A panel that opened over the focused button (or a card that went out of view) takes the
+    // focus to what can be tapped now.
+    // Until a key moves it, a focus placed this way keeps following the first choice, so that a
+    // panel still popping in gets its first button once it stands.
+    if (ringShown_ && (autoFocused_ || lostFocus()))
+        refocus();
+    placeRing();
+}
+
+bool KeyboardNavigator::lostFocus() const {
+    engine::Object* target = focused_.get();
+    if (!target || !target->activeInHierarchy())
+        return true;
+    // Covered by something else; a button that only takes no input for a moment (a card sliding
+    // into view) keeps the focus.
+    const engine::Object* hit = engine().hitTest(target->worldRect().center());
+    return !isDescendantOrSelf(hit, *target);
+}
+
+void KeyboardNavigator::refocus() {
+    autoFocused_ = true;
+    for (const auto& first : firstFocus)
+        if (engine::Button* button = first.get(); button && reachable(*button)) {
+            focused_ = button->object().handle();
+            return;
+        }
+    std::vector<engine::Button*> buttons = reachableButtons();
+    // A button that takes taps comes before one that does not (a locked powerup).
+    std::stable_partition(buttons.begin(), buttons.end(),
+                          [](const engine::Button* button) { return button->acceptsInput(); });
+    focused_ = buttons.empty() ? engine::WeakRef<engine::Object>() : buttons.front()->object().handle();
+}
+
+void KeyboardNavigator::move(engine::Key key) {
+    const std::vector<engine::Button*> buttons = reachableButtons();
+    engine::Object* from = focused_.get();
+    if (!from || lostFocus()) {
+        // The first key (or one after the focused button went away) focuses the first choice.
+        refocus();
+        return;
+    }
+    const engine::Vec2 origin = from->worldRect().center();
+    const engine::Vec2 heading = direction(key);
+    engine::Button* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (engine::Button* button : buttons) {
+        if (&button->object() == from)
+            continue;
+        const engine::Vec2 offset = button->object().worldRect().center() - origin;
+        const float along = offset.x * heading.x + offset.y * heading.y;
+        if (along <= 1)
+            continue;
+        const float across = std::abs(offset.x * heading.y - offset.y * heading.x);
+        // Straight ahead beats a little closer but off to the side.
+        const float score = along + 2.5f * across;
+        if (score < bestScore) {
+            bestScore = score;
+            best = button;
+        }
+    }
+    if (best) {
+        focused_ = best->object().handle();
+        autoFocused_ = false;
+    }
+}
+
+void KeyboardNavigator::press(engine::Button& button, Focus focus) {
+    if (focus == Focus::Moves) {
+        focused_ = button.object().handle();
+        autoFocused_ = false;
+    }
+    // The same press and release as a tap, so the button gives its press feedback.
+    const engine::WeakRef<engine::Button> live = engine::ref(&button);
+    button.pointerDown();
+    if (engine::Button* still = live.get())
+        still->pointerUp(true);
+}
+
+void KeyboardNavigator::placeRing() {
+    engine::Object* ring = focusRing.get();
+    if (!ring)
+        return;
+    engine::Object* target = focused_.get();
+    const bool shown = ringShown_ && target && target->activeInHierarchy();
+    if (ring->activeSelf() != shown)
+        ring->setActive(shown);
+    if (!shown)
+        return;
+    const engine::Rect area = target->worldRect();
+    ring->setWorldPosition({area.center().x, area.center().y, 0});
+    const engine::Vec3 scale = ring->parent() ? ring->parent()->lossyScale() : engine::Vec3{1, 1, 1};
+    ring->rect().sizeDelta = {(area.width + 2 * ringPadding) / (scale.x != 0 ? scale.x : 1),
+                              (area.height + 2 * ringPadding) / (scale.y != 0 ? scale.y : 1)};
+}
+
+nlohmann::json KeyboardNavigator::inspect() const {
+    const engine::Object* target = focused_.get();
+    return {{"focused", target ? nlohmann::json(target->name()) : nlohmann::json(nullptr)},
+            {"ringShown", ringShown_}};
+}

@@ -1,0 +1,153 @@
+#include "screens/authoring/OptionsAuthoring.h"
+
+#include "platform/engine/Object.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "screens/AccessOptions.h"
+#include "screens/OptionsPage.h"
+#include "screens/authoring/AuthoringKit.h"
+
+#include <array>
+#include <fmt/format.h>
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+using namespace authoring;
+
+// --- layout (canvas units, y up) ---
+
+constexpr Vec2 bodySize{980, 1700};
+constexpr float bodyY = 40;
+constexpr float titleY = 760;
+constexpr float firstSwitchY = 600;
+constexpr float switchPitch = 118;
+constexpr float switchCaptionX = -150;
+constexpr float pillX = 340;
+constexpr Vec2 pillSize{180, 90};
+constexpr float stateX = 185;
+constexpr float faceRowY = -210;
+constexpr float backRowY = -520;
+constexpr float tileSize = 150;
+constexpr float tilePitch = 176;
+const Color roundFallback = Color::hex(0x2F8BFF);
+
+struct SwitchRow {
+    std::string_view key;
+    const char* caption;
+    const char* hint;
+};
+
+constexpr std::array<SwitchRow, 6> switchRows{{
+    {AccessOptions::ColourSafeKey, "Colour-safe colours", "colours for all eyes, marks by shape"},
+    {AccessOptions::LargeNumbersKey, "Large numbers", "bigger card numbers and clock"},
+    {AccessOptions::HighContrastKey, "High contrast", "black and white numbers, darker daubs"},
+    {AccessOptions::CalledChimeKey, "Chime on my number", "a chime when a call is on your card"},
+    {AccessOptions::CalledPulseKey, "Pulse on my number", "a short vibration for the same"},
+    {AccessOptions::OneToGoKey, "One-to-go hints", "a glow on the cell that ends a line"},
+}};
+
+// A row of tiles to choose a look from; `pictures` are the tiles' pictures, the standard one first.
+std::vector<OptionsPage::Choice> buildChoices(Object& body, std::string name, float y, const char* caption,
+                                              const std::vector<std::string>& pictures,
+                                              std::function<void(int)> choose) {
+    Object& row = place(body, std::move(name), {0, y}, {bodySize.x - 60, 260});
+    auto& title = label(row, "Caption", {-300, 130}, {300, 60}, caption, 44, ink);
+    title.horizontalAlign = render::HorizontalAlign::Left;
+    std::vector<OptionsPage::Choice> choices;
+    const float firstX = -(static_cast<float>(pictures.size()) - 1) / 2 * tilePitch;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const float x = firstX + static_cast<float>(i) * tilePitch;
+        Object& tile = place(row, fmt::format("Choice_{}", i), {x, 10}, {tileSize, tileSize});
+        image(tile, "reward_tile", Color::hex(0xF4EFFF));
+        button(tile, [choose, i] { choose(static_cast<int>(i)); });
+        auto& picture = decoration(place(tile, "Picture", {0, 0}, {tileSize - 26, tileSize - 26}),
+                                   pictures[i], Color::hex(0xE6DDFB));
+        picture.preserveAspect = true;
+        Object& selected = place(tile, "Selected", {tileSize / 2 - 16, tileSize / 2 - 16}, {60, 62});
+        decoration(selected, "menu_check", greenFallback);
+        Object& lock = place(tile, "Lock", {0, 0}, {tileSize, tileSize});
+        lock.addComponent<engine::Image>().color = Color{0.1f, 0.05f, 0.25f, 0.55f};
+        lock.getComponent<engine::Image>()->blocksTaps = false;
+        decoration(place(lock, "Icon", {0, 4}, {70, 70}), "menu_icon_lock", white);
+        auto& hint = label(row, fmt::format("Caption_{}", i), {x, -100}, {tilePitch, 48}, "", 30, softInk);
+        hint.bold = false;
+        hint.wrap = false;
+        choices.push_back({tile.handle(), selected.handle(), lock.handle(), engine::ref(&hint)});
+    }
+    return choices;
+}
+
+} // namespace
+
+Object& buildOptionsPage(Object& parent) {
+    Object& panel = dimmedLayer(parent, "optionsPage");
+    auto& page = panel.addComponent<OptionsPage>();
+    page.pillOn = render::SpriteLibrary::get("toggle_on");
+    page.pillOff = render::SpriteLibrary::get("toggle_off");
+
+    Object& body = place(panel, "Body", {0, bodyY}, bodySize);
+    image(body, "reward_panel", panelFallback);
+    popInOnShow(body, 0.35f);
+    label(body, "Title", {-24, titleY}, {700, 96}, "OPTIONS", 68, ink);
+    roundButton(body, "CloseButton", {392, titleY + 4}, 120, "store_close", call(page, &OptionsPage::Close),
+                PressMotion::Bounce);
+
+    for (std::size_t i = 0; i < switchRows.size(); ++i) {
+        const float y = firstSwitchY - switchPitch * static_cast<float>(i);
+        Object& row =
+            place(body, fmt::format("Switch_{}", switchRows[i].key), {0, y}, {bodySize.x - 60, 110});
+        auto& caption =
+            label(row, "Caption", {switchCaptionX, 20}, {600, 56}, switchRows[i].caption, 42, ink);
+        caption.horizontalAlign = render::HorizontalAlign::Left;
+        caption.wrap = false;
+        auto& hint = label(row, "Hint", {switchCaptionX, -28}, {600, 40}, switchRows[i].hint, 29, softInk);
+        hint.horizontalAlign = render::HorizontalAlign::Left;
+        hint.bold = false;
+        hint.wrap = false;
+        Object& pill = place(row, "Toggle", {pillX, 0}, pillSize);
+        auto& pillImage = image(pill, "toggle_off", Color::hex(0x5E6472));
+        button(pill, [target = engine::ref(&page), i] {
+            if (OptionsPage* live = target.get())
+                live->ToggleSwitch(i);
+        });
+        auto& state = label(row, "State", {stateX, 0}, {90, 50}, "OFF", 30, ink);
+        state.wrap = false;
+        page.switches.push_back(
+            {std::string(switchRows[i].key), engine::ref(&pillImage), engine::ref(&state)});
+    }
+
+    auto chooser = [target = engine::ref(&page)](void (OptionsPage::*choose)(int)) {
+        return [target, choose](int choice) {
+            if (OptionsPage* live = target.get())
+                (live->*choose)(choice);
+        };
+    };
+    page.faces = buildChoices(body, "CardFaces", faceRowY, "Card face",
+                              {"cell", "reward_face_0", "reward_face_1", "reward_face_2", "reward_face_3"},
+                              chooser(&OptionsPage::ChooseFace));
+    page.backs = buildChoices(body, "CardBacks", backRowY, "Card back",
+                              {"card_panel", "reward_back_0", "reward_back_1", "reward_back_2"},
+                              chooser(&OptionsPage::ChooseBack));
+    auto& note =
+        message(body, "Note", {0, -730}, {860, 90},
+                "Locked looks unlock on the day shown: finish that day's games in Daily Rewards.", 32);
+    note.color = softInk;
+    panel.setActive(false);
+    return panel;
+}
+
+Object& buildOptionsButton(Object& parent, std::string name, Vec2 position, float size, Object& page) {
+    Object& control = place(parent, std::move(name), position, {size, size});
+    image(control, "btn_round", roundFallback);
+    decoration(place(control, "Icon", {0, 2}, {size * 0.62f, size * 0.62f}), "icon_options", white);
+    button(control, [target = page.handle()] {
+        if (Object* shown = target.get())
+            shown->setActive(true);
+    });
+    return control;
+}
