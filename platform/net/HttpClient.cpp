@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/net/CurlLibrary.h"
+#include "platform/net/HttpRequestChecks.h"
 #include "platform/system/AppIdentity.h"
 
 #include <algorithm>
@@ -33,35 +34,6 @@ constexpr long kMaxRedirects = 3;
 constexpr int kIdlePollMilliseconds = 10000;
 constexpr int kBusyPollMilliseconds = 1000;
 constexpr const char* kProtocols = "http,https";
-
-std::string lowerCase(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
-
-std::string_view trim(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// A header name is a token; neither part may smuggle in a line break or another header.
-std::optional<std::string> headerProblem(const std::string& name, const std::string& value) {
-    const bool nameIsToken = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return std::isalnum(c) ||
-               std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
-    });
-    const bool valueIsClean = std::none_of(
-        value.begin(), value.end(), [](unsigned char c) { return c == '\r' || c == '\n' || c == '\0'; });
-    if (nameIsToken && valueIsClean)
-        return std::nullopt;
-    return fmt::format("bad request header '{}'", name);
-}
 
 std::string describeFailure(CURLcode code, const char* detail, bool oversized, std::size_t maxBytes) {
     if (oversized)

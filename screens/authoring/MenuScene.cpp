@@ -26,6 +26,7 @@
 #include "screens/authoring/AuthoringKit.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
+#include "screens/authoring/MenuLook.h"
 #include "screens/authoring/PromoAuthoring.h"
 #include "screens/authoring/RecordsAuthoring.h"
 
@@ -50,8 +51,6 @@ using namespace authoring;
 // --- look ---
 
 const Color penaltyRed = Color::hex(0xE84A5F);
-// The menu's pages dim what lies below them a little more than the game's.
-const Color menuDimmer{0.05f, 0.03f, 0.15f, 0.66f};
 const Color skyFallback = Color::hex(0x5B31D4);
 const Color blueFallback = Color::hex(0x3D7BF7);
 const Color roundFallback = Color::hex(0x2F8BFF);
@@ -78,16 +77,6 @@ constexpr float bottomBarOptionsX = 392;
 constexpr Vec2 tutorialBodySize{960, 1520};
 constexpr Vec2 slideSize{880, 1060};
 constexpr float slideViewY = 50;
-
-// Where the menu's caption buttons put their icon and caption.
-constexpr CaptionLook menuCaptions{.iconScale = 0.66f,
-                                   .iconInset = 34,
-                                   .iconY = 4,
-                                   .iconGap = 8,
-                                   .captionY = 6,
-                                   .captionMargin = 50,
-                                   .outline = 4,
-                                   .wrap = true};
 
 // --- building blocks ---
 

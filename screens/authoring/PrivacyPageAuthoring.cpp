@@ -4,28 +4,20 @@
 #include "platform/ui/Text.h"
 #include "screens/PrivacyPage.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/MenuLook.h"
 
 using namespace authoring;
 using engine::Object;
 
 namespace {
 
-constexpr engine::Color shade{0.05f, 0.03f, 0.15f, 0.66f};
 constexpr engine::Color blue = engine::Color::hex(0x3D7BF7);
 constexpr engine::Color red = engine::Color::hex(0xE84A5F);
-constexpr CaptionLook captions{.iconScale = 0.66f,
-                               .iconInset = 34,
-                               .iconY = 4,
-                               .iconGap = 8,
-                               .captionY = 6,
-                               .captionMargin = 50,
-                               .outline = 4,
-                               .wrap = true};
 
 } // namespace
 
 PrivacyPage& buildPrivacyPage(Object& root) {
-    Object& layer = dimmedLayer(root, "privacyPage", shade);
+    Object& layer = dimmedLayer(root, "privacyPage", menuDimmer);
     auto& page = layer.addComponent<PrivacyPage>();
 
     Object& main = place(layer, "PrivacyDialog", {0, 40}, {900, 1100});
@@ -38,11 +30,11 @@ PrivacyPage& buildPrivacyPage(Object& root) {
     page.answerText = engine::ref(&message(main, "Answer", {0, 85}, {780, 100}, "", 40));
     captionButton(main, "ConsentAgainBtn", {0, -95}, {680, 150}, "btn_green", greenFallback,
                   "CHANGE MY CONSENT ANSWER", 44, call(page, &PrivacyPage::ConsentAgainBtnClicked),
-                  PressMotion::Bounce, {}, captions);
+                  PressMotion::Bounce, {}, menuCaptions);
     captionButton(main, "DeleteDataBtn", {0, -260}, {680, 150}, "btn_red", red, "DELETE MY DATA", 48,
-                  call(page, &PrivacyPage::DeleteDataBtnClicked), PressMotion::Bounce, {}, captions);
+                  call(page, &PrivacyPage::DeleteDataBtnClicked), PressMotion::Bounce, {}, menuCaptions);
     captionButton(main, "PrivacyCloseBtn", {0, -420}, {460, 120}, "btn_blue", blue, "CLOSE", 44,
-                  call(page, &PrivacyPage::CloseBtnClicked), PressMotion::Bounce, {}, captions);
+                  call(page, &PrivacyPage::CloseBtnClicked), PressMotion::Bounce, {}, menuCaptions);
     page.mainPage = main.handle();
 
     Object& confirm = place(layer, "DeleteConfirmDialog", {0, 40}, {880, 760});
@@ -53,9 +45,9 @@ PrivacyPage& buildPrivacyPage(Object& root) {
             "reminders are erased, and the game starts again as on its first day.",
             40);
     captionButton(confirm, "ConfirmDeleteBtn", {0, -140}, {520, 150}, "btn_red", red, "DELETE", 56,
-                  call(page, &PrivacyPage::ConfirmDeleteBtnClicked), PressMotion::Bounce, {}, captions);
+                  call(page, &PrivacyPage::ConfirmDeleteBtnClicked), PressMotion::Bounce, {}, menuCaptions);
     captionButton(confirm, "CancelDeleteBtn", {0, -295}, {460, 120}, "btn_blue", blue, "CANCEL", 44,
-                  call(page, &PrivacyPage::CancelDeleteBtnClicked), PressMotion::Bounce, {}, captions);
+                  call(page, &PrivacyPage::CancelDeleteBtnClicked), PressMotion::Bounce, {}, menuCaptions);
     confirm.setActive(false);
     page.confirmPage = confirm.handle();
 
@@ -69,5 +61,5 @@ void addPrivacyEntry(Object& menuRoot) {
     Object* bar = menuRoot.find("BottomBar");
     Object& parent = bar ? *bar : menuRoot;
     captionButton(parent, "PrivacyBtn", {345, 150}, {200, 70}, "btn_blue", blue, "Privacy", 32,
-                  call(page, &PrivacyPage::Open), PressMotion::Bounce, {}, captions);
+                  call(page, &PrivacyPage::Open), PressMotion::Bounce, {}, menuCaptions);
 }
