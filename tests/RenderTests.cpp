@@ -541,6 +541,71 @@ TEST(SdlPainter, RasterisesSvgsAtTheirDrawnSizeOnceTheSizeHoldsStill) {
     EXPECT_EQ(painter.cachedTextureBytes(), withStep + exactBytes(41, 25));
 }
 
+TEST(SdlPainter, ReadsRastersMadeAheadOfTimeWhileTheyAreNewerThanWhatTheyWereMadeFrom) {
+    testsupport::ScratchFolder folder;
+    render::SpriteLibrary::setSearchPaths({dataFolder});
+    render::SpriteRef square = render::SpriteLibrary::get("white_square");
+    ASSERT_NE(square, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void(render::Painter&)> draw;
+    };
+    const std::vector<Case> cases{
+        {"svg",
+         [&](render::Painter& painter) {
+             painter.drawSprite(*square, {0, 0, 36, 64}, Color::white(), {});
+         }},
+        {"text",
+         [](render::Painter& painter) {
+             render::TextStyle style;
+             style.pixelSize = 16;
+             style.color = Color::white();
+             painter.drawText("Hi", {0, 0, 36, 64}, style);
+         }},
+    };
+    // The middle pixel of what a fresh painter draws: every painter starts with an empty cache.
+    auto middleOfAFreshDrawing = [](const Case& test) {
+        Engine engine;
+        auto backend = render::SdlBackend::createOffscreen(engine, 36, 64); // 9:16, no letterbox
+        backend->painter().clear(Color::black());
+        test.draw(backend->painter());
+        std::vector<std::uint8_t> pixels = backend->readPixels();
+        const std::size_t middle = (32 * 36 + 18) * 4;
+        return Rgba{pixels[middle], pixels[middle + 1], pixels[middle + 2], pixels[middle + 3]};
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::filesystem::path rasters = folder / test.name;
+        render::SdlPainter::setRasterCache(rasters, true);
+        const Rgba drawn = middleOfAFreshDrawing(test);
+        std::vector<std::filesystem::path> written;
+        for (const auto& entry : std::filesystem::directory_iterator(rasters))
+            written.push_back(entry.path());
+        ASSERT_EQ(written.size(), 1u) << "the raster is written for the build's cache";
+
+        // Painted over in red: a painter that reads the cache draws red where it drew the raster.
+        SDL_Surface* kept = SDL_LoadBMP(written[0].string().c_str());
+        ASSERT_NE(kept, nullptr);
+        SDL_FillRect(kept, nullptr, SDL_MapRGBA(kept->format, 255, 0, 0, 255));
+        ASSERT_EQ(SDL_SaveBMP(kept, written[0].string().c_str()), 0);
+        SDL_FreeSurface(kept);
+        render::SdlPainter::setRasterCache(rasters, false);
+        const Rgba read = middleOfAFreshDrawing(test);
+        EXPECT_EQ(read.r, 255);
+        EXPECT_EQ(read.g + read.b, 0);
+
+        // Older than its source, the raster is not used.
+        std::filesystem::last_write_time(written[0], std::filesystem::file_time_type::clock::now() -
+                                                         std::chrono::hours(24 * 365 * 60));
+        const Rgba redrawn = middleOfAFreshDrawing(test);
+        EXPECT_EQ(redrawn.r, drawn.r);
+        EXPECT_EQ(redrawn.g, drawn.g);
+        EXPECT_EQ(redrawn.b, drawn.b);
+    }
+    render::SdlPainter::setRasterCache(std::filesystem::path(GENERATED_ASSET_DIR) / "rasters", false);
+    render::SpriteLibrary::setSearchPaths(render::SpriteLibrary::defaultSearchPaths());
+}
+
 // --- pictures and screenshots ---
 
 TEST(DecodePicture, AcceptsPngAndJpegAndRefusesTheRest) {

@@ -1,10 +1,11 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/system/RegularFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace engine {
@@ -65,8 +66,7 @@ std::optional<double> AudioClip::readWavDuration(const std::filesystem::path& pa
 }
 
 std::optional<double> AudioClip::readOggDuration(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = readRegularFile(path).bytes;
     const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
     const auto littleEndian = [&](std::size_t at, int count) {
         std::uint64_t value = 0;

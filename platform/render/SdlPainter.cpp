@@ -2,14 +2,13 @@
 
 #include "platform/log/Log.h"
 #include "platform/system/AppIdentity.h"
+#include "platform/system/RegularFile.h"
 
 #include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <string_view>
 
@@ -111,6 +110,33 @@ std::filesystem::path rasterFile(const Sprite& sprite, int width, int height) {
                                               width, height);
 }
 
+// A text's raster is named by a digest of the font file and everything that shapes the picture.
+std::filesystem::path textRasterFile(const std::string& key, const char* fontPath) {
+    auto digest = static_cast<std::uint64_t>(std::hash<std::string>{}(fmt::format("{}\n{}", fontPath, key)));
+    return rasterCache().folder / fmt::format("text-{:016x}.bmp", digest);
+}
+
+// The raster in `file` when it is newer than `source`, the file it was made from.
+SDL_Surface* loadFreshRaster(const std::filesystem::path& file, const std::filesystem::path& source) {
+    std::error_code error;
+    auto rasterTime = std::filesystem::last_write_time(file, error);
+    if (error)
+        return nullptr;
+    auto sourceTime = std::filesystem::last_write_time(source, error);
+    if (error || rasterTime < sourceTime)
+        return nullptr; // the source changed since
+    return SDL_LoadBMP(file.string().c_str());
+}
+
+void saveRaster(SDL_Surface* surface, const std::filesystem::path& file) {
+    if (!rasterCache().write || rasterCache().folder.empty())
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(rasterCache().folder, error);
+    if (SDL_SaveBMP(surface, file.string().c_str()) != 0)
+        engine::Log::warning(fmt::format("SdlPainter: cannot write {}: {}", file.string(), SDL_GetError()));
+}
+
 } // namespace
 
 void SdlPainter::setRasterCache(std::filesystem::path folder, bool write) {
@@ -120,15 +146,7 @@ void SdlPainter::setRasterCache(std::filesystem::path folder, bool write) {
 SDL_Surface* SdlPainter::cachedRaster(const Sprite& sprite, int width, int height) const {
     if (rasterCache().folder.empty())
         return nullptr;
-    std::filesystem::path file = rasterFile(sprite, width, height);
-    std::error_code error;
-    auto rasterTime = std::filesystem::last_write_time(file, error);
-    if (error)
-        return nullptr;
-    auto sourceTime = std::filesystem::last_write_time(sprite.path, error);
-    if (error || rasterTime < sourceTime)
-        return nullptr; // the SVG changed since
-    SDL_Surface* surface = SDL_LoadBMP(file.string().c_str());
+    SDL_Surface* surface = loadFreshRaster(rasterFile(sprite, width, height), sprite.path);
     if (surface && (surface->w != width || surface->h != height)) {
         SDL_FreeSurface(surface);
         return nullptr;
@@ -137,13 +155,7 @@ SDL_Surface* SdlPainter::cachedRaster(const Sprite& sprite, int width, int heigh
 }
 
 void SdlPainter::storeRaster(const Sprite& sprite, SDL_Surface* surface) const {
-    if (!rasterCache().write || rasterCache().folder.empty())
-        return;
-    std::error_code error;
-    std::filesystem::create_directories(rasterCache().folder, error);
-    std::filesystem::path file = rasterFile(sprite, surface->w, surface->h);
-    if (SDL_SaveBMP(surface, file.string().c_str()) != 0)
-        engine::Log::warning(fmt::format("SdlPainter: cannot write {}: {}", file.string(), SDL_GetError()));
+    saveRaster(surface, rasterFile(sprite, surface->w, surface->h));
 }
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, CacheLimits limits) : renderer_(renderer), limits_(limits) {}
@@ -473,11 +485,9 @@ TTF_Font* SdlPainter::font(int pixelSize, bool bold, int outline) {
         return nullptr;
     // The file is read once and each size opens from memory: FreeType reads a face in many small
     // pieces, each a seek and a read of the file otherwise.
-    std::vector<char>& bytes = fontFiles_[path];
-    if (bytes.empty()) {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string& bytes = fontFiles_[path];
+    if (bytes.empty())
+        bytes = engine::readRegularFile(path).bytes;
     SDL_RWops* memory = bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)
                             ? nullptr
                             : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -505,6 +515,11 @@ const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text
         return cached;
     if (failed_.contains(key))
         return nullptr;
+    const char* fontPath = style.bold ? boldFontPath : regularFontPath;
+    const std::filesystem::path rasterFile = textRasterFile(key, fontPath);
+    if (!rasterCache().folder.empty())
+        if (SDL_Surface* ready = loadFreshRaster(rasterFile, fontPath))
+            return insert(key, ready);
     TTF_Font* face = font(pixelSize, style.bold, outline);
     if (!face)
         return nullptr;
@@ -516,6 +531,7 @@ const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text
         fail(key, fmt::format("SdlPainter: cannot render the text '{}': {}", text, TTF_GetError()));
         return nullptr;
     }
+    saveRaster(surface, rasterFile);
     return insert(key, surface);
 }
 

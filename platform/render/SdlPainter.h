@@ -45,10 +45,12 @@ public:
     // SVG sprites are never rasterised larger than this on a side.
     static constexpr int maxRasterSide = 2048;
 
-    // A folder of SVGs rasterised ahead of time ("ball_b@80x80.bmp"), read instead of rasterising
-    // when one is there for the size asked and is newer than its SVG. With `write`, every SVG this
-    // painter rasterises at an exact size is written there (the build fills it so that the first
-    // frame of each screen reads pictures instead of rasterising them). By default the build's
+    // A folder of SVGs rasterised ahead of time ("ball_b@80x80.bmp") and of texts rendered ahead
+    // of time ("text-<digest>.bmp", named by the font, size, weight, outline, wrap, alignment and
+    // words), read instead of rasterising when one is there and is newer than its SVG or font.
+    // With `write`, every SVG this painter rasterises at an exact size and every text it renders
+    // is written there (the build fills it so that the first frame of each screen reads pictures
+    // instead of rasterising them). By default the build's
     // generated rasters folder, read only; <prefix>WRITE_RASTER_CACHE=1 in the environment
     // (the app identity's prefix) writes.
     static void setRasterCache(std::filesystem::path folder, bool write);
@@ -168,7 +170,7 @@ private:
     std::size_t cachedBytes_ = 0;
     std::unordered_set<std::string> failed_;
     // Font files by path, held for the fonts opened from them (so declared before `fonts_`).
-    std::map<std::string, std::vector<char>> fontFiles_;
+    std::map<std::string, std::string> fontFiles_;
     std::map<FontKey, CachedFont> fonts_;
     std::list<FontKey> recentFonts_;
     std::vector<SDL_Rect> clips_; // each the intersection of those below it

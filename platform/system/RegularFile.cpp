@@ -44,6 +44,7 @@ RegularFileRead readRegularFile(const std::filesystem::path& file) {
         result.reason = kindOf(status.st_mode);
     } else {
         result.status = RegularFileRead::Status::Read;
+        result.bytes.reserve(static_cast<std::size_t>(status.st_size));
         char buffer[16384];
         for (;;) {
             const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
