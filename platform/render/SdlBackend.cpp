@@ -10,6 +10,10 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <cmath>
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <fmt/format.h>
 #include <optional>
@@ -58,6 +62,34 @@ std::optional<engine::Key> playKey(SDL_Scancode scancode) {
         return std::nullopt;
     }
 }
+
+// The game takes no text input, so the X input method's compose table is of no use to it: that
+// table (half a megabyte of text for a UTF-8 locale) is parsed whenever SDL opens an X display,
+// about 5 ms of the start. While video starts, XCOMPOSEFILE names an empty file instead, unless the
+// environment names one itself; the variable is gone again before anything else can read it (only
+// the main thread runs at this point). Key presses are unchanged: no key the game reads begins a
+// compose sequence.
+class EmptyComposeTable {
+public:
+    EmptyComposeTable() {
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+        if (!std::getenv(variable))
+            set_ = setenv(variable, "/dev/null", 0) == 0;
+#endif
+    }
+    ~EmptyComposeTable() {
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+        if (set_)
+            unsetenv(variable);
+#endif
+    }
+    EmptyComposeTable(const EmptyComposeTable&) = delete;
+    EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
+
+private:
+    static constexpr const char* variable = "XCOMPOSEFILE";
+    bool set_ = false;
+};
 
 // Whether the machine has a GPU a window could draw with: a DRM device node (or the proprietary
 // driver's). Without one, any OpenGL is an emulation on the CPU.
@@ -143,15 +175,19 @@ void SdlBackend::destroyWindowAndRenderer() {
 
 std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int width, int height,
                                                      RendererChoice choice) {
+#ifdef __GLIBC__
+    // A window's textures come and go, from a tenth of a megabyte to several. glibc raises its
+    // threshold for giving a block a mapping of its own to the size of each large block freed, so
+    // that later textures come from the heap, whose holes keep the memory once they go; with the
+    // threshold fixed, each large texture is mapped and its memory returned when it goes.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (EmptyComposeTable composeTable; SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::Log::error(fmt::format("SdlBackend: no video: {}", SDL_GetError()));
         return nullptr;
     }
     backend->subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-    // Game controllers only rumble; a machine without them still plays.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
-        backend->subsystems_ |= SDL_INIT_GAMECONTROLLER;
 
     // SDL_RENDER_DRIVER=software in the environment asks for the software renderer as well.
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -172,13 +208,6 @@ std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int
             return nullptr;
         }
     }
-
-    if (backend->subsystems_ & SDL_INIT_GAMECONTROLLER)
-        for (int index = 0; index < SDL_NumJoysticks(); ++index)
-            if (SDL_IsGameController(index)) {
-                backend->openController(index);
-                break;
-            }
     if (!backend->finishCreation(engine))
         return nullptr;
     // Work posted from other threads (HTTP completions) wakes a loop sleeping in waitForEvents.
@@ -268,6 +297,9 @@ void SdlBackend::updateGameArea(engine::Engine& engine) {
 void SdlBackend::pollEvents(engine::Engine& engine) {
     if (offscreen())
         return;
+    // Looking for game controllers takes a few milliseconds: it waits until a picture is up.
+    if (presented_ && !controllersStarted_)
+        startControllers();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(engine, event);
@@ -417,6 +449,19 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
 
 // --- game controller ---
 
+void SdlBackend::startControllers() {
+    controllersStarted_ = true;
+    // Game controllers only rumble; a machine without them still plays.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        return;
+    subsystems_ |= SDL_INIT_GAMECONTROLLER;
+    for (int index = 0; index < SDL_NumJoysticks(); ++index)
+        if (SDL_IsGameController(index)) {
+            openController(index);
+            break;
+        }
+}
+
 void SdlBackend::openController(int deviceIndex) {
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (!controller)
@@ -542,6 +587,7 @@ void SdlBackend::present() {
     painter_->finishFrame();
     composeBars();
     SDL_RenderPresent(renderer_);
+    presented_ = true;
 }
 
 bool SdlBackend::takeRedrawRequest() {

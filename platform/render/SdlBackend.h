@@ -93,7 +93,8 @@ public:
     // The whole output, the bars included.
     bool saveWindowPng(const std::filesystem::path& path);
 
-    // A short rumble of the game controller, if one is connected.
+    // A short rumble of the game controller, if one is connected. A window looks for controllers
+    // in the first `pollEvents` after a frame was presented.
     void rumble();
 
 private:
@@ -104,6 +105,8 @@ private:
     void destroyWindowAndRenderer();
     void updateGameArea(engine::Engine& engine);
     void handleEvent(engine::Engine& engine, const SDL_Event& event);
+    // Starts SDL's game controller support and opens the first controller connected.
+    void startControllers();
     void openController(int deviceIndex);
     void closeController();
     // Window coordinates (mouse) to output pixels.
@@ -129,6 +132,8 @@ private:
     int targetWidth_ = 0;
     int targetHeight_ = 0;
     bool composePending_ = false;
+    bool presented_ = false; // a frame was presented
+    bool controllersStarted_ = false;
     int controllerId_ = -1;                         // joystick instance id of the open game controller
     std::unordered_map<std::int64_t, int> fingers_; // touch finger id -> pointer id
     int nextPointerId_ = 1;                         // 0 is the mouse

@@ -1,8 +1,9 @@
 #include "platform/render/SdlPainter.h"
 
 #include "platform/log/Log.h"
+#include "platform/render/BitmapFile.h"
 #include "platform/system/AppIdentity.h"
-#include "platform/system/RegularFile.h"
+#include "platform/system/MappedFile.h"
 
 #include <SDL2/SDL_image.h>
 #include <algorithm>
@@ -18,9 +19,6 @@ namespace {
 
 constexpr const char* regularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// Fonts opened at once (one per pixel size, weight and outline); a text scaled by a tween asks
-// for many sizes in a row.
-constexpr std::size_t maxOpenFonts = 24;
 constexpr int maxFontPixels = 1024;
 
 int roundToInt(float value) {
@@ -117,15 +115,16 @@ std::filesystem::path textRasterFile(const std::string& key, const char* fontPat
 }
 
 // The raster in `file` when it is newer than `source`, the file it was made from.
-SDL_Surface* loadFreshRaster(const std::filesystem::path& file, const std::filesystem::path& source) {
+std::optional<BitmapFile> loadFreshRaster(const std::filesystem::path& file,
+                                          const std::filesystem::path& source) {
     std::error_code error;
     auto rasterTime = std::filesystem::last_write_time(file, error);
     if (error)
-        return nullptr;
+        return std::nullopt;
     auto sourceTime = std::filesystem::last_write_time(source, error);
     if (error || rasterTime < sourceTime)
-        return nullptr; // the source changed since
-    return SDL_LoadBMP(file.string().c_str());
+        return std::nullopt; // the source changed since
+    return BitmapFile::open(file);
 }
 
 void saveRaster(SDL_Surface* surface, const std::filesystem::path& file) {
@@ -143,15 +142,13 @@ void SdlPainter::setRasterCache(std::filesystem::path folder, bool write) {
     rasterCache() = RasterCache{std::move(folder), write};
 }
 
-SDL_Surface* SdlPainter::cachedRaster(const Sprite& sprite, int width, int height) const {
+std::optional<BitmapFile> SdlPainter::cachedRaster(const Sprite& sprite, int width, int height) const {
     if (rasterCache().folder.empty())
-        return nullptr;
-    SDL_Surface* surface = loadFreshRaster(rasterFile(sprite, width, height), sprite.path);
-    if (surface && (surface->w != width || surface->h != height)) {
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    return surface;
+        return std::nullopt;
+    std::optional<BitmapFile> raster = loadFreshRaster(rasterFile(sprite, width, height), sprite.path);
+    if (raster && (raster->width() != width || raster->height() != height))
+        return std::nullopt;
+    return raster;
 }
 
 void SdlPainter::storeRaster(const Sprite& sprite, SDL_Surface* surface) const {
@@ -293,11 +290,33 @@ bool surfaceIsOpaque(SDL_Surface* surface) {
 } // namespace
 
 SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface) {
+    evictBeyondBudget();
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
     int width = surface->w;
     int height = surface->h;
     bool opaque = texture && surfaceIsOpaque(surface);
     SDL_FreeSurface(surface);
+    return insert(key, std::move(texture), width, height, opaque);
+}
+
+SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, const BitmapFile& bitmap) {
+    evictBeyondBudget();
+    const int width = bitmap.width();
+    const int height = bitmap.height();
+    // Filled row by row from the mapped file, which keeps its rows bottom-up: no decoded copy.
+    TexturePtr texture(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height));
+    for (int y = 0; texture && y < height; ++y) {
+        const SDL_Rect row{0, y, width, 1};
+        if (SDL_UpdateTexture(texture.get(), &row, bitmap.row(y), width * 4) != 0)
+            texture.reset();
+    }
+    const bool opaque = texture && bitmap.opaque();
+    return insert(key, std::move(texture), width, height, opaque);
+}
+
+SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, TexturePtr texture, int width,
+                                              int height, bool opaque) {
     if (!texture) {
         fail(key, fmt::format("SdlPainter: cannot make a {}x{} texture: {}", width, height, SDL_GetError()));
         return nullptr;
@@ -326,6 +345,19 @@ void SdlPainter::evictBeyondLimits() {
     while (!recentTextures_.empty() &&
            (textures_.size() > limits_.textures || cachedBytes_ > limits_.bytes || idle())) {
         auto oldest = textures_.find(recentTextures_.back());
+        cachedBytes_ -= oldest->second.bytes;
+        textures_.erase(oldest);
+        recentTextures_.pop_back();
+    }
+    evictBeyondBudget();
+}
+
+void SdlPainter::evictBeyondBudget() {
+    // The list runs from the most recently drawn: the first texture drawn lately ends the search.
+    while (cachedBytes_ > limits_.budgetBytes && !recentTextures_.empty()) {
+        auto oldest = textures_.find(recentTextures_.back());
+        if (oldest->second.lastDrawn + limits_.recentFrames >= frame_)
+            break;
         cachedBytes_ -= oldest->second.bytes;
         textures_.erase(oldest);
         recentTextures_.pop_back();
@@ -390,15 +422,23 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
     std::string key = exactKey;
     if (moving) {
         // Rounded up to a half-octave step: a texture is then at most 1.41 times the drawn size.
+        // Where that would hold more pixels than the viewport shows (a panel popping in passes
+        // through nearly the size of the screen), the step below is taken: for a frame or two the
+        // texture is at most 1.41 times smaller than drawn, rather than twice the screen.
         int step = static_cast<int>(std::ceil(2 * std::log2(scale)));
+        const double viewportPixels = static_cast<double>(viewport_.w) * static_cast<double>(viewport_.h);
+        const double stepScale = std::exp2(static_cast<double>(step) / 2);
+        if (static_cast<double>(natural.x) * natural.y * stepScale * stepScale > viewportPixels &&
+            static_cast<double>(area.width) * area.height < viewportPixels)
+            --step;
         scale = std::exp2(static_cast<float>(step) / 2);
         key = fmt::format("svg:{}@{}", sprite.path, step);
         if (const CachedTexture* cached = lookup(key))
             return cached;
     }
     if (!moving)
-        if (SDL_Surface* ready = cachedRaster(sprite, targetWidth, targetHeight))
-            return insert(key, ready);
+        if (std::optional<BitmapFile> ready = cachedRaster(sprite, targetWidth, targetHeight))
+            return insert(key, *ready);
     float width = natural.x * scale;
     float height = natural.y * scale;
     float fit = std::min(1.0f, static_cast<float>(maxRasterSide) / std::max(width, height));
@@ -474,36 +514,40 @@ const SdlPainter::CachedTexture* SdlPainter::pictureTexture(const Picture& pictu
 }
 
 TTF_Font* SdlPainter::font(int pixelSize, bool bold, int outline) {
-    FontKey key{pixelSize, bold, outline};
-    if (auto found = fonts_.find(key); found != fonts_.end()) {
-        recentFonts_.splice(recentFonts_.begin(), recentFonts_, found->second.recent);
-        return found->second.font.get();
-    }
+    OpenFont& open = bold ? boldFont_ : regularFont_;
     const char* path = bold ? boldFontPath : regularFontPath;
     std::string failureKey = fmt::format("font:{}", path);
     if (failed_.contains(failureKey))
         return nullptr;
-    // The file is read once and each size opens from memory: FreeType reads a face in many small
-    // pieces, each a seek and a read of the file otherwise.
-    std::string& bytes = fontFiles_[path];
-    if (bytes.empty())
-        bytes = engine::readRegularFile(path).bytes;
-    SDL_RWops* memory = bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)
-                            ? nullptr
-                            : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    TTF_Font* opened = memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
-    if (!opened) {
-        fail(failureKey, fmt::format("SdlPainter: cannot open the font {}: {}", path, TTF_GetError()));
-        return nullptr;
+    if (!open.font) {
+        // The file is mapped and the font opened from memory: FreeType reads a face in many small
+        // pieces, each a seek and a read of the file otherwise; mapped, only the glyphs drawn are
+        // read, and nothing is copied.
+        open.file = engine::MappedFile(path);
+        std::string_view bytes = open.file.bytes();
+        SDL_RWops* memory = bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)
+                                ? nullptr
+                                : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        open.font.reset(memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr);
+        if (!open.font) {
+            fail(failureKey, fmt::format("SdlPainter: cannot open the font {}: {}", path, TTF_GetError()));
+            return nullptr;
+        }
+        open.pixelSize = pixelSize;
     }
-    TTF_SetFontOutline(opened, outline);
-    if (fonts_.size() >= maxOpenFonts) {
-        fonts_.erase(recentFonts_.back());
-        recentFonts_.pop_back();
+    if (open.pixelSize != pixelSize) {
+        if (TTF_SetFontSize(open.font.get(), pixelSize) != 0) {
+            engine::Log::warning(fmt::format("SdlPainter: cannot size the font {} at {} pixels: {}", path,
+                                             pixelSize, TTF_GetError()));
+            return nullptr;
+        }
+        open.pixelSize = pixelSize;
     }
-    recentFonts_.push_front(key);
-    fonts_[key] = CachedFont{std::unique_ptr<TTF_Font, FontCloser>(opened), recentFonts_.begin()};
-    return opened;
+    if (open.outline != outline) {
+        TTF_SetFontOutline(open.font.get(), outline);
+        open.outline = outline;
+    }
+    return open.font.get();
 }
 
 const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text, const TextStyle& style,
@@ -518,8 +562,8 @@ const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text
     const char* fontPath = style.bold ? boldFontPath : regularFontPath;
     const std::filesystem::path rasterFile = textRasterFile(key, fontPath);
     if (!rasterCache().folder.empty())
-        if (SDL_Surface* ready = loadFreshRaster(rasterFile, fontPath))
-            return insert(key, ready);
+        if (std::optional<BitmapFile> ready = loadFreshRaster(rasterFile, fontPath))
+            return insert(key, *ready);
     TTF_Font* face = font(pixelSize, style.bold, outline);
     if (!face)
         return nullptr;

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "platform/render/BitmapFile.h"
 #include "platform/render/Painter.h"
+#include "platform/system/MappedFile.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <cstddef>
 #include <filesystem>
 #include <list>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -26,9 +26,11 @@ namespace render {
 // of times, not every frame), PNG sprites and pictures once, texts once per text and style. Textures
 // without a transparent pixel are copied without blending. The cache is bound by a byte size (and a
 // count), applied at the start of each frame (so no texture drawn in a frame goes before the frame
-// ends): the least recently drawn textures go first, and any not drawn for a few seconds of frames. A
-// picture's texture also goes once the picture itself is gone. TTF must be initialised while the painter
-// lives.
+// ends): the least recently drawn textures go first, and any not drawn for a few seconds of frames.
+// Above a smaller budget, a texture not drawn in the last couple of frames goes at once, even within a
+// frame (a screen that opens over another does not hold both), while what the screen draws now stays:
+// a steady screen is never rasterised again. A picture's texture also goes once the picture itself is
+// gone. TTF must be initialised while the painter lives.
 //
 // The clear a frame starts with is put off until the first draw, and skipped when that draw is an
 // opaque copy over the whole viewport (a full-screen background).
@@ -37,6 +39,10 @@ public:
     struct CacheLimits {
         std::size_t textures = 512;
         std::size_t bytes = std::size_t{16} << 20;
+        // Above this many bytes, the textures not drawn in the last `recentFrames` frames go as soon
+        // as the cache passes it, so that what a window holds is near what it shows.
+        std::size_t budgetBytes = std::size_t{8} << 20;
+        std::uint64_t recentFrames = 2;
         // A texture not drawn for this many frames goes even within the other bounds, so that the
         // cache holds what the screens show now rather than every size a tween ever passed.
         std::uint64_t idleFrames = 300;
@@ -122,11 +128,14 @@ private:
         bool tracksPicture = false;
         std::list<std::string>::iterator recent;
     };
-    // Pixel size, bold, outline pixels.
-    using FontKey = std::tuple<int, bool, int>;
-    struct CachedFont {
+    // One font of a weight, set to the pixel size and outline of the text it last rendered: a
+    // size change costs far less than opening the font again, and every size shares one face and
+    // one shaping cache (a text scaled by a tween asks for a new size every frame).
+    struct OpenFont {
+        engine::MappedFile file; // the font file, read by the font (so declared before it)
         std::unique_ptr<TTF_Font, FontCloser> font;
-        std::list<FontKey>::iterator recent;
+        int pixelSize = 0;
+        int outline = 0;
     };
 
     // The sizes an SVG was asked for in this frame and the one before, to tell a sprite whose drawn
@@ -138,16 +147,22 @@ private:
     };
 
     const CachedTexture* lookup(const std::string& key);
-    // Makes a texture of `surface` (which it frees) and caches it; none if the renderer refuses.
+    // Makes a texture of `surface` (which it frees), or of a bitmap file's pixels, and caches it;
+    // none if the renderer refuses.
     CachedTexture* insert(const std::string& key, SDL_Surface* surface);
+    CachedTexture* insert(const std::string& key, const BitmapFile& bitmap);
+    CachedTexture* insert(const std::string& key, TexturePtr texture, int width, int height, bool opaque);
     void evictBeyondLimits();
+    // Drops the least recently drawn textures while the cache is above its budget, down to those
+    // drawn in the last `recentFrames` frames.
+    void evictBeyondBudget();
     // Logs a failure for `key` once and remembers it, so that it is not retried every frame.
     void fail(const std::string& key, const std::string& message);
 
     const CachedTexture* spriteTexture(const Sprite& sprite, PixelRect area);
     const CachedTexture* svgTexture(const Sprite& sprite, PixelRect area);
     // The exact-size raster from the raster cache, or none.
-    SDL_Surface* cachedRaster(const Sprite& sprite, int width, int height) const;
+    std::optional<BitmapFile> cachedRaster(const Sprite& sprite, int width, int height) const;
     void storeRaster(const Sprite& sprite, SDL_Surface* surface) const;
     const CachedTexture* imageFileTexture(const Sprite& sprite);
     const CachedTexture* pictureTexture(const Picture& picture);
@@ -169,10 +184,8 @@ private:
     std::list<std::string> recentTextures_; // most recently drawn first
     std::size_t cachedBytes_ = 0;
     std::unordered_set<std::string> failed_;
-    // Font files by path, held for the fonts opened from them (so declared before `fonts_`).
-    std::map<std::string, std::string> fontFiles_;
-    std::map<FontKey, CachedFont> fonts_;
-    std::list<FontKey> recentFonts_;
+    OpenFont regularFont_;
+    OpenFont boldFont_;
     std::vector<SDL_Rect> clips_; // each the intersection of those below it
     std::unordered_map<std::string, SvgSizes> svgSizes_;
     std::uint64_t frame_ = 0;
