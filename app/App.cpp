@@ -61,8 +61,10 @@ App::~App() {
     engine::AnalyticsClient::instance().shutdown();
     // The headless time source reads this app's engine.
     engine::NotificationService::instance().setTimeSource({});
-    engine_.reset();
+    // The window's backend hands the engine a wake handler and takes it back when it goes: it goes
+    // first.
     backend_.reset();
+    engine_.reset();
     engine::SettingsStore::instance().close();
     RecordStore::instance().close();
     SavedGameStore::instance().close();

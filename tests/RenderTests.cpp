@@ -1,5 +1,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/render/BitmapFile.h"
 #include "platform/render/FrameFingerprint.h"
 #include "platform/render/ImageHeader.h"
 #include "platform/render/SceneRenderer.h"
@@ -19,11 +20,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -539,6 +542,144 @@ TEST(SdlPainter, RasterisesSvgsAtTheirDrawnSizeOnceTheSizeHoldsStill) {
     drawFrame(41, 25);
     EXPECT_EQ(painter.cachedTextureCount(), 3u);
     EXPECT_EQ(painter.cachedTextureBytes(), withStep + exactBytes(41, 25));
+}
+
+TEST(SdlPainter, ASizeComingToRestOnAHalfOctaveStepKeepsItsStepTexture) {
+    testsupport::ScratchFolder folder;
+    render::SpriteLibrary::setSearchPaths(render::SpriteLibrary::defaultSearchPaths());
+    render::SpriteRef ball = render::SpriteLibrary::get("ball_b"); // 160x160
+    ASSERT_NE(ball, nullptr);
+    // The pixels of the last of these frames, each the ball drawn at a size, and the textures kept.
+    auto draw = [&](std::initializer_list<float> sizes) {
+        Engine engine;
+        auto backend = render::SdlBackend::createOffscreen(engine, 90, 160);
+        auto& painter = dynamic_cast<render::SdlPainter&>(backend->painter());
+        std::vector<std::uint8_t> pixels;
+        for (float size : sizes) {
+            backend->beginFrame();
+            painter.drawSprite(*ball, {0, 0, size, size}, Color::white(), {});
+            pixels = backend->readPixels();
+        }
+        return std::pair{pixels, painter.cachedTextureCount()};
+    };
+    render::SdlPainter::setRasterCache({}, false);
+    // 80 pixels is half the ball's size, a half-octave step: the frame on the move made that
+    // texture, and at rest it is kept as the exact one rather than rasterised again.
+    const auto [settled, kept] = draw({60, 80, 80});
+    EXPECT_EQ(kept, 2u) << "the ball at 60 pixels and at 80";
+    const auto [fresh, made] = draw({80});
+    EXPECT_EQ(made, 1u);
+    EXPECT_EQ(settled, fresh) << "the same pixels as a raster made at rest";
+
+    // The build's raster run rasterises at rest all the same, to write the raster.
+    render::SdlPainter::setRasterCache(folder.path(), true);
+    draw({60, 80, 80});
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_TRUE(written[0].ends_with("@60x60.bmp")) << written[0];
+    EXPECT_TRUE(written[1].ends_with("@80x80.bmp")) << written[1];
+    render::SdlPainter::setRasterCache(std::filesystem::path(GENERATED_ASSET_DIR) / "rasters", false);
+}
+
+TEST(SdlPainter, AboveItsBudgetDropsWhatWasNotDrawnLatelyAndKeepsWhatIsDrawn) {
+    Engine engine;
+    auto backend = render::SdlBackend::createOffscreen(engine, 64, 64);
+    ASSERT_NE(backend, nullptr);
+    constexpr std::size_t pictureBytes = 8 * 8 * 4;
+    render::SdlPainter::CacheLimits limits;
+    limits.budgetBytes = 3 * pictureBytes;
+    limits.recentFrames = 1;
+    render::SdlPainter painter(dynamic_cast<render::SdlPainter&>(backend->painter()).renderer(), limits);
+    std::vector<render::PictureRef> pictures;
+    for (int i = 0; i < 6; ++i)
+        pictures.push_back(render::Picture::make(
+            8, 8, std::vector<std::uint8_t>(pictureBytes, static_cast<std::uint8_t>(40 * i))));
+    std::vector<render::SdlPainter::RecordedCall> calls;
+    painter.recordCalls(&calls);
+    // Draws the pictures as one frame; the textures the frame copied.
+    auto frame = [&](std::initializer_list<int> drawn) {
+        calls.clear();
+        painter.beginFrame();
+        for (int i : drawn)
+            painter.drawPicture(*pictures[i], {0, 0, 8, 8}, {0, 0, 1, 1}, Color::white());
+        std::vector<SDL_Texture*> textures;
+        for (const auto& call : calls)
+            if (call.kind == render::SdlPainter::RecordedCall::Kind::Copy)
+                textures.push_back(call.texture);
+        return textures;
+    };
+
+    // A steady screen above the budget keeps all it draws: nothing is made again.
+    const std::vector<SDL_Texture*> steady = frame({0, 1, 2, 3, 4});
+    EXPECT_EQ(frame({0, 1, 2, 3, 4}), steady);
+    EXPECT_EQ(frame({0, 1, 2, 3, 4}), steady);
+    EXPECT_EQ(painter.cachedTextureCount(), 5u);
+
+    // Another screen replaces it: what the last frame drew stays for `recentFrames`, then the least
+    // recently drawn go down to the budget.
+    frame({5});
+    EXPECT_EQ(painter.cachedTextureCount(), 6u);
+    const std::vector<SDL_Texture*> five = frame({5});
+    EXPECT_EQ(painter.cachedTextureBytes(), limits.budgetBytes);
+
+    // Within a frame too, each new texture makes room by dropping one not drawn lately; the one
+    // the last frame drew stays.
+    const std::vector<SDL_Texture*> next = frame({0, 1, 2, 5});
+    EXPECT_EQ(painter.cachedTextureCount(), 4u);
+    EXPECT_EQ(next.back(), five.front());
+}
+
+TEST(BitmapFile, ReadsTheRowsOfA32BitBitmapWithAlphaWhereTheyLie) {
+    testsupport::ScratchFolder folder;
+    // Three by two pixels, as SDL_SaveBMP writes a picture with an alpha channel.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    const std::uint32_t argb[2][3] = {{0xFF112233, 0xFF445566, 0x80778899},
+                                      {0xFFAABBCC, 0xFFDDEEFF, 0xFF010203}};
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch, argb[y],
+                    sizeof argb[y]);
+    ASSERT_EQ(SDL_SaveBMP(surface, (folder / "picture.bmp").c_str()), 0);
+    std::optional<render::BitmapFile> bitmap = render::BitmapFile::open(folder / "picture.bmp");
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->width(), 3);
+    EXPECT_EQ(bitmap->height(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const std::uint8_t* pixel = bitmap->row(y) + 4 * x;
+            EXPECT_EQ(std::uint32_t{pixel[0]} | std::uint32_t{pixel[1]} << 8 | std::uint32_t{pixel[2]} << 16 |
+                          std::uint32_t{pixel[3]} << 24,
+                      argb[y][x])
+                << "pixel " << x << "," << y << ", rows counted from the top";
+        }
+    EXPECT_FALSE(bitmap->opaque());
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 9, 8, 7, 255));
+    ASSERT_EQ(SDL_SaveBMP(surface, (folder / "opaque.bmp").c_str()), 0);
+    ASSERT_TRUE(render::BitmapFile::open(folder / "opaque.bmp"));
+    EXPECT_TRUE(render::BitmapFile::open(folder / "opaque.bmp")->opaque());
+    SDL_FreeSurface(surface);
+
+    // Anything else is none: the painter then makes the picture itself.
+    SDL_Surface* noAlpha = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(noAlpha, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(noAlpha, (folder / "rgb.bmp").c_str()), 0);
+    SDL_FreeSurface(noAlpha);
+    std::string whole;
+    {
+        std::ifstream in(folder / "picture.bmp", std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::ofstream(folder / "short.bmp", std::ios::binary) << whole.substr(0, whole.size() - 1);
+    std::ofstream(folder / "header.bmp", std::ios::binary) << whole.substr(0, 20);
+    std::ofstream(folder / "text.bmp") << "not a bitmap at all, though long enough to hold a header of one";
+    std::filesystem::create_directory(folder / "folder.bmp");
+    for (const char* name : {"rgb.bmp", "short.bmp", "header.bmp", "text.bmp", "folder.bmp", "missing.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(render::BitmapFile::open(folder / name));
+    }
 }
 
 TEST(SdlPainter, ReadsRastersMadeAheadOfTimeWhileTheyAreNewerThanWhatTheyWereMadeFrom) {

@@ -5,6 +5,7 @@
 #include "platform/system/DataPaths.h"
 #include "platform/system/Haptics.h"
 #include "platform/system/LinkOpener.h"
+#include "platform/system/MappedFile.h"
 #include "platform/system/Network.h"
 #include "platform/system/Random.h"
 #include "tests/support/ScratchFolder.h"
@@ -14,11 +15,13 @@
 #include <climits>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -332,6 +335,39 @@ TEST(NetworkTest, OverrideReplacesTheRealAnswerUntilCleared) {
     Network::setOverride(std::nullopt);
     // A desktop has no carrier data: the real answer is one of the other two.
     EXPECT_NE(Network::reachability(), Reachability::ViaCarrierData);
+}
+
+TEST(MappedFileTest, MapsTheBytesOfARegularFileAndNothingElse) {
+    testsupport::ScratchFolder folder;
+    const std::string contents("font\0data\nof any size", 21);
+    std::ofstream(folder / "file.ttf", std::ios::binary) << contents;
+    MappedFile mapped(folder / "file.ttf");
+    EXPECT_EQ(mapped.bytes(), contents);
+
+    // Moved, the mapping goes with it; the moved-from file is empty.
+    MappedFile moved = std::move(mapped);
+    EXPECT_EQ(moved.bytes(), contents);
+    EXPECT_TRUE(mapped.empty());
+    // Still readable once the file itself is gone.
+    std::filesystem::remove(folder / "file.ttf");
+    EXPECT_EQ(moved.bytes(), contents);
+
+    const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> nothing{
+        {"a missing file", [](const std::filesystem::path&) {}},
+        {"an empty file", [](const std::filesystem::path& path) { std::ofstream{path}; }},
+        {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+        {"a named pipe", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+    };
+    for (const auto& [name, make] : nothing) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = folder / "other";
+        std::filesystem::remove_all(path);
+        make(path);
+        // A pipe without a writer is refused at once, not waited on.
+        MappedFile none(path);
+        EXPECT_TRUE(none.empty());
+        EXPECT_TRUE(none.bytes().empty());
+    }
 }
 
 TEST(HapticsTest, PulsesAreCountedAndReachTheRumbleHandler) {

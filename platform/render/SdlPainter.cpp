@@ -364,6 +364,20 @@ void SdlPainter::evictBeyondBudget() {
     }
 }
 
+const SdlPainter::CachedTexture* SdlPainter::rename(const std::string& from, const std::string& to, int width,
+                                                    int height) {
+    auto found = textures_.find(from);
+    if (found == textures_.end() || found->second.width != width || found->second.height != height)
+        return nullptr;
+    auto node = textures_.extract(found);
+    node.key() = to;
+    *node.mapped().recent = to;
+    CachedTexture& entry = textures_.insert(std::move(node)).position->second;
+    recentTextures_.splice(recentTextures_.begin(), recentTextures_, entry.recent);
+    entry.lastDrawn = frame_;
+    return &entry;
+}
+
 void SdlPainter::fail(const std::string& key, const std::string& message) {
     if (failed_.insert(key).second)
         engine::Log::warning(message);
@@ -417,8 +431,16 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
     if (const CachedTexture* cached = lookup(exactKey))
         return cached;
 
-    // The scale that gives the drawn rectangle a texel per pixel on both axes.
+    // The scale that gives the drawn rectangle a texel per pixel on both axes, and the size SDL_image
+    // is asked to rasterise at for a scale (it keeps the SVG's aspect within it).
     float scale = std::clamp(std::max(area.width / natural.x, area.height / natural.y), 1e-4f, 1e4f);
+    auto rasterSize = [&natural](float at) {
+        float width = natural.x * at;
+        float height = natural.y * at;
+        float fit = std::min(1.0f, static_cast<float>(maxRasterSide) / std::max(width, height));
+        return std::pair{std::clamp(static_cast<int>(std::ceil(width * fit)), 1, maxRasterSide),
+                         std::clamp(static_cast<int>(std::ceil(height * fit)), 1, maxRasterSide)};
+    };
     std::string key = exactKey;
     if (moving) {
         // Rounded up to a half-octave step: a texture is then at most 1.41 times the drawn size.
@@ -436,14 +458,19 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
         if (const CachedTexture* cached = lookup(key))
             return cached;
     }
-    if (!moving)
+    auto [pixelWidth, pixelHeight] = rasterSize(scale);
+    if (!moving) {
         if (std::optional<BitmapFile> ready = cachedRaster(sprite, targetWidth, targetHeight))
             return insert(key, *ready);
-    float width = natural.x * scale;
-    float height = natural.y * scale;
-    float fit = std::min(1.0f, static_cast<float>(maxRasterSide) / std::max(width, height));
-    int pixelWidth = std::clamp(static_cast<int>(std::ceil(width * fit)), 1, maxRasterSide);
-    int pixelHeight = std::clamp(static_cast<int>(std::ceil(height * fit)), 1, maxRasterSide);
+        // Come to rest on a half-octave step (a popup that popped in to half its authored size),
+        // the step texture is the very raster this size would make: it becomes the exact one.
+        // The build's raster run makes its own, to write it.
+        int step = static_cast<int>(std::lround(2 * std::log2(scale)));
+        if (!rasterCache().write && rasterSize(std::exp2(static_cast<float>(step) / 2)) == rasterSize(scale))
+            if (const CachedTexture* adopted =
+                    rename(fmt::format("svg:{}@{}", sprite.path, step), exactKey, targetWidth, targetHeight))
+                return adopted;
+    }
 
     SDL_RWops* file = SDL_RWFromFile(sprite.path.c_str(), "rb");
     if (!file) {

@@ -153,6 +153,9 @@ private:
     CachedTexture* insert(const std::string& key, const BitmapFile& bitmap);
     CachedTexture* insert(const std::string& key, TexturePtr texture, int width, int height, bool opaque);
     void evictBeyondLimits();
+    // Moves the cached texture `from` to the key `to` and marks it drawn, if it is `width` by
+    // `height`; none otherwise.
+    const CachedTexture* rename(const std::string& from, const std::string& to, int width, int height);
     // Drops the least recently drawn textures while the cache is above its budget, down to those
     // drawn in the last `recentFrames` frames.
     void evictBeyondBudget();
