@@ -570,6 +570,11 @@ TEST(SdlPainter, ASizeComingToRestOnAHalfOctaveStepKeepsItsStepTexture) {
     const auto [fresh, made] = draw({80});
     EXPECT_EQ(made, 1u);
     EXPECT_EQ(settled, fresh) << "the same pixels as a raster made at rest";
+    // Moving again, at 75 pixels (whose step is the 80-pixel raster), it draws the texture it rests
+    // with, as it would have drawn a step texture of its own.
+    const auto [moving, after] = draw({60, 80, 80, 100, 75});
+    EXPECT_EQ(after, 3u) << "the ball at 60 pixels, at 80, and at the step above for 100";
+    EXPECT_EQ(moving, draw({60, 100, 75}).first);
 
     // The build's raster run rasterises at rest all the same, to write the raster.
     render::SdlPainter::setRasterCache(folder.path(), true);

@@ -364,10 +364,19 @@ void SdlPainter::evictBeyondBudget() {
     }
 }
 
-const SdlPainter::CachedTexture* SdlPainter::rename(const std::string& from, const std::string& to, int width,
-                                                    int height) {
+const SdlPainter::CachedTexture* SdlPainter::lookupRaster(const std::string& key,
+                                                          std::pair<int, int> request) {
+    auto found = textures_.find(key);
+    if (found == textures_.end() || found->second.rasterRequest != request)
+        return nullptr;
+    return lookup(key);
+}
+
+const SdlPainter::CachedTexture* SdlPainter::rename(const std::string& from, const std::string& to,
+                                                    std::pair<int, int> request, int width, int height) {
     auto found = textures_.find(from);
-    if (found == textures_.end() || found->second.width != width || found->second.height != height)
+    if (found == textures_.end() || found->second.rasterRequest != request || found->second.width != width ||
+        found->second.height != height)
         return nullptr;
     auto node = textures_.extract(found);
     node.key() = to;
@@ -459,17 +468,25 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
             return cached;
     }
     auto [pixelWidth, pixelHeight] = rasterSize(scale);
-    if (!moving) {
+    const std::pair request{pixelWidth, pixelHeight};
+    if (moving) {
+        // Passing through the size a texture was rasterised at for a sprite at rest (the same request
+        // to SDL_image, so the same pixels), the move draws that texture rather than a copy of it.
+        if (const CachedTexture* same =
+                lookupRaster(fmt::format("svg:{}@{}x{}", sprite.path, pixelWidth, pixelHeight), request))
+            return same;
+    } else {
         if (std::optional<BitmapFile> ready = cachedRaster(sprite, targetWidth, targetHeight))
             return insert(key, *ready);
         // Come to rest on a half-octave step (a popup that popped in to half its authored size),
         // the step texture is the very raster this size would make: it becomes the exact one.
         // The build's raster run makes its own, to write it.
-        int step = static_cast<int>(std::lround(2 * std::log2(scale)));
-        if (!rasterCache().write && rasterSize(std::exp2(static_cast<float>(step) / 2)) == rasterSize(scale))
-            if (const CachedTexture* adopted =
-                    rename(fmt::format("svg:{}@{}", sprite.path, step), exactKey, targetWidth, targetHeight))
+        if (!rasterCache().write) {
+            int step = static_cast<int>(std::lround(2 * std::log2(scale)));
+            if (const CachedTexture* adopted = rename(fmt::format("svg:{}@{}", sprite.path, step), exactKey,
+                                                      request, targetWidth, targetHeight))
                 return adopted;
+        }
     }
 
     SDL_RWops* file = SDL_RWFromFile(sprite.path.c_str(), "rb");
@@ -484,6 +501,7 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
              fmt::format("Sprite '{}': cannot rasterise {}: {}", sprite.name, sprite.path, IMG_GetError()));
         return nullptr;
     }
+    bool stretched = false;
     if (!moving && (surface->w != targetWidth || surface->h != targetHeight)) {
         // Drawn at another aspect than its own (or a pixel off by rounding): rasterised to cover
         // the target on both axes, then filtered down to it once, so that every copy is 1:1.
@@ -492,13 +510,17 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
         if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0) {
             SDL_FreeSurface(surface);
             surface = exact;
+            stretched = true;
         } else if (exact) {
             SDL_FreeSurface(exact);
         }
     }
     if (!moving)
         storeRaster(sprite, surface);
-    return insert(key, surface);
+    CachedTexture* entry = insert(key, surface);
+    if (entry && !stretched)
+        entry->rasterRequest = request;
+    return entry;
 }
 
 const SdlPainter::CachedTexture* SdlPainter::imageFileTexture(const Sprite& sprite) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace render {
@@ -23,7 +24,8 @@ namespace render {
 // Solid rectangles are plain fills; everything else becomes a cached texture: SVG sprites rasterised at the
 // exact pixel size they are drawn at, so that a copy is 1:1 (while a sprite's size changes from frame
 // to frame, as under a scale tween, at half-octave steps instead, so that a tween rasterises a handful
-// of times, not every frame), PNG sprites and pictures once, texts once per text and style. Textures
+// of times, not every frame; a step and a size at rest that make the same raster share one texture),
+// PNG sprites and pictures once, texts once per text and style. Textures
 // without a transparent pixel are copied without blending. The cache is bound by a byte size (and a
 // count), applied at the start of each frame (so no texture drawn in a frame goes before the frame
 // ends): the least recently drawn textures go first, and any not drawn for a few seconds of frames.
@@ -126,6 +128,9 @@ private:
         // Set for a picture's texture: it is dropped once the picture is gone.
         std::weak_ptr<const Picture> picture;
         bool tracksPicture = false;
+        // For an SVG raster as SDL_image made it (not stretched afterwards): the size it was asked
+        // for, which alone decides its pixels. None for any other texture.
+        std::pair<int, int> rasterRequest{0, 0};
         std::list<std::string>::iterator recent;
     };
     // One font of a weight, set to the pixel size and outline of the text it last rendered: a
@@ -153,9 +158,12 @@ private:
     CachedTexture* insert(const std::string& key, const BitmapFile& bitmap);
     CachedTexture* insert(const std::string& key, TexturePtr texture, int width, int height, bool opaque);
     void evictBeyondLimits();
-    // Moves the cached texture `from` to the key `to` and marks it drawn, if it is `width` by
-    // `height`; none otherwise.
-    const CachedTexture* rename(const std::string& from, const std::string& to, int width, int height);
+    // The texture cached at `key` if it is the SVG raster SDL_image made for `request`, marked drawn.
+    const CachedTexture* lookupRaster(const std::string& key, std::pair<int, int> request);
+    // Moves the cached texture `from` to the key `to` and marks it drawn, if it is the SVG raster
+    // made for `request` and is `width` by `height`; none otherwise.
+    const CachedTexture* rename(const std::string& from, const std::string& to, std::pair<int, int> request,
+                                int width, int height);
     // Drops the least recently drawn textures while the cache is above its budget, down to those
     // drawn in the last `recentFrames` frames.
     void evictBeyondBudget();
