@@ -1,9 +1,8 @@
 #include "screens/BallLook.h"
 
 #include "core/CellType.h"
-#include "platform/render/SpriteLibrary.h"
-#include "platform/store/SettingsStore.h"
 #include "core/NumberValues.h"
+#include "platform/render/SpriteLibrary.h"
 #include "screens/AccessOptions.h"
 #include "screens/AccessPalette.h"
 #include "screens/MenuScript.h"
@@ -29,13 +28,13 @@ void BallLook::start() {
     if (const auto letter = CellTypeOfNumber(number, mode))
         safeBackground_ =
             render::SpriteLibrary::get(accesspalette::colourSafeBalls[static_cast<std::size_t>(*letter)]);
-    colourSafe_ = AccessOptions::Load().colourSafe;
+    colourSafe_ = AccessOptions::Current().colourSafe;
     applyColours(colourSafe_);
 }
 
 void BallLook::update() {
-    // One switch, read once a frame by every ball on the strip: the store alone, not every option.
-    const bool colourSafe = engine::SettingsStore::instance().getInt(AccessOptions::ColourSafeKey) == 1;
+    // Looked at once a frame by every ball on the strip: read from the store only after a change.
+    const bool colourSafe = AccessOptions::Current().colourSafe;
     if (colourSafe != colourSafe_) {
         colourSafe_ = colourSafe;
         applyColours(colourSafe);

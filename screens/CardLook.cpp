@@ -61,11 +61,11 @@ void CardLook::start() {
         clockFontSize_ = clock->fontSize;
         clockColour_ = clock->color;
     }
-    apply(AccessOptions::Load());
+    apply(AccessOptions::Current());
 }
 
 void CardLook::update() {
-    const AccessOptions options = AccessOptions::Load();
+    const AccessOptions& options = AccessOptions::Current();
     if (!applied_ || *applied_ != options)
         apply(options);
 }
