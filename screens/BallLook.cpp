@@ -28,20 +28,10 @@ void BallLook::start() {
     if (const auto letter = CellTypeOfNumber(number, mode))
         safeBackground_ =
             render::SpriteLibrary::get(accesspalette::colourSafeBalls[static_cast<std::size_t>(*letter)]);
-    colourSafe_ = AccessOptions::Current().colourSafe;
-    applyColours(colourSafe_);
+    ShowColourSafe(AccessOptions::Current().colourSafe);
 }
 
-void BallLook::update() {
-    // Looked at once a frame by every ball on the strip: read from the store only after a change.
-    const bool colourSafe = AccessOptions::Current().colourSafe;
-    if (colourSafe != colourSafe_) {
-        colourSafe_ = colourSafe;
-        applyColours(colourSafe);
-    }
-}
-
-void BallLook::applyColours(bool colourSafe) {
+void BallLook::ShowColourSafe(bool colourSafe) {
     engine::Image* picture = background.get();
     if (!picture || !safeBackground_)
         return;

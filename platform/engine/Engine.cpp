@@ -344,7 +344,9 @@ void Engine::runUpdates() {
     const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = updaters_[i].get();
-        if (!component || !component->started_ || !component->isActiveAndEnabled() || component->lacksUpdate_)
+        // `isActiveAndEnabled` read in place: this is asked of every component every frame.
+        if (!component || !component->started_ || component->lacksUpdate_ || !component->enabled_ ||
+            !component->object_->activeInHierarchy())
             continue;
         component->update();
         // Only the base update sets this, and it touches nothing else.

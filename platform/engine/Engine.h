@@ -110,6 +110,8 @@ public:
     bool backKeyPressed() const { return backPressed_; }
     // True during the frame in which `key` went down (keyboard play).
     bool keyPressed(Key key) const;
+    // True during a frame in which any key went down.
+    bool anyKeyPressed() const { return !keysPressed_.empty(); }
     // True during the frame in which a pointer went down (a tap or the start of a drag).
     bool pointerPressed() const { return pointerPressed_; }
     // The topmost visible object under `position` that blocks taps, or none. Hit-tests the layout as
