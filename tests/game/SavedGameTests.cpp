@@ -383,3 +383,35 @@ TEST(SavedGame, APowerupOfferedOrUsedIsSavedInThatFrame) {
     SavedGameStore::instance().close();
     GameServices::Reset();
 }
+
+// The store keeps its save prepared for the file it has open: opened on another file, it saves
+// there.
+TEST(SavedGame, AStoreOpenedOnAnotherFileSavesThere) {
+    testsupport::ScratchFolder folder;
+    const auto first = folder / "first.sqlite3";
+    const auto second = folder / "second.sqlite3";
+    auto& store = SavedGameStore::instance();
+    GameSnapshot snapshot;
+    store.open(first);
+    snapshot.score = 1;
+    store.save(snapshot);
+    store.open(second);
+    snapshot.score = 2;
+    store.save(snapshot);
+    store.close();
+    const auto savedScores = [](const std::filesystem::path& file) {
+        sqlite3* opened = nullptr;
+        EXPECT_EQ(sqlite3_open(file.c_str(), &opened), SQLITE_OK);
+        const engine::SqliteConnection db(opened);
+        std::vector<int> scores;
+        sqlite3_stmt* prepared = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db.get(), "SELECT state FROM saved_game", -1, &prepared, nullptr),
+                  SQLITE_OK);
+        const engine::SqliteStatement rows(prepared);
+        while (sqlite3_step(rows.get()) == SQLITE_ROW)
+            scores.push_back(json::parse(engine::columnText(rows.get(), 0)).at("score").get<int>());
+        return scores;
+    };
+    EXPECT_EQ(savedScores(first), std::vector<int>{1});
+    EXPECT_EQ(savedScores(second), std::vector<int>{2});
+}
