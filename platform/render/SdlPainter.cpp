@@ -125,7 +125,12 @@ SDL_Surface* loadFreshRaster(const std::filesystem::path& file, const std::files
     auto sourceTime = std::filesystem::last_write_time(source, error);
     if (error || rasterTime < sourceTime)
         return nullptr; // the source changed since
-    return SDL_LoadBMP(file.string().c_str());
+    // Read whole, in one go: SDL's file reader would read a screen-sized bitmap 4 KB at a time.
+    const engine::RegularFileRead read = engine::readRegularFile(file);
+    if (read.status != engine::RegularFileRead::Status::Read ||
+        read.bytes.size() > static_cast<std::size_t>(INT32_MAX))
+        return nullptr;
+    return SDL_LoadBMP_RW(SDL_RWFromConstMem(read.bytes.data(), static_cast<int>(read.bytes.size())), 1);
 }
 
 void saveRaster(SDL_Surface* surface, const std::filesystem::path& file) {
