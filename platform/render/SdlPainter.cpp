@@ -1,6 +1,7 @@
 #include "platform/render/SdlPainter.h"
 
 #include "platform/log/Log.h"
+#include "platform/render/RasterFile.h"
 #include "platform/system/AppIdentity.h"
 #include "platform/system/RegularFile.h"
 
@@ -105,7 +106,7 @@ RasterCache& rasterCache() {
 std::filesystem::path rasterFile(const Sprite& sprite, int width, int height) {
     // The name carries a digest of the SVG's whole path: two folders may hold the same name.
     auto digest = static_cast<std::uint32_t>(std::hash<std::string>{}(sprite.path));
-    return rasterCache().folder / fmt::format("{}-{:08x}@{}x{}.bmp",
+    return rasterCache().folder / fmt::format("{}-{:08x}@{}x{}.raster",
                                               std::filesystem::path(sprite.path).stem().string(), digest,
                                               width, height);
 }
@@ -113,24 +114,42 @@ std::filesystem::path rasterFile(const Sprite& sprite, int width, int height) {
 // A text's raster is named by a digest of the font file and everything that shapes the picture.
 std::filesystem::path textRasterFile(const std::string& key, const char* fontPath) {
     auto digest = static_cast<std::uint64_t>(std::hash<std::string>{}(fmt::format("{}\n{}", fontPath, key)));
-    return rasterCache().folder / fmt::format("text-{:016x}.bmp", digest);
+    return rasterCache().folder / fmt::format("text-{:016x}.raster", digest);
 }
 
 // The raster in `file` when it is newer than `source`, the file it was made from.
-SDL_Surface* loadFreshRaster(const std::filesystem::path& file, const std::filesystem::path& source) {
+std::optional<RasterFile> loadFreshRaster(const std::filesystem::path& file,
+                                          const std::filesystem::path& source) {
     std::error_code error;
     auto rasterTime = std::filesystem::last_write_time(file, error);
     if (error)
-        return nullptr;
+        return std::nullopt;
     auto sourceTime = std::filesystem::last_write_time(source, error);
     if (error || rasterTime < sourceTime)
-        return nullptr; // the source changed since
-    // Read whole, in one go: SDL's file reader would read a screen-sized bitmap 4 KB at a time.
-    const engine::RegularFileRead read = engine::readRegularFile(file);
-    if (read.status != engine::RegularFileRead::Status::Read ||
-        read.bytes.size() > static_cast<std::size_t>(INT32_MAX))
-        return nullptr;
-    return SDL_LoadBMP_RW(SDL_RWFromConstMem(read.bytes.data(), static_cast<int>(read.bytes.size())), 1);
+        return std::nullopt; // the source changed since
+    return RasterFile::map(file);
+}
+
+// Whether every pixel of the surface is fully opaque (a surface without alpha always is).
+bool surfaceIsOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (format->Amask == 0)
+        return true;
+    if (format->BytesPerPixel != 4)
+        return false;
+    SDL_LockSurface(surface);
+    bool opaque = true;
+    for (int row = 0; row < surface->h && opaque; ++row) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch);
+        for (int column = 0; column < surface->w; ++column)
+            if ((pixels[column] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
 }
 
 void saveRaster(SDL_Surface* surface, const std::filesystem::path& file) {
@@ -138,8 +157,8 @@ void saveRaster(SDL_Surface* surface, const std::filesystem::path& file) {
         return;
     std::error_code error;
     std::filesystem::create_directories(rasterCache().folder, error);
-    if (SDL_SaveBMP(surface, file.string().c_str()) != 0)
-        engine::Log::warning(fmt::format("SdlPainter: cannot write {}: {}", file.string(), SDL_GetError()));
+    if (!RasterFile::write(file, surface, surfaceIsOpaque(surface)))
+        engine::Log::warning(fmt::format("SdlPainter: cannot write {}", file.string()));
 }
 
 } // namespace
@@ -148,15 +167,13 @@ void SdlPainter::setRasterCache(std::filesystem::path folder, bool write) {
     rasterCache() = RasterCache{std::move(folder), write};
 }
 
-SDL_Surface* SdlPainter::cachedRaster(const Sprite& sprite, int width, int height) const {
+std::optional<RasterFile> SdlPainter::cachedRaster(const Sprite& sprite, int width, int height) const {
     if (rasterCache().folder.empty())
-        return nullptr;
-    SDL_Surface* surface = loadFreshRaster(rasterFile(sprite, width, height), sprite.path);
-    if (surface && (surface->w != width || surface->h != height)) {
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    return surface;
+        return std::nullopt;
+    std::optional<RasterFile> raster = loadFreshRaster(rasterFile(sprite, width, height), sprite.path);
+    if (raster && (raster->width() != width || raster->height() != height))
+        return std::nullopt;
+    return raster;
 }
 
 void SdlPainter::storeRaster(const Sprite& sprite, SDL_Surface* surface) const {
@@ -271,37 +288,12 @@ const SdlPainter::CachedTexture* SdlPainter::lookup(const std::string& key) {
     return &found->second;
 }
 
-namespace {
-
-// Whether every pixel of the surface is fully opaque (a surface without alpha always is).
-bool surfaceIsOpaque(SDL_Surface* surface) {
-    const SDL_PixelFormat* format = surface->format;
-    if (format->Amask == 0)
-        return true;
-    if (format->BytesPerPixel != 4)
-        return false;
-    SDL_LockSurface(surface);
-    bool opaque = true;
-    for (int row = 0; row < surface->h && opaque; ++row) {
-        const auto* pixels = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch);
-        for (int column = 0; column < surface->w; ++column)
-            if ((pixels[column] & format->Amask) != format->Amask) {
-                opaque = false;
-                break;
-            }
-    }
-    SDL_UnlockSurface(surface);
-    return opaque;
-}
-
-} // namespace
-
-SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface) {
+SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface,
+                                              std::optional<bool> knownOpaque) {
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
     int width = surface->w;
     int height = surface->h;
-    bool opaque = texture && surfaceIsOpaque(surface);
+    bool opaque = texture && (knownOpaque ? *knownOpaque : surfaceIsOpaque(surface));
     SDL_FreeSurface(surface);
     if (!texture) {
         fail(key, fmt::format("SdlPainter: cannot make a {}x{} texture: {}", width, height, SDL_GetError()));
@@ -402,8 +394,9 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
             return cached;
     }
     if (!moving)
-        if (SDL_Surface* ready = cachedRaster(sprite, targetWidth, targetHeight))
-            return insert(key, ready);
+        if (const std::optional<RasterFile> ready = cachedRaster(sprite, targetWidth, targetHeight))
+            if (SDL_Surface* pixels = ready->surface())
+                return insert(key, pixels, ready->opaque());
     float width = natural.x * scale;
     float height = natural.y * scale;
     float fit = std::min(1.0f, static_cast<float>(maxRasterSide) / std::max(width, height));
@@ -523,8 +516,9 @@ const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text
     const char* fontPath = style.bold ? boldFontPath : regularFontPath;
     const std::filesystem::path rasterFile = textRasterFile(key, fontPath);
     if (!rasterCache().folder.empty())
-        if (SDL_Surface* ready = loadFreshRaster(rasterFile, fontPath))
-            return insert(key, ready);
+        if (const std::optional<RasterFile> ready = loadFreshRaster(rasterFile, fontPath))
+            if (SDL_Surface* pixels = ready->surface())
+                return insert(key, pixels, ready->opaque());
     TTF_Font* face = font(pixelSize, style.bold, outline);
     if (!face)
         return nullptr;
