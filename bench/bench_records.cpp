@@ -85,6 +85,13 @@ int main() {
         std::printf("records file with 1000 games: %.0f KB\n",
                     static_cast<double>(std::filesystem::file_size(folder / "records.sqlite3")) / 1024);
     }
+    {
+        // As at every launch of a player with a long history (the file is in the page cache).
+        RecordStore store;
+        auto start = Clock::now();
+        store.open(folder / "records.sqlite3");
+        std::printf("opening the records file with 1000 games: %.1f ms\n", microsecondsSince(start) / 1000);
+    }
     std::filesystem::remove_all(folder);
     return 0;
 }

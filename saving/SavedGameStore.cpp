@@ -175,7 +175,10 @@ std::optional<GameSnapshot> SavedGameStore::load(std::chrono::system_clock::time
 }
 
 void SavedGameStore::discard() {
-    execute("DELETE FROM saved_game");
+    // With a WHERE clause SQLite deletes row by row, so that discarding when nothing is saved (as
+    // at every new game) writes nothing; a bare DELETE empties the table's pages even then, which
+    // costs a log write and two syncs while the game screen opens.
+    execute("DELETE FROM saved_game WHERE true");
 }
 
 void SavedGameStore::close() {

@@ -2,6 +2,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/FrameFingerprint.h"
 #include "platform/render/ImageHeader.h"
+#include "platform/render/RasterFile.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/render/SdlPainter.h"
@@ -539,6 +540,137 @@ TEST(SdlPainter, RasterisesSvgsAtTheirDrawnSizeOnceTheSizeHoldsStill) {
     drawFrame(41, 25);
     EXPECT_EQ(painter.cachedTextureCount(), 3u);
     EXPECT_EQ(painter.cachedTextureBytes(), withStep + exactBytes(41, 25));
+}
+
+TEST(RasterFile, KeepsThePixelsAndTheirOpacityAndRefusesFilesThatAreNotWhole) {
+    testsupport::ScratchFolder folder;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(picture, nullptr);
+    SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 10, 20, 30, 40));
+    SDL_Rect corner{2, 1, 1, 1};
+    SDL_FillRect(picture, &corner, SDL_MapRGBA(picture->format, 200, 100, 50, 255));
+    const std::filesystem::path file = folder / "picture.raster";
+    ASSERT_TRUE(render::RasterFile::write(file, picture, false));
+    SDL_FreeSurface(picture);
+
+    std::optional<render::RasterFile> raster = render::RasterFile::map(file);
+    ASSERT_TRUE(raster.has_value());
+    EXPECT_EQ(raster->width(), 3);
+    EXPECT_EQ(raster->height(), 2);
+    EXPECT_FALSE(raster->opaque());
+    SDL_Surface* pixels = raster->surface();
+    ASSERT_NE(pixels, nullptr);
+    auto at = [&](int x, int y) {
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        const auto* row =
+            static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch;
+        SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], pixels->format, &r, &g, &b, &a);
+        return std::vector<int>{r, g, b, a};
+    };
+    EXPECT_EQ(at(0, 0), (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(at(2, 1), (std::vector<int>{200, 100, 50, 255})) << "rows from the top, converted to ARGB";
+    SDL_FreeSurface(pixels);
+
+    const std::vector<std::uint8_t> whole = readBytes(file);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<std::uint8_t> wrongMagic = whole;
+    wrongMagic[0] = 'X';
+    std::vector<std::uint8_t> tooWide = whole;
+    tooWide[4] = 0xff;
+    tooWide[5] = 0xff;
+    const std::vector<Case> cases{
+        {"empty", {}},
+        {"header only", {whole.begin(), whole.begin() + 16}},
+        {"a pixel short", {whole.begin(), whole.end() - 4}},
+        {"a byte long",
+         [&] {
+             std::vector<std::uint8_t> longer = whole;
+             longer.push_back(0);
+             return longer;
+         }()},
+        {"another magic", wrongMagic},
+        {"wider than a raster may be", tooWide},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::filesystem::path bad = folder / "bad.raster";
+        std::ofstream(bad, std::ios::binary)
+            .write(reinterpret_cast<const char*>(test.bytes.data()),
+                   static_cast<std::streamsize>(test.bytes.size()));
+        EXPECT_FALSE(render::RasterFile::map(bad).has_value());
+    }
+    EXPECT_FALSE(render::RasterFile::map(folder / "missing.raster").has_value());
+    EXPECT_FALSE(render::RasterFile::map(folder.path()).has_value()) << "a folder";
+}
+
+TEST(SdlPainter, ReadsRastersMadeAheadOfTimeWhileTheyAreNewerThanWhatTheyWereMadeFrom) {
+    testsupport::ScratchFolder folder;
+    render::SpriteLibrary::setSearchPaths({dataFolder});
+    render::SpriteRef square = render::SpriteLibrary::get("white_square");
+    ASSERT_NE(square, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void(render::Painter&)> draw;
+    };
+    const std::vector<Case> cases{
+        {"svg",
+         [&](render::Painter& painter) {
+             painter.drawSprite(*square, {0, 0, 36, 64}, Color::white(), {});
+         }},
+        {"text",
+         [](render::Painter& painter) {
+             render::TextStyle style;
+             style.pixelSize = 16;
+             style.color = Color::white();
+             painter.drawText("Hi", {0, 0, 36, 64}, style);
+         }},
+    };
+    // The middle pixel of what a fresh painter draws: every painter starts with an empty cache.
+    auto middleOfAFreshDrawing = [](const Case& test) {
+        Engine engine;
+        auto backend = render::SdlBackend::createOffscreen(engine, 36, 64); // 9:16, no letterbox
+        backend->painter().clear(Color::black());
+        test.draw(backend->painter());
+        std::vector<std::uint8_t> pixels = backend->readPixels();
+        const std::size_t middle = (32 * 36 + 18) * 4;
+        return Rgba{pixels[middle], pixels[middle + 1], pixels[middle + 2], pixels[middle + 3]};
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::filesystem::path rasters = folder / test.name;
+        render::SdlPainter::setRasterCache(rasters, true);
+        const Rgba drawn = middleOfAFreshDrawing(test);
+        std::vector<std::filesystem::path> written;
+        for (const auto& entry : std::filesystem::directory_iterator(rasters))
+            written.push_back(entry.path());
+        ASSERT_EQ(written.size(), 1u) << "the raster is written for the build's cache";
+
+        // Painted over in red: a painter that reads the cache draws red where it drew the raster.
+        const std::optional<render::RasterFile> kept = render::RasterFile::map(written[0]);
+        ASSERT_TRUE(kept.has_value());
+        SDL_Surface* red =
+            SDL_CreateRGBSurfaceWithFormat(0, kept->width(), kept->height(), 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+        ASSERT_TRUE(render::RasterFile::write(written[0], red, true));
+        SDL_FreeSurface(red);
+        render::SdlPainter::setRasterCache(rasters, false);
+        const Rgba read = middleOfAFreshDrawing(test);
+        EXPECT_EQ(read.r, 255);
+        EXPECT_EQ(read.g + read.b, 0);
+
+        // Older than its source, the raster is not used.
+        std::filesystem::last_write_time(written[0], std::filesystem::file_time_type::clock::now() -
+                                                         std::chrono::hours(24 * 365 * 60));
+        const Rgba redrawn = middleOfAFreshDrawing(test);
+        EXPECT_EQ(redrawn.r, drawn.r);
+        EXPECT_EQ(redrawn.g, drawn.g);
+        EXPECT_EQ(redrawn.b, drawn.b);
+    }
+    render::SdlPainter::setRasterCache(std::filesystem::path(GENERATED_ASSET_DIR) / "rasters", false);
+    render::SpriteLibrary::setSearchPaths(render::SpriteLibrary::defaultSearchPaths());
 }
 
 // --- pictures and screenshots ---

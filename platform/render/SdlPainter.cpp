@@ -1,15 +1,15 @@
 #include "platform/render/SdlPainter.h"
 
 #include "platform/log/Log.h"
+#include "platform/render/RasterFile.h"
 #include "platform/system/AppIdentity.h"
+#include "platform/system/RegularFile.h"
 
 #include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <string_view>
 
@@ -106,9 +106,59 @@ RasterCache& rasterCache() {
 std::filesystem::path rasterFile(const Sprite& sprite, int width, int height) {
     // The name carries a digest of the SVG's whole path: two folders may hold the same name.
     auto digest = static_cast<std::uint32_t>(std::hash<std::string>{}(sprite.path));
-    return rasterCache().folder / fmt::format("{}-{:08x}@{}x{}.bmp",
+    return rasterCache().folder / fmt::format("{}-{:08x}@{}x{}.raster",
                                               std::filesystem::path(sprite.path).stem().string(), digest,
                                               width, height);
+}
+
+// A text's raster is named by a digest of the font file and everything that shapes the picture.
+std::filesystem::path textRasterFile(const std::string& key, const char* fontPath) {
+    auto digest = static_cast<std::uint64_t>(std::hash<std::string>{}(fmt::format("{}\n{}", fontPath, key)));
+    return rasterCache().folder / fmt::format("text-{:016x}.raster", digest);
+}
+
+// The raster in `file` when it is newer than `source`, the file it was made from.
+std::optional<RasterFile> loadFreshRaster(const std::filesystem::path& file,
+                                          const std::filesystem::path& source) {
+    std::error_code error;
+    auto rasterTime = std::filesystem::last_write_time(file, error);
+    if (error)
+        return std::nullopt;
+    auto sourceTime = std::filesystem::last_write_time(source, error);
+    if (error || rasterTime < sourceTime)
+        return std::nullopt; // the source changed since
+    return RasterFile::map(file);
+}
+
+// Whether every pixel of the surface is fully opaque (a surface without alpha always is).
+bool surfaceIsOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (format->Amask == 0)
+        return true;
+    if (format->BytesPerPixel != 4)
+        return false;
+    SDL_LockSurface(surface);
+    bool opaque = true;
+    for (int row = 0; row < surface->h && opaque; ++row) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch);
+        for (int column = 0; column < surface->w; ++column)
+            if ((pixels[column] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+void saveRaster(SDL_Surface* surface, const std::filesystem::path& file) {
+    if (!rasterCache().write || rasterCache().folder.empty())
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(rasterCache().folder, error);
+    if (!RasterFile::write(file, surface, surfaceIsOpaque(surface)))
+        engine::Log::warning(fmt::format("SdlPainter: cannot write {}", file.string()));
 }
 
 } // namespace
@@ -117,33 +167,17 @@ void SdlPainter::setRasterCache(std::filesystem::path folder, bool write) {
     rasterCache() = RasterCache{std::move(folder), write};
 }
 
-SDL_Surface* SdlPainter::cachedRaster(const Sprite& sprite, int width, int height) const {
+std::optional<RasterFile> SdlPainter::cachedRaster(const Sprite& sprite, int width, int height) const {
     if (rasterCache().folder.empty())
-        return nullptr;
-    std::filesystem::path file = rasterFile(sprite, width, height);
-    std::error_code error;
-    auto rasterTime = std::filesystem::last_write_time(file, error);
-    if (error)
-        return nullptr;
-    auto sourceTime = std::filesystem::last_write_time(sprite.path, error);
-    if (error || rasterTime < sourceTime)
-        return nullptr; // the SVG changed since
-    SDL_Surface* surface = SDL_LoadBMP(file.string().c_str());
-    if (surface && (surface->w != width || surface->h != height)) {
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    return surface;
+        return std::nullopt;
+    std::optional<RasterFile> raster = loadFreshRaster(rasterFile(sprite, width, height), sprite.path);
+    if (raster && (raster->width() != width || raster->height() != height))
+        return std::nullopt;
+    return raster;
 }
 
 void SdlPainter::storeRaster(const Sprite& sprite, SDL_Surface* surface) const {
-    if (!rasterCache().write || rasterCache().folder.empty())
-        return;
-    std::error_code error;
-    std::filesystem::create_directories(rasterCache().folder, error);
-    std::filesystem::path file = rasterFile(sprite, surface->w, surface->h);
-    if (SDL_SaveBMP(surface, file.string().c_str()) != 0)
-        engine::Log::warning(fmt::format("SdlPainter: cannot write {}: {}", file.string(), SDL_GetError()));
+    saveRaster(surface, rasterFile(sprite, surface->w, surface->h));
 }
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, CacheLimits limits) : renderer_(renderer), limits_(limits) {}
@@ -254,37 +288,12 @@ const SdlPainter::CachedTexture* SdlPainter::lookup(const std::string& key) {
     return &found->second;
 }
 
-namespace {
-
-// Whether every pixel of the surface is fully opaque (a surface without alpha always is).
-bool surfaceIsOpaque(SDL_Surface* surface) {
-    const SDL_PixelFormat* format = surface->format;
-    if (format->Amask == 0)
-        return true;
-    if (format->BytesPerPixel != 4)
-        return false;
-    SDL_LockSurface(surface);
-    bool opaque = true;
-    for (int row = 0; row < surface->h && opaque; ++row) {
-        const auto* pixels = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch);
-        for (int column = 0; column < surface->w; ++column)
-            if ((pixels[column] & format->Amask) != format->Amask) {
-                opaque = false;
-                break;
-            }
-    }
-    SDL_UnlockSurface(surface);
-    return opaque;
-}
-
-} // namespace
-
-SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface) {
+SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface,
+                                              std::optional<bool> knownOpaque) {
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
     int width = surface->w;
     int height = surface->h;
-    bool opaque = texture && surfaceIsOpaque(surface);
+    bool opaque = texture && (knownOpaque ? *knownOpaque : surfaceIsOpaque(surface));
     SDL_FreeSurface(surface);
     if (!texture) {
         fail(key, fmt::format("SdlPainter: cannot make a {}x{} texture: {}", width, height, SDL_GetError()));
@@ -385,8 +394,9 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
             return cached;
     }
     if (!moving)
-        if (SDL_Surface* ready = cachedRaster(sprite, targetWidth, targetHeight))
-            return insert(key, ready);
+        if (const std::optional<RasterFile> ready = cachedRaster(sprite, targetWidth, targetHeight))
+            if (SDL_Surface* pixels = ready->surface())
+                return insert(key, pixels, ready->opaque());
     float width = natural.x * scale;
     float height = natural.y * scale;
     float fit = std::min(1.0f, static_cast<float>(maxRasterSide) / std::max(width, height));
@@ -473,11 +483,9 @@ TTF_Font* SdlPainter::font(int pixelSize, bool bold, int outline) {
         return nullptr;
     // The file is read once and each size opens from memory: FreeType reads a face in many small
     // pieces, each a seek and a read of the file otherwise.
-    std::vector<char>& bytes = fontFiles_[path];
-    if (bytes.empty()) {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string& bytes = fontFiles_[path];
+    if (bytes.empty())
+        bytes = engine::readRegularFile(path).bytes;
     SDL_RWops* memory = bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)
                             ? nullptr
                             : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -505,6 +513,12 @@ const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text
         return cached;
     if (failed_.contains(key))
         return nullptr;
+    const char* fontPath = style.bold ? boldFontPath : regularFontPath;
+    const std::filesystem::path rasterFile = textRasterFile(key, fontPath);
+    if (!rasterCache().folder.empty())
+        if (const std::optional<RasterFile> ready = loadFreshRaster(rasterFile, fontPath))
+            if (SDL_Surface* pixels = ready->surface())
+                return insert(key, pixels, ready->opaque());
     TTF_Font* face = font(pixelSize, style.bold, outline);
     if (!face)
         return nullptr;
@@ -516,6 +530,7 @@ const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text
         fail(key, fmt::format("SdlPainter: cannot render the text '{}': {}", text, TTF_GetError()));
         return nullptr;
     }
+    saveRaster(surface, rasterFile);
     return insert(key, surface);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/Painter.h"
+#include "platform/render/RasterFile.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -45,10 +46,12 @@ public:
     // SVG sprites are never rasterised larger than this on a side.
     static constexpr int maxRasterSide = 2048;
 
-    // A folder of SVGs rasterised ahead of time ("ball_b@80x80.bmp"), read instead of rasterising
-    // when one is there for the size asked and is newer than its SVG. With `write`, every SVG this
-    // painter rasterises at an exact size is written there (the build fills it so that the first
-    // frame of each screen reads pictures instead of rasterising them). By default the build's
+    // A folder of SVGs rasterised ahead of time ("ball_b-<digest>@80x80.raster") and of texts rendered ahead
+    // of time ("text-<digest>.raster", named by the font, size, weight, outline, wrap, alignment and
+    // words), read instead of rasterising when one is there and is newer than its SVG or font.
+    // With `write`, every SVG this painter rasterises at an exact size and every text it renders
+    // is written there (the build fills it so that the first frame of each screen reads pictures
+    // instead of rasterising them). By default the build's
     // generated rasters folder, read only; <prefix>WRITE_RASTER_CACHE=1 in the environment
     // (the app identity's prefix) writes.
     static void setRasterCache(std::filesystem::path folder, bool write);
@@ -137,7 +140,9 @@ private:
 
     const CachedTexture* lookup(const std::string& key);
     // Makes a texture of `surface` (which it frees) and caches it; none if the renderer refuses.
-    CachedTexture* insert(const std::string& key, SDL_Surface* surface);
+    // `knownOpaque` says whether every pixel is opaque when that is known already.
+    CachedTexture* insert(const std::string& key, SDL_Surface* surface,
+                          std::optional<bool> knownOpaque = std::nullopt);
     void evictBeyondLimits();
     // Logs a failure for `key` once and remembers it, so that it is not retried every frame.
     void fail(const std::string& key, const std::string& message);
@@ -145,7 +150,7 @@ private:
     const CachedTexture* spriteTexture(const Sprite& sprite, PixelRect area);
     const CachedTexture* svgTexture(const Sprite& sprite, PixelRect area);
     // The exact-size raster from the raster cache, or none.
-    SDL_Surface* cachedRaster(const Sprite& sprite, int width, int height) const;
+    std::optional<RasterFile> cachedRaster(const Sprite& sprite, int width, int height) const;
     void storeRaster(const Sprite& sprite, SDL_Surface* surface) const;
     const CachedTexture* imageFileTexture(const Sprite& sprite);
     const CachedTexture* pictureTexture(const Picture& picture);
@@ -168,7 +173,7 @@ private:
     std::size_t cachedBytes_ = 0;
     std::unordered_set<std::string> failed_;
     // Font files by path, held for the fonts opened from them (so declared before `fonts_`).
-    std::map<std::string, std::vector<char>> fontFiles_;
+    std::map<std::string, std::string> fontFiles_;
     std::map<FontKey, CachedFont> fonts_;
     std::list<FontKey> recentFonts_;
     std::vector<SDL_Rect> clips_; // each the intersection of those below it
