@@ -359,8 +359,10 @@ void GameController::update() {
 }
 
 bool GameController::CardComplete() {
-    const std::vector<BingoCard> cards = Cards();
-    return std::all_of(cards.begin(), cards.end(), [](const BingoCard& card) { return card.toDaub.empty(); });
+    // Asked every frame: the to-daub lists of `Cards()`, read without building the card views.
+    if (IsDualMode(gameType()))
+        return FirstBoardCells.empty() && secondBoardCells.empty();
+    return allCells.empty();
 }
 
 void GameController::GenerateNumbers() {

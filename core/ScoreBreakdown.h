@@ -28,4 +28,6 @@ struct ScoreBreakdown {
                        result.wrongBingoPenalty - result.wrongDaubPenalty;
         return result;
     }
+
+    bool operator==(const ScoreBreakdown&) const = default;
 };

@@ -52,8 +52,17 @@ void Timer::setTimerSprites(std::vector<render::SpriteRef> sprites) {
 void Timer::SetTime() {
     const int minutes = static_cast<int>(std::floor(totalTime / 60));
     const int seconds = static_cast<int>(std::floor(std::fmod(totalTime, 60.0f)));
-    if (auto* text = timerText.get())
-        text->setText(fmt::format(FMT_COMPILE("{:02}:{:02}"), minutes, seconds));
+    engine::Text* text = timerText.get();
+    if (!text)
+        return;
+    // Set every frame, it changes once a second: written again only when the time shown moves on
+    // or the text was given another meanwhile.
+    if (minutes == shownMinutes_ && seconds == shownSeconds_ && text->text == shownTime_)
+        return;
+    shownTime_ = fmt::format(FMT_COMPILE("{:02}:{:02}"), minutes, seconds);
+    shownMinutes_ = minutes;
+    shownSeconds_ = seconds;
+    text->setText(shownTime_);
 }
 
 void Timer::update() {

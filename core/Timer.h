@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 // The game clock: the 3-2-1-GO countdown that opens a game, then the game's two minutes counted
@@ -68,6 +69,10 @@ private:
 
     engine::WeakRef<engine::Text> timerText;
     std::vector<render::SpriteRef> timerSpr;
+    // What `SetTime` last wrote, for these minutes and seconds.
+    std::string shownTime_ = "00:00";
+    int shownMinutes_ = 0;
+    int shownSeconds_ = 0;
     // The thresholds 120 s, 60 s, 30 s and 10 s have been passed.
     bool a = false;
     bool b = false;

@@ -8,15 +8,6 @@ namespace {
 
 constexpr std::string_view kindNames[] = {"normal", "practice", "daily"};
 
-nlohmann::json breakdownJson(const ScoreBreakdown& breakdown) {
-    return {{"daubPoints", breakdown.daubPoints},
-            {"bingoPoints", breakdown.bingoPoints},
-            {"wrongDaubPenalty", breakdown.wrongDaubPenalty},
-            {"wrongBingoPenalty", breakdown.wrongBingoPenalty},
-            {"blackoutBonus", breakdown.blackoutBonus},
-            {"total", breakdown.total}};
-}
-
 ScoreBreakdown breakdownFromJson(const nlohmann::json& json) {
     ScoreBreakdown breakdown;
     breakdown.daubPoints = json.at("daubPoints").get<int>();
@@ -101,30 +92,48 @@ GameSummary GameSummary::Of(const GameRecord& record) {
             record.meanReaction()};
 }
 
+nlohmann::json RecordEntryJson(const CallRecord& call) {
+    return {{"number", call.number}, {"time", call.time}};
+}
+
+nlohmann::json RecordEntryJson(const DaubRecord& daub) {
+    return {{"number", daub.number},
+            {"card", daub.card},
+            {"time", daub.time},
+            {"sinceCall", daub.sinceCall ? nlohmann::json(*daub.sinceCall) : nlohmann::json(nullptr)},
+            {"points", daub.points},
+            {"verdict", daub.verdict},
+            {"picked", daub.picked}};
+}
+
+nlohmann::json RecordEntryJson(const ClaimRecord& claim) {
+    return {{"card", claim.card},
+            {"time", claim.time},
+            {"patterns", claim.patterns},
+            {"points", claim.points},
+            {"verdict", claim.wrong ? "wrong" : "scored"}};
+}
+
+nlohmann::json RecordEntryJson(const PowerupRecord& used) {
+    return {{"powerup", used.powerup}, {"time", used.time}};
+}
+
+nlohmann::json BreakdownJson(const ScoreBreakdown& breakdown) {
+    return {{"daubPoints", breakdown.daubPoints},
+            {"bingoPoints", breakdown.bingoPoints},
+            {"wrongDaubPenalty", breakdown.wrongDaubPenalty},
+            {"wrongBingoPenalty", breakdown.wrongBingoPenalty},
+            {"blackoutBonus", breakdown.blackoutBonus},
+            {"total", breakdown.total}};
+}
+
 nlohmann::json RecordJson(const GameRecord& record) {
-    auto calls = nlohmann::json::array();
-    for (const CallRecord& call : record.calls)
-        calls.push_back({{"number", call.number}, {"time", call.time}});
-    auto daubs = nlohmann::json::array();
-    for (const DaubRecord& daub : record.daubs)
-        daubs.push_back(
-            {{"number", daub.number},
-             {"card", daub.card},
-             {"time", daub.time},
-             {"sinceCall", daub.sinceCall ? nlohmann::json(*daub.sinceCall) : nlohmann::json(nullptr)},
-             {"points", daub.points},
-             {"verdict", daub.verdict},
-             {"picked", daub.picked}});
-    auto claims = nlohmann::json::array();
-    for (const ClaimRecord& claim : record.claims)
-        claims.push_back({{"card", claim.card},
-                          {"time", claim.time},
-                          {"patterns", claim.patterns},
-                          {"points", claim.points},
-                          {"verdict", claim.wrong ? "wrong" : "scored"}});
-    auto powerups = nlohmann::json::array();
-    for (const PowerupRecord& used : record.powerups)
-        powerups.push_back({{"powerup", used.powerup}, {"time", used.time}});
+    const auto list = [](const auto& entries) {
+        auto array = nlohmann::json::array();
+        for (const auto& entry : entries)
+            array.push_back(RecordEntryJson(entry));
+        return array;
+    };
     return {{"id", record.id},
             {"startedAt", record.startedAt},
             {"date", record.date},
@@ -134,12 +143,12 @@ nlohmann::json RecordJson(const GameRecord& record) {
             {"finished", record.finished},
             {"ballOrder", record.ballOrder},
             {"cards", record.cards},
-            {"calls", calls},
-            {"daubs", daubs},
-            {"claims", claims},
-            {"powerups", powerups},
+            {"calls", list(record.calls)},
+            {"daubs", list(record.daubs)},
+            {"claims", list(record.claims)},
+            {"powerups", list(record.powerups)},
             {"extraTime", record.extraTime},
-            {"breakdown", record.breakdown ? breakdownJson(*record.breakdown) : nlohmann::json(nullptr)},
+            {"breakdown", record.breakdown ? BreakdownJson(*record.breakdown) : nlohmann::json(nullptr)},
             {"total", record.breakdown ? nlohmann::json(record.breakdown->total) : nlohmann::json(nullptr)}};
 }
 

@@ -22,6 +22,8 @@ std::optional<RecordKind> RecordKindFromName(std::string_view name);
 struct CallRecord {
     int number = 0;
     double time = 0;
+
+    bool operator==(const CallRecord&) const = default;
 };
 
 struct DaubRecord {
@@ -34,6 +36,8 @@ struct DaubRecord {
     // "timely", "late", "earlier", "picked", "free" or "wrong".
     std::string verdict;
     bool picked = false;
+
+    bool operator==(const DaubRecord&) const = default;
 };
 
 struct ClaimRecord {
@@ -43,11 +47,15 @@ struct ClaimRecord {
     std::vector<std::string> patterns;
     int points = 0;
     bool wrong = false;
+
+    bool operator==(const ClaimRecord&) const = default;
 };
 
 struct PowerupRecord {
     std::string powerup;
     double time = 0;
+
+    bool operator==(const PowerupRecord&) const = default;
 };
 
 // One game as it was dealt and played. A record is written when the game is dealt, kept up to
@@ -98,5 +106,11 @@ struct GameSummary {
 };
 
 nlohmann::json RecordJson(const GameRecord& record);
+// The parts of `RecordJson`: one entry of its lists, and its breakdown.
+nlohmann::json RecordEntryJson(const CallRecord& call);
+nlohmann::json RecordEntryJson(const DaubRecord& daub);
+nlohmann::json RecordEntryJson(const ClaimRecord& claim);
+nlohmann::json RecordEntryJson(const PowerupRecord& used);
+nlohmann::json BreakdownJson(const ScoreBreakdown& breakdown);
 // The fields of `RecordJson`; throws nlohmann::json::exception on a malformed body.
 GameRecord RecordFromJson(const nlohmann::json& json);

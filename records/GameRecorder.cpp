@@ -60,17 +60,35 @@ void GameRecorder::awake() {
 }
 
 void GameRecorder::onDestroy() {
+    writeUnsaved();
     if (GameObserver::current == this)
         GameObserver::current = nullptr;
 }
 
-// A recorder destroyed with its engine, without a scene unload, lets go of the core as well.
+// A recorder destroyed with its engine, without a scene unload, writes what it holds and lets go
+// of the core as well.
 GameRecorder::~GameRecorder() {
+    writeUnsaved();
     if (GameObserver::current == this)
         GameObserver::current = nullptr;
+}
+
+void GameRecorder::onApplicationFocus(bool hasFocus) {
+    if (!hasFocus)
+        writeUnsaved();
+}
+
+void GameRecorder::onApplicationPause(bool paused) {
+    if (paused)
+        writeUnsaved();
 }
 
 void GameRecorder::update() {
+    followGame();
+    writeUnsaved();
+}
+
+void GameRecorder::followGame() {
     const GameController* game = GameController::inst.get();
     if (!game || record_.id == 0 || ended_)
         return;
@@ -112,6 +130,7 @@ std::vector<std::pair<int, std::string>> GameRecorder::newPatterns() {
 
 void GameRecorder::GameDealt(Gametype mode, std::uint64_t seed, const std::vector<int>& ballOrder,
                              const std::vector<std::vector<int>>& cards) {
+    writeUnsaved(); // the record in hand, before it is replaced
     record_ = GameRecord{};
     record_.startedAt = engine::Clock::format("yyyy-MM-dd HH:mm:ss");
     record_.date = engine::Clock::today();
@@ -131,6 +150,7 @@ void GameRecorder::GameDealt(Gametype mode, std::uint64_t seed, const std::vecto
 void GameRecorder::ContinueRecord(std::int64_t id) {
     // A resumed game is among the newest: it was the game in play when the app went.
     constexpr std::size_t newestLooked = 10;
+    writeUnsaved(); // the record in hand, before it may be replaced
     for (GameRecord& kept : RecordStore::instance().recent(newestLooked)) {
         if (kept.id != id || kept.finished)
             continue;
@@ -205,12 +225,21 @@ void GameRecorder::GameEnded(const GameEndReport& end) {
     ended_ = true;
     record_.breakdown =
         ScoreBreakdown::Of(end.score, end.bingoScore, end.wrongDaubCount, end.wrongBingoCount, end.blackout);
+    // The end writes the whole record.
+    unsaved_ = false;
     RecordStore::instance().finish(record_);
 }
 
 void GameRecorder::save() {
     if (!ended_)
-        RecordStore::instance().update(record_);
+        unsaved_ = true;
+}
+
+void GameRecorder::writeUnsaved() {
+    if (!unsaved_)
+        return;
+    unsaved_ = false;
+    RecordStore::instance().update(record_);
 }
 
 nlohmann::json GameRecorder::inspect() const {

@@ -189,6 +189,7 @@ bool RecordStore::open(const std::filesystem::path& file) {
 }
 
 void RecordStore::close() {
+    updateStatement_.reset();
     connection_.reset();
 }
 
@@ -230,30 +231,35 @@ void RecordStore::update(const GameRecord& record) {
     try {
         if (record.id == 0)
             return;
-        const auto statement = prepare(
-            connection(), "UPDATE games SET kind = ?2, finished = ?3, total = ?4, body = ?5, patterns = ?6, "
-                          "wrong_daubs = ?7, wrong_claims = ?8, blackout = ?9, reaction = ?10 WHERE id = ?1");
-        sqlite3_bind_int64(statement.get(), 1, record.id);
-        engine::bindText(statement.get(), 2, RecordKindName(record.kind));
-        sqlite3_bind_int(statement.get(), 3, record.finished ? 1 : 0);
+        if (!updateStatement_)
+            updateStatement_ =
+                prepare(connection(), "UPDATE games SET kind = ?2, finished = ?3, total = ?4, body = ?5, "
+                                      "patterns = ?6, wrong_daubs = ?7, wrong_claims = ?8, "
+                                      "blackout = ?9, reaction = ?10 WHERE id = ?1");
+        sqlite3_stmt* statement = updateStatement_.get();
+        sqlite3_bind_int64(statement, 1, record.id);
+        engine::bindText(statement, 2, RecordKindName(record.kind));
+        sqlite3_bind_int(statement, 3, record.finished ? 1 : 0);
         if (record.breakdown)
-            sqlite3_bind_int(statement.get(), 4, record.breakdown->total);
+            sqlite3_bind_int(statement, 4, record.breakdown->total);
         else
-            sqlite3_bind_null(statement.get(), 4);
-        const std::string body = RecordJson(record).dump();
-        engine::bindText(statement.get(), 5, body);
+            sqlite3_bind_null(statement, 4);
+        engine::bindText(statement, 5, body_.text(record));
         const GameSummary summary = GameSummary::Of(record);
-        sqlite3_bind_int(statement.get(), 6, summary.patterns);
-        sqlite3_bind_int(statement.get(), 7, summary.wrongDaubs);
-        sqlite3_bind_int(statement.get(), 8, summary.wrongClaims);
-        sqlite3_bind_int(statement.get(), 9, summary.blackout ? 1 : 0);
+        sqlite3_bind_int(statement, 6, summary.patterns);
+        sqlite3_bind_int(statement, 7, summary.wrongDaubs);
+        sqlite3_bind_int(statement, 8, summary.wrongClaims);
+        sqlite3_bind_int(statement, 9, summary.blackout ? 1 : 0);
         if (summary.reaction)
-            sqlite3_bind_double(statement.get(), 10, *summary.reaction);
+            sqlite3_bind_double(statement, 10, *summary.reaction);
         else
-            sqlite3_bind_null(statement.get(), 10);
-        if (sqlite3_step(statement.get()) != SQLITE_DONE)
+            sqlite3_bind_null(statement, 10);
+        if (sqlite3_step(statement) != SQLITE_DONE)
             Log::error(fmt::format("Could not save the record of game {}: {}", record.id,
                                    sqlite3_errmsg(connection())));
+        // Ready for the next write, holding no pointer into the body's text.
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
     } catch (const Unusable& failure) {
         Log::error(fmt::format("Could not save a game in the records: {}", failure.what()));
     }

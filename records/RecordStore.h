@@ -3,6 +3,7 @@
 #include "core/Gametype.h"
 #include "platform/store/Sqlite.h"
 #include "records/GameRecord.h"
+#include "records/RecordBody.h"
 
 #include <array>
 #include <cstdint>
@@ -80,4 +81,8 @@ private:
     void foldOldGames();
 
     engine::SqliteConnection connection_;
+    // The progress write, prepared once per connection (and finalised before it closes), and the
+    // text of the record it wrote last, which the next write mostly repeats.
+    engine::SqliteStatement updateStatement_;
+    RecordBody body_;
 };

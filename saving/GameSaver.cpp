@@ -27,19 +27,23 @@ std::size_t typeIndex(PowerupType type) {
     return static_cast<std::size_t>(type);
 }
 
-// Each powerup button of `handler` with its type.
-template <class Visit> void forEachPowerupButton(const PowerupHandler& handler, Visit visit) {
-    for (const auto& handle : handler.buttons)
-        if (engine::Button* button = handle.get())
-            if (const auto* fill = button->object().getComponent<ButtonFill>())
+} // namespace
+
+template <class Visit> void GameSaver::forEachPowerupButton(Visit visit) const {
+    for (const PowerupButton& powerup : powerupButtons_)
+        if (engine::Button* button = powerup.button.get())
+            if (const ButtonFill* fill = powerup.fill.get())
                 if (typeIndex(fill->myPowerType) < 3)
                     visit(*button, typeIndex(fill->myPowerType));
 }
 
-} // namespace
-
 void GameSaver::start() {
     powerups_ = engine::ref(engine().sceneRoot().getComponentInChildren<PowerupHandler>());
+    if (const PowerupHandler* handler = powerups_.get())
+        for (const auto& handle : handler->buttons)
+            if (engine::Button* button = handle.get())
+                if (ButtonFill* fill = button->object().getComponent<ButtonFill>())
+                    powerupButtons_.push_back({handle, engine::ref(fill)});
     GameController* game = GameController::inst.get();
     // A new game replaces the saved one; a resumed one is restored from it in the first frame.
     if (game && !game->Resuming())
@@ -52,7 +56,7 @@ GameSnapshot GameSaver::capture(const GameController& game) const {
         snapshot.recordId = recorder->record().id;
     if (const auto* handler = powerups_.get()) {
         snapshot.powerupMeter = handler->current;
-        forEachPowerupButton(*handler, [&](const engine::Button& button, std::size_t type) {
+        forEachPowerupButton([&](const engine::Button& button, std::size_t type) {
             snapshot.powerupsAvailable[type] = button.interactable;
         });
     }
@@ -84,9 +88,8 @@ GameSaver::Fingerprint GameSaver::fingerprint(const GameController& game) const 
                   shown(game.selectThreeNumberPanel);
     if (const auto* handler = powerups_.get()) {
         f.meter = handler->current;
-        forEachPowerupButton(*handler, [&](const engine::Button& button, std::size_t type) {
-            f.powerups[type] = button.interactable;
-        });
+        forEachPowerupButton(
+            [&](const engine::Button& button, std::size_t type) { f.powerups[type] = button.interactable; });
     }
     return f;
 }
@@ -140,7 +143,7 @@ void GameSaver::restorePowerups(const GameSnapshot& snapshot) {
         handler->current = snapshot.powerupMeter;
         if (auto* mask = handler->mask.get())
             mask->setFillAmount(std::clamp(snapshot.powerupMeter / fullMeter, 0.0f, 1.0f));
-        forEachPowerupButton(*handler, [&](engine::Button& button, std::size_t type) {
+        forEachPowerupButton([&](engine::Button& button, std::size_t type) {
             SetPowerupAvailable(button.object(), snapshot.powerupsAvailable[type]);
         });
     }

@@ -6,9 +6,15 @@
 
 #include <array>
 #include <nlohmann/json_fwd.hpp>
+#include <vector>
 
+class ButtonFill;
 class GameController;
 class PowerupHandler;
+
+namespace engine {
+class Button;
+}
 
 // Keeps the game in play saved on the game screen: whenever something the player would miss has
 // changed (a ball called, a daub, a claim, a powerup, the pause page, the extra-time offer) and
@@ -50,8 +56,17 @@ private:
     GameSnapshot capture(const GameController& game) const;
     void restorePowerups(const GameSnapshot& snapshot);
 
-    // Found once at start: the tree is not walked every frame.
+    // A powerup button of the meter with the handlers that give its type.
+    struct PowerupButton {
+        engine::WeakRef<engine::Button> button;
+        engine::WeakRef<ButtonFill> fill;
+    };
+    // Each powerup button with its type (below 3).
+    template <class Visit> void forEachPowerupButton(Visit visit) const;
+
+    // Found once at start: neither the tree nor the buttons' components are searched every frame.
     engine::WeakRef<PowerupHandler> powerups_;
+    std::vector<PowerupButton> powerupButtons_;
     Fingerprint saved_;
     bool anySaved_ = false;
     bool finished_ = false;

@@ -53,6 +53,7 @@ std::filesystem::path SavedGameStore::defaultFile() {
 }
 
 void SavedGameStore::open(const std::filesystem::path& file) {
+    saveStatement_.reset();
     connection_.reset();
     file_ = file;
 }
@@ -108,15 +109,21 @@ void SavedGameStore::save(const GameSnapshot& snapshot) {
     if (!db)
         return;
     const std::string state = snapshot.toJson().dump();
-    sqlite3_stmt* prepared = nullptr;
-    int code =
-        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO saved_game (id, saved_at_ms, state) VALUES (1, ?, ?)",
-                           -1, &prepared, nullptr);
-    const engine::SqliteStatement statement(prepared);
-    if (code == SQLITE_OK) {
-        sqlite3_bind_int64(prepared, 1, toMillis(std::chrono::system_clock::now()));
-        engine::bindText(prepared, 2, state);
-        code = sqlite3_step(prepared);
+    int code = SQLITE_OK;
+    if (!saveStatement_) {
+        sqlite3_stmt* prepared = nullptr;
+        code = sqlite3_prepare_v2(
+            db, "INSERT OR REPLACE INTO saved_game (id, saved_at_ms, state) VALUES (1, ?, ?)", -1, &prepared,
+            nullptr);
+        saveStatement_.reset(prepared);
+    }
+    if (sqlite3_stmt* statement = saveStatement_.get(); code == SQLITE_OK && statement) {
+        sqlite3_bind_int64(statement, 1, toMillis(std::chrono::system_clock::now()));
+        engine::bindText(statement, 2, state);
+        code = sqlite3_step(statement);
+        // Ready for the next save, holding no pointer into `state`.
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
     }
     if (code != SQLITE_DONE) {
         Log::error(fmt::format("Could not save the game in play ({})", sqlite3_errmsg(db)));
@@ -175,6 +182,7 @@ void SavedGameStore::discard() {
 }
 
 void SavedGameStore::close() {
+    saveStatement_.reset();
     connection_.reset();
     file_.clear();
 }

@@ -51,6 +51,8 @@ private:
     bool execute(const char* sql);
 
     engine::SqliteConnection connection_;
+    // The save, prepared once per connection and finalised before it closes.
+    engine::SqliteStatement saveStatement_;
     std::filesystem::path file_;
     int saves_ = 0;
     double lastSaveMs_ = 0;

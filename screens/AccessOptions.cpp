@@ -2,6 +2,8 @@
 
 #include "platform/store/SettingsStore.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -29,6 +31,17 @@ AccessOptions AccessOptions::Load() {
     options.cardFace = choice(CardFaceKey, CardFacesUnlockKey);
     options.cardBack = choice(CardBackKey, CardBacksUnlockKey);
     return options;
+}
+
+const AccessOptions& AccessOptions::Current() {
+    static AccessOptions current;
+    static std::optional<std::uint64_t> readAt;
+    const std::uint64_t revision = engine::SettingsStore::instance().revision();
+    if (readAt != revision) {
+        current = Load();
+        readAt = revision;
+    }
+    return current;
 }
 
 bool AccessOptions::Unlocked(std::string_view unlockKey, int index) {

@@ -32,6 +32,9 @@ struct AccessOptions {
 
     // The options as stored now.
     static AccessOptions Load();
+    // The same, read again only when the settings store's revision has moved since the last
+    // call: the components that follow the options every frame look here.
+    static const AccessOptions& Current();
     // Whether item `index` of an unlock string ("CardFaces", "CardBacks") is unlocked.
     static bool Unlocked(std::string_view unlockKey, int index);
     static void SetSwitch(std::string_view key, bool on);

@@ -1,9 +1,8 @@
 #include "screens/BallLook.h"
 
 #include "core/CellType.h"
-#include "platform/render/SpriteLibrary.h"
-#include "platform/store/SettingsStore.h"
 #include "core/NumberValues.h"
+#include "platform/render/SpriteLibrary.h"
 #include "screens/AccessOptions.h"
 #include "screens/AccessPalette.h"
 #include "screens/MenuScript.h"
@@ -29,20 +28,10 @@ void BallLook::start() {
     if (const auto letter = CellTypeOfNumber(number, mode))
         safeBackground_ =
             render::SpriteLibrary::get(accesspalette::colourSafeBalls[static_cast<std::size_t>(*letter)]);
-    colourSafe_ = AccessOptions::Load().colourSafe;
-    applyColours(colourSafe_);
+    ShowColourSafe(AccessOptions::Current().colourSafe);
 }
 
-void BallLook::update() {
-    // One switch, read once a frame by every ball on the strip: the store alone, not every option.
-    const bool colourSafe = engine::SettingsStore::instance().getInt(AccessOptions::ColourSafeKey) == 1;
-    if (colourSafe != colourSafe_) {
-        colourSafe_ = colourSafe;
-        applyColours(colourSafe);
-    }
-}
-
-void BallLook::applyColours(bool colourSafe) {
+void BallLook::ShowColourSafe(bool colourSafe) {
     engine::Image* picture = background.get();
     if (!picture || !safeBackground_)
         return;

@@ -11,7 +11,8 @@
 
 // A called ball's letter and colour beyond its colour alone: the ball shows its letter with its
 // number ("B 12") in every mode, and in colour-safe mode its background takes the colour-safe
-// letter colour. It sits on the ball after its NumberValues, whose start it follows.
+// letter colour. It sits on the ball after its NumberValues, whose start it follows; it has no
+// update of its own: the card look switches the balls on the strip when the option changes.
 class BallLook : public engine::Component {
 public:
     engine::WeakRef<engine::Text> caption;     // authored: the ball's number text
@@ -21,18 +22,14 @@ public:
     // has no letter there.
     static std::string Caption(int number, Gametype mode);
 
-public:
-    // It follows the colour-safe switch, which changes only in frames that run anyway.
-    bool needsFrames() const override { return false; }
+    // Shows the colour-safe background or the standard one; nothing before the ball's start,
+    // which shows the one the options ask for then.
+    void ShowColourSafe(bool colourSafe);
 
 protected:
     void start() override;
-    void update() override;
 
 private:
-    void applyColours(bool colourSafe);
-
     render::SpriteRef standardBackground_;
     render::SpriteRef safeBackground_;
-    bool colourSafe_ = false;
 };

@@ -47,7 +47,7 @@ void CalledNumberCue::cue(int number) {
         onCard = onCard || holdsOpen(*card, number);
     if (!onCard)
         return;
-    const AccessOptions options = AccessOptions::Load();
+    const AccessOptions& options = AccessOptions::Current();
     const auto& store = engine::SettingsStore::instance();
     if (options.calledChime && store.getInt(SettingKeys::Sound) == 1)
         if (engine::AudioSource* player = chimeSource.get(); player && chimeSound) {
@@ -61,7 +61,7 @@ void CalledNumberCue::cue(int number) {
 void CalledNumberCue::updateBadges() {
     const GameController* game = GameController::inst.get();
     const bool dual = game && IsDualMode(game->gameType());
-    const bool hints = engine::SettingsStore::instance().getInt(AccessOptions::OneToGoKey) == 1;
+    const bool hints = AccessOptions::Current().oneToGo;
     for (std::size_t i = 1; i < cards.size(); ++i) {
         engine::Object* badge = cards[i].tabBadge.get();
         if (!badge)

@@ -2,6 +2,7 @@
 
 #include "platform/render/SpriteLibrary.h"
 #include "screens/AccessPalette.h"
+#include "screens/BallLook.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,11 +62,11 @@ void CardLook::start() {
         clockFontSize_ = clock->fontSize;
         clockColour_ = clock->color;
     }
-    apply(AccessOptions::Load());
+    apply(AccessOptions::Current());
 }
 
 void CardLook::update() {
-    const AccessOptions options = AccessOptions::Load();
+    const AccessOptions& options = AccessOptions::Current();
     if (!applied_ || *applied_ != options)
         apply(options);
 }
@@ -131,6 +132,10 @@ void CardLook::apply(const AccessOptions& options) {
         if (engine::Image* daub = cell->buttonImg.get())
             daub->setColor(options.highContrast ? highContrastDaubTint : authored.daubTint);
     }
+    if (engine::Object* strip = ballStrip.get())
+        for (std::size_t i = 0; i < strip->childCount(); ++i)
+            if (BallLook* ball = strip->child(i).getComponent<BallLook>())
+                ball->ShowColourSafe(options.colourSafe);
     if (engine::Text* clock = clockText.get()) {
         clock->fontSize = clockFontSize_ * (options.largeNumbers ? largeClockScale : 1.0f);
         clock->setColor(options.highContrast ? highContrastClock : clockColour_);

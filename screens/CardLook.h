@@ -11,16 +11,18 @@
 #include <vector>
 
 // Draws the cards and the clock as the player's options ask: the chosen card face on the cells and
-// card back behind the card, the colour-safe letter colours on the card header and, in colour-safe
-// mode, daub and powerup marks that differ by shape (a ticked daub, a diamond) from the pattern
-// stars; larger card numbers and clock; black and white text and darker daub marks in high
-// contrast. It looks at the stored options once a frame and redraws only when they changed, so a
-// change made on the options page during a game shows at once.
+// card back behind the card, the colour-safe letter colours on the card header and the called
+// balls and, in colour-safe mode, daub and powerup marks that differ by shape (a ticked daub, a
+// diamond) from the pattern stars; larger card numbers and clock; black and white text and darker
+// daub marks in high contrast. It looks at the options once a frame (they are read from the store
+// again only after a change) and redraws only when they changed, so a change made on the options
+// page during a game shows at once.
 class CardLook : public engine::Component {
 public:
-    AccessCards cards;                       // authored
-    std::vector<LetterDiscs> otherLetters;   // authored: letter discs off the cards (the celebration)
-    engine::WeakRef<engine::Text> clockText; // authored
+    AccessCards cards;                         // authored
+    std::vector<LetterDiscs> otherLetters;     // authored: letter discs off the cards (the celebration)
+    engine::WeakRef<engine::Text> clockText;   // authored
+    engine::WeakRef<engine::Object> ballStrip; // authored: the object the called balls are made under
     static constexpr float largeNumberScale = 1.375f; // 64 -> 88 on a cell of 164
     static constexpr float largeClockScale = 1.35f;   // 56 -> 76 on a pill of 340 x 100
 

@@ -56,7 +56,6 @@ std::vector<engine::Button*> KeyboardNavigator::reachableButtons() const {
 }
 
 void KeyboardNavigator::update() {
-    using engine::Key;
     if (engine().pointerPressed() && ringShown_) {
         ringShown_ = false;
         placeRing();
@@ -64,6 +63,20 @@ void KeyboardNavigator::update() {
     // A full-screen advert or form covers the app and keeps the keys to itself.
     if (engine().covered())
         return;
+    // Most frames have no key down.
+    if (engine().anyKeyPressed() && handleKeys())
+        ringShown_ = true;
+    // A panel that opened over the focused button (or a card that went out of view) takes the
+    // focus to what can be tapped now.
+    // Until a key moves it, a focus placed this way keeps following the first choice, so that a
+    // panel still popping in gets its first button once it stands.
+    if (ringShown_ && (autoFocused_ || lostFocus()))
+        refocus();
+    placeRing();
+}
+
+bool KeyboardNavigator::handleKeys() {
+    using engine::Key;
     bool used = false;
     for (Key key :
          {Key::Left, Key::Right, Key::Up, Key::Down, Key::Enter, Key::Space, Key::Tab, Key::B, Key::P}) {
@@ -102,15 +115,7 @@ void KeyboardNavigator::update() {
             break;
         }
     }
-    if (used)
-        ringShown_ = true;
-    // A panel that opened over the focused button (or a card that went out of view) takes the
-    // focus to what can be tapped now.
-    // Until a key moves it, a focus placed this way keeps following the first choice, so that a
-    // panel still popping in gets its first button once it stands.
-    if (ringShown_ && (autoFocused_ || lostFocus()))
-        refocus();
-    placeRing();
+    return used;
 }
 
 bool KeyboardNavigator::lostFocus() const {

@@ -40,6 +40,8 @@ private:
     // Reachable and taking input: Enter, Space and the shortcuts press it.
     bool tappable(const engine::Button& button) const;
     std::vector<engine::Button*> reachableButtons() const;
+    // Acts on the keys that went down this frame; true when one of them is a key it handles.
+    bool handleKeys();
     enum class Focus { Moves, Stays };
     void move(engine::Key key);
     // Focuses the first tappable of `firstFocus`, else the first tappable button in tree order.

@@ -1,6 +1,8 @@
 #include "platform/engine/Engine.h"
+#include "platform/ui/LoopAnimation.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,103 @@ TEST(EngineLifecycle, UpdatesFollowTreeOrderThroughReorderingDisablingAndReparen
     EXPECT_EQ(updatesOfOneFrame(), (Journal{"c.update", "a.update", "b.enable", "kept.update"}));
     first.onUpdate = nullptr;
     EXPECT_EQ(updatesOfOneFrame(), (Journal{"b.update", "c.update", "a.update", "kept.update"}));
+}
+
+// A component whose updates are off is left out of the update phase; switched on again it gets
+// the same updates as one that had stayed on: in the phase that is running when its place in tree
+// order lies ahead (also in the kept objects), from the next frame when the phase has passed it.
+TEST(EngineLifecycle, UpdatesSwitchedOffAreSkippedAndSwitchedOnKeepTheirPlaceInTreeOrder) {
+    Engine engine;
+    std::vector<std::string> journal;
+    Object& root = engine.sceneRoot();
+    auto& a = root.createChild("A").addComponent<Recorder>(journal, "a");
+    auto& b = root.createChild("B").addComponent<Recorder>(journal, "b");
+    auto& c = root.createChild("C").addComponent<Recorder>(journal, "c");
+    Object& keptObject = root.createChild("Kept");
+    auto& kept = keptObject.addComponent<Recorder>(journal, "kept");
+    engine.keepAcrossScenes(keptObject);
+    engine.runFrame(frame);
+    using Journal = std::vector<std::string>;
+    auto updatesOfOneFrame = [&] {
+        journal.clear();
+        engine.runFrame(frame);
+        return journal;
+    };
+
+    b.setUpdating(false);
+    kept.setUpdating(false);
+    EXPECT_FALSE(b.updating());
+    EXPECT_EQ(updatesOfOneFrame(), (Journal{"a.update", "c.update"}));
+    EXPECT_EQ(updatesOfOneFrame(), (Journal{"a.update", "c.update"})) << "once pruned";
+    b.object().setActive(false);
+    b.object().setActive(true);
+    EXPECT_EQ(updatesOfOneFrame(), (Journal{"a.update", "c.update"})) << "kept off while hidden";
+
+    b.setUpdating(true); // outside a frame
+    kept.setUpdating(true);
+    EXPECT_EQ(updatesOfOneFrame(), (Journal{"a.update", "b.update", "c.update", "kept.update"}));
+
+    const Journal all{"a.update", "b.update", "c.update", "kept.update"};
+    const struct {
+        const char* name;
+        Recorder* switcher;
+        Recorder* switched;
+        Journal frame;
+    } cases[] = {
+        {"ahead of the switch", &a, &b, all},
+        {"ahead, in the kept objects", &c, &kept, all},
+        {"passed by the phase", &c, &b, {"a.update", "c.update", "kept.update"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        test.switched->setUpdating(false);
+        updatesOfOneFrame(); // pruned
+        test.switcher->onUpdate = [&] { test.switched->setUpdating(true); };
+        EXPECT_EQ(updatesOfOneFrame(), test.frame);
+        test.switcher->onUpdate = nullptr;
+        EXPECT_EQ(updatesOfOneFrame(), all);
+    }
+
+    // Off and on again before the phase reaches it: it is updated as usual.
+    a.onUpdate = [&] {
+        b.setUpdating(false);
+        b.setUpdating(true);
+    };
+    EXPECT_EQ(updatesOfOneFrame(), (Journal{"a.update", "b.update", "c.update", "kept.update"}));
+    a.onUpdate = nullptr;
+
+    // Updates that are off need no frames.
+    for (Recorder* each : {&a, &b, &c, &kept})
+        each->setUpdating(false);
+    engine.runFrame(frame);
+    EXPECT_EQ(engine.secondsUntilWork(), std::numeric_limits<double>::infinity());
+    c.setUpdating(true);
+    EXPECT_EQ(engine.secondsUntilWork(), 0);
+}
+
+// A stopped loop animation leaves the update phase; started by an earlier component's update it
+// pulses in that same frame, as one that had been looking every frame would.
+TEST(EngineLifecycle, ALoopAnimationAtRestTakesNoUpdatesAndStartsInTheFrameItIsStarted) {
+    Engine engine;
+    std::vector<std::string> journal;
+    auto& starter = engine.sceneRoot().createChild("Starter").addComponent<Recorder>(journal, "starter");
+    Object& pulsing = engine.sceneRoot().createChild("Pulsing");
+    auto& pulse = pulsing.addComponent<LoopAnimation>();
+    engine.runFrame(frame);
+    EXPECT_FALSE(pulse.updating()) << "authored at rest";
+
+    starter.onUpdate = [&] { pulse.setPlaying(true); };
+    engine.runFrame(frame);
+    starter.onUpdate = nullptr;
+    EXPECT_TRUE(pulse.updating());
+    const float started = pulsing.localScale().x;
+    EXPECT_GT(started, 1.0f) << "pulsed in the frame it was started";
+    engine.runFrame(frame);
+    EXPECT_GT(pulsing.localScale().x, started) << "and goes on";
+
+    pulse.setPlaying(false);
+    EXPECT_FALSE(pulse.updating());
+    EXPECT_EQ(pulsing.localScale().x, 1.0f) << "back to its scale";
 }
 
 TEST(EngineLifecycle, DestroyDuringFrameIsDeferredToItsEnd) {

@@ -1,8 +1,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/render/BitmapFile.h"
 #include "platform/render/FrameFingerprint.h"
 #include "platform/render/ImageHeader.h"
+#include "platform/render/RasterFile.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/render/SdlPainter.h"
@@ -584,8 +584,8 @@ TEST(SdlPainter, ASizeComingToRestOnAHalfOctaveStepKeepsItsStepTexture) {
         written.push_back(entry.path().filename().string());
     std::sort(written.begin(), written.end());
     ASSERT_EQ(written.size(), 2u);
-    EXPECT_TRUE(written[0].ends_with("@60x60.bmp")) << written[0];
-    EXPECT_TRUE(written[1].ends_with("@80x80.bmp")) << written[1];
+    EXPECT_TRUE(written[0].ends_with("@60x60.raster")) << written[0];
+    EXPECT_TRUE(written[1].ends_with("@80x80.raster")) << written[1];
     render::SdlPainter::setRasterCache(std::filesystem::path(GENERATED_ASSET_DIR) / "rasters", false);
 }
 
@@ -637,54 +637,68 @@ TEST(SdlPainter, AboveItsBudgetDropsWhatWasNotDrawnLatelyAndKeepsWhatIsDrawn) {
     EXPECT_EQ(next.back(), five.front());
 }
 
-TEST(BitmapFile, ReadsTheRowsOfA32BitBitmapWithAlphaWhereTheyLie) {
+TEST(RasterFile, KeepsThePixelsAndTheirOpacityAndRefusesFilesThatAreNotWhole) {
     testsupport::ScratchFolder folder;
-    // Three by two pixels, as SDL_SaveBMP writes a picture with an alpha channel.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    const std::uint32_t argb[2][3] = {{0xFF112233, 0xFF445566, 0x80778899},
-                                      {0xFFAABBCC, 0xFFDDEEFF, 0xFF010203}};
-    for (int y = 0; y < 2; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch, argb[y],
-                    sizeof argb[y]);
-    ASSERT_EQ(SDL_SaveBMP(surface, (folder / "picture.bmp").c_str()), 0);
-    std::optional<render::BitmapFile> bitmap = render::BitmapFile::open(folder / "picture.bmp");
-    ASSERT_TRUE(bitmap);
-    EXPECT_EQ(bitmap->width(), 3);
-    EXPECT_EQ(bitmap->height(), 2);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) {
-            const std::uint8_t* pixel = bitmap->row(y) + 4 * x;
-            EXPECT_EQ(std::uint32_t{pixel[0]} | std::uint32_t{pixel[1]} << 8 | std::uint32_t{pixel[2]} << 16 |
-                          std::uint32_t{pixel[3]} << 24,
-                      argb[y][x])
-                << "pixel " << x << "," << y << ", rows counted from the top";
-        }
-    EXPECT_FALSE(bitmap->opaque());
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 9, 8, 7, 255));
-    ASSERT_EQ(SDL_SaveBMP(surface, (folder / "opaque.bmp").c_str()), 0);
-    ASSERT_TRUE(render::BitmapFile::open(folder / "opaque.bmp"));
-    EXPECT_TRUE(render::BitmapFile::open(folder / "opaque.bmp")->opaque());
-    SDL_FreeSurface(surface);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(picture, nullptr);
+    SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 10, 20, 30, 40));
+    SDL_Rect corner{2, 1, 1, 1};
+    SDL_FillRect(picture, &corner, SDL_MapRGBA(picture->format, 200, 100, 50, 255));
+    const std::filesystem::path file = folder / "picture.raster";
+    ASSERT_TRUE(render::RasterFile::write(file, picture, false));
+    SDL_FreeSurface(picture);
 
-    // Anything else is none: the painter then makes the picture itself.
-    SDL_Surface* noAlpha = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 24, SDL_PIXELFORMAT_RGB24);
-    ASSERT_NE(noAlpha, nullptr);
-    ASSERT_EQ(SDL_SaveBMP(noAlpha, (folder / "rgb.bmp").c_str()), 0);
-    SDL_FreeSurface(noAlpha);
-    std::string whole;
-    {
-        std::ifstream in(folder / "picture.bmp", std::ios::binary);
-        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::optional<render::RasterFile> raster = render::RasterFile::map(file);
+    ASSERT_TRUE(raster.has_value());
+    EXPECT_EQ(raster->width(), 3);
+    EXPECT_EQ(raster->height(), 2);
+    EXPECT_FALSE(raster->opaque());
+    SDL_Surface* pixels = raster->surface();
+    ASSERT_NE(pixels, nullptr);
+    auto at = [&](int x, int y) {
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        const auto* row =
+            static_cast<const Uint8*>(pixels->pixels) + static_cast<std::ptrdiff_t>(y) * pixels->pitch;
+        SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], pixels->format, &r, &g, &b, &a);
+        return std::vector<int>{r, g, b, a};
+    };
+    EXPECT_EQ(at(0, 0), (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(at(2, 1), (std::vector<int>{200, 100, 50, 255})) << "rows from the top, converted to ARGB";
+    SDL_FreeSurface(pixels);
+
+    const std::vector<std::uint8_t> whole = readBytes(file);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<std::uint8_t> wrongMagic = whole;
+    wrongMagic[0] = 'X';
+    std::vector<std::uint8_t> tooWide = whole;
+    tooWide[4] = 0xff;
+    tooWide[5] = 0xff;
+    const std::vector<Case> cases{
+        {"empty", {}},
+        {"header only", {whole.begin(), whole.begin() + 16}},
+        {"a pixel short", {whole.begin(), whole.end() - 4}},
+        {"a byte long",
+         [&] {
+             std::vector<std::uint8_t> longer = whole;
+             longer.push_back(0);
+             return longer;
+         }()},
+        {"another magic", wrongMagic},
+        {"wider than a raster may be", tooWide},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::filesystem::path bad = folder / "bad.raster";
+        std::ofstream(bad, std::ios::binary)
+            .write(reinterpret_cast<const char*>(test.bytes.data()),
+                   static_cast<std::streamsize>(test.bytes.size()));
+        EXPECT_FALSE(render::RasterFile::map(bad).has_value());
     }
-    std::ofstream(folder / "short.bmp", std::ios::binary) << whole.substr(0, whole.size() - 1);
-    std::ofstream(folder / "header.bmp", std::ios::binary) << whole.substr(0, 20);
-    std::ofstream(folder / "text.bmp") << "not a bitmap at all, though long enough to hold a header of one";
-    std::filesystem::create_directory(folder / "folder.bmp");
-    for (const char* name : {"rgb.bmp", "short.bmp", "header.bmp", "text.bmp", "folder.bmp", "missing.bmp"}) {
-        SCOPED_TRACE(name);
-        EXPECT_FALSE(render::BitmapFile::open(folder / name));
-    }
+    EXPECT_FALSE(render::RasterFile::map(folder / "missing.raster").has_value());
+    EXPECT_FALSE(render::RasterFile::map(folder.path()).has_value()) << "a folder";
 }
 
 TEST(SdlPainter, ReadsRastersMadeAheadOfTimeWhileTheyAreNewerThanWhatTheyWereMadeFrom) {
@@ -730,11 +744,13 @@ TEST(SdlPainter, ReadsRastersMadeAheadOfTimeWhileTheyAreNewerThanWhatTheyWereMad
         ASSERT_EQ(written.size(), 1u) << "the raster is written for the build's cache";
 
         // Painted over in red: a painter that reads the cache draws red where it drew the raster.
-        SDL_Surface* kept = SDL_LoadBMP(written[0].string().c_str());
-        ASSERT_NE(kept, nullptr);
-        SDL_FillRect(kept, nullptr, SDL_MapRGBA(kept->format, 255, 0, 0, 255));
-        ASSERT_EQ(SDL_SaveBMP(kept, written[0].string().c_str()), 0);
-        SDL_FreeSurface(kept);
+        const std::optional<render::RasterFile> kept = render::RasterFile::map(written[0]);
+        ASSERT_TRUE(kept.has_value());
+        SDL_Surface* red =
+            SDL_CreateRGBSurfaceWithFormat(0, kept->width(), kept->height(), 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+        ASSERT_TRUE(render::RasterFile::write(written[0], red, true));
+        SDL_FreeSurface(red);
         render::SdlPainter::setRasterCache(rasters, false);
         const Rgba read = middleOfAFreshDrawing(test);
         EXPECT_EQ(read.r, 255);

@@ -5,6 +5,7 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <climits>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -113,6 +114,42 @@ TEST_F(SettingsStoreTest, KeysAreTypedByTheirLastWrite) {
     EXPECT_EQ(reopened.getInt("text", -1), -1);
     EXPECT_EQ(reopened.getString("changed"), "now text");
     EXPECT_EQ(reopened.getInt("changed", -1), -1);
+}
+
+// A reader keeps what it derived from the settings while the revision stays: it must move on every
+// change a getter can see, on a file or in memory, and only then.
+TEST_F(SettingsStoreTest, TheRevisionMovesOnEveryChangeAReaderCanSee) {
+    SettingsStore store;
+    store.setInt("before open", 1);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool moves;
+    } changes[] = {
+        {"open", [&] { ASSERT_TRUE(store.open(file)); }, true},
+        {"a new int", [&] { store.setInt("level", 1); }, true},
+        {"another int", [&] { store.setInt("level", 2); }, true},
+        {"the same int", [&] { store.setInt("level", 2); }, false},
+        {"a new string", [&] { store.setString("name", "Ana"); }, true},
+        {"the same string", [&] { store.setString("name", "Ana"); }, false},
+        {"an int as a string", [&] { store.setString("level", "2"); }, true},
+        {"a deleted key", [&] { store.deleteKey("name"); }, true},
+        {"an absent key deleted", [&] { store.deleteKey("name"); }, false},
+        {"writes in a transaction", [&] { store.transaction([&] { store.setInt("coins", 5); }); }, true},
+        {"a flush", [&] { store.flush(); }, false},
+        {"close", [&] { store.close(); }, true},
+        {"a write in memory", [&] { store.setInt("coins", 6); }, true},
+        {"open again", [&] { ASSERT_TRUE(store.open(file)); }, true},
+    };
+    for (const auto& entry : changes) {
+        SCOPED_TRACE(entry.change);
+        const std::uint64_t before = store.revision();
+        entry.make();
+        if (entry.moves)
+            EXPECT_GT(store.revision(), before);
+        else
+            EXPECT_EQ(store.revision(), before);
+    }
 }
 
 TEST_F(SettingsStoreTest, BeforeOpenSettingsStayInMemoryWithOneWarning) {

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -19,36 +22,72 @@ std::uint32_t readLittleEndian32(const std::array<char, 4>& bytes) {
     return value;
 }
 
-bool readBytes(std::istream& in, std::array<char, 4>& bytes) {
-    return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())));
-}
-
 bool sameTag(const std::array<char, 4>& bytes, const char (&tag)[5]) {
     return std::equal(bytes.begin(), bytes.end(), tag);
 }
 
+// Reads a file at given offsets, the first bytes from one read made at the start: the headers of
+// a sound file sit there, and a screen that opens reads a hundred of them.
+class HeadReader {
+public:
+    explicit HeadReader(const std::filesystem::path& path)
+        : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        struct stat status {};
+        if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0)
+            return;
+        size_ = static_cast<std::uintmax_t>(status.st_size);
+        const ssize_t count = ::pread(descriptor_, head_.data(), head_.size(), 0);
+        headSize_ = count > 0 ? static_cast<std::size_t>(count) : 0;
+        opened_ = true;
+    }
+    ~HeadReader() {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+    HeadReader(const HeadReader&) = delete;
+    HeadReader& operator=(const HeadReader&) = delete;
+
+    bool opened() const { return opened_; }
+    std::uintmax_t size() const { return size_; }
+    // The four bytes at `offset`; false past the end of the file.
+    bool read(std::uintmax_t offset, std::array<char, 4>& bytes) const {
+        if (offset + bytes.size() <= headSize_) {
+            std::memcpy(bytes.data(), head_.data() + offset, bytes.size());
+            return true;
+        }
+        return ::pread(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+
+private:
+    int descriptor_ = -1;
+    bool opened_ = false;
+    std::uintmax_t size_ = 0;
+    std::array<char, 512> head_{};
+    std::size_t headSize_ = 0;
+};
+
 } // namespace
 
 std::optional<double> AudioClip::readWavDuration(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto fileSize = std::filesystem::file_size(path, error);
-    if (error)
+    const HeadReader file(path);
+    if (!file.opened())
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    const std::uintmax_t fileSize = file.size();
     std::array<char, 4> tag{};
     std::array<char, 4> word{};
-    if (!readBytes(in, tag) || !sameTag(tag, "RIFF") || !readBytes(in, word) || !readBytes(in, tag) ||
-        !sameTag(tag, "WAVE"))
+    if (!file.read(0, tag) || !sameTag(tag, "RIFF") || !file.read(8, tag) || !sameTag(tag, "WAVE"))
         return std::nullopt;
 
     // Chunks follow one another, each a tag and a size, padded to an even length. The byte rate
     // sits 8 bytes into the format chunk.
     std::optional<std::uint32_t> byteRate;
-    while (readBytes(in, tag) && readBytes(in, word)) {
+    std::uintmax_t chunk = 12;
+    while (file.read(chunk, tag) && file.read(chunk + 4, word)) {
         const std::uint32_t size = readLittleEndian32(word);
-        const auto bodyStart = static_cast<std::uintmax_t>(in.tellg());
+        const std::uintmax_t bodyStart = chunk + 8;
         if (sameTag(tag, "fmt ")) {
-            if (size < 16 || !in.seekg(8, std::ios::cur) || !readBytes(in, word))
+            if (size < 16 || !file.read(bodyStart + 8, word))
                 return std::nullopt;
             byteRate = readLittleEndian32(word);
         } else if (sameTag(tag, "data")) {
@@ -59,8 +98,9 @@ std::optional<double> AudioClip::readWavDuration(const std::filesystem::path& pa
             return static_cast<double>(dataSize) / static_cast<double>(*byteRate);
         }
         const std::uintmax_t next = bodyStart + size + (size & 1u);
-        if (next > fileSize || !in.seekg(static_cast<std::streamoff>(next)))
+        if (next > fileSize)
             return std::nullopt;
+        chunk = next;
     }
     return std::nullopt;
 }

@@ -69,6 +69,9 @@ void AudioSource::onEnable() {
 }
 
 void AudioSource::update() {
+    // A source that plays nothing has nothing to look after.
+    if (oneShots_.empty() && !clip_.voice.valid())
+        return;
     // After a change of device the old voices are gone; a looping clip starts again.
     const std::uint64_t generation = AudioSystem::deviceGeneration();
     std::erase_if(oneShots_,

@@ -44,6 +44,18 @@ void Component::setEnabled(bool enabled) {
     }
 }
 
+void Component::setUpdating(bool updating) {
+    if (updating_ == updating)
+        return;
+    updating_ = updating;
+    if (!isActiveAndEnabled())
+        return; // showing it registers it when its updates are on
+    if (updating)
+        engine().componentUpdatesResumed(*this);
+    else
+        engine().componentDisabled();
+}
+
 void Component::update() {
     // Reached only by components without an update of their own: the engine stops calling it.
     lacksUpdate_ = true;

@@ -19,9 +19,9 @@ class Object;
 //   awake()      once, the first time the object is active in the hierarchy;
 //   onEnable()   every time it becomes active (synchronously inside the call that shows it);
 //   start()      once, in the frame's start phase before its first update();
-//   update()     once a frame while active and enabled (a component that does not override it is
-//                dropped from the engine's list of components to update after its first frame;
-//                an override must not call `Component::update()`);
+//   update()     once a frame while active and enabled and its updates are on (a component that
+//                does not override it is dropped from the engine's list of components to update
+//                after its first frame; an override must not call `Component::update()`);
 //   onDisable()  every time it is hidden (its tasks are dropped first);
 //   onDestroy()  once, when it is destroyed, if awake() ran.
 // Tasks (`startTask`) are dropped when the object is hidden or destroyed; delayed calls
@@ -38,8 +38,16 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    // Active in the hierarchy and enabled: it receives updates.
+    // Active in the hierarchy and enabled: it receives updates (while they are on).
     bool isActiveAndEnabled() const;
+
+    // Whether `update` runs. A component with nothing to do for a while (an animation at rest)
+    // switches its updates off, so that the frame does not call it at all, and on again when it
+    // has work. Switched on during the update phase, it is updated in that phase when the phase has
+    // not passed its place in tree order yet: the same frames as if it had stayed on and returned
+    // at once. On by default; kept while the object is hidden.
+    void setUpdating(bool updating);
+    bool updating() const { return updating_; }
 
     // The class name without namespaces, used by `inspect` and in log lines.
     virtual std::string typeName() const;
@@ -107,6 +115,8 @@ private:
     bool startQueued_ = false;
     // Set by the base `update()`: this component has no update of its own.
     bool lacksUpdate_ = false;
+    // Switched by `setUpdating`.
+    bool updating_ = true;
     // In the engine's list of components to update.
     bool updateRegistered_ = false;
     // How many of this component's tasks are running right now (a task may start another).

@@ -250,7 +250,7 @@ void Engine::runStarts() {
 void Engine::componentEnabled(Component& component) {
     if (!component.started_ && !component.startQueued_)
         queueStart(component);
-    if (component.updateRegistered_ || component.lacksUpdate_)
+    if (component.updateRegistered_ || component.lacksUpdate_ || !component.updating_)
         return;
     component.updateRegistered_ = true;
     updaters_.push_back(component.handle());
@@ -298,13 +298,37 @@ bool comesBefore(const Component& a, const Component& b, const Object& sceneRoot
 
 } // namespace
 
+void Engine::componentUpdatesResumed(Component& component) {
+    if (component.updateRegistered_ || component.lacksUpdate_)
+        return;
+    component.updateRegistered_ = true;
+    const Component* current = inUpdatePhase_ ? updaters_[updating_].get() : nullptr;
+    // Outside the update phase (or after a change of tree order in it, when the phase's order no
+    // longer matches the tree) it joins at the end, to be sorted in at the next phase.
+    if (!current || treeOrderChanged_ || !comesBefore(*current, component, *sceneRoot_)) {
+        updaters_.push_back(component.handle());
+        return;
+    }
+    // Its place in the phase's part of the list, which is in tree order.
+    std::size_t at = updating_ + 1;
+    for (; at < updatePhaseEnd_; ++at) {
+        const Component* next = updaters_[at].get();
+        if (next && comesBefore(component, *next, *sceneRoot_))
+            break;
+    }
+    updaters_.insert(updaters_.begin() + static_cast<std::ptrdiff_t>(at), component.handle());
+    ++updatePhaseEnd_;
+    ++updatersSorted_;
+}
+
 void Engine::pruneUpdaters() {
     // In place and stable, counting the survivors of the sorted front part.
     std::size_t kept = 0;
     std::size_t sortedKept = 0;
     for (std::size_t i = 0; i < updaters_.size(); ++i) {
         Component* component = updaters_[i].get();
-        if (component && component->isActiveAndEnabled() && !component->lacksUpdate_) {
+        if (component && component->isActiveAndEnabled() && !component->lacksUpdate_ &&
+            component->updating_) {
             if (i < updatersSorted_)
                 ++sortedKept;
             if (kept != i)
@@ -341,16 +365,21 @@ void Engine::runUpdates() {
         pruneUpdaters();
     if (needsSorting)
         sortUpdaters();
-    const std::size_t count = updaters_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = updaters_[i].get();
-        if (!component || !component->started_ || !component->isActiveAndEnabled() || component->lacksUpdate_)
+    // Components whose updates are switched on during the phase may join it at their place ahead.
+    inUpdatePhase_ = true;
+    updatePhaseEnd_ = updaters_.size();
+    for (updating_ = 0; updating_ < updatePhaseEnd_; ++updating_) {
+        Component* component = updaters_[updating_].get();
+        // `isActiveAndEnabled` read in place: this is asked of every component every frame.
+        if (!component || !component->started_ || component->lacksUpdate_ || !component->updating_ ||
+            !component->enabled_ || !component->object_->activeInHierarchy())
             continue;
         component->update();
         // Only the base update sets this, and it touches nothing else.
         if (component->lacksUpdate_)
             updatersNeedPruning_ = true;
     }
+    inUpdatePhase_ = false;
 }
 
 void Engine::registerTaskOwner(Component& component) {
@@ -448,8 +477,8 @@ double Engine::secondsUntilWork() {
         return now;
     for (const auto& handle : updaters_) {
         const Component* component = handle.get();
-        if (component && !component->lacksUpdate_ && component->isActiveAndEnabled() &&
-            (!component->started_ || component->needsFrames()))
+        if (component && !component->lacksUpdate_ && component->updating_ &&
+            component->isActiveAndEnabled() && (!component->started_ || component->needsFrames()))
             return now;
     }
     double gameSeconds = std::numeric_limits<double>::infinity();

@@ -44,7 +44,8 @@ using SceneBuilder = std::function<void(Object& root)>;
 //   2. time: the frame's duration, scaled by the time scale, is added to game time (none while
 //      a full-screen overlay covers the app);
 //   3. start: pending `start()` calls, in the order the components were enabled;
-//   4. update: `update()` of every active, enabled component in tree order (scene, then kept);
+//   4. update: `update()` of every active, enabled component whose updates are on, in tree order
+//      (scene, then kept);
 //   5. tasks and delayed calls that are due;
 //   6. tweens;
 //   7. end of frame: main-thread completions posted by worker threads, deferred destruction,
@@ -110,6 +111,8 @@ public:
     bool backKeyPressed() const { return backPressed_; }
     // True during the frame in which `key` went down (keyboard play).
     bool keyPressed(Key key) const;
+    // True during a frame in which any key went down.
+    bool anyKeyPressed() const { return !keysPressed_.empty(); }
     // True during the frame in which a pointer went down (a tap or the start of a drag).
     bool pointerPressed() const { return pointerPressed_; }
     // The topmost visible object under `position` that blocks taps, or none. Hit-tests the layout as
@@ -154,8 +157,12 @@ public:
     // A component was enabled in an active object: its start is queued if it has not started,
     // and it joins the components to update.
     void componentEnabled(Component& component);
-    // A component was disabled or hidden: the list of components to update is pruned next frame.
+    // A component was disabled or hidden, or its updates were switched off: the list of
+    // components to update is pruned next frame.
     void componentDisabled() { updatersNeedPruning_ = true; }
+    // An active, enabled component's updates were switched on: it joins the components to update,
+    // in the running update phase when its place in tree order lies ahead.
+    void componentUpdatesResumed(Component& component);
     // Sibling order or a parent changed: the list of components to update is re-sorted.
     void treeOrderChanged() { treeOrderChanged_ = true; }
     void queueDestroy(Object& object);
@@ -239,6 +246,10 @@ private:
     // frame; entries that went inactive are pruned at the next update phase.
     std::vector<WeakRef<Component>> updaters_;
     std::size_t updatersSorted_ = 0; // how many at the front are in tree order
+    // During the update phase: the entry being updated and the end of the phase's entries.
+    std::size_t updating_ = 0;
+    std::size_t updatePhaseEnd_ = 0;
+    bool inUpdatePhase_ = false;
     bool updatersNeedPruning_ = false;
     bool treeOrderChanged_ = false;
     std::vector<WeakRef<Object>> pendingDestroys_;

@@ -1,7 +1,7 @@
 #include "platform/render/SdlPainter.h"
 
 #include "platform/log/Log.h"
-#include "platform/render/BitmapFile.h"
+#include "platform/render/RasterFile.h"
 #include "platform/system/AppIdentity.h"
 #include "platform/system/MappedFile.h"
 
@@ -103,7 +103,7 @@ RasterCache& rasterCache() {
 std::filesystem::path rasterFile(const Sprite& sprite, int width, int height) {
     // The name carries a digest of the SVG's whole path: two folders may hold the same name.
     auto digest = static_cast<std::uint32_t>(std::hash<std::string>{}(sprite.path));
-    return rasterCache().folder / fmt::format("{}-{:08x}@{}x{}.bmp",
+    return rasterCache().folder / fmt::format("{}-{:08x}@{}x{}.raster",
                                               std::filesystem::path(sprite.path).stem().string(), digest,
                                               width, height);
 }
@@ -111,11 +111,11 @@ std::filesystem::path rasterFile(const Sprite& sprite, int width, int height) {
 // A text's raster is named by a digest of the font file and everything that shapes the picture.
 std::filesystem::path textRasterFile(const std::string& key, const char* fontPath) {
     auto digest = static_cast<std::uint64_t>(std::hash<std::string>{}(fmt::format("{}\n{}", fontPath, key)));
-    return rasterCache().folder / fmt::format("text-{:016x}.bmp", digest);
+    return rasterCache().folder / fmt::format("text-{:016x}.raster", digest);
 }
 
 // The raster in `file` when it is newer than `source`, the file it was made from.
-std::optional<BitmapFile> loadFreshRaster(const std::filesystem::path& file,
+std::optional<RasterFile> loadFreshRaster(const std::filesystem::path& file,
                                           const std::filesystem::path& source) {
     std::error_code error;
     auto rasterTime = std::filesystem::last_write_time(file, error);
@@ -124,7 +124,29 @@ std::optional<BitmapFile> loadFreshRaster(const std::filesystem::path& file,
     auto sourceTime = std::filesystem::last_write_time(source, error);
     if (error || rasterTime < sourceTime)
         return std::nullopt; // the source changed since
-    return BitmapFile::open(file);
+    return RasterFile::map(file);
+}
+
+// Whether every pixel of the surface is fully opaque (a surface without alpha always is).
+bool surfaceIsOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (format->Amask == 0)
+        return true;
+    if (format->BytesPerPixel != 4)
+        return false;
+    SDL_LockSurface(surface);
+    bool opaque = true;
+    for (int row = 0; row < surface->h && opaque; ++row) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch);
+        for (int column = 0; column < surface->w; ++column)
+            if ((pixels[column] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
 }
 
 void saveRaster(SDL_Surface* surface, const std::filesystem::path& file) {
@@ -132,8 +154,8 @@ void saveRaster(SDL_Surface* surface, const std::filesystem::path& file) {
         return;
     std::error_code error;
     std::filesystem::create_directories(rasterCache().folder, error);
-    if (SDL_SaveBMP(surface, file.string().c_str()) != 0)
-        engine::Log::warning(fmt::format("SdlPainter: cannot write {}: {}", file.string(), SDL_GetError()));
+    if (!RasterFile::write(file, surface, surfaceIsOpaque(surface)))
+        engine::Log::warning(fmt::format("SdlPainter: cannot write {}", file.string()));
 }
 
 } // namespace
@@ -142,10 +164,10 @@ void SdlPainter::setRasterCache(std::filesystem::path folder, bool write) {
     rasterCache() = RasterCache{std::move(folder), write};
 }
 
-std::optional<BitmapFile> SdlPainter::cachedRaster(const Sprite& sprite, int width, int height) const {
+std::optional<RasterFile> SdlPainter::cachedRaster(const Sprite& sprite, int width, int height) const {
     if (rasterCache().folder.empty())
         return std::nullopt;
-    std::optional<BitmapFile> raster = loadFreshRaster(rasterFile(sprite, width, height), sprite.path);
+    std::optional<RasterFile> raster = loadFreshRaster(rasterFile(sprite, width, height), sprite.path);
     if (raster && (raster->width() != width || raster->height() != height))
         return std::nullopt;
     return raster;
@@ -263,55 +285,14 @@ const SdlPainter::CachedTexture* SdlPainter::lookup(const std::string& key) {
     return &found->second;
 }
 
-namespace {
-
-// Whether every pixel of the surface is fully opaque (a surface without alpha always is).
-bool surfaceIsOpaque(SDL_Surface* surface) {
-    const SDL_PixelFormat* format = surface->format;
-    if (format->Amask == 0)
-        return true;
-    if (format->BytesPerPixel != 4)
-        return false;
-    SDL_LockSurface(surface);
-    bool opaque = true;
-    for (int row = 0; row < surface->h && opaque; ++row) {
-        const auto* pixels = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch);
-        for (int column = 0; column < surface->w; ++column)
-            if ((pixels[column] & format->Amask) != format->Amask) {
-                opaque = false;
-                break;
-            }
-    }
-    SDL_UnlockSurface(surface);
-    return opaque;
-}
-
-} // namespace
-
-SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface) {
+SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface,
+                                              std::optional<bool> knownOpaque) {
     evictBeyondBudget();
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
     int width = surface->w;
     int height = surface->h;
-    bool opaque = texture && surfaceIsOpaque(surface);
+    bool opaque = texture && (knownOpaque ? *knownOpaque : surfaceIsOpaque(surface));
     SDL_FreeSurface(surface);
-    return insert(key, std::move(texture), width, height, opaque);
-}
-
-SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, const BitmapFile& bitmap) {
-    evictBeyondBudget();
-    const int width = bitmap.width();
-    const int height = bitmap.height();
-    // Filled row by row from the mapped file, which keeps its rows bottom-up: no decoded copy.
-    TexturePtr texture(
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height));
-    for (int y = 0; texture && y < height; ++y) {
-        const SDL_Rect row{0, y, width, 1};
-        if (SDL_UpdateTexture(texture.get(), &row, bitmap.row(y), width * 4) != 0)
-            texture.reset();
-    }
-    const bool opaque = texture && bitmap.opaque();
     return insert(key, std::move(texture), width, height, opaque);
 }
 
@@ -476,8 +457,9 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
                 lookupRaster(fmt::format("svg:{}@{}x{}", sprite.path, pixelWidth, pixelHeight), request))
             return same;
     } else {
-        if (std::optional<BitmapFile> ready = cachedRaster(sprite, targetWidth, targetHeight))
-            return insert(key, *ready);
+        if (const std::optional<RasterFile> ready = cachedRaster(sprite, targetWidth, targetHeight))
+            if (SDL_Surface* pixels = ready->surface())
+                return insert(key, pixels, ready->opaque());
         // Come to rest on a half-octave step (a popup that popped in to half its authored size),
         // the step texture is the very raster this size would make: it becomes the exact one.
         // The build's raster run makes its own, to write it.
@@ -611,8 +593,9 @@ const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text
     const char* fontPath = style.bold ? boldFontPath : regularFontPath;
     const std::filesystem::path rasterFile = textRasterFile(key, fontPath);
     if (!rasterCache().folder.empty())
-        if (std::optional<BitmapFile> ready = loadFreshRaster(rasterFile, fontPath))
-            return insert(key, *ready);
+        if (const std::optional<RasterFile> ready = loadFreshRaster(rasterFile, fontPath))
+            if (SDL_Surface* pixels = ready->surface())
+                return insert(key, pixels, ready->opaque());
     TTF_Font* face = font(pixelSize, style.bold, outline);
     if (!face)
         return nullptr;

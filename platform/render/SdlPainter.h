@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/render/BitmapFile.h"
 #include "platform/render/Painter.h"
+#include "platform/render/RasterFile.h"
 #include "platform/system/MappedFile.h"
 
 #include <SDL2/SDL.h>
@@ -53,8 +53,8 @@ public:
     // SVG sprites are never rasterised larger than this on a side.
     static constexpr int maxRasterSide = 2048;
 
-    // A folder of SVGs rasterised ahead of time ("ball_b@80x80.bmp") and of texts rendered ahead
-    // of time ("text-<digest>.bmp", named by the font, size, weight, outline, wrap, alignment and
+    // A folder of SVGs rasterised ahead of time ("ball_b-<digest>@80x80.raster") and of texts rendered ahead
+    // of time ("text-<digest>.raster", named by the font, size, weight, outline, wrap, alignment and
     // words), read instead of rasterising when one is there and is newer than its SVG or font.
     // With `write`, every SVG this painter rasterises at an exact size and every text it renders
     // is written there (the build fills it so that the first frame of each screen reads pictures
@@ -152,10 +152,10 @@ private:
     };
 
     const CachedTexture* lookup(const std::string& key);
-    // Makes a texture of `surface` (which it frees), or of a bitmap file's pixels, and caches it;
-    // none if the renderer refuses.
-    CachedTexture* insert(const std::string& key, SDL_Surface* surface);
-    CachedTexture* insert(const std::string& key, const BitmapFile& bitmap);
+    // Makes a texture of `surface` (which it frees) and caches it; none if the renderer refuses.
+    // `knownOpaque` says whether every pixel is opaque when that is known already.
+    CachedTexture* insert(const std::string& key, SDL_Surface* surface,
+                          std::optional<bool> knownOpaque = std::nullopt);
     CachedTexture* insert(const std::string& key, TexturePtr texture, int width, int height, bool opaque);
     void evictBeyondLimits();
     // The texture cached at `key` if it is the SVG raster SDL_image made for `request`, marked drawn.
@@ -173,7 +173,7 @@ private:
     const CachedTexture* spriteTexture(const Sprite& sprite, PixelRect area);
     const CachedTexture* svgTexture(const Sprite& sprite, PixelRect area);
     // The exact-size raster from the raster cache, or none.
-    std::optional<BitmapFile> cachedRaster(const Sprite& sprite, int width, int height) const;
+    std::optional<RasterFile> cachedRaster(const Sprite& sprite, int width, int height) const;
     void storeRaster(const Sprite& sprite, SDL_Surface* surface) const;
     const CachedTexture* imageFileTexture(const Sprite& sprite);
     const CachedTexture* pictureTexture(const Picture& picture);

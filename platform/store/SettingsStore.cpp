@@ -256,6 +256,8 @@ SettingsStore& SettingsStore::instance() {
 
 bool SettingsStore::open(const std::filesystem::path& file) {
     close();
+    // The file's settings replace the ones read so far (nothing reads them while this runs).
+    ++revision_;
     // Every failure below says in its error line that settings stay in memory.
     warnedInMemory_ = true;
     std::error_code folderFailure;
@@ -347,6 +349,7 @@ void SettingsStore::close() {
     unflushed_ = false;
     values_.clear();
     warnedInMemory_ = false;
+    ++revision_;
 }
 
 bool SettingsStore::hasKey(std::string_view key) const {
@@ -375,6 +378,7 @@ void SettingsStore::setInt(std::string_view key, int value) {
     if (const auto found = values_.find(key); found != values_.end() && found->second == Value{value})
         return;
     values_.insert_or_assign(std::string(key), Value{value});
+    ++revision_;
     persist(key, [&](Database& database) { return database.writeInt(key, value); });
 }
 
@@ -385,6 +389,7 @@ void SettingsStore::setString(std::string_view key, std::string_view value) {
             return;
     }
     values_.insert_or_assign(std::string(key), Value{std::string(value)});
+    ++revision_;
     persist(key, [&](Database& database) { return database.writeString(key, value); });
 }
 
@@ -392,6 +397,7 @@ void SettingsStore::deleteKey(std::string_view key) {
     const auto found = values_.find(key);
     if (found != values_.end()) {
         values_.erase(found);
+        ++revision_;
     }
     // Runs even for a key missing from the cache: the file may hold a row that did not load.
     persist(key, [&](Database& database) { return database.erase(key); });

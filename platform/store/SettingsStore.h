@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -58,6 +59,12 @@ public:
     // Returns once everything written so far is synchronised to the disk.
     void flush();
 
+    // Moves on whenever what the getters read may have changed: a write of a new value, a deleted
+    // key, `open` and `close`. A reader that derives something from the settings keeps it for as
+    // long as the revision stays where it was when it read them, instead of reading every frame.
+    // It never goes back, so a revision once seen is never seen again after a change.
+    std::uint64_t revision() const { return revision_; }
+
 private:
     class Database;
     using Value = std::variant<int, std::string>;
@@ -72,6 +79,7 @@ private:
     // Something was written since the last flush (a flush syncs the disk twice: worth skipping).
     bool unflushed_ = false;
     int transactionDepth_ = 0;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace engine

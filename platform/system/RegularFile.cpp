@@ -1,5 +1,6 @@
 #include "platform/system/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -44,18 +45,24 @@ RegularFileRead readRegularFile(const std::filesystem::path& file) {
         result.reason = kindOf(status.st_mode);
     } else {
         result.status = RegularFileRead::Status::Read;
-        result.bytes.reserve(static_cast<std::size_t>(status.st_size));
-        char buffer[16384];
+        // Read straight into the result, sized for the whole file and a byte more, so that a
+        // file that is not growing takes one read and one that sees the end.
+        std::string& bytes = result.bytes;
+        bytes.resize(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1);
+        std::size_t filled = 0;
         for (;;) {
-            const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+            if (filled == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const ssize_t count = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
             if (count > 0) {
-                result.bytes.append(buffer, static_cast<std::size_t>(count));
+                filled += static_cast<std::size_t>(count);
             } else if (count == 0) {
+                bytes.resize(filled);
                 break;
             } else if (errno != EINTR) {
                 result.status = RegularFileRead::Status::Unreadable;
                 result.reason = std::strerror(errno);
-                result.bytes.clear();
+                bytes.clear();
                 break;
             }
         }

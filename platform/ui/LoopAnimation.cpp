@@ -15,11 +15,14 @@ void LoopAnimation::setPlaying(bool value) {
     playing = value;
     if (!playing)
         restore();
+    setUpdating(playing);
 }
 
 void LoopAnimation::update() {
-    if (!playing)
+    if (!playing) {
+        setUpdating(false); // authored at rest: nothing to do until `setPlaying`
         return;
+    }
     Object& target = object();
     if (!captured_) {
         restScale_ = target.localScale();

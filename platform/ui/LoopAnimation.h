@@ -7,12 +7,14 @@ namespace engine {
 
 // The on/off animation of an object: a looping pulse (scale) or wobble (tilt shown as a sideways
 // sway), on game time. Switching it off puts the object back to the scale and position it had.
+// At rest it switches its updates off, so that a screen full of stopped animations costs nothing.
 class LoopAnimation : public Component {
 public:
     enum class Style { Pulse, Wobble };
     Style style = Style::Pulse;
     float period = 0.8f;     // seconds per cycle
     float amplitude = 0.08f; // fraction of the scale for a pulse, canvas units / 100 for a wobble
+    // Authored; once frames run, switched only through `setPlaying`.
     bool playing = false;
 
     void setPlaying(bool value);

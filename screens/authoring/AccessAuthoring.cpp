@@ -2,6 +2,7 @@
 
 #include "core/CellData.h"
 #include "core/GameController.h"
+#include "core/NumberValues.h"
 #include "core/Timer.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LoopAnimation.h"
 #include "platform/ui/Text.h"
-#include "core/NumberValues.h"
 #include "screens/BallLook.h"
 #include "screens/CalledNumberCue.h"
 #include "screens/CardLook.h"
@@ -144,6 +144,7 @@ void buildGameAccessibility(Object& root, GameController& game) {
     look.otherLetters = {letterDiscs(root, "BingoCelebration/bingoAnimObj_{}")};
     if (Object* clockText = root.find("TopBar/ClockPill/timerText"))
         look.clockText = engine::ref(clockText->getComponent<engine::Text>());
+    look.ballStrip = game.numT;
     access.addComponent<OneToGoGlow>().cards = cards;
     auto& cue = access.addComponent<CalledNumberCue>();
     cue.cards = cards;

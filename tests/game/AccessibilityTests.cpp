@@ -6,6 +6,7 @@
 #include "core/CellType.h"
 #include "core/GameController.h"
 #include "core/GameServices.h"
+#include "core/NumberValues.h"
 #include "core/Timer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/ScriptDriver.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "core/NumberValues.h"
 #include "screens/AccessOptions.h"
 #include "screens/AccessPalette.h"
 #include "screens/BallLook.h"
@@ -367,6 +367,63 @@ TEST_F(Accessibility, TheChosenFaceAndBackDrawTheCardAfterARestart) {
     EXPECT_EQ(cell(1, 0, 0).button->getComponent<engine::Image>()->sprite->name, "cell");
 }
 
+// The options the screen follows every frame are read from the store again only after it changed:
+// each kind of change reaches them, also one to an unlock string or the whole store.
+TEST_F(Accessibility, TheOptionsFollowedEveryFrameSeeEveryChangeOfTheStore) {
+    testsupport::ScratchFolder folder;
+    auto& store = SettingsStore::instance();
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::function<bool(const AccessOptions&)> expected;
+    } changes[] = {
+        {"a switch on", [&] { store.setInt(AccessOptions::ColourSafeKey, 1); },
+         [](const AccessOptions& options) { return options.colourSafe; }},
+        {"a locked choice", [&] { store.setInt(AccessOptions::CardFaceKey, 2); },
+         [](const AccessOptions& options) { return options.cardFace == 0; }},
+        {"its item unlocked", [&] { store.setString(AccessOptions::CardFacesUnlockKey, "01"); },
+         [](const AccessOptions& options) { return options.cardFace == 2; }},
+        {"a switch deleted", [&] { store.deleteKey(AccessOptions::ColourSafeKey); },
+         [](const AccessOptions& options) { return !options.colourSafe && options.cardFace == 2; }},
+        {"a file opened", [&] { store.open(folder / "settings.sqlite3"); },
+         [](const AccessOptions& options) { return options == AccessOptions{}; }},
+        {"a switch on in the file", [&] { store.setInt(AccessOptions::OneToGoKey, 1); },
+         [](const AccessOptions& options) { return options.oneToGo; }},
+        {"the file closed", [&] { store.close(); },
+         [](const AccessOptions& options) { return options == AccessOptions{}; }},
+        {"the file opened again", [&] { store.open(folder / "settings.sqlite3"); },
+         [](const AccessOptions& options) { return options.oneToGo; }},
+    };
+    for (const auto& entry : changes) {
+        SCOPED_TRACE(entry.change);
+        AccessOptions::Current(); // read before the change
+        entry.make();
+        EXPECT_EQ(AccessOptions::Current(), AccessOptions::Load());
+        EXPECT_TRUE(entry.expected(AccessOptions::Current()));
+    }
+}
+
+// The balls have no update of their own: the card look switches every ball already on the strip.
+TEST_F(Accessibility, EveryBallOnTheStripSwitchesWithTheColourSafeOption) {
+    open(Gametype::DualCardHard, 3);
+    ASSERT_TRUE(runUntil([this] { return called() >= 4; }));
+    const auto safeBalls = [this] {
+        std::size_t safe = 0;
+        for (const auto& ball : game().spawnedBalls)
+            safe += ball->findChild("Background")
+                        ->getComponent<engine::Image>()
+                        ->sprite->name.starts_with("ball_safe_");
+        return safe;
+    };
+    ASSERT_EQ(safeBalls(), 0u);
+    SettingsStore::instance().setInt(AccessOptions::ColourSafeKey, 1);
+    engine.runFrame(frame);
+    EXPECT_EQ(safeBalls(), game().spawnedBalls.size());
+    SettingsStore::instance().setInt(AccessOptions::ColourSafeKey, 0);
+    engine.runFrame(frame);
+    EXPECT_EQ(safeBalls(), 0u);
+}
+
 TEST_F(Accessibility, EveryCalledBallShowsItsLetterInEveryMode) {
     for (Gametype mode : {Gametype::SingleCardEasy, Gametype::SingleCardHard, Gametype::DualCardEasy,
                           Gametype::DualCardHard}) {
@@ -502,6 +559,37 @@ TEST_F(Accessibility, OneToGoGlowsOnTheCompletingCellsOnly) {
     SettingsStore::instance().setInt(AccessOptions::OneToGoKey, 0);
     engine.runFrame(frame);
     EXPECT_EQ(glowing(), Cells{});
+}
+
+// The glowing cells are worked out again only when the marks or the switch changed: marks made
+// while the hints were off show once they are on, and every later mark or unmark shows at once.
+TEST_F(Accessibility, OneToGoFollowsMarksMadeWhileOffAndEveryChangeAfter) {
+    open(Gametype::SingleCardEasy);
+    runFor(1);
+    auto glowing = [this] {
+        Cells cells;
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 5; ++column)
+                if (cell(0, row, column).button->findChild("Glow")->activeSelf())
+                    cells.insert({row, column});
+        return cells;
+    };
+    for (int column = 0; column < 4; ++column)
+        cell(0, 3, column).occupied = true;
+    engine.runFrame(frame);
+    EXPECT_EQ(glowing(), Cells{}) << "hints off";
+    SettingsStore::instance().setInt(AccessOptions::OneToGoKey, 1);
+    engine.runFrame(frame);
+    EXPECT_EQ(glowing(), (Cells{{3, 4}}));
+    cell(0, 3, 0).occupied = false;
+    engine.runFrame(frame);
+    EXPECT_EQ(glowing(), Cells{}) << "row 3 lacks two cells";
+    cell(0, 3, 0).occupied = true;
+    engine.runFrame(frame);
+    EXPECT_EQ(glowing(), (Cells{{3, 4}}));
+    cell(0, 3, 4).occupied = true;
+    engine.runFrame(frame);
+    EXPECT_EQ(glowing(), Cells{}) << "row 3 complete";
 }
 
 TEST_F(Accessibility, TheTabOfTheCardOutOfViewShowsABadgeForTheLatestNumber) {

@@ -59,6 +59,23 @@ TEST(GameClock, TheDisplayShowsWholeMinutesAndSeconds) {
     EXPECT_FALSE(screen.clock().startTimer);
 }
 
+// The display is set every frame but formatted only when the time shown moves on: a text given
+// another value meanwhile is set back at the next setting, within the same second too.
+TEST(GameClock, TheDisplayIsSetBackWhenItsTextChangedWithinTheSecondShown) {
+    GameScreen screen(Gametype::SingleCardEasy);
+    auto& text = *screen.at("Clock/TimerText").getComponent<engine::Text>();
+    for (const char* other : {"03:00", "00:00", ""}) {
+        SCOPED_TRACE(other);
+        screen.clock().totalTime = 90.5f;
+        screen.clock().SetTime();
+        EXPECT_EQ(display(screen), "01:30");
+        text.setText(other);
+        screen.clock().totalTime = 90.4f;
+        screen.clock().SetTime();
+        EXPECT_EQ(display(screen), "01:30");
+    }
+}
+
 TEST(GameClock, TheCountdownShowsThreeTwoOneGoWithAPulseEachAndTheClockStartsAtGo) {
     GameScreen screen(Gametype::SingleCardEasy, 7,
                       [] { engine::SettingsStore::instance().setInt("Vibration", 1); });

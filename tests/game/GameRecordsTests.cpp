@@ -14,6 +14,7 @@
 #include "records/DailyGame.h"
 #include "records/GameCode.h"
 #include "records/GameRecorder.h"
+#include "records/RecordBody.h"
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
 #include "records/Statistics.h"
@@ -27,6 +28,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
@@ -560,6 +562,144 @@ protected:
     }
     testsupport::ScratchFolder folder;
 };
+
+TEST_F(RecordFile, AStoreOpenedOnAnotherFileWritesThere) {
+    RecordStore store;
+    ASSERT_TRUE(store.open(file()));
+    play(store, Gametype::SingleCardEasy, "2027-05-01", 10);
+    ASSERT_TRUE(store.open(folder / "other.sqlite3"));
+    play(store, Gametype::DualCardHard, "2027-05-02", 20);
+    const auto records = store.recent(5);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mode, Gametype::DualCardHard);
+    EXPECT_TRUE(records[0].finished);
+    EXPECT_EQ(records[0].total(), 20);
+    RecordStore first;
+    ASSERT_TRUE(first.open(file()));
+    const auto kept = first.recent(5);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].mode, Gametype::SingleCardEasy);
+    EXPECT_EQ(kept[0].total(), 10);
+}
+
+// The text a record is stored as is joined from parts kept since the last write: whatever changed
+// in between, in place or at the end of a list, and whichever record comes next, it is the dump of
+// the whole record.
+TEST(RecordBodyText, IsTheDumpOfTheWholeRecordAfterEveryChange) {
+    GameRecord record = handMade(Gametype::DualCardEasy, "2027-05-01", 0);
+    record.finished = false;
+    record.breakdown.reset();
+    record.ballOrder = {12, 40, 3, 71, 5};
+    record.cards.push_back(record.cards.front());
+    const struct {
+        const char* change;
+        std::function<void(GameRecord&)> make;
+    } changes[] = {
+        {"dealt", [](GameRecord&) {}},
+        {"its id", [](GameRecord& r) { r.id = 7; }},
+        {"a call",
+         [](GameRecord& r) {
+             r.calls.push_back({12, 0});
+         }},
+        {"a call at a fraction of a second",
+         [](GameRecord& r) {
+             r.calls.push_back({40, 3.0166666666666666});
+         }},
+        {"a call's time changed in place", [](GameRecord& r) { r.calls[0].time = 0.5; }},
+        {"a timely daub",
+         [](GameRecord& r) {
+             r.daubs.push_back({12, 1, 0.7, 0.2, 100, "timely", false});
+         }},
+        {"a wrong daub",
+         [](GameRecord& r) {
+             r.daubs.push_back({3, 0, 1.2, std::nullopt, -50, "wrong", false});
+         }},
+        {"a daub's verdict changed in place", [](GameRecord& r) { r.daubs[0].verdict = "late"; }},
+        {"a claim",
+         [](GameRecord& r) {
+             r.claims.push_back({0, 1.5, {"row 0"}, 500, false});
+         }},
+        {"a later pattern of that claim",
+         [](GameRecord& r) {
+             r.claims.back().patterns.push_back("corners");
+             r.claims.back().points += 500;
+         }},
+        {"a powerup named with quotes",
+         [](GameRecord& r) {
+             r.powerups.push_back({"free \"daub\"\n", 2});
+         }},
+        {"the extra time", [](GameRecord& r) { r.extraTime = true; }},
+        {"a daub taken off", [](GameRecord& r) { r.daubs.pop_back(); }},
+        {"the start time changed", [](GameRecord& r) { r.startedAt = "2027-05-01 23:59:59"; }},
+        {"finished as practice",
+         [](GameRecord& r) {
+             r.finished = true;
+             r.kind = RecordKind::Practice;
+             r.breakdown = ScoreBreakdown::Of(600, 500, 1, 0, false);
+         }},
+        {"its breakdown changed", [](GameRecord& r) { r.breakdown->total = 2600; }},
+        {"another record",
+         [](GameRecord& r) { r = handMade(Gametype::SingleCardHard, "2027-05-02", 300, {1}); }},
+        {"an empty record", [](GameRecord& r) { r = GameRecord{}; }},
+    };
+    RecordBody body;
+    for (const auto& entry : changes) {
+        SCOPED_TRACE(entry.change);
+        entry.make(record);
+        EXPECT_EQ(body.text(record), RecordJson(record).dump());
+    }
+}
+
+// The recorder writes the events of a frame together at its update, and at once when the app
+// leaves the foreground or loses the focus, or the screen goes: a daub made between two frames is
+// stored by the next frame's end, or as soon as one of those happens.
+TEST(GameRecorderWrites, AFramesEventsAreStoredByItsEndOrAtOnceWhenTheAppLeavesOrTheScreenGoes) {
+    enum class Then { NextFrame, Background, FocusLost, ScreenGone };
+    const struct {
+        const char* name;
+        Then then;
+    } cases[] = {{"the next frame", Then::NextFrame},
+                 {"the app in the background", Then::Background},
+                 {"the focus lost", Then::FocusLost},
+                 {"the screen gone", Then::ScreenGone}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        testsupport::ScratchFolder folder;
+        auto& store = RecordStore::instance();
+        store.open(folder / "records.sqlite3");
+        const auto storedDaubs = [&store] {
+            const auto records = store.recent(1);
+            return records.empty() ? std::size_t{0} : records[0].daubs.size();
+        };
+        {
+            GameScreen screen(Gametype::SingleCardEasy);
+            auto& recorder = screen.engine.sceneRoot().createChild("Recorder").addComponent<GameRecorder>();
+            CellData& cell = screen.runToBallOnCard();
+            ASSERT_NE(recorder.record().id, 0);
+            cell.OnClick(); // between two frames
+            ASSERT_EQ(recorder.record().daubs.size(), 1u);
+            EXPECT_EQ(storedDaubs(), 0u) << "written once at the frame's end";
+            switch (test.then) {
+            case Then::NextFrame:
+                screen.runFrames(1);
+                break;
+            case Then::Background:
+                recorder.onApplicationPause(true);
+                break;
+            case Then::FocusLost:
+                recorder.onApplicationFocus(false);
+                break;
+            case Then::ScreenGone:
+                break;
+            }
+            if (test.then != Then::ScreenGone) {
+                EXPECT_EQ(storedDaubs(), 1u);
+            }
+        }
+        EXPECT_EQ(storedDaubs(), 1u);
+        store.close();
+    }
+}
 
 TEST_F(RecordFile, RecordsSurviveAReopenAndOnlyTheFirstFinishedDailyAttemptScores) {
     {

@@ -1,12 +1,19 @@
 // A game in play survives the process being killed: the next launch offers it on the menu and
 // resumes it, paused, where it stood.
+#include "app/Scenes.h"
+#include "core/GameServices.h"
 #include "core/GameSnapshot.h"
+#include "platform/engine/Engine.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/store/Sqlite.h"
+#include "platform/system/Random.h"
+#include "powerups/PowerupAvailability.h"
 #include "saving/SavedGameStore.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -338,4 +345,73 @@ TEST(SavedGame, AnUnusableSavedGameIsNotOffered) {
         third.send("advance 4");
         EXPECT_FALSE(shownIn(third, "resumeOfferPopup"));
     }
+}
+
+// The saver looks at the powerup buttons every frame (it finds them once, at the screen's start):
+// a powerup offered or used is saved in the frame it changed.
+TEST(SavedGame, APowerupOfferedOrUsedIsSavedInThatFrame) {
+    testsupport::ScratchFolder folder;
+    engine::SettingsStore::instance().close();
+    GameServices::Reset();
+    SavedGameStore::instance().open(folder / SavedGameStore::fileName);
+    {
+        engine::Engine engine;
+        engine::Random::seed(4);
+        for (const char* key : {"extraballPowerup", "freedaubPowerup", "balltimerPowerup"})
+            engine::SettingsStore::instance().setInt(key, 1);
+        app::registerScenes(engine, app::Options{});
+        engine.loadScene(2);
+        const auto runFrames = [&](int count) {
+            for (int i = 0; i < count; ++i)
+                engine.runFrame(1.0 / 60);
+        };
+        const auto savedAvailable = [] {
+            const auto saved = SavedGameStore::instance().load();
+            EXPECT_TRUE(saved);
+            return saved ? saved->powerupsAvailable : std::array<bool, 3>{};
+        };
+        runFrames(60 * 6); // past the countdown and the first ball
+        ASSERT_EQ(savedAvailable(), (std::array<bool, 3>{false, false, false}));
+        engine::Object& ballTimer = *engine.findObject("ballTimerButton");
+        SetPowerupAvailable(ballTimer, true);
+        runFrames(1);
+        EXPECT_EQ(savedAvailable(), (std::array<bool, 3>{false, false, true}));
+        SetPowerupAvailable(ballTimer, false);
+        runFrames(1);
+        EXPECT_EQ(savedAvailable(), (std::array<bool, 3>{false, false, false}));
+    }
+    SavedGameStore::instance().close();
+    GameServices::Reset();
+}
+
+// The store keeps its save prepared for the file it has open: opened on another file, it saves
+// there.
+TEST(SavedGame, AStoreOpenedOnAnotherFileSavesThere) {
+    testsupport::ScratchFolder folder;
+    const auto first = folder / "first.sqlite3";
+    const auto second = folder / "second.sqlite3";
+    auto& store = SavedGameStore::instance();
+    GameSnapshot snapshot;
+    store.open(first);
+    snapshot.score = 1;
+    store.save(snapshot);
+    store.open(second);
+    snapshot.score = 2;
+    store.save(snapshot);
+    store.close();
+    const auto savedScores = [](const std::filesystem::path& file) {
+        sqlite3* opened = nullptr;
+        EXPECT_EQ(sqlite3_open(file.c_str(), &opened), SQLITE_OK);
+        const engine::SqliteConnection db(opened);
+        std::vector<int> scores;
+        sqlite3_stmt* prepared = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db.get(), "SELECT state FROM saved_game", -1, &prepared, nullptr),
+                  SQLITE_OK);
+        const engine::SqliteStatement rows(prepared);
+        while (sqlite3_step(rows.get()) == SQLITE_ROW)
+            scores.push_back(json::parse(engine::columnText(rows.get(), 0)).at("score").get<int>());
+        return scores;
+    };
+    EXPECT_EQ(savedScores(first), std::vector<int>{1});
+    EXPECT_EQ(savedScores(second), std::vector<int>{2});
 }
