@@ -11,14 +11,14 @@
 #include <SDL2/SDL_ttf.h>
 #include <cmath>
 #include <cstdlib>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <filesystem>
 #include <fmt/format.h>
 #include <optional>
 #include <string_view>
 #include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace render {
 
