@@ -69,19 +69,16 @@ std::optional<engine::Key> playKey(SDL_Scancode scancode) {
 // environment names one itself; the variable is gone again before anything else can read it (only
 // the main thread runs at this point). Key presses are unchanged: no key the game reads begins a
 // compose sequence.
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
 class EmptyComposeTable {
 public:
     EmptyComposeTable() {
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
         if (!std::getenv(variable))
             set_ = setenv(variable, "/dev/null", 0) == 0;
-#endif
     }
     ~EmptyComposeTable() {
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
         if (set_)
             unsetenv(variable);
-#endif
     }
     EmptyComposeTable(const EmptyComposeTable&) = delete;
     EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
@@ -90,6 +87,13 @@ private:
     static constexpr const char* variable = "XCOMPOSEFILE";
     bool set_ = false;
 };
+#else
+// Without an X display there is no compose table to skip.
+class EmptyComposeTable {
+public:
+    EmptyComposeTable() {}
+};
+#endif
 
 // Whether the machine has a GPU a window could draw with: a DRM device node (or the proprietary
 // driver's). Without one, any OpenGL is an emulation on the CPU.
