@@ -254,6 +254,15 @@ protected:
     CellData& cell(int card, int row, int column) const {
         return *grid(card)[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
     }
+    // The cells of the first card whose one-to-go glow shows.
+    Cells glowingCells() const {
+        Cells cells;
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 5; ++column)
+                if (cell(0, row, column).button->findChild("Glow")->activeSelf())
+                    cells.insert({row, column});
+        return cells;
+    }
     bool openOn(int card, int number) const {
         for (int row = 0; row < 5; ++row)
             for (int column = 0; column < 5; ++column)
@@ -541,24 +550,16 @@ TEST_F(Accessibility, OneToGoGlowsOnTheCompletingCellsOnly) {
     SettingsStore::instance().setInt(AccessOptions::OneToGoKey, 1);
     open(Gametype::SingleCardEasy);
     runFor(1);
-    auto glowing = [this] {
-        Cells cells;
-        for (int row = 0; row < 5; ++row)
-            for (int column = 0; column < 5; ++column)
-                if (cell(0, row, column).button->findChild("Glow")->activeSelf())
-                    cells.insert({row, column});
-        return cells;
-    };
-    EXPECT_EQ(glowing(), Cells{});
+    EXPECT_EQ(glowingCells(), Cells{});
     for (auto [row, column] :
          std::vector<std::pair<int, int>>{{3, 0}, {3, 1}, {3, 2}, {3, 3}, {0, 0}, {4, 4}})
         cell(0, row, column).occupied = true;
     engine.runFrame(frame);
     // Row 3 lacks (3, 4); the main diagonal lacks (1, 1) and (3, 3) is marked: it lacks (1, 1) only.
-    EXPECT_EQ(glowing(), (Cells{{3, 4}, {1, 1}}));
+    EXPECT_EQ(glowingCells(), (Cells{{3, 4}, {1, 1}}));
     SettingsStore::instance().setInt(AccessOptions::OneToGoKey, 0);
     engine.runFrame(frame);
-    EXPECT_EQ(glowing(), Cells{});
+    EXPECT_EQ(glowingCells(), Cells{});
 }
 
 // The glowing cells are worked out again only when the marks or the switch changed: marks made
@@ -566,30 +567,22 @@ TEST_F(Accessibility, OneToGoGlowsOnTheCompletingCellsOnly) {
 TEST_F(Accessibility, OneToGoFollowsMarksMadeWhileOffAndEveryChangeAfter) {
     open(Gametype::SingleCardEasy);
     runFor(1);
-    auto glowing = [this] {
-        Cells cells;
-        for (int row = 0; row < 5; ++row)
-            for (int column = 0; column < 5; ++column)
-                if (cell(0, row, column).button->findChild("Glow")->activeSelf())
-                    cells.insert({row, column});
-        return cells;
-    };
     for (int column = 0; column < 4; ++column)
         cell(0, 3, column).occupied = true;
     engine.runFrame(frame);
-    EXPECT_EQ(glowing(), Cells{}) << "hints off";
+    EXPECT_EQ(glowingCells(), Cells{}) << "hints off";
     SettingsStore::instance().setInt(AccessOptions::OneToGoKey, 1);
     engine.runFrame(frame);
-    EXPECT_EQ(glowing(), (Cells{{3, 4}}));
+    EXPECT_EQ(glowingCells(), (Cells{{3, 4}}));
     cell(0, 3, 0).occupied = false;
     engine.runFrame(frame);
-    EXPECT_EQ(glowing(), Cells{}) << "row 3 lacks two cells";
+    EXPECT_EQ(glowingCells(), Cells{}) << "row 3 lacks two cells";
     cell(0, 3, 0).occupied = true;
     engine.runFrame(frame);
-    EXPECT_EQ(glowing(), (Cells{{3, 4}}));
+    EXPECT_EQ(glowingCells(), (Cells{{3, 4}}));
     cell(0, 3, 4).occupied = true;
     engine.runFrame(frame);
-    EXPECT_EQ(glowing(), Cells{}) << "row 3 complete";
+    EXPECT_EQ(glowingCells(), Cells{}) << "row 3 complete";
 }
 
 TEST_F(Accessibility, TheTabOfTheCardOutOfViewShowsABadgeForTheLatestNumber) {
