@@ -4,11 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
+#include <string_view>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 namespace render {
@@ -91,50 +88,25 @@ bool RasterFile::write(const std::filesystem::path& file, SDL_Surface* surface, 
 }
 
 std::optional<RasterFile> RasterFile::map(const std::filesystem::path& file) {
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    engine::MappedFile mapped(file);
+    const std::string_view bytes = mapped.bytes();
+    if (bytes.size() < headerSize)
         return std::nullopt;
-    struct stat status {};
-    void* mapping = MAP_FAILED;
-    std::size_t length = 0;
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-        status.st_size >= static_cast<off_t>(headerSize)) {
-        length = static_cast<std::size_t>(status.st_size);
-#ifdef MAP_POPULATE
-        constexpr int flags = MAP_PRIVATE | MAP_POPULATE; // the whole picture is read at once
-#else
-        constexpr int flags = MAP_PRIVATE;
-#endif
-        mapping = ::mmap(nullptr, length, PROT_READ, flags, descriptor, 0);
-    }
-    ::close(descriptor);
-    if (mapping == MAP_FAILED)
+    const std::optional<Header> header = decode(reinterpret_cast<const unsigned char*>(bytes.data()));
+    if (!header || bytes.size() != headerSize + pixelBytes(header->width, header->height))
         return std::nullopt;
-    const std::optional<Header> header = decode(static_cast<const unsigned char*>(mapping));
-    if (!header || length != headerSize + pixelBytes(header->width, header->height)) {
-        ::munmap(mapping, length);
-        return std::nullopt;
-    }
-    return RasterFile(mapping, length, static_cast<int>(header->width), static_cast<int>(header->height),
+    return RasterFile(std::move(mapped), static_cast<int>(header->width), static_cast<int>(header->height),
                       (header->flags & opaqueFlag) != 0);
 }
 
-RasterFile::RasterFile(void* mapping, std::size_t length, int width, int height, bool opaque)
-    : mapping_(mapping), length_(length), width_(width), height_(height), opaque_(opaque) {}
-
-RasterFile::RasterFile(RasterFile&& other) noexcept
-    : mapping_(std::exchange(other.mapping_, nullptr)), length_(other.length_), width_(other.width_),
-      height_(other.height_), opaque_(other.opaque_) {}
-
-RasterFile::~RasterFile() {
-    if (mapping_)
-        ::munmap(mapping_, length_);
-}
+RasterFile::RasterFile(engine::MappedFile file, int width, int height, bool opaque)
+    : file_(std::move(file)), width_(width), height_(height), opaque_(opaque) {}
 
 SDL_Surface* RasterFile::surface() const {
     // SDL only reads these pixels (a texture copies them), so the read-only mapping serves.
-    return SDL_CreateRGBSurfaceWithFormatFrom(static_cast<unsigned char*>(mapping_) + headerSize, width_,
-                                              height_, 32, width_ * 4, SDL_PIXELFORMAT_ARGB8888);
+    void* pixels = const_cast<char*>(file_.bytes().data() + headerSize);
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels, width_, height_, 32, width_ * 4,
+                                              SDL_PIXELFORMAT_ARGB8888);
 }
 
 } // namespace render

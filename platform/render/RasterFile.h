@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/MappedFile.h"
+
 #include <SDL2/SDL.h>
 #include <cstddef>
 #include <filesystem>
@@ -25,12 +27,6 @@ public:
     // not hold the pixels its header promises.
     static std::optional<RasterFile> map(const std::filesystem::path& file);
 
-    RasterFile(RasterFile&& other) noexcept;
-    RasterFile& operator=(RasterFile&&) = delete;
-    RasterFile(const RasterFile&) = delete;
-    RasterFile& operator=(const RasterFile&) = delete;
-    ~RasterFile();
-
     int width() const { return width_; }
     int height() const { return height_; }
     bool opaque() const { return opaque_; }
@@ -38,10 +34,9 @@ public:
     SDL_Surface* surface() const;
 
 private:
-    RasterFile(void* mapping, std::size_t length, int width, int height, bool opaque);
+    RasterFile(engine::MappedFile file, int width, int height, bool opaque);
 
-    void* mapping_ = nullptr;
-    std::size_t length_ = 0;
+    engine::MappedFile file_;
     int width_ = 0;
     int height_ = 0;
     bool opaque_ = false;

@@ -293,11 +293,6 @@ SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surfac
     int height = surface->h;
     bool opaque = texture && (knownOpaque ? *knownOpaque : surfaceIsOpaque(surface));
     SDL_FreeSurface(surface);
-    return insert(key, std::move(texture), width, height, opaque);
-}
-
-SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, TexturePtr texture, int width,
-                                              int height, bool opaque) {
     if (!texture) {
         fail(key, fmt::format("SdlPainter: cannot make a {}x{} texture: {}", width, height, SDL_GetError()));
         return nullptr;

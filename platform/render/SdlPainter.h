@@ -156,7 +156,6 @@ private:
     // `knownOpaque` says whether every pixel is opaque when that is known already.
     CachedTexture* insert(const std::string& key, SDL_Surface* surface,
                           std::optional<bool> knownOpaque = std::nullopt);
-    CachedTexture* insert(const std::string& key, TexturePtr texture, int width, int height, bool opaque);
     void evictBeyondLimits();
     // The texture cached at `key` if it is the SVG raster SDL_image made for `request`, marked drawn.
     const CachedTexture* lookupRaster(const std::string& key, std::pair<int, int> request);
