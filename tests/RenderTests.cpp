@@ -768,6 +768,60 @@ TEST(SdlPainter, ReadsRastersMadeAheadOfTimeWhileTheyAreNewerThanWhatTheyWereMad
     render::SpriteLibrary::setSearchPaths(render::SpriteLibrary::defaultSearchPaths());
 }
 
+TEST(SdlPainter, KeepsOnlyTheInkOfATextAndDrawsItWhereTheWholeTextWouldBe) {
+    testsupport::ScratchFolder folder;
+    render::SdlPainter::setRasterCache(folder.path(), true); // to read the whole rendered text back
+    Engine engine;
+    auto backend = render::SdlBackend::createOffscreen(engine, 90, 160);
+    auto& painter = dynamic_cast<render::SdlPainter&>(backend->painter());
+    render::TextStyle style;
+    style.pixelSize = 30;
+    style.bold = true;
+    style.wrap = true;
+    style.horizontal = render::HorizontalAlign::Center;
+    style.vertical = render::VerticalAlign::Top;
+    style.color = Color::white();
+    // A digit centred in a box far wider than it, as a score in a panel: the text is rendered as
+    // wide as the box (to centre it) and as tall as a line of the font.
+    const render::PixelRect box{7, 11, 80, 60};
+    backend->beginFrame();
+    painter.clear(Color::black());
+    painter.drawText("7", box, style);
+    const std::vector<std::uint8_t> drawn = backend->readPixels();
+
+    std::vector<std::filesystem::path> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    const std::optional<render::RasterFile> whole = render::RasterFile::map(written[0]);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->width(), 80);
+    const auto wholeBytes = static_cast<std::size_t>(whole->width() * whole->height()) * 4;
+    EXPECT_LT(painter.cachedTextureBytes() * 3, wholeBytes) << "the texture holds the digit, not its line";
+
+    // Every pixel is white over black by the whole text's alpha, the whole text filling the box's width.
+    SDL_Surface* pixels = whole->surface();
+    ASSERT_NE(pixels, nullptr);
+    int worst = 0;
+    int lit = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 90; ++x) {
+            int expected = 0;
+            if (x >= 7 && y >= 11 && x < 7 + whole->width() && y < 11 + whole->height()) {
+                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                                  (y - 11) * pixels->pitch);
+                expected = static_cast<int>(row[x - 7] >> 24);
+            }
+            const int red = drawn[(static_cast<std::size_t>(y) * 90 + static_cast<std::size_t>(x)) * 4];
+            worst = std::max(worst, std::abs(red - expected));
+            lit += red > 128 ? 1 : 0;
+        }
+    SDL_FreeSurface(pixels);
+    EXPECT_GT(lit, 30);
+    EXPECT_LE(worst, 1) << "blending rounds by at most one step";
+    render::SdlPainter::setRasterCache(std::filesystem::path(GENERATED_ASSET_DIR) / "rasters", false);
+}
+
 // --- pictures and screenshots ---
 
 TEST(DecodePicture, AcceptsPngAndJpegAndRefusesTheRest) {

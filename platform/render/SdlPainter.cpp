@@ -149,6 +149,39 @@ bool surfaceIsOpaque(SDL_Surface* surface) {
     return opaque;
 }
 
+// The smallest rectangle holding every pixel of a 32-bit surface that is not fully transparent;
+// a single pixel in the corner when there is none.
+SDL_Rect inkBounds(SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (format->Amask == 0 || format->BytesPerPixel != 4)
+        return {0, 0, surface->w, surface->h};
+    SDL_LockSurface(surface);
+    int left = surface->w;
+    int right = 0;
+    int top = surface->h;
+    int bottom = 0;
+    for (int row = 0; row < surface->h; ++row) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch);
+        int first = 0;
+        while (first < surface->w && (pixels[first] & format->Amask) == 0)
+            ++first;
+        if (first == surface->w)
+            continue;
+        int last = surface->w - 1;
+        while ((pixels[last] & format->Amask) == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+        top = std::min(top, row);
+        bottom = row + 1;
+    }
+    SDL_UnlockSurface(surface);
+    if (top >= bottom)
+        return {0, 0, 1, 1};
+    return {left, top, right - left, bottom - top};
+}
+
 void saveRaster(SDL_Surface* surface, const std::filesystem::path& file) {
     if (!rasterCache().write || rasterCache().folder.empty())
         return;
@@ -305,6 +338,8 @@ SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surfac
     entry.texture = std::move(texture);
     entry.width = width;
     entry.height = height;
+    entry.layoutWidth = width;
+    entry.layoutHeight = height;
     entry.bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     entry.opaque = opaque;
     entry.lastDrawn = frame_;
@@ -590,7 +625,7 @@ const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text
     if (!rasterCache().folder.empty())
         if (const std::optional<RasterFile> ready = loadFreshRaster(rasterFile, fontPath))
             if (SDL_Surface* pixels = ready->surface())
-                return insert(key, pixels, ready->opaque());
+                return insertInk(key, pixels);
     TTF_Font* face = font(pixelSize, style.bold, outline);
     if (!face)
         return nullptr;
@@ -603,7 +638,28 @@ const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text
         return nullptr;
     }
     saveRaster(surface, rasterFile);
-    return insert(key, surface);
+    return insertInk(key, surface);
+}
+
+SdlPainter::CachedTexture* SdlPainter::insertInk(const std::string& key, SDL_Surface* rendered) {
+    // A rendered text is as wide as the line it wraps in and as tall as the font's lines: most of
+    // it is transparent (a score's digit in a panel-wide box), and every copy of it is blended.
+    const SDL_Rect ink = inkBounds(rendered);
+    SDL_Surface* inked = SDL_CreateRGBSurfaceWithFormatFrom(
+        static_cast<Uint8*>(rendered->pixels) + static_cast<std::ptrdiff_t>(ink.y) * rendered->pitch +
+            static_cast<std::ptrdiff_t>(ink.x) * 4,
+        ink.w, ink.h, 32, rendered->pitch, rendered->format->format);
+    if (!inked)
+        return insert(key, rendered);
+    CachedTexture* entry = insert(key, inked);
+    if (entry) {
+        entry->layoutWidth = rendered->w;
+        entry->layoutHeight = rendered->h;
+        entry->inkLeft = ink.x;
+        entry->inkTop = ink.y;
+    }
+    SDL_FreeSurface(rendered);
+    return entry;
 }
 
 // --- drawing ---
@@ -819,8 +875,8 @@ void SdlPainter::drawText(const std::string& text, PixelRect box, const TextStyl
     const CachedTexture* glyphs = textTexture(text, style, pixelSize, wrapWidth, 0);
     if (!glyphs)
         return;
-    int left = alignedStart(box.x, box.width, glyphs->width, alignFraction(style.horizontal));
-    int top = alignedStart(box.y, box.height, glyphs->height, alignFraction(style.vertical));
+    int left = alignedStart(box.x, box.width, glyphs->layoutWidth, alignFraction(style.horizontal));
+    int top = alignedStart(box.y, box.height, glyphs->layoutHeight, alignFraction(style.vertical));
 
     if (outline > 0 && style.outlineColor.a > 0) {
         // Outlined glyphs are wider: the wrap width grows by the outline on both sides so that
@@ -828,15 +884,19 @@ void SdlPainter::drawText(const std::string& text, PixelRect box, const TextStyl
         const CachedTexture* rim =
             textTexture(text, style, pixelSize, wrapWidth ? wrapWidth + 2 * outline : 0, outline);
         if (rim) {
-            float x = static_cast<float>(left) + static_cast<float>(glyphs->width - rim->width) / 2;
-            float y = static_cast<float>(top) + static_cast<float>(glyphs->height - rim->height) / 2;
+            float x = static_cast<float>(left) +
+                      static_cast<float>(glyphs->layoutWidth - rim->layoutWidth) / 2 +
+                      static_cast<float>(rim->inkLeft);
+            float y = static_cast<float>(top) +
+                      static_cast<float>(glyphs->layoutHeight - rim->layoutHeight) / 2 +
+                      static_cast<float>(rim->inkTop);
             copy(*rim, {0, 0, 1, 1}, {x, y, static_cast<float>(rim->width), static_cast<float>(rim->height)},
                  style.outlineColor);
         }
     }
     copy(*glyphs, {0, 0, 1, 1},
-         {static_cast<float>(left), static_cast<float>(top), static_cast<float>(glyphs->width),
-          static_cast<float>(glyphs->height)},
+         {static_cast<float>(left + glyphs->inkLeft), static_cast<float>(top + glyphs->inkTop),
+          static_cast<float>(glyphs->width), static_cast<float>(glyphs->height)},
          style.color);
 }
 

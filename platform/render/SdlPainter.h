@@ -131,6 +131,13 @@ private:
         // For an SVG raster as SDL_image made it (not stretched afterwards): the size it was asked
         // for, which alone decides its pixels. None for any other texture.
         std::pair<int, int> rasterRequest{0, 0};
+        // A text keeps only its ink, the rows and columns with a visible pixel: the texture is
+        // the part of the rendered `layoutWidth` by `layoutHeight` picture at (inkLeft, inkTop).
+        // Other textures are their whole picture.
+        int layoutWidth = 0;
+        int layoutHeight = 0;
+        int inkLeft = 0;
+        int inkTop = 0;
         std::list<std::string>::iterator recent;
     };
     // One font of a weight, set to the pixel size and outline of the text it last rendered: a
@@ -156,6 +163,8 @@ private:
     // `knownOpaque` says whether every pixel is opaque when that is known already.
     CachedTexture* insert(const std::string& key, SDL_Surface* surface,
                           std::optional<bool> knownOpaque = std::nullopt);
+    // Caches the ink of a rendered text (see `CachedTexture`); frees `rendered`.
+    CachedTexture* insertInk(const std::string& key, SDL_Surface* rendered);
     void evictBeyondLimits();
     // The texture cached at `key` if it is the SVG raster SDL_image made for `request`, marked drawn.
     const CachedTexture* lookupRaster(const std::string& key, std::pair<int, int> request);
