@@ -11,6 +11,7 @@ all: build
 
 deps:
 	@scripts/install-deps
+	@scripts/build-mixer
 
 $(BUILD_RELEASE)/build.ninja: CMakeLists.txt CMakePresets.json | deps
 	@cmake --preset release >/dev/null

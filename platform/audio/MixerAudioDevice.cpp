@@ -162,8 +162,8 @@ std::unique_ptr<AudioDevice> MixerAudioDevice::open() {
         }
     }
     mix().AllocateChannels(channelCount);
-    Log::info(fmt::format("audio: opened {} Hz, {} channels on the \"{}\" driver", outputFrequency,
-                          channelCount, currentDriver()));
+    Log::info(fmt::format("audio: opened {} Hz, {} channels on the \"{}\" driver ({})", outputFrequency,
+                          channelCount, currentDriver(), mix().file));
     return std::unique_ptr<AudioDevice>(new MixerAudioDevice(std::make_unique<State>()));
 }
 

@@ -9,13 +9,21 @@ namespace engine {
 const MixerLibrary* MixerLibrary::load(std::string& problem) {
     static std::string failure;
     static const MixerLibrary* library = []() -> const MixerLibrary* {
-        void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        // The build's own SDL_mixer decodes WAV only and needs no other library; Debian's links
+        // every decoder it has, and with them about two dozen libraries.
+        const char* file = BINGO_MIXER_LIBRARY;
+        void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            file = "libSDL2_mixer-2.0.so.0";
+            handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+        }
         if (!handle) {
             const char* error = dlerror();
             failure = error ? error : "cannot load libSDL2_mixer-2.0.so.0";
             return nullptr;
         }
         static MixerLibrary loaded;
+        loaded.file = file;
         bool complete = true;
         auto find = [&](auto& function, const char* name) {
             function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));

@@ -21,6 +21,8 @@ struct MixerLibrary {
     decltype(&::Mix_Playing) Playing = nullptr;
     decltype(&::Mix_GetChunk) GetChunk = nullptr;
     decltype(&::Mix_MasterVolume) MasterVolume = nullptr;
+    // The file the library was loaded from (the build's WAV-only one or the system's).
+    const char* file = "";
 
     // The library, loaded on the first call; none when it cannot be loaded, with the reason in
     // `problem`.
