@@ -479,6 +479,41 @@ TEST_F(AudioTest, MixerDevicePlaysAndStopsOnTheDummyDriver) {
     EXPECT_EQ(warningsMentioning("odd.wav"), 1u);
 }
 
+// A long loop (the music) is streamed from its file rather than decoded whole; one at a time.
+TEST_F(AudioTest, MixerDeviceStreamsLongLoopsOneAtATime) {
+    AudioSystem::useDevice(engine::MixerAudioDevice::open());
+    writeWav(folder_ / "music.wav", {.sampleRate = 22050, .frames = 22050 * 12});
+    auto music = std::make_shared<const AudioClip>(AudioClip{"music", folder_ / "music.wav", 12.0});
+    auto& first = addSource();
+    auto& second = addSource();
+    first.loop = true;
+    second.loop = true;
+
+    first.setClipAndPlay(music);
+    EXPECT_TRUE(first.isPlaying());
+    first.volume = 0.5f;
+    AudioSystem::setMasterVolume(0.5f);
+    world_.runFrame(1.0 / 60);
+    EXPECT_TRUE(first.isPlaying());
+    // The same file played once is decoded like any other sound, beside the stream.
+    first.playOneShot(music);
+    EXPECT_EQ(AudioSystem::history().size(), 2u);
+
+    second.setClipAndPlay(music);
+    EXPECT_TRUE(second.isPlaying());
+    EXPECT_FALSE(first.isPlaying()) << "the second stream took the first one's place";
+    first.stop(); // stopping a replaced stream leaves the playing one alone
+    EXPECT_TRUE(second.isPlaying());
+    second.stop();
+    EXPECT_FALSE(second.isPlaying());
+
+    // A file that cannot be streamed plays nothing, with a warning.
+    auto missing = std::make_shared<const AudioClip>(AudioClip{"gone", folder_ / "gone.wav", 12.0});
+    second.setClipAndPlay(missing);
+    EXPECT_FALSE(second.isPlaying());
+    EXPECT_EQ(warningsMentioning("gone.wav"), 1u);
+}
+
 TEST_F(AudioTest, MixerFallsBackToTheDummyDriverWhenNoDeviceOpens) {
     const std::string previous = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
     setenv("SDL_AUDIODRIVER", "noSuchAudioDriver", 1);

@@ -25,10 +25,17 @@ namespace {
 constexpr int outputFrequency = 44100;
 // The game's sounds are all mono: a mono output holds their samples at half the memory of stereo.
 constexpr int outputChannels = 1;
-// Decoded samples kept for sounds that are not playing; the least recently started go first.
-constexpr std::size_t keptSampleBytes = std::size_t{4} << 20;
+// Decoded samples kept for sounds that are not playing; the least recently started go first. A
+// megabyte keeps the short effects a game repeats; a ball's call, about 90 KB decoded, plays once a
+// game, and keeping the calls of a whole game held a window's memory 0.4 MB higher.
+constexpr std::size_t keptSampleBytes = std::size_t{1} << 20;
 // About 23 ms of latency: short enough that a tap's click feels immediate.
 constexpr int chunkFrames = 1024;
+// A looping sound at least this long (the background music) is streamed from its file instead of
+// decoded whole: the music would hold about 2 MB of samples for as long as it plays.
+constexpr double streamedSeconds = 10;
+// The channel number of the streamed sound's voices, past the mixer's own channels.
+constexpr int streamChannel = AudioDevice::channelCount;
 
 const char* currentDriver() {
     const char* name = SDL_GetCurrentAudioDriver();
@@ -46,6 +53,10 @@ const MixerLibrary& mix() {
 
 struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const { mix().FreeChunk(chunk); }
+};
+
+struct MusicDeleter {
+    void operator()(Mix_Music* music) const { mix().FreeMusic(music); }
 };
 
 // Opens SDL's audio subsystem and the mixer on the driver SDL picks; on failure leaves both closed
@@ -107,6 +118,14 @@ struct MixerAudioDevice::State {
     // Files in the order their sounds last started, the most recent first.
     std::list<std::string> recent;
     std::size_t bytes = 0;
+    // The sound streamed from its file (SDL_mixer streams one at a time), its voice's serial and
+    // its volume before the master volume, which SDL_mixer does not apply to a stream.
+    std::unique_ptr<Mix_Music, MusicDeleter> stream;
+    std::uint64_t streamSerial = 0;
+    float streamVolume = 1;
+    float masterVolume = 1;
+
+    void applyStreamVolume() const { mix().VolumeMusic(mixerVolume(streamVolume * masterVolume)); }
 
     bool playing(const Mix_Chunk* chunk) const {
         for (int channel = 0; channel < channelCount; ++channel)
@@ -171,12 +190,16 @@ MixerAudioDevice::MixerAudioDevice(std::unique_ptr<State> state) : state_(std::m
 
 MixerAudioDevice::~MixerAudioDevice() {
     mix().HaltChannel(-1);
+    mix().HaltMusic();
+    state_->stream.reset();
     state_->chunks.clear();
     mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Voice MixerAudioDevice::start(const AudioClip& clip, Playback playback, float volume) {
+    if (playback == Playback::Looping && clip.durationSeconds >= streamedSeconds)
+        return startStream(clip, volume);
     const std::string file = clip.path.string();
     auto found = state_->chunks.find(file);
     if (found == state_->chunks.end()) {
@@ -209,31 +232,66 @@ Voice MixerAudioDevice::start(const AudioClip& clip, Playback playback, float vo
     return voice;
 }
 
+Voice MixerAudioDevice::startStream(const AudioClip& clip, float volume) {
+    // A new stream replaces the one playing: its voice then reports that it stopped.
+    mix().HaltMusic();
+    state_->stream.reset(mix().LoadMUS(clip.path.string().c_str()));
+    if (!state_->stream) {
+        Log::warning(fmt::format("audio: cannot stream {} ({})", clip.path.string(), SDL_GetError()));
+        return {};
+    }
+    state_->streamVolume = volume;
+    state_->applyStreamVolume();
+    if (mix().PlayMusic(state_->stream.get(), -1) < 0) {
+        Log::warning(fmt::format("audio: cannot play \"{}\" ({})", clip.name, SDL_GetError()));
+        return {};
+    }
+    state_->streamSerial = nextSerial();
+    return Voice{streamChannel, state_->streamSerial};
+}
+
 bool MixerAudioDevice::owns(Voice voice) const {
+    if (voice.channel == streamChannel)
+        return voice.serial == state_->streamSerial;
     return voice.valid() && voice.channel < channelCount &&
            state_->serials[static_cast<std::size_t>(voice.channel)] == voice.serial;
 }
 
 void MixerAudioDevice::stop(Voice voice) {
-    if (owns(voice))
+    if (!owns(voice))
+        return;
+    if (voice.channel == streamChannel)
+        mix().HaltMusic();
+    else
         mix().HaltChannel(voice.channel);
 }
 
 void MixerAudioDevice::stopAll() {
     mix().HaltChannel(-1);
+    mix().HaltMusic();
 }
 
 bool MixerAudioDevice::isPlaying(Voice voice) const {
-    return owns(voice) && mix().Playing(voice.channel) != 0;
+    if (!owns(voice))
+        return false;
+    return voice.channel == streamChannel ? mix().PlayingMusic() != 0 : mix().Playing(voice.channel) != 0;
 }
 
 void MixerAudioDevice::setVolume(Voice voice, float volume) {
-    if (owns(voice))
+    if (!owns(voice))
+        return;
+    if (voice.channel == streamChannel) {
+        state_->streamVolume = volume;
+        state_->applyStreamVolume();
+    } else {
         mix().Volume(voice.channel, mixerVolume(volume));
+    }
 }
 
 void MixerAudioDevice::setMasterVolume(float volume) {
     mix().MasterVolume(mixerVolume(volume));
+    state_->masterVolume = std::clamp(volume, 0.0f, 1.0f);
+    state_->applyStreamVolume();
 }
 
 std::string MixerAudioDevice::description() const {

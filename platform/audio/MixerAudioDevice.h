@@ -7,9 +7,10 @@
 namespace engine {
 
 // Plays through SDL_mixer: 44100 Hz mono (the game's sounds are mono), `channelCount` channels,
-// each clip's samples loaded on its first play and kept while they fit a few megabytes (the least
-// recently started sound that is not playing goes first). Only one may be open at a time
-// (SDL_mixer's output is process-wide).
+// each clip's samples loaded on its first play and kept while they fit a megabyte (the least
+// recently started sound that is not playing goes first). A looping sound of ten seconds or more
+// (the music) is streamed from its file instead, one at a time. Only one device may be open at a
+// time (SDL_mixer's output is process-wide).
 class MixerAudioDevice : public AudioDevice {
 public:
     // Opens the sound output: on the driver SDL_AUDIODRIVER names, else on the first sound server
@@ -35,6 +36,7 @@ private:
     struct State;
 
     explicit MixerAudioDevice(std::unique_ptr<State> state);
+    Voice startStream(const AudioClip& clip, float volume);
     bool owns(Voice voice) const;
 
     std::unique_ptr<State> state_;

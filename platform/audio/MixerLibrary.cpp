@@ -44,6 +44,12 @@ const MixerLibrary* MixerLibrary::load(std::string& problem) {
         find(loaded.Playing, "Mix_Playing");
         find(loaded.GetChunk, "Mix_GetChunk");
         find(loaded.MasterVolume, "Mix_MasterVolume");
+        find(loaded.LoadMUS, "Mix_LoadMUS");
+        find(loaded.FreeMusic, "Mix_FreeMusic");
+        find(loaded.PlayMusic, "Mix_PlayMusic");
+        find(loaded.HaltMusic, "Mix_HaltMusic");
+        find(loaded.PlayingMusic, "Mix_PlayingMusic");
+        find(loaded.VolumeMusic, "Mix_VolumeMusic");
         return complete ? &loaded : nullptr;
     }();
     problem = failure;

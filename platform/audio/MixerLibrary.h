@@ -21,6 +21,12 @@ struct MixerLibrary {
     decltype(&::Mix_Playing) Playing = nullptr;
     decltype(&::Mix_GetChunk) GetChunk = nullptr;
     decltype(&::Mix_MasterVolume) MasterVolume = nullptr;
+    decltype(&::Mix_LoadMUS) LoadMUS = nullptr;
+    decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&::Mix_PlayMusic) PlayMusic = nullptr;
+    decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
+    decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
+    decltype(&::Mix_VolumeMusic) VolumeMusic = nullptr;
     // The file the library was loaded from (the build's WAV-only one or the system's).
     const char* file = "";
 
