@@ -542,6 +542,15 @@ TEST(SdlPainter, RasterisesSvgsAtTheirDrawnSizeOnceTheSizeHoldsStill) {
     drawFrame(41, 25);
     EXPECT_EQ(painter.cachedTextureCount(), 3u);
     EXPECT_EQ(painter.cachedTextureBytes(), withStep + exactBytes(41, 25));
+
+    // Once the move has passed them, its steps go, although the cache is far below its budget;
+    // the rasters of sizes at rest stay.
+    for (float width : {50.0f, 60.0f, 70.0f})
+        drawFrame(width, width * 25 / 41);
+    drawFrame(70, 70.0f * 25 / 41);
+    for (int frame = 0; frame < 3; ++frame)
+        drawFrame(70, 70.0f * 25 / 41);
+    EXPECT_EQ(painter.cachedTextureBytes(), exactBytes(37, 23) + exactBytes(41, 25) + exactBytes(70, 43));
 }
 
 TEST(SdlPainter, ASizeComingToRestOnAHalfOctaveStepKeepsItsStepTexture) {

@@ -221,13 +221,10 @@ void SdlPainter::beginFrame(std::optional<engine::Color> clearTo) {
     SDL_RenderGetViewport(renderer_, &viewport_);
     pendingClear_ = clearTo;
     for (auto entry = textures_.begin(); entry != textures_.end();) {
-        if (entry->second.tracksPicture && entry->second.picture.expired()) {
-            cachedBytes_ -= entry->second.bytes;
-            recentTextures_.erase(entry->second.recent);
-            entry = textures_.erase(entry);
-        } else {
+        if (entry->second.tracksPicture && entry->second.picture.expired())
+            entry = erase(entry);
+        else
             ++entry;
-        }
     }
     evictBeyondLimits();
 }
@@ -304,6 +301,7 @@ void SdlPainter::dropTextures() {
     textures_.clear();
     recentTextures_.clear();
     cachedBytes_ = 0;
+    stepTextures_ = 0;
     failed_.clear();
 }
 
@@ -320,6 +318,7 @@ const SdlPainter::CachedTexture* SdlPainter::lookup(const std::string& key) {
 
 SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface,
                                               std::optional<bool> knownOpaque) {
+    evictPassedSteps();
     evictBeyondBudget();
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
     int width = surface->w;
@@ -355,12 +354,23 @@ void SdlPainter::evictBeyondLimits() {
     };
     while (!recentTextures_.empty() &&
            (textures_.size() > limits_.textures || cachedBytes_ > limits_.bytes || idle())) {
-        auto oldest = textures_.find(recentTextures_.back());
-        cachedBytes_ -= oldest->second.bytes;
-        textures_.erase(oldest);
-        recentTextures_.pop_back();
+        erase(textures_.find(recentTextures_.back()));
     }
+    evictPassedSteps();
     evictBeyondBudget();
+}
+
+void SdlPainter::evictPassedSteps() {
+    // A popup popping in passes through a step every frame or two: without this, the steps of a
+    // pop stayed while the cache was under its budget, a few megabytes behind the popup at rest.
+    if (stepTextures_ == 0)
+        return;
+    for (auto entry = textures_.begin(); entry != textures_.end();) {
+        if (entry->second.step && entry->second.lastDrawn + limits_.recentFrames < frame_)
+            entry = erase(entry);
+        else
+            ++entry;
+    }
 }
 
 void SdlPainter::evictBeyondBudget() {
@@ -369,10 +379,16 @@ void SdlPainter::evictBeyondBudget() {
         auto oldest = textures_.find(recentTextures_.back());
         if (oldest->second.lastDrawn + limits_.recentFrames >= frame_)
             break;
-        cachedBytes_ -= oldest->second.bytes;
-        textures_.erase(oldest);
-        recentTextures_.pop_back();
+        erase(oldest);
     }
+}
+
+SdlPainter::TextureMap::iterator SdlPainter::erase(TextureMap::iterator entry) {
+    cachedBytes_ -= entry->second.bytes;
+    if (entry->second.step)
+        --stepTextures_;
+    recentTextures_.erase(entry->second.recent);
+    return textures_.erase(entry);
 }
 
 const SdlPainter::CachedTexture* SdlPainter::lookupRaster(const std::string& key,
@@ -395,6 +411,10 @@ const SdlPainter::CachedTexture* SdlPainter::rename(const std::string& from, con
     CachedTexture& entry = textures_.insert(std::move(node)).position->second;
     recentTextures_.splice(recentTextures_.begin(), recentTextures_, entry.recent);
     entry.lastDrawn = frame_;
+    if (entry.step) {
+        entry.step = false; // the raster of a sprite at rest now
+        --stepTextures_;
+    }
     return &entry;
 }
 
@@ -532,6 +552,10 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
     CachedTexture* entry = insert(key, surface);
     if (entry && !stretched)
         entry->rasterRequest = request;
+    if (entry && moving) {
+        entry->step = true;
+        ++stepTextures_;
+    }
     return entry;
 }
 

@@ -131,6 +131,9 @@ private:
         // For an SVG raster as SDL_image made it (not stretched afterwards): the size it was asked
         // for, which alone decides its pixels. None for any other texture.
         std::pair<int, int> rasterRequest{0, 0};
+        // A half-octave step texture of a sprite on the move: it goes once the move has passed it
+        // (not drawn in the last `recentFrames` frames), whatever the budget.
+        bool step = false;
         // A text keeps only its ink, the rows and columns with a visible pixel: the texture is
         // the part of the rendered `layoutWidth` by `layoutHeight` picture at (inkLeft, inkTop).
         // Other textures are their whole picture.
@@ -140,6 +143,7 @@ private:
         int inkTop = 0;
         std::list<std::string>::iterator recent;
     };
+    using TextureMap = std::unordered_map<std::string, CachedTexture>;
     // One font of a weight, set to the pixel size and outline of the text it last rendered: a
     // size change costs far less than opening the font again, and every size shares one face and
     // one shaping cache (a text scaled by a tween asks for a new size every frame).
@@ -175,6 +179,10 @@ private:
     // Drops the least recently drawn textures while the cache is above its budget, down to those
     // drawn in the last `recentFrames` frames.
     void evictBeyondBudget();
+    // Drops the step textures not drawn in the last `recentFrames` frames.
+    void evictPassedSteps();
+    // Drops a cached texture; the entry after it.
+    TextureMap::iterator erase(TextureMap::iterator entry);
     // Logs a failure for `key` once and remembers it, so that it is not retried every frame.
     void fail(const std::string& key, const std::string& message);
 
@@ -199,9 +207,10 @@ private:
 
     SDL_Renderer* renderer_;
     CacheLimits limits_;
-    std::unordered_map<std::string, CachedTexture> textures_;
+    TextureMap textures_;
     std::list<std::string> recentTextures_; // most recently drawn first
     std::size_t cachedBytes_ = 0;
+    std::size_t stepTextures_ = 0; // how many cached textures are steps
     std::unordered_set<std::string> failed_;
     OpenFont regularFont_;
     OpenFont boldFont_;
