@@ -224,6 +224,46 @@ double peakAfter(std::vector<std::string> arguments, const std::vector<std::stri
     return child.peakMegabytes();
 }
 
+// A data folder holding a player's defaults (music and sound on): a player's first start shows the
+// menu, which sets them; a game started at `--scene 2` in a fresh folder would play silent.
+std::string playerDataDir() {
+    std::string folder = freshDataDir();
+    Child menu({gameProgram, "--headless", "--data-dir", folder, "--scene", "1", "--script", "-"});
+    menu.send("advance 1");
+    menu.readLine();
+    return folder;
+}
+
+// The peak resident memory of a whole game in a window with a player's defaults, its script paced
+// to twice real time. The sound device plays in real time: fast-forwarded further, the ball calls
+// of a whole game would all overlap and be held at once, which no player's game does.
+double pacedGamePeak() {
+    static const std::string folder = playerDataDir();
+    Child child({gameProgram, "--data-dir", folder, "--scene", "2", "--script", "-"});
+    const auto start = Clock::now();
+    constexpr double gameSecondsPerCommand = 0.5;
+    constexpr double realSecondsPerCommand = 0.25;
+    auto paced = [&](const std::string& command, int index) {
+        child.send(command);
+        if (!child.readLine())
+            return false;
+        std::this_thread::sleep_until(start +
+                                      std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(realSecondsPerCommand * index)));
+        return true;
+    };
+    int index = 0;
+    for (double played = 0; played < 135; played += gameSecondsPerCommand)
+        if (!paced("advance 0.5", ++index))
+            return 0;
+    if (!paced("tap watchVideoPopup/Body/noThanksButton", ++index))
+        return 0;
+    for (double played = 0; played < 5; played += gameSecondsPerCommand)
+        if (!paced("advance 0.5", ++index))
+            return 0;
+    return child.peakMegabytes();
+}
+
 // --- the floor programs ---
 
 int runFloor(const std::string& mode) {
@@ -339,6 +379,8 @@ struct Row {
     std::function<double()> game;
     std::vector<double> floorValues = {};
     std::vector<double> gameValues = {};
+    int rounds = 7;     // a figure that takes minutes is measured fewer times
+    bool warmUp = true; // an unmeasured first run sets up the game's data folder
 };
 
 double median(std::vector<double> values) {
@@ -398,6 +440,12 @@ int main(int argc, char** argv) {
                             return peakAfter(game({"--scene", "2", "--step", "0.1", "--script", "-"}),
                                              wholeGameScript, static_cast<int>(wholeGameScript.size()));
                         }});
+    if (display.available()) {
+        rows.push_back({"peak RSS, window, sound on, 2x real time", "at most 35 MB", "MB",
+                        [] { return peakAfter(floorProgram("window-frames"), {}, 1); }, pacedGamePeak});
+        rows.back().rounds = 3;
+        rows.back().warmUp = false; // its folder is set up by a run of the menu
+    }
 
     // `bench_app WORD` measures only the figures whose name holds WORD.
     if (argc == 2)
@@ -406,10 +454,13 @@ int main(int argc, char** argv) {
         });
     for (Row& row : rows) {
         row.floor();
-        row.game();
+        if (row.warmUp)
+            row.game();
     }
     for (int round = 0; round < rounds; ++round)
         for (Row& row : rows) {
+            if (round >= row.rounds)
+                continue;
             // Alternate which goes first, so that neither always runs on a warmer machine.
             if (round % 2 == 0) {
                 row.floorValues.push_back(row.floor());
@@ -430,8 +481,9 @@ int main(int argc, char** argv) {
     for (const Row& row : rows) {
         double floorValue = median(row.floorValues);
         double gameValue = median(row.gameValues);
-        std::printf("%-40s %-26s %9.2f %-2s %9.2f %-2s %7.2f\n", row.figure, row.goal, floorValue, row.unit,
-                    gameValue, row.unit, floorValue > 0 ? gameValue / floorValue : 0.0);
+        std::printf("%-40s %-26s %9.2f %-2s %9.2f %-2s %7.2f%s\n", row.figure, row.goal, floorValue, row.unit,
+                    gameValue, row.unit, floorValue > 0 ? gameValue / floorValue : 0.0,
+                    row.rounds < rounds ? fmt::format("   ({} rounds)", row.rounds).c_str() : "");
     }
     return 0;
 }
