@@ -318,7 +318,6 @@ const SdlPainter::CachedTexture* SdlPainter::lookup(const std::string& key) {
 
 SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surface* surface,
                                               std::optional<bool> knownOpaque) {
-    evictPassedSteps();
     evictBeyondBudget();
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
     int width = surface->w;
@@ -363,6 +362,7 @@ void SdlPainter::evictBeyondLimits() {
 void SdlPainter::evictPassedSteps() {
     // A popup popping in passes through a step every frame or two: without this, the steps of a
     // pop stayed while the cache was under its budget, a few megabytes behind the popup at rest.
+    // Run as a frame begins: only then can a step fall out of the recent frames.
     if (stepTextures_ == 0)
         return;
     for (auto entry = textures_.begin(); entry != textures_.end();) {
