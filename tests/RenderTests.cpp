@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace engine;
@@ -580,9 +581,10 @@ TEST(SdlPainter, ASizeComingToRestOnAHalfOctaveStepKeepsItsStepTexture) {
     EXPECT_EQ(made, 1u);
     EXPECT_EQ(settled, fresh) << "the same pixels as a raster made at rest";
     // Moving again, at 75 pixels (whose step is the 80-pixel raster), it draws the texture it rests
-    // with, as it would have drawn a step texture of its own.
+    // with, as it would have drawn a step texture of its own; the step it took for 100 pixels is
+    // dropped as it moves on.
     const auto [moving, after] = draw({60, 80, 80, 100, 75});
-    EXPECT_EQ(after, 3u) << "the ball at 60 pixels, at 80, and at the step above for 100";
+    EXPECT_EQ(after, 2u) << "the ball at 60 pixels and at 80";
     EXPECT_EQ(moving, draw({60, 100, 75}).first);
 
     // The build's raster run rasterises at rest all the same, to write the raster.
@@ -708,6 +710,120 @@ TEST(RasterFile, KeepsThePixelsAndTheirOpacityAndRefusesFilesThatAreNotWhole) {
     }
     EXPECT_FALSE(render::RasterFile::map(folder / "missing.raster").has_value());
     EXPECT_FALSE(render::RasterFile::map(folder.path()).has_value()) << "a folder";
+}
+
+TEST(RasterFile, CopiesItsPixelsIntoATextureABandOfRowsAtATime) {
+    // Taller than several bands of rows, every row of its own colour: a band copied to the wrong
+    // rows, or from the wrong part of the file, shows.
+    testsupport::ScratchFolder folder;
+    constexpr int width = 300;
+    constexpr int height = 190;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(picture, nullptr);
+    for (int y = 0; y < height; ++y) {
+        SDL_Rect row{0, y, width, 1};
+        SDL_FillRect(picture, &row, SDL_MapRGBA(picture->format, static_cast<Uint8>(y), 7, 9, 255));
+    }
+    const std::filesystem::path file = folder / "rows.raster";
+    ASSERT_TRUE(render::RasterFile::write(file, picture, true));
+    SDL_FreeSurface(picture);
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    const std::optional<render::RasterFile> raster = render::RasterFile::map(file);
+    ASSERT_TRUE(raster.has_value());
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    ASSERT_TRUE(raster->copyTo(texture));
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    int wrongRows = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(target->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * target->pitch);
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(row[width - 1], target->format, &r, &g, &b, &a);
+        wrongRows += r == y && g == 7 && b == 9 ? 0 : 1;
+    }
+    EXPECT_EQ(wrongRows, 0);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+TEST(SdlPainter, APopThatComesToRestAtARasterOfTheCacheReadsItAndHoldsOneTexture) {
+    // ball_b is 160x160; 80 pixels is the half-octave step below it, as a popup's size at rest is
+    // half its authored size. Its cached raster is painted red, so that what is read from it shows.
+    testsupport::ScratchFolder folder;
+    render::SpriteLibrary::setSearchPaths(render::SpriteLibrary::defaultSearchPaths());
+    render::SpriteRef ball = render::SpriteLibrary::get("ball_b");
+    ASSERT_NE(ball, nullptr);
+    Engine engine;
+    auto backend = render::SdlBackend::createOffscreen(engine, 90, 160);
+    auto& writer = dynamic_cast<render::SdlPainter&>(backend->painter());
+    render::SdlPainter::setRasterCache(folder.path(), true);
+    writer.beginFrame();
+    writer.drawSprite(*ball, {0, 0, 80, 80}, Color::white(), {});
+    std::vector<std::filesystem::path> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 80, 80, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+    ASSERT_TRUE(render::RasterFile::write(written[0], red, true));
+    SDL_FreeSurface(red);
+    render::SdlPainter::setRasterCache(folder.path(), false);
+
+    Engine reader;
+    auto readingBackend = render::SdlBackend::createOffscreen(reader, 90, 160);
+    auto& painter = dynamic_cast<render::SdlPainter&>(readingBackend->painter());
+    // The red and green of the sprite's middle, and the textures held, after a frame at `size`.
+    auto frame = [&](float size) {
+        readingBackend->beginFrame();
+        painter.clear(Color::black());
+        painter.drawSprite(*ball, {0, 0, size, size}, Color::white(), {});
+        const std::vector<std::uint8_t> pixels = readingBackend->readPixels();
+        const auto middle = static_cast<std::size_t>(size / 2);
+        const std::size_t at = (middle * 90 + middle) * 4;
+        return std::tuple{static_cast<int>(pixels[at]), static_cast<int>(pixels[at + 1]),
+                          painter.cachedTextureCount()};
+    };
+    frame(60); // a first frame is at rest: rasterised at 60 pixels
+    // Overshooting its size at rest by a tenth and settling, it draws the cached raster all along,
+    // and at rest keeps the texture it read.
+    for (float size : {88.0f, 84.0f, 80.0f, 80.0f, 80.0f, 80.0f}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(frame(size), (std::tuple{255, 0, std::size_t{2}})) << "red, with the raster at 60 pixels";
+    }
+    EXPECT_EQ(painter.cachedTextureBytes(), std::size_t{(60 * 60 + 80 * 80) * 4});
+    render::SdlPainter::setRasterCache(std::filesystem::path(GENERATED_ASSET_DIR) / "rasters", false);
+}
+
+TEST(SdlPainter, ATextScaledFromFrameToFrameKeepsOnlyTheSizeItComesToRestAt) {
+    render::SdlPainter::setRasterCache({}, false);
+    Engine engine;
+    auto backend = render::SdlBackend::createOffscreen(engine, 90, 160);
+    auto& painter = dynamic_cast<render::SdlPainter&>(backend->painter());
+    render::TextStyle style;
+    style.color = Color::white();
+    auto frame = [&](float size) {
+        backend->beginFrame();
+        style.pixelSize = size;
+        painter.drawText("GAME OVER", {0, 0, 4 * size, 2 * size}, style);
+    };
+    // A panel's title popping in: rendered at every size it passes, then resting at one.
+    for (float size : {10.0f, 14.0f, 18.0f, 22.0f, 20.0f, 20.0f, 20.0f, 20.0f})
+        frame(size);
+    EXPECT_EQ(painter.cachedTextureCount(), 1u) << "the sizes it passed go once passed";
+    // Once its panel is gone, the size it came to rest at goes too, while a text that never moved
+    // is kept as any texture is.
+    backend->beginFrame();
+    painter.drawText("SCORE", {0, 0, 80, 40}, style);
+    for (int i = 0; i < 4; ++i)
+        backend->beginFrame();
+    EXPECT_EQ(painter.cachedTextureCount(), 1u) << "SCORE";
+    render::SdlPainter::setRasterCache(std::filesystem::path(GENERATED_ASSET_DIR) / "rasters", false);
 }
 
 TEST(SdlPainter, ReadsRastersMadeAheadOfTimeWhileTheyAreNewerThanWhatTheyWereMadeFrom) {

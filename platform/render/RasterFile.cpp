@@ -1,5 +1,6 @@
 #include "platform/render/RasterFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -107,6 +108,20 @@ SDL_Surface* RasterFile::surface() const {
     void* pixels = const_cast<char*>(file_.bytes().data() + headerSize);
     return SDL_CreateRGBSurfaceWithFormatFrom(pixels, width_, height_, 32, width_ * 4,
                                               SDL_PIXELFORMAT_ARGB8888);
+}
+
+bool RasterFile::copyTo(SDL_Texture* texture) const {
+    constexpr std::size_t bandBytes = std::size_t{64} << 10;
+    const auto rowBytes = static_cast<std::size_t>(width_) * 4;
+    const int bandRows = static_cast<int>(std::max<std::size_t>(1, bandBytes / rowBytes));
+    for (int top = 0; top < height_; top += bandRows) {
+        const SDL_Rect band{0, top, width_, std::min(bandRows, height_ - top)};
+        const std::size_t offset = headerSize + static_cast<std::size_t>(top) * rowBytes;
+        if (SDL_UpdateTexture(texture, &band, file_.bytes().data() + offset, width_ * 4) != 0)
+            return false;
+        file_.release(offset, static_cast<std::size_t>(band.h) * rowBytes);
+    }
+    return true;
 }
 
 } // namespace render

@@ -32,6 +32,10 @@ public:
     bool opaque() const { return opaque_; }
     // A new surface over the mapped pixels, to free with SDL_FreeSurface before this goes.
     SDL_Surface* surface() const;
+    // Copies the pixels into `texture` (ARGB8888, of this raster's size) a band of rows at a time,
+    // giving back each band's mapped pages once copied: the file's pixels are never all resident
+    // beside the texture's. False when the renderer refuses them.
+    bool copyTo(SDL_Texture* texture) const;
 
 private:
     RasterFile(engine::MappedFile file, int width, int height, bool opaque);

@@ -220,6 +220,7 @@ void SdlPainter::beginFrame(std::optional<engine::Color> clearTo) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderGetViewport(renderer_, &viewport_);
     pendingClear_ = clearTo;
+    std::erase_if(madeTexts_, [this](const auto& made) { return made.second.frame + 1 < frame_; });
     for (auto entry = textures_.begin(); entry != textures_.end();) {
         if (entry->second.tracksPicture && entry->second.picture.expired())
             entry = erase(entry);
@@ -302,6 +303,7 @@ void SdlPainter::dropTextures() {
     recentTextures_.clear();
     cachedBytes_ = 0;
     stepTextures_ = 0;
+    madeTexts_.clear();
     failed_.clear();
 }
 
@@ -328,6 +330,25 @@ SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, SDL_Surfac
         fail(key, fmt::format("SdlPainter: cannot make a {}x{} texture: {}", width, height, SDL_GetError()));
         return nullptr;
     }
+    return cache(key, std::move(texture), width, height, opaque);
+}
+
+SdlPainter::CachedTexture* SdlPainter::insert(const std::string& key, const RasterFile& raster) {
+    evictBeyondBudget();
+    TexturePtr texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         raster.width(), raster.height()));
+    if (!texture || !raster.copyTo(texture.get())) {
+        fail(key, fmt::format("SdlPainter: cannot make a {}x{} texture: {}", raster.width(), raster.height(),
+                              SDL_GetError()));
+        return nullptr;
+    }
+    CachedTexture* entry = cache(key, std::move(texture), raster.width(), raster.height(), raster.opaque());
+    entry->fromRasterFile = true;
+    return entry;
+}
+
+SdlPainter::CachedTexture* SdlPainter::cache(const std::string& key, TexturePtr texture, int width,
+                                             int height, bool opaque) {
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
 
@@ -383,20 +404,19 @@ void SdlPainter::evictBeyondBudget() {
     }
 }
 
+void SdlPainter::markStep(CachedTexture& entry) {
+    if (!entry.step) {
+        entry.step = true;
+        ++stepTextures_;
+    }
+}
+
 SdlPainter::TextureMap::iterator SdlPainter::erase(TextureMap::iterator entry) {
     cachedBytes_ -= entry->second.bytes;
     if (entry->second.step)
         --stepTextures_;
     recentTextures_.erase(entry->second.recent);
     return textures_.erase(entry);
-}
-
-const SdlPainter::CachedTexture* SdlPainter::lookupRaster(const std::string& key,
-                                                          std::pair<int, int> request) {
-    auto found = textures_.find(key);
-    if (found == textures_.end() || found->second.rasterRequest != request)
-        return nullptr;
-    return lookup(key);
 }
 
 const SdlPainter::CachedTexture* SdlPainter::rename(const std::string& from, const std::string& to,
@@ -483,11 +503,13 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
     };
     std::string key = exactKey;
     if (moving) {
-        // Rounded up to a half-octave step: a texture is then at most 1.41 times the drawn size.
-        // Where that would hold more pixels than the viewport shows (a panel popping in passes
-        // through nearly the size of the screen), the step below is taken: for a frame or two the
-        // texture is at most 1.41 times smaller than drawn, rather than twice the screen.
-        int step = static_cast<int>(std::ceil(2 * std::log2(scale)));
+        // Rounded to the nearest half-octave step: a texture is then within 1.19 times the drawn
+        // size either way, and a popup overshooting its size at rest by a tenth draws its raster
+        // at rest rather than one twice its area. Where the step would hold more pixels than the
+        // viewport shows (a panel popping in passes through nearly the size of the screen), the
+        // step below is taken: for a frame or two the texture is smaller than drawn, rather than
+        // twice the screen.
+        int step = static_cast<int>(std::lround(2 * std::log2(scale)));
         const double viewportPixels = static_cast<double>(viewport_.w) * static_cast<double>(viewport_.h);
         const double stepScale = std::exp2(static_cast<double>(step) / 2);
         if (static_cast<double>(natural.x) * natural.y * stepScale * stepScale > viewportPixels &&
@@ -497,28 +519,47 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
         key = fmt::format("svg:{}@{}", sprite.path, step);
         if (const CachedTexture* cached = lookup(key))
             return cached;
+        // The step it moves on from goes before the next is rasterised: a panel popping in holds
+        // one raster of itself at a time, not two (unless another copy of it still drew that one).
+        if (auto passed = textures_.find(sizes.lastStep);
+            passed != textures_.end() && passed->second.step && passed->second.lastDrawn != frame_)
+            erase(passed);
     }
     auto [pixelWidth, pixelHeight] = rasterSize(scale);
     const std::pair request{pixelWidth, pixelHeight};
     if (moving) {
         // Passing through the size a texture was rasterised at for a sprite at rest (the same request
-        // to SDL_image, so the same pixels), the move draws that texture rather than a copy of it.
-        if (const CachedTexture* same =
-                lookupRaster(fmt::format("svg:{}@{}x{}", sprite.path, pixelWidth, pixelHeight), request))
-            return same;
+        // to SDL_image, so the same pixels), or read at from the raster cache's file of that size,
+        // the move draws that texture rather than a copy of it.
+        const std::string restKey = fmt::format("svg:{}@{}x{}", sprite.path, pixelWidth, pixelHeight);
+        if (auto atRest = textures_.find(restKey);
+            atRest != textures_.end() &&
+            (atRest->second.rasterRequest == request || atRest->second.fromRasterFile))
+            return lookup(restKey);
+        // A step the build rasterised already (a popup's size at rest, passed while it pops in)
+        // is read from the raster cache, as the sprite at rest would read it.
+        if (const std::optional<RasterFile> ready = cachedRaster(sprite, pixelWidth, pixelHeight)) {
+            CachedTexture* entry = insert(key, *ready);
+            if (entry) {
+                entry->rasterRequest = request;
+                markStep(*entry);
+                sizes.lastStep = key;
+            }
+            return entry;
+        }
     } else {
-        if (const std::optional<RasterFile> ready = cachedRaster(sprite, targetWidth, targetHeight))
-            if (SDL_Surface* pixels = ready->surface())
-                return insert(key, pixels, ready->opaque());
         // Come to rest on a half-octave step (a popup that popped in to half its authored size),
-        // the step texture is the very raster this size would make: it becomes the exact one.
-        // The build's raster run makes its own, to write it.
+        // the step texture is the very raster this size would make: it becomes the exact one,
+        // rather than a second copy of it read from the raster cache. The build's raster run
+        // makes its own, to write it.
         if (!rasterCache().write) {
             int step = static_cast<int>(std::lround(2 * std::log2(scale)));
             if (const CachedTexture* adopted = rename(fmt::format("svg:{}@{}", sprite.path, step), exactKey,
                                                       request, targetWidth, targetHeight))
                 return adopted;
         }
+        if (const std::optional<RasterFile> ready = cachedRaster(sprite, targetWidth, targetHeight))
+            return insert(key, *ready);
     }
 
     SDL_RWops* file = SDL_RWFromFile(sprite.path.c_str(), "rb");
@@ -553,8 +594,8 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
     if (entry && !stretched)
         entry->rasterRequest = request;
     if (entry && moving) {
-        entry->step = true;
-        ++stepTextures_;
+        markStep(*entry);
+        sizes.lastStep = key;
     }
     return entry;
 }
@@ -646,10 +687,15 @@ const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text
         return nullptr;
     const char* fontPath = style.bold ? boldFontPath : regularFontPath;
     const std::filesystem::path rasterFile = textRasterFile(key, fontPath);
+    auto made = [&](CachedTexture* entry) {
+        if (entry)
+            noteTextMade(fmt::format("{}:{}:{}:{}", style.bold, outline, align, text), key, *entry);
+        return entry;
+    };
     if (!rasterCache().folder.empty())
         if (const std::optional<RasterFile> ready = loadFreshRaster(rasterFile, fontPath))
             if (SDL_Surface* pixels = ready->surface())
-                return insertInk(key, pixels);
+                return made(insertInk(key, pixels));
     TTF_Font* face = font(pixelSize, style.bold, outline);
     if (!face)
         return nullptr;
@@ -662,7 +708,19 @@ const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text
         return nullptr;
     }
     saveRaster(surface, rasterFile);
-    return insertInk(key, surface);
+    return made(insertInk(key, surface));
+}
+
+void SdlPainter::noteTextMade(std::string identity, const std::string& key, CachedTexture& made) {
+    MadeText& last = madeTexts_[std::move(identity)];
+    if (!last.key.empty() && last.frame + 1 >= frame_) {
+        // A popup popping in renders its texts again at every size it passes: those are steps,
+        // dropped once passed, like a sprite's. The size it comes to rest at is drawn, so it stays.
+        markStep(made);
+        if (auto previous = textures_.find(last.key); previous != textures_.end())
+            markStep(previous->second);
+    }
+    last = {frame_, key};
 }
 
 SdlPainter::CachedTexture* SdlPainter::insertInk(const std::string& key, SDL_Surface* rendered) {

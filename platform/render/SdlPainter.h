@@ -25,7 +25,8 @@ namespace render {
 // exact pixel size they are drawn at, so that a copy is 1:1 (while a sprite's size changes from frame
 // to frame, as under a scale tween, at half-octave steps instead, so that a tween rasterises a handful
 // of times, not every frame; a step and a size at rest that make the same raster share one texture),
-// PNG sprites and pictures once, texts once per text and style. Textures
+// PNG sprites and pictures once, texts once per text and style (the sizes a scaling text passes
+// go once passed, as a sprite's steps do). Textures
 // without a transparent pixel are copied without blending. The cache is bound by a byte size (and a
 // count), applied at the start of each frame (so no texture drawn in a frame goes before the frame
 // ends): the least recently drawn textures go first, and any not drawn for a few seconds of frames.
@@ -43,7 +44,9 @@ public:
         std::size_t bytes = std::size_t{16} << 20;
         // Above this many bytes, the textures not drawn in the last `recentFrames` frames go as soon
         // as the cache passes it, so that what a window holds is near what it shows.
-        std::size_t budgetBytes = std::size_t{8} << 20;
+        // 6 MB holds every screen's own textures (the game over its background, cards and
+        // panel is the largest, about 5.5 MB).
+        std::size_t budgetBytes = std::size_t{6} << 20;
         std::uint64_t recentFrames = 2;
         // A texture not drawn for this many frames goes even within the other bounds, so that the
         // cache holds what the screens show now rather than every size a tween ever passed.
@@ -131,8 +134,12 @@ private:
         // For an SVG raster as SDL_image made it (not stretched afterwards): the size it was asked
         // for, which alone decides its pixels. None for any other texture.
         std::pair<int, int> rasterRequest{0, 0};
-        // A half-octave step texture of a sprite on the move: it goes once the move has passed it
-        // (not drawn in the last `recentFrames` frames), whatever the budget.
+        // Read from the raster cache's file of its size (and so the same pixels as any texture
+        // read from that file).
+        bool fromRasterFile = false;
+        // A texture of a size on the move (a sprite's half-octave step, or a text at a size it
+        // passes while it scales): it goes once the move has passed it (not drawn in the last
+        // `recentFrames` frames), whatever the budget.
         bool step = false;
         // A text keeps only its ink, the rows and columns with a visible pixel: the texture is
         // the part of the rendered `layoutWidth` by `layoutHeight` picture at (inkLeft, inkTop).
@@ -160,6 +167,7 @@ private:
         std::uint64_t frame = 0;
         std::vector<std::pair<int, int>> thisFrame;
         std::vector<std::pair<int, int>> lastFrame;
+        std::string lastStep; // the key of the step texture made last for it
     };
 
     const CachedTexture* lookup(const std::string& key);
@@ -167,11 +175,13 @@ private:
     // `knownOpaque` says whether every pixel is opaque when that is known already.
     CachedTexture* insert(const std::string& key, SDL_Surface* surface,
                           std::optional<bool> knownOpaque = std::nullopt);
+    // Makes a texture of a raster file's pixels and caches it; none if the renderer refuses.
+    CachedTexture* insert(const std::string& key, const RasterFile& raster);
+    // Caches `texture`, the `width` by `height` pixels made for `key`.
+    CachedTexture* cache(const std::string& key, TexturePtr texture, int width, int height, bool opaque);
     // Caches the ink of a rendered text (see `CachedTexture`); frees `rendered`.
     CachedTexture* insertInk(const std::string& key, SDL_Surface* rendered);
     void evictBeyondLimits();
-    // The texture cached at `key` if it is the SVG raster SDL_image made for `request`, marked drawn.
-    const CachedTexture* lookupRaster(const std::string& key, std::pair<int, int> request);
     // Moves the cached texture `from` to the key `to` and marks it drawn, if it is the SVG raster
     // made for `request` and is `width` by `height`; none otherwise.
     const CachedTexture* rename(const std::string& from, const std::string& to, std::pair<int, int> request,
@@ -181,6 +191,11 @@ private:
     void evictBeyondBudget();
     // Drops the step textures not drawn in the last `recentFrames` frames.
     void evictPassedSteps();
+    // Marks a texture as a step of a move (see `CachedTexture::step`).
+    void markStep(CachedTexture& entry);
+    // Notes that `made` was just made for `identity` (a text's words and look, all but its size): a
+    // text made at another size a frame before is scaling, and its sizes on the way are steps.
+    void noteTextMade(std::string identity, const std::string& key, CachedTexture& made);
     // Drops a cached texture; the entry after it.
     TextureMap::iterator erase(TextureMap::iterator entry);
     // Logs a failure for `key` once and remembers it, so that it is not retried every frame.
@@ -216,6 +231,12 @@ private:
     OpenFont boldFont_;
     std::vector<SDL_Rect> clips_; // each the intersection of those below it
     std::unordered_map<std::string, SvgSizes> svgSizes_;
+    // The text texture made last for each text identity in the last two frames, and its frame.
+    struct MadeText {
+        std::uint64_t frame = 0;
+        std::string key;
+    };
+    std::unordered_map<std::string, MadeText> madeTexts_;
     std::uint64_t frame_ = 0;
     std::optional<engine::Color> pendingClear_;
     std::vector<RecordedCall>* recorded_ = nullptr;

@@ -21,6 +21,10 @@ public:
 
     bool empty() const { return size_ == 0; }
     std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
+    // Gives back the pages that lie wholly within `length` bytes from `offset`: read again from
+    // the page cache if touched later. Reading a large file once from front to back (a picture
+    // copied into a texture), this keeps only the pages being read resident, not the whole file.
+    void release(std::size_t offset, std::size_t length) const;
 
 private:
     void unmap();
