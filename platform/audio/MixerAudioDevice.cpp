@@ -25,10 +25,10 @@ namespace {
 constexpr int outputFrequency = 44100;
 // The game's sounds are all mono: a mono output holds their samples at half the memory of stereo.
 constexpr int outputChannels = 1;
-// Decoded samples kept for sounds that are not playing; the least recently started go first. A
-// megabyte keeps the short effects a game repeats; a ball's call, about 90 KB decoded, plays once a
-// game, and keeping the calls of a whole game held a window's memory 0.4 MB higher.
-constexpr std::size_t keptSampleBytes = std::size_t{1} << 20;
+// Decoded samples kept for sounds that are not playing; the least recently started go first. Half a
+// megabyte keeps the short effects a game repeats (about 340 KB together); a ball's call, 90 to
+// 140 KB decoded, plays once a game: keeping a megabyte of them held a window's peak 1.5 MB higher.
+constexpr std::size_t keptSampleBytes = std::size_t{512} << 10;
 // About 23 ms of latency: short enough that a tap's click feels immediate.
 constexpr int chunkFrames = 1024;
 // A looping sound at least this long (the background music) is streamed from its file instead of
