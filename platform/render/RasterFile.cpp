@@ -119,7 +119,8 @@ bool RasterFile::copyTo(SDL_Texture* texture) const {
         const std::size_t offset = headerSize + static_cast<std::size_t>(top) * rowBytes;
         if (SDL_UpdateTexture(texture, &band, file_.bytes().data() + offset, width_ * 4) != 0)
             return false;
-        file_.release(offset, static_cast<std::size_t>(band.h) * rowBytes);
+        // Everything read so far, so that a page two bands share goes once the second is copied.
+        file_.release(0, offset + static_cast<std::size_t>(band.h) * rowBytes);
     }
     return true;
 }

@@ -527,9 +527,16 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
     }
     auto [pixelWidth, pixelHeight] = rasterSize(scale);
     const std::pair request{pixelWidth, pixelHeight};
+    auto madeStep = [&](CachedTexture* entry) {
+        if (entry) {
+            markStep(*entry);
+            sizes.lastStep = key;
+        }
+        return entry;
+    };
     if (moving) {
         // Passing through the size a texture was rasterised at for a sprite at rest (the same request
-        // to SDL_image, so the same pixels), or read at from the raster cache's file of that size,
+        // to SDL_image, so the same pixels), or read from the raster cache's file of that size,
         // the move draws that texture rather than a copy of it.
         const std::string restKey = fmt::format("svg:{}@{}x{}", sprite.path, pixelWidth, pixelHeight);
         if (auto atRest = textures_.find(restKey);
@@ -539,12 +546,9 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
         // A step the build rasterised already (a popup's size at rest, passed while it pops in)
         // is read from the raster cache, as the sprite at rest would read it.
         if (const std::optional<RasterFile> ready = cachedRaster(sprite, pixelWidth, pixelHeight)) {
-            CachedTexture* entry = insert(key, *ready);
-            if (entry) {
+            CachedTexture* entry = madeStep(insert(key, *ready));
+            if (entry)
                 entry->rasterRequest = request;
-                markStep(*entry);
-                sizes.lastStep = key;
-            }
             return entry;
         }
     } else {
@@ -593,11 +597,7 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
     CachedTexture* entry = insert(key, surface);
     if (entry && !stretched)
         entry->rasterRequest = request;
-    if (entry && moving) {
-        markStep(*entry);
-        sizes.lastStep = key;
-    }
-    return entry;
+    return moving ? madeStep(entry) : entry;
 }
 
 const SdlPainter::CachedTexture* SdlPainter::imageFileTexture(const Sprite& sprite) {
