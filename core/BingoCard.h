@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BingoPattern.h"
+#include "rules/BingoPattern.h"
 #include "core/CellData.h"
 #include "platform/engine/WeakRef.h"
 

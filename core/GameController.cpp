@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/system/Random.h"
 #include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 
@@ -35,6 +36,12 @@ constexpr float olderBallScale = 0.6f;
 constexpr float stripTweenSeconds = 0.5f;
 constexpr double patternCellSeconds = 0.05;
 constexpr double celebrationStepSeconds = 0.05;
+
+// A fresh game seed drawn from the engine's shared generator (which `--seed` and tests may seed):
+// its top 30 bits.
+std::uint64_t drawGameSeed() {
+    return engine::Random::generator()() >> 34;
+}
 
 template <class T> void showObjectOf(const engine::WeakRef<T>& component, bool shown) {
     if (T* target = component.get())
@@ -129,7 +136,7 @@ void GameController::StartDualCardHardGame() {
 void GameController::StartGame(Gametype mode) {
     GameMode::current = mode;
     // A requested seed (a game code dealt again, the daily game) takes no draw from the shared generator.
-    gameSeed = (requestedSeed ? *requestedSeed : DealRandom::DrawSeed()) % DealRandom::SeedLimit;
+    gameSeed = (requestedSeed ? *requestedSeed : drawGameSeed()) % DealRandom::SeedLimit;
     requestedSeed.reset();
     dealer = DealRandom(gameSeed);
     if (IsHardMode(mode))

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/BingoCard.h"
-#include "core/BingoPattern.h"
+#include "rules/BingoPattern.h"
 #include "core/CellData.h"
-#include "core/DealRandom.h"
+#include "rules/DealRandom.h"
 #include "core/GameSnapshot.h"
 #include "core/GameSoundPlayer.h"
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "core/SettingKeys.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"

@@ -1,20 +1,11 @@
 #pragma once
 
-#include "core/Gametype.h"
+#include "rules/DaubKind.h"
+#include "rules/Gametype.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-// How a tap on a card cell was judged.
-enum class DaubKind {
-    Timely,  // the latest ball, while its clock ran
-    Late,    // the latest ball after its clock ran out: marked, no points
-    Earlier, // a ball called before the latest
-    Picked,  // a number picked with the extra ball, not called
-    Free,    // the pending free daub
-    Wrong,   // a number neither called nor picked
-};
 
 struct DaubReport {
     int number = 0;

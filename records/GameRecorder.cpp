@@ -1,7 +1,7 @@
 #include "records/GameRecorder.h"
 
 #include "core/GameController.h"
-#include "core/ScoreBreakdown.h"
+#include "rules/ScoreBreakdown.h"
 #include "platform/engine/Engine.h"
 #include "platform/system/Clock.h"
 #include "records/NextGame.h"

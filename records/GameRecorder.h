@@ -3,7 +3,7 @@
 #include "core/GameObserver.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/WeakRef.h"
-#include "records/GameRecord.h"
+#include "rules/GameRecord.h"
 
 #include <map>
 #include <set>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/store/Sqlite.h"
-#include "records/GameRecord.h"
+#include "rules/GameRecord.h"
 #include "records/RecordBody.h"
 
 #include <array>
