@@ -1,8 +1,8 @@
 #pragma once
 
-#include "rules/BingoPattern.h"
 #include "core/CellData.h"
 #include "platform/engine/WeakRef.h"
+#include "rules/BingoPattern.h"
 
 #include <array>
 #include <vector>

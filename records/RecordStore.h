@@ -1,9 +1,9 @@
 #pragma once
 
-#include "rules/Gametype.h"
 #include "platform/store/Sqlite.h"
-#include "rules/GameRecord.h"
 #include "records/RecordBody.h"
+#include "rules/GameRecord.h"
+#include "rules/Gametype.h"
 
 #include <array>
 #include <cstdint>

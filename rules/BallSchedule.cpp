@@ -26,17 +26,16 @@ double NextCallAt(double calledAt, double interval) {
     return Rounded(calledAt + EntranceSeconds + interval);
 }
 
-LatestBallDaub DaubOfLatest(double calledAt, double interval, bool firstBall, double at) {
+LatestBallDaub DaubAtClock(std::optional<double> clockRun, double interval, bool firstBall,
+                           const ValueRamp& ramp) {
     LatestBallDaub daub;
-    const double opensAt = Rounded(calledAt + EntranceSeconds);
-    const bool entering = Rounded(at) < opensAt;
-    daub.clockLeft = entering ? interval : std::max(0.0, Rounded(interval - (Rounded(at) - opensAt)));
-    if (entering) {
-        daub.points = firstBall ? 0 : ScoreRules::MinDaubValue;
+    daub.clockLeft = clockRun ? std::max(0.0, Rounded(interval - Rounded(*clockRun))) : interval;
+    if (!clockRun) {
+        daub.points = firstBall ? 0 : static_cast<int>(ramp.bottom + tolerance);
     } else {
-        const double fraction = std::clamp(daub.clockLeft / MainInterval, 0.0, 1.0);
-        const double value =
-            ScoreRules::MinDaubValue + fraction * (ScoreRules::MaxDaubValue - ScoreRules::MinDaubValue);
+        const double fraction =
+            ramp.mainInterval > 0 ? std::clamp(daub.clockLeft / ramp.mainInterval, 0.0, 1.0) : 0.0;
+        const double value = ramp.bottom + fraction * (ramp.top - ramp.bottom);
         daub.points = static_cast<int>(value + tolerance);
     }
     if (daub.clockLeft + tolerance >= 2) {
@@ -50,6 +49,12 @@ LatestBallDaub DaubOfLatest(double calledAt, double interval, bool firstBall, do
         daub.meterPoints = ScoreRules::NiceMeterPoints;
     }
     return daub;
+}
+
+LatestBallDaub DaubOfLatest(double calledAt, double interval, bool firstBall, double at) {
+    const double run = Rounded(at) - Rounded(calledAt + EntranceSeconds);
+    return DaubAtClock(run < -tolerance ? std::nullopt : std::optional<double>(std::max(run, 0.0)), interval,
+                       firstBall);
 }
 
 } // namespace BallSchedule

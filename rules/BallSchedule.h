@@ -1,10 +1,14 @@
 #pragma once
 
+#include "rules/ScoreRules.h"
+
+#include <optional>
+
 // When balls are called and what a daub of the latest ball is worth, as functions of the play
 // clock (seconds of play since the first ball; it stands still while play is stopped).
 //
-// A ball called at play time c enters for `EntranceSeconds`; its clock then opens and runs for
-// its interval (`MainInterval`, or `ShortInterval` when the ball timer was on at the call), and
+// A ball called at play time c enters for `EntranceSeconds` (until just after c + 0.65); its clock then opens
+// and runs for its interval (`MainInterval`, or `ShortInterval` when the ball timer was on at the call), and
 // the next ball is due when it runs out: at c + EntranceSeconds + interval. Times are kept to the
 // microsecond, so that the same play gives the same figures whatever the frame step.
 namespace BallSchedule {
@@ -33,6 +37,18 @@ struct LatestBallDaub {
     // Powerup meter points: 75, 50 or 25.
     float meterPoints = 0;
 };
+// How a daub's value falls: from `top` when the clock opens to `bottom` once `mainInterval` has
+// run. The game's screen may author other figures; the rules' own are these.
+struct ValueRamp {
+    double mainInterval = MainInterval;
+    double top = ScoreRules::MaxDaubValue;
+    double bottom = ScoreRules::MinDaubValue;
+};
+
+// Its clock has run `clockRun` seconds of `interval`; none while the ball enters.
+LatestBallDaub DaubAtClock(std::optional<double> clockRun, double interval, bool firstBall,
+                           const ValueRamp& ramp = {});
+// Called at play time `calledAt`, daubed at play time `at`.
 LatestBallDaub DaubOfLatest(double calledAt, double interval, bool firstBall, double at);
 
 } // namespace BallSchedule

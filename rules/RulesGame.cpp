@@ -1,7 +1,7 @@
 #include "rules/RulesGame.h"
 
 #include "rules/BallSchedule.h"
-#include "rules/ScoreRules.h"
+#include "rules/Judgement.h"
 
 #include <algorithm>
 
@@ -66,71 +66,32 @@ bool RulesGame::Blackout() const {
     });
 }
 
-void RulesGame::add(int points) {
-    score_ += points;
-}
-
-void RulesGame::reduce(int points) {
-    if (score_ > points)
-        score_ -= points;
-}
-
 RulesGame::DaubResult RulesGame::Daub(int card, int cell, double at) {
     DaubResult result;
     if (card < 0 || static_cast<std::size_t>(card) >= deal_.cards.size() || cell < 0 || cell >= CardCells ||
         Daubed(card, cell))
         return result;
-    const int scoreBefore = score_;
     const int number = deal_.cards[static_cast<std::size_t>(card)][static_cast<std::size_t>(cell)];
-    bool& daubed = daubed_[static_cast<std::size_t>(card)][static_cast<std::size_t>(cell)];
-    bool wrong = true;
-
-    for (int pick : std::vector<int>(picked_)) {
-        if (pick != number)
-            continue;
-        result.kind = DaubKind::Picked;
-        result.picked = true;
-        daubed = true;
-        add(ScoreRules::PowerupDaubPoints);
-        wrong = false;
-    }
+    DaubSituation situation;
+    situation.pickMatches = static_cast<int>(std::count(picked_.begin(), picked_.end(), number));
+    situation.freeDaubPending = freeDaubs_ > 0;
+    situation.called = std::find(called_.begin(), called_.end(), number) != called_.end();
+    situation.latest = situation.called && number == called_.back();
+    if (!called_.empty())
+        situation.latestValue =
+            BallSchedule::DaubOfLatest(calledAt_.back(), latestInterval_, called_.size() == 1, at);
+    situation.score = score_;
+    result = JudgeDaub(situation);
     if (result.picked)
         EndPick(); // the picked-number panel closes with its daub
-
-    if (freeDaubs_ > 0) {
+    if (result.freeDaubUsed)
         --freeDaubs_;
-        daubed = true;
-        add(ScoreRules::PowerupDaubPoints);
-        result.kind = DaubKind::Free;
-        result.points = score_ - scoreBefore;
-        return result;
-    }
-
-    if (const auto index = std::find(called_.begin(), called_.end(), number); index != called_.end()) {
-        daubed = true;
-        if (number == called_.back()) {
-            const auto value =
-                BallSchedule::DaubOfLatest(calledAt_.back(), latestInterval_, called_.size() == 1, at);
-            add(value.points);
-            meter_ += value.meterPoints;
-            result.kind = DaubKind::Timely;
-            result.shownPoints = value.points;
-            result.meterPoints = value.meterPoints;
-            result.banner = value.band >= 1 ? value.band : -1;
-        } else {
-            add(ScoreRules::EarlierBallPoints);
-            result.kind = DaubKind::Earlier;
-            result.shownPoints = ScoreRules::EarlierBallPoints;
-        }
-        wrong = false;
-    }
-
-    if (wrong) {
-        reduce(ScoreRules::WrongDaubPenalty);
+    if (result.daubed)
+        daubed_[static_cast<std::size_t>(card)][static_cast<std::size_t>(cell)] = true;
+    if (result.kind == DaubKind::Wrong)
         ++wrongDaubs_;
-        result.kind = DaubKind::Wrong;
-    }
-    result.points = score_ - scoreBefore;
+    meter_ += result.meterPoints;
+    score_ += result.points;
     return result;
 }
 
@@ -146,25 +107,21 @@ RulesGame::ClaimResult RulesGame::Claim(int card) {
     ClaimResult result;
     if (card < 0 || static_cast<std::size_t>(card) >= deal_.cards.size())
         return result;
-    const int scoreBefore = score_;
     for (const BingoPattern& pattern : BingoPatterns) {
-        if (Scored(card, pattern))
-            continue;
-        const bool complete = std::all_of(pattern.cells().begin(), pattern.cells().end(),
-                                          [&](CardCell at) { return Daubed(card, at.row * 5 + at.column); });
-        if (!complete)
+        if (Scored(card, pattern) ||
+            !PatternComplete(pattern, [&](CardCell at) { return Daubed(card, at.row * 5 + at.column); }))
             continue;
         scored_[static_cast<std::size_t>(card)][patternIndex(pattern)] = true;
         result.patterns.push_back(&pattern);
-        add(ScoreRules::PatternPoints);
-        bingoScore_ += ScoreRules::PatternPoints;
     }
-    if (result.patterns.empty()) {
-        result.wrong = true;
-        reduce(ScoreRules::WrongClaimPenalty);
+    const ClaimJudgement judged = JudgeClaim(static_cast<int>(result.patterns.size()), score_);
+    result.wrong = judged.wrong;
+    result.points = judged.points;
+    score_ += judged.points;
+    if (judged.wrong)
         ++wrongClaims_;
-    }
-    result.points = score_ - scoreBefore;
+    else
+        bingoScore_ += judged.points;
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "rules/DaubKind.h"
 #include "rules/Deal.h"
 #include "rules/Gametype.h"
+#include "rules/Judgement.h"
 #include "rules/ScoreBreakdown.h"
 
 #include <array>
@@ -53,19 +54,7 @@ public:
     float meter() const { return meter_; }
     void EmptyMeter() { meter_ = 0; }
 
-    struct DaubResult {
-        // The last rule that took the tap.
-        DaubKind kind = DaubKind::Wrong;
-        // A picked number matched as well.
-        bool picked = false;
-        // What the tap changed the score by.
-        int points = 0;
-        // The points a timely or earlier daub shows ("+N"); 0 otherwise.
-        int shownPoints = 0;
-        // The banner of a timely daub: 2 excellent, 1 great, -1 none.
-        int banner = -1;
-        float meterPoints = 0;
-    };
+    using DaubResult = DaubJudgement;
     // A tap on cell `cell` (row-major) of card `card` at play time `at`. A daubed cell takes no
     // tap: it gives a wrong verdict with no change at all (the screen never sends one).
     DaubResult Daub(int card, int cell, double at);
@@ -90,9 +79,6 @@ public:
     ScoreBreakdown Breakdown() const;
 
 private:
-    void add(int points);
-    // Takes `points` off only when the score is above them.
-    void reduce(int points);
     std::size_t patternIndex(const BingoPattern& pattern) const;
 
     Gametype mode_;
