@@ -32,7 +32,7 @@ Translator& Translator::instance() {
     // The game's own catalogues are read once, at the first use.
     static Translator translator = [] {
         Translator loaded;
-        loaded.loadFolder(BINGO_LOCALE_DIR);
+        loaded.loadFolder(std::filesystem::path(ASSET_DIR) / "locale");
         return loaded;
     }();
     return translator;
