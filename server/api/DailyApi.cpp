@@ -64,9 +64,8 @@ ApiResponse DailyApi::openAttempt(const ApiRequest& request) {
     fresh.rulesVersion = rulesVersion_;
     fresh.createdAtMs = now;
     fresh.expiresAtMs = now + settings_.attemptLifetimeMs;
-    const Attempt attempt = storage_.openAttempt(fresh);
-    const bool again = attempt.createdAtMs != fresh.createdAtMs || attempt.expiresAtMs != fresh.expiresAtMs;
-    return ApiResponse::Json(again ? 200 : 201,
+    const auto [attempt, created] = storage_.openAttempt(fresh);
+    return ApiResponse::Json(created ? 201 : 200,
                              {{"attemptId", attempt.id},
                               {"date", attempt.date},
                               {"mode", attempt.mode},

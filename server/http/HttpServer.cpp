@@ -144,8 +144,18 @@ asio::awaitable<void> HttpServer::serve(std::shared_ptr<Connection> connection) 
         const std::string target(parser.get().target());
         const std::size_t question = target.find('?');
         const std::string path = target.substr(0, question);
-        parser.body_limit(bodyLimit(path));
-        auto [bodyError, bodyBytes] = co_await http::async_read(stream, buffer, parser, awaitTuple);
+        // A declared length over the limit is refused before any of the body is read; a chunked
+        // body is stopped by the parser when it passes the limit.
+        const std::uint64_t limit = bodyLimit(path);
+        const bool declaredTooLarge = parser.content_length() && *parser.content_length() > limit;
+        boost::system::error_code bodyError;
+        if (declaredTooLarge) {
+            bodyError = http::error::body_limit;
+        } else {
+            parser.body_limit(limit);
+            auto [readError, bodyBytes] = co_await http::async_read(stream, buffer, parser, awaitTuple);
+            bodyError = readError;
+        }
         if (bodyError && bodyError != http::error::body_limit)
             break;
 

@@ -189,7 +189,7 @@ Attempt attemptOf(sqlite3_stmt* row) {
 
 } // namespace
 
-Attempt SqliteStorage::openAttempt(const Attempt& fresh) {
+OpenedAttempt SqliteStorage::openAttempt(const Attempt& fresh) {
     auto connection = pool_.acquire();
     SqliteTransaction transaction(*connection);
     const ScopedStatement insert = connection->statement(
@@ -203,6 +203,7 @@ Attempt SqliteStorage::openAttempt(const Attempt& fresh) {
     bindInt(insert, 6, fresh.createdAtMs);
     bindInt(insert, 7, fresh.expiresAtMs);
     run(*connection, insert, "open an attempt");
+    const bool created = sqlite3_changes(connection->handle()) > 0;
     Attempt stored;
     {
         const ScopedStatement select = connection->statement(
@@ -214,7 +215,7 @@ Attempt SqliteStorage::openAttempt(const Attempt& fresh) {
         stored = attemptOf(select);
     }
     transaction.commit();
-    return stored;
+    return {std::move(stored), created};
 }
 
 std::optional<Attempt> SqliteStorage::attempt(std::int64_t attemptId) {

@@ -17,7 +17,7 @@ public:
     std::optional<Player> playerByTokenHash(std::string_view tokenHash) override;
     bool deletePlayer(std::int64_t playerId) override;
     std::uint64_t daySeed(std::string_view date, std::uint64_t drawn) override;
-    Attempt openAttempt(const Attempt& fresh) override;
+    OpenedAttempt openAttempt(const Attempt& fresh) override;
     std::optional<Attempt> attempt(std::int64_t attemptId) override;
     std::optional<std::string> lastAcceptedRecord(std::int64_t attemptId) override;
     std::optional<Verdict> verdictFor(std::int64_t attemptId, std::string_view recordHash) override;

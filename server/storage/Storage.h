@@ -28,7 +28,7 @@ public:
     virtual std::uint64_t daySeed(std::string_view date, std::uint64_t drawn) = 0;
 
     // The player's attempt of `fresh.date`: the one stored, or `fresh` stored now (its id is set).
-    virtual Attempt openAttempt(const Attempt& fresh) = 0;
+    virtual OpenedAttempt openAttempt(const Attempt& fresh) = 0;
     virtual std::optional<Attempt> attempt(std::int64_t attemptId) = 0;
 
     // The body of the attempt's latest accepted record; none before one was accepted.

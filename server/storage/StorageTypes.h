@@ -30,6 +30,11 @@ struct Attempt {
     AttemptState state = AttemptState::Open;
 };
 
+struct OpenedAttempt {
+    Attempt attempt;
+    bool created = false; // false: the player's attempt of that date was there already
+};
+
 // The server's answer to one submitted record, kept so that the same record gets the same answer.
 struct Verdict {
     bool accepted = false;
