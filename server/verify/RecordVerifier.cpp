@@ -81,14 +81,11 @@ RecordVerifier::Judgement RecordVerifier::judge(const nlohmann::json& record, co
             break;
         }
 
-    if (!timeline.calls.empty()) {
-        const double play = timeline.lastPlay - timeline.calls.front().play;
-        const double wall = timeline.lastWall - timeline.calls.front().wall - timeline.stoppedWall;
-        if (play > 0 && std::abs(wall - play) > ClockTolerance * play)
-            refuse("clock",
-                   fmt::format("The game's clock ran {:.1f} s while {:.1f} s passed: the clocks disagree.",
-                               play, wall));
-    }
+    const RecordTimeline::RunningClocks clocks = timeline.running();
+    if (clocks.play > 0 && std::abs(clocks.wall - clocks.play) > ClockTolerance * clocks.play)
+        refuse("clock", fmt::format("The game's clock ran {:.1f} s while {:.1f} s passed outside pauses: the clocks "
+                                    "disagree.",
+                                    clocks.play, clocks.wall));
 
     judgement.verdict.accepted = judgement.verdict.reasons.empty();
     judgement.verdict.score = report.total;
