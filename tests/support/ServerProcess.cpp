@@ -16,10 +16,7 @@ extern char** environ;
 namespace testsupport {
 
 std::filesystem::path ServerProcess::Binary() {
-    const char* folder = std::getenv("BINGO_TEST_BINARY_DIR");
-    if (!folder)
-        throw std::runtime_error("BINGO_TEST_BINARY_DIR is not set");
-    return std::filesystem::path(folder) / "server" / "bingo-server";
+    return BINGO_SERVER_BINARY;
 }
 
 ServerProcess::ServerProcess(const std::filesystem::path& dataDir, const std::vector<std::string>& arguments)
