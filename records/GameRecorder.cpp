@@ -52,10 +52,7 @@ void GameRecorder::onApplicationPause(bool paused) {
 }
 
 bool GameRecorder::needsFrames() const {
-    const GameController* game = GameController::inst.get();
-    const bool following = game && record_.id != 0 && !ended_;
-    return unsaved_ || (following && ((game->startNumber && engine().time().timeScale > 0) ||
-                                      engine().time().time - lastClaimAt_ <= lateClaimSeconds));
+    return unsaved_;
 }
 
 void GameRecorder::update() {

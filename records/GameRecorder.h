@@ -52,8 +52,8 @@ public:
 protected:
     void awake() override;
     void update() override;
-    // The play clock runs while balls are called; late patterns are looked for a while after a
-    // claim; otherwise the record changes only in frames that other work runs.
+    // The record changes only with the game's facts, which come in frames that other work runs:
+    // a frame is wanted only to write what came.
     bool needsFrames() const override;
     void onDestroy() override;
 
