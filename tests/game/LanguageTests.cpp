@@ -3,7 +3,6 @@
 // no text past its box and no character its font lacks; the language changes at once from the
 // options page and stays chosen; the calls are spoken in the chosen language.
 
-#include "core/Gametype.h"
 #include "platform/ads/HouseCreative.h"
 #include "platform/ads/HouseFullScreenAdView.h"
 #include "platform/audio/AudioSystem.h"
@@ -12,6 +11,7 @@
 #include "platform/i18n/Translator.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Text.h"
+#include "rules/Gametype.h"
 #include "screens/GameLanguage.h"
 #include "screens/MenuScript.h"
 #include "tests/support/AppScreen.h"

@@ -3,11 +3,11 @@
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
 #include "core/GameServices.h"
-#include "core/Gametype.h"
 #include "platform/log/Log.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Random.h"
+#include "rules/Gametype.h"
 #include "screens/MenuScript.h"
 
 #include <stdexcept>
