@@ -22,6 +22,7 @@
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
 #include "saving/SavedGameStore.h"
+#include "screens/GameLanguage.h"
 
 #include <chrono>
 #include <fmt/format.h>
@@ -91,6 +92,7 @@ bool App::setUp() {
     engine::Log::info(
         fmt::format("bingo {} starting{}", BINGO_VERSION, options_.headless ? " headless" : ""));
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
+    GameLanguage::Apply();
     RecordStore::instance().open(RecordStore::DefaultFile());
     SavedGameStore::instance().open(SavedGameStore::defaultFile());
     if (options_.seed)

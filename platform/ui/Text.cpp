@@ -1,11 +1,29 @@
 #include "platform/ui/Text.h"
 
 #include "platform/engine/Object.h"
+#include "platform/i18n/Translator.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace engine {
+
+void Text::setMessage(i18n::Message value) {
+    message = std::move(value);
+    relocalise();
+}
+
+void Text::relocalise() {
+    if (!message.empty())
+        text = i18n::Translator::instance().text(message);
+}
+
+void relocaliseTexts(Object& root) {
+    std::vector<Text*> texts;
+    root.getComponentsInChildren(texts);
+    for (Text* shown : texts)
+        shown->relocalise();
+}
 
 void Text::draw(const DrawContext& context) const {
     Color tint = color;
@@ -34,6 +52,8 @@ void Text::draw(const DrawContext& context) const {
 nlohmann::json Text::inspect() const {
     nlohmann::json state = Graphic::inspect();
     state["text"] = text;
+    if (!message.empty() && !message.isVerbatim())
+        state["key"] = message.keyOrText();
     return state;
 }
 
