@@ -174,18 +174,13 @@ std::vector<RankEntry> BoardMirror::top(std::string_view date, int limit, std::i
     return truth_.top(date, limit, nowMs);
 }
 
-std::optional<RankEntry> BoardMirror::rankFromRedis(std::string_view date, const BoardLine& line,
-                                                    std::int64_t nowMs) {
-    auto rank = redis_.rankOf(date, line);
-    if (rank) {
-        ++fromRedis_;
-        return RankEntry{*rank, line.playerId, line.nickname, line.score};
-    }
-    // PostgreSQL ranks it and Redis does not: Redis missed it. Mend it, and answer from the truth.
+std::optional<int> BoardMirror::redisRank(std::string_view date, const BoardLine& line) {
+    if (auto rank = redis_.rankOf(date, line))
+        return rank;
+    // PostgreSQL ranks it and Redis does not: Redis missed it. Mend it; the truth answers this time.
     redis_.add(date, line);
     dayStale(date);
-    ++fromPostgres_;
-    return truth_.rankOf(date, line.playerId, nowMs);
+    return std::nullopt;
 }
 
 std::optional<RankEntry> BoardMirror::rankOf(std::string_view date, std::int64_t playerId,
@@ -195,7 +190,10 @@ std::optional<RankEntry> BoardMirror::rankOf(std::string_view date, std::int64_t
         if (!line)
             return std::nullopt;
         try {
-            return rankFromRedis(date, *line, nowMs);
+            if (auto rank = redisRank(date, *line)) {
+                ++fromRedis_;
+                return RankEntry{*rank, line->playerId, line->nickname, line->score};
+            }
         } catch (const RedisError& error) {
             redisFailed("read a rank", error);
         }
@@ -211,9 +209,11 @@ std::vector<RankEntry> BoardMirror::around(std::string_view date, std::int64_t p
         if (!line)
             return {};
         try {
-            if (auto mine = rankFromRedis(date, *line, nowMs); mine && usable(date, nowMs)) {
-                int first = std::max(1, mine->rank - limit);
-                return redis_.slice(date, first - 1, mine->rank - first + 1 + limit);
+            if (auto rank = redisRank(date, *line)) {
+                int first = std::max(1, *rank - limit);
+                auto board = redis_.slice(date, first - 1, *rank - first + 1 + limit);
+                ++fromRedis_;
+                return board;
             }
         } catch (const RedisError& error) {
             redisFailed("read a board", error);

@@ -60,7 +60,8 @@ private:
     bool rebuild(std::string_view date, std::int64_t nowMs);
     void redisFailed(std::string_view what, const std::exception& error);
     void dayStale(std::string_view date);
-    std::optional<RankEntry> rankFromRedis(std::string_view date, const BoardLine& line, std::int64_t nowMs);
+    // The line's rank in Redis; none when Redis lacks it (it is put back, and the day checked).
+    std::optional<int> redisRank(std::string_view date, const BoardLine& line);
 
     RedisBoard redis_;
     PostgresBoard& truth_;

@@ -40,20 +40,23 @@ std::int64_t steadyMs() {
 
 SharedRateLimiter::SharedRateLimiter(std::shared_ptr<RedisClient> redis, std::string name, double perSecond,
                                      double burst)
-    : RateLimiter(perSecond, burst), redis_(std::move(redis)), prefix_("bingo:limit:" + std::move(name) + ":"),
-      perSecondText_(std::to_string(perSecond)), burstText_(std::to_string(burst)),
+    : RateLimiter(perSecond, burst), redis_(std::move(redis)),
+      prefix_("bingo:limit:" + std::move(name) + ":"), perSecondText_(std::to_string(perSecond)),
+      burstText_(std::to_string(burst)),
       // An idle bucket is full again after burst / perSecond seconds: it need not be kept longer.
-      lifetimeMsText_(std::to_string(static_cast<std::int64_t>(std::ceil(burst / perSecond * 1000)) + 1000)) {}
+      lifetimeMsText_(std::to_string(static_cast<std::int64_t>(std::ceil(burst / perSecond * 1000)) + 1000)) {
+}
 
 bool SharedRateLimiter::allow(std::string_view key) {
     if (steadyMs() >= retryRedisAtMs_) {
         auto bucket = prefix_ + std::string(key);
         try {
-            auto answer =
-                redis_->command(bucket, {"EVAL", takeToken, "1", bucket, perSecondText_, burstText_, lifetimeMsText_});
+            auto answer = redis_->command(
+                bucket, {"EVAL", takeToken, "1", bucket, perSecondText_, burstText_, lifetimeMsText_});
             if (!answer.isError())
                 return answer.integer == 1;
-            spdlog::warn("rate limits: Redis refused the bucket script ({}); limiting per instance", answer.text);
+            spdlog::warn("rate limits: Redis refused the bucket script ({}); limiting per instance",
+                         answer.text);
         } catch (const RedisError& error) {
             spdlog::warn("rate limits: Redis failed ({}); limiting per instance for a second", error.what());
         }

@@ -22,7 +22,7 @@ struct RedisClient::Node {
 
 namespace {
 
-// How often one command follows MOVED, ASK or a busy cluster before it gives up.
+// How often one command follows MOVED, ASK or TRYAGAIN before it gives up.
 constexpr int maxRedirections = 6;
 
 struct Redirection {
@@ -52,8 +52,15 @@ std::optional<Redirection> redirectionOf(const RedisReply& reply) {
     return redirection;
 }
 
-bool clusterBusy(const RedisReply& reply) {
-    return reply.isError() && (reply.text.starts_with("TRYAGAIN") || reply.text.starts_with("CLUSTERDOWN"));
+// A key of the command is halfway through a move: asking again a moment later succeeds.
+bool tryAgain(const RedisReply& reply) {
+    return reply.isError() && reply.text.starts_with("TRYAGAIN");
+}
+
+// The cluster cannot serve (slots unassigned, a master lost): as good as down for its callers, who
+// fall back on PostgreSQL rather than wait for it.
+bool clusterDown(const RedisReply& reply) {
+    return reply.isError() && reply.text.starts_with("CLUSTERDOWN");
 }
 
 std::string scoreText(double score) {
@@ -176,8 +183,10 @@ RedisReply RedisClient::command(std::string_view key, const std::vector<std::str
             }
             continue;
         }
-        if (clusterBusy(reply)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20 << redirection));
+        if (clusterDown(reply))
+            throw RedisError("Redis cluster: " + reply.text, true);
+        if (tryAgain(reply)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10 << redirection));
             continue;
         }
         return reply;
