@@ -4,7 +4,7 @@
 // instance (and the floor) is pinned to two cores of its own where the machine has them, so that
 // three instances have three times the cores of one. Traffic goes to 127.0.0.1 only.
 #include "bench/cluster/LoadDriver.h"
-#include "tests/cluster/RecordBot.h"
+#include "tests/cluster/PlayedRecordJson.h"
 #include "tests/support/LocalBalancer.h"
 #include "tests/support/LocalPostgres.h"
 #include "tests/support/LocalRedis.h"
@@ -124,7 +124,7 @@ Measured measure(int port, int status, const std::vector<WireRequest>& requests,
 
 // Players, their attempts of today and records played for them, made through `url` before the
 // clock starts: one verified submission each.
-std::vector<WireRequest> submissions(const std::string& url, int count) {
+std::vector<WireRequest> submissions(const std::string& url, int count, std::string& date) {
     std::vector<WireRequest> requests(static_cast<std::size_t>(count));
     std::atomic<int> nextIndex{0};
     std::vector<std::thread> makers;
@@ -142,9 +142,11 @@ std::vector<WireRequest> submissions(const std::string& url, int count) {
                 if (!attempt || attempt->status >= 300)
                     continue;
                 auto attemptJson = nlohmann::json::parse(attempt->body);
+                if (index == 0)
+                    date = attemptJson.value("date", "");
                 requests[static_cast<std::size_t>(index)] = bench::wireRequest(
                     "PUT", fmt::format("/v1/daily/attempts/{}/record", attemptJson.value("attemptId", 0)),
-                    testsupport::RecordBot::play(attemptJson), token);
+                    testsupport::playedRecordJson(attemptJson), token);
             }
         });
     for (auto& maker : makers)
@@ -185,10 +187,10 @@ Row measureDeployment(const std::string& what, int instances, const std::vector<
         std::this_thread::sleep_for(700ms); // the first health checks pass
     }
     auto url = fmt::format("http://127.0.0.1:{}", port);
-    auto records = submissions(url, submissionsPlanned);
+    std::string date;
+    auto records = submissions(url, submissionsPlanned, date);
     Row row{what, {}, {}};
-    std::vector<WireRequest> top{bench::wireRequest("GET", fmt::format("/v1/daily/{}/top?limit=10",
-                                                                      testsupport::RecordBot::today()))};
+    std::vector<WireRequest> top{bench::wireRequest("GET", fmt::format("/v1/daily/{}/top?limit=10", date))};
     row.submit = measure(port, 200, records, false);
     row.top = measure(port, 200, top, true);
     return row;

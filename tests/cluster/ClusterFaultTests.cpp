@@ -6,7 +6,7 @@
 #include "server/storage/PostgresSchema.h"
 #include "tests/cluster/ClusterLoad.h"
 #include "tests/cluster/LocalCluster.h"
-#include "tests/cluster/RecordBot.h"
+#include "tests/cluster/PlayedRecordJson.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -63,13 +63,11 @@ protected:
         }
         return missing;
     }
-
-    static std::string today() { return testsupport::RecordBot::today(); }
 };
 
 TEST_F(ClusterFaultTest, AnInstanceKilledUnderLoadLosesNothingItAnsweredAccepted) {
     LocalCluster cluster(3);
-    ClusterLoad load(cluster.url(), testsupport::RecordBot::play);
+    ClusterLoad load(cluster.url(), testsupport::playedRecordJson);
     auto report = load.run(6, 8s, 240, [&] {
         std::this_thread::sleep_for(2s);
         cluster.instance(1).killHard();
@@ -79,7 +77,7 @@ TEST_F(ClusterFaultTest, AnInstanceKilledUnderLoadLosesNothingItAnsweredAccepted
     say("load: " + report.summary());
     ASSERT_FALSE(report.accepted.empty());
     int missing = missingFromPostgres(cluster, report.accepted);
-    int notRanked = unranked(cluster, report.accepted, today());
+    int notRanked = unranked(cluster, report.accepted, report.date);
     say(fmt::format("{} answered accepted: {} missing from PostgreSQL, {} not ranked through the balancer",
                     report.accepted.size(), missing, notRanked));
     EXPECT_EQ(missing, 0);
@@ -89,7 +87,7 @@ TEST_F(ClusterFaultTest, AnInstanceKilledUnderLoadLosesNothingItAnsweredAccepted
 
 TEST_F(ClusterFaultTest, RedisStoppedThenStartedEmptyIsRebuiltAndReadsGoOnFromPostgres) {
     LocalCluster cluster(2);
-    ClusterLoad load(cluster.url(), testsupport::RecordBot::play);
+    ClusterLoad load(cluster.url(), testsupport::playedRecordJson);
     auto report = load.run(4, 8s, 240, [&] {
         std::this_thread::sleep_for(1500ms);
         cluster.redis().stop();
@@ -108,23 +106,23 @@ TEST_F(ClusterFaultTest, RedisStoppedThenStartedEmptyIsRebuiltAndReadsGoOnFromPo
     auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::system_clock::now().time_since_epoch())
                      .count();
-    int lines = truth.count(today(), nowMs);
+    int lines = truth.count(report.date, nowMs);
     // The API gives at most the top 100.
-    auto expected = truth.top(today(), std::min(lines, 100), nowMs);
+    auto expected = truth.top(report.date, std::min(lines, 100), nowMs);
     server::RedisClient redis(server::RedisSettings{.url = cluster.redis().url()});
-    auto key = fmt::format("bingo:board:{{{}}}", today());
+    auto key = fmt::format("bingo:board:{{{}}}", report.date);
     httplib::Client http(cluster.url());
     auto rebuiltBy = std::chrono::steady_clock::now() + 10s;
     std::int64_t inRedis = 0;
     while (std::chrono::steady_clock::now() < rebuiltBy) {
-        http.Get(fmt::format("/v1/daily/{}/top?limit=1", today()).c_str()); // reads start the rebuild
+        http.Get(fmt::format("/v1/daily/{}/top?limit=1", report.date).c_str()); // reads start the rebuild
         inRedis = redis.zcard(key);
         if (inRedis == lines)
             break;
         std::this_thread::sleep_for(100ms);
     }
     auto answer = http.Get(
-        fmt::format("/v1/daily/{}/top?limit={}", today(), std::max<std::size_t>(1, expected.size())).c_str());
+        fmt::format("/v1/daily/{}/top?limit={}", report.date, std::max<std::size_t>(1, expected.size())).c_str());
     ASSERT_TRUE(answer);
     auto entries = nlohmann::json::parse(answer->body).value("entries", nlohmann::json::array());
     int differing = 0;
@@ -144,7 +142,7 @@ TEST_F(ClusterFaultTest, RedisStoppedThenStartedEmptyIsRebuiltAndReadsGoOnFromPo
 
 TEST_F(ClusterFaultTest, PostgresRestartedIsAnswered503AndRecoveredFromByItself) {
     LocalCluster cluster(2);
-    ClusterLoad load(cluster.url(), testsupport::RecordBot::play);
+    ClusterLoad load(cluster.url(), testsupport::playedRecordJson);
     int downAnswer = 0;
     double recoveredAfterMs = -1;
     auto report = load.run(4, 8s, 240, [&] {

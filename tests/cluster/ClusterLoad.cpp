@@ -96,6 +96,10 @@ void ClusterLoad::client(int index, std::chrono::steady_clock::time_point end, i
         if (attempt.status != 201 && attempt.status != 200)
             continue;
         auto record = play_(attempt.body);
+        {
+            std::lock_guard lock(mutex_);
+            report_.date = attempt.body.value("date", "");
+        }
         auto path = fmt::format("/v1/daily/attempts/{}/record", attempt.body.value("attemptId", 0));
         auto answer = write("PUT", path, record, token, true);
         {

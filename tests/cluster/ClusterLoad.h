@@ -30,6 +30,7 @@ struct LoadReport {
     std::map<int, int> readStatuses;
     std::map<int, int> writeStatuses; // the answers to every call that writes, sends again included
     std::vector<AcceptedRecord> accepted;
+    std::string date; // of the attempts played (the server's today)
     double seconds = 0;
 
     std::string summary() const;
