@@ -127,6 +127,7 @@ Measured measure(int port, int status, const std::vector<WireRequest>& requests,
 std::vector<WireRequest> submissions(const std::string& url, int count, std::string& date) {
     std::vector<WireRequest> requests(static_cast<std::size_t>(count));
     std::atomic<int> nextIndex{0};
+    std::mutex dateMutex;
     std::vector<std::thread> makers;
     for (int maker = 0; maker < 8; ++maker)
         makers.emplace_back([&] {
@@ -142,8 +143,10 @@ std::vector<WireRequest> submissions(const std::string& url, int count, std::str
                 if (!attempt || attempt->status >= 300)
                     continue;
                 auto attemptJson = nlohmann::json::parse(attempt->body);
-                if (index == 0)
+                {
+                    std::lock_guard lock(dateMutex);
                     date = attemptJson.value("date", "");
+                }
                 requests[static_cast<std::size_t>(index)] = bench::wireRequest(
                     "PUT", fmt::format("/v1/daily/attempts/{}/record", attemptJson.value("attemptId", 0)),
                     testsupport::playedRecordJson(attemptJson), token);
