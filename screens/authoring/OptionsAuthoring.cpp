@@ -93,7 +93,8 @@ Object& buildOptionsPage(Object& parent) {
     Object& body = place(panel, "Body", {0, bodyY}, bodySize);
     image(body, "reward_panel", panelFallback);
     popInOnShow(body, 0.35f);
-    label(body, "Title", {-24, titleY}, {700, 96}, tr("options.title"), 68, ink);
+    // Narrow enough to leave the top-left corner to a button (the privacy page's way in).
+    label(body, "Title", {-24, titleY}, {440, 96}, tr("options.title"), 68, ink);
     roundButton(body, "CloseButton", {392, titleY + 4}, 120, "store_close", call(page, &OptionsPage::Close),
                 PressMotion::Bounce);
 

@@ -58,4 +58,17 @@ void addPrivacyEntry(Object& menuRoot) {
     Object& parent = bar ? *bar : menuRoot;
     captionButton(parent, "PrivacyBtn", {345, 150}, {200, 70}, "btn_blue", blue, tr("privacy.title"), 32,
                   call(page, &PrivacyPage::Open), PressMotion::Bounce, {}, menuCaptions);
+    addPrivacyToOptions(menuRoot, page);
+}
+
+void addPrivacyToOptions(Object& root, PrivacyPage& page) {
+    // Beside the options page's title, where every screen with the page reaches it.
+    if (Object* body = root.find("optionsPage/Body"))
+        captionButton(*body, "OptionsPrivacyBtn", {-355, 764}, {210, 84}, "btn_blue", blue,
+                      tr("privacy.title"), 36, call(page, &PrivacyPage::Open), PressMotion::Bounce, {},
+                      menuCaptions);
+}
+
+void addGamePrivacy(Object& gameRoot) {
+    addPrivacyToOptions(gameRoot, buildPrivacyPage(gameRoot));
 }

@@ -136,7 +136,8 @@ void buildDailyTile(Object& root) {
     auto& title = label(tile, "Title", {60, 36}, {460, 56}, tr("daily_game.title"), 44, ink);
     title.horizontalAlign = render::HorizontalAlign::Left;
     title.wrap = false;
-    auto& streak = label(tile, "streakText", {60, -6}, {460, 42}, {}, 34, Color::hex(0xE84A5F));
+    // A neutral colour: a streak of 0 days is news, not an error.
+    auto& streak = label(tile, "streakText", {60, -6}, {460, 42}, {}, 34, softInk);
     streak.horizontalAlign = render::HorizontalAlign::Left;
     streak.wrap = false;
     auto& today = message(tile, "todayText", {60, -42}, {460, 36}, {}, 28);
