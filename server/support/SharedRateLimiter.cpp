@@ -62,7 +62,7 @@ bool SharedRateLimiter::allow(std::string_view key) {
         }
         retryRedisAtMs_ = steadyMs() + 1000;
     }
-    return RateLimiter::allow(key);
+    return allowHere(key);
 }
 
 } // namespace server

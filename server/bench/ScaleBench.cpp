@@ -3,7 +3,7 @@
 // submissions and GET top: the peak rate with p50/p99, and p99 at 70% of that peak. Every
 // instance (and the floor) is pinned to two cores of its own where the machine has them, so that
 // three instances have three times the cores of one. Traffic goes to 127.0.0.1 only.
-#include "bench/cluster/LoadDriver.h"
+#include "server/bench/LoadDriver.h"
 #include "tests/cluster/PlayedRecordJson.h"
 #include "tests/support/LocalBalancer.h"
 #include "tests/support/LocalPostgres.h"
@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
-#include <fstream>
 #include <fmt/format.h>
+#include <fstream>
 #include <httplib.h>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -40,10 +40,14 @@ constexpr int connections = 32;
 constexpr auto peakRun = 3s;
 constexpr auto steadyRun = 3s;
 
-int cores() { return static_cast<int>(std::thread::hardware_concurrency()); }
+int cores() {
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
 
 // Three instances, the floor's turn and the engines with the load need this many.
-bool canPin() { return cores() >= 4 * coresPerInstance; }
+bool canPin() {
+    return cores() >= 4 * coresPerInstance;
+}
 
 // Pins every thread of `pid` (0: this process) to cores [first, first + count).
 void pin(pid_t pid, int first, int count) {
@@ -64,8 +68,12 @@ void pin(pid_t pid, int first, int count) {
 
 // Instance `index` on cores 2*index, 2*index + 1; the load, the balancer and the engines on the
 // rest.
-void pinInstance(pid_t pid, int index) { pin(pid, index * coresPerInstance, coresPerInstance); }
-int firstSharedCore() { return 3 * coresPerInstance; }
+void pinInstance(pid_t pid, int index) {
+    pin(pid, index * coresPerInstance, coresPerInstance);
+}
+int firstSharedCore() {
+    return 3 * coresPerInstance;
+}
 
 // The floor program (bingo-server-floor THREADS PORT_FILE), stopped with the object.
 class FloorProcess {
@@ -164,7 +172,9 @@ struct Row {
     Measured submit;
 };
 
-std::string instanceArguments() { return "--threads 1 --storage-threads 4"; }
+std::string instanceArguments() {
+    return "--threads 1 --storage-threads 4";
+}
 
 // `instances` servers on the storage that `arguments` name, behind haproxy when more than one,
 // measured for GET top and for verified submissions.
@@ -173,8 +183,8 @@ Row measureDeployment(const std::string& what, int instances, const std::vector<
     testsupport::ScratchFolder folder;
     std::vector<std::unique_ptr<testsupport::ServerProcess>> servers;
     std::vector<int> ports;
-    std::vector<std::string> all{"--threads", "1", "--storage-threads", "4", "--address-rate", "0",
-                                 "--player-rate", "0", "--log-level", "warn"};
+    std::vector<std::string> all{"--threads",     "1", "--storage-threads", "4",   "--address-rate", "0",
+                                 "--player-rate", "0", "--log-level",       "warn"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     for (int index = 0; index < instances; ++index) {
         // SQLite instances share one data folder: one database file.
@@ -200,18 +210,23 @@ Row measureDeployment(const std::string& what, int instances, const std::vector<
 }
 
 void printRow(const Row& row) {
-    fmt::print("{:<34} GET top      peak {}   at 70%: {}\n", row.what, row.top.peak.text(), row.top.steady.text());
-    fmt::print("{:<34} submissions  peak {}   at 70%: {}\n", "", row.submit.peak.text(), row.submit.steady.text());
+    fmt::print("{:<34} GET top      peak {}   at 70%: {}\n", row.what, row.top.peak.text(),
+               row.top.steady.text());
+    fmt::print("{:<34} submissions  peak {}   at 70%: {}\n", "", row.submit.peak.text(),
+               row.submit.steady.text());
 }
 
-void goal(bool met, const std::string& text) { fmt::print("  [{}] {}\n", met ? "met" : "MISSED", text); }
+void goal(bool met, const std::string& text) {
+    fmt::print("  [{}] {}\n", met ? "met" : "MISSED", text);
+}
 
 } // namespace
 
 int main() {
-    fmt::print("== The server at scale, on {} cores ({})\n", cores(),
-               canPin() ? fmt::format("each instance and the floor pinned to {} cores of its own", coresPerInstance)
-                        : "too few to give each instance cores of its own: the instances share them");
+    fmt::print(
+        "== The server at scale, on {} cores ({})\n", cores(),
+        canPin() ? fmt::format("each instance and the floor pinned to {} cores of its own", coresPerInstance)
+                 : "too few to give each instance cores of its own: the instances share them");
     pin(0, firstSharedCore(), cores() - firstSharedCore());
 
     LoadFigures floor;
@@ -253,13 +268,16 @@ int main() {
     double topToFloor = one.top.peak.perSecond / std::max(floor.perSecond, 1.0);
     fmt::print("\nGoals:\n");
     goal(!canPin() || growth >= 2.5,
-         fmt::format("verified submissions, 3 instances / 1 instance on PostgreSQL+Redis: {:.2f}x (goal >= 2.5x{}); "
-                     "on SQLite {:.2f}x",
-                     growth, canPin() ? "" : ", not judged: too few cores", sqliteGrowth));
-    goal(topToFloor >= 0.8, fmt::format("GET top on Redis, one instance / the floor: {:.2f} (goal >= 0.80)", topToFloor));
+         fmt::format(
+             "verified submissions, 3 instances / 1 instance on PostgreSQL+Redis: {:.2f}x (goal >= 2.5x{}); "
+             "on SQLite {:.2f}x",
+             growth, canPin() ? "" : ", not judged: too few cores", sqliteGrowth));
+    goal(topToFloor >= 0.8,
+         fmt::format("GET top on Redis, one instance / the floor: {:.2f} (goal >= 0.80)", topToFloor));
     for (const auto& row : rows)
         goal(row.submit.steady.p99 < 25 && row.top.steady.p99 < 25,
-             fmt::format("{}: p99 at 70% of the peak {:.2f} ms (submissions), {:.2f} ms (GET top) (goal < 25 ms)",
-                         row.what, row.submit.steady.p99, row.top.steady.p99));
+             fmt::format(
+                 "{}: p99 at 70% of the peak {:.2f} ms (submissions), {:.2f} ms (GET top) (goal < 25 ms)",
+                 row.what, row.submit.steady.p99, row.top.steady.p99));
     return 0;
 }

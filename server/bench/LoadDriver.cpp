@@ -1,4 +1,4 @@
-#include "bench/cluster/LoadDriver.h"
+#include "server/bench/LoadDriver.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -94,7 +94,8 @@ std::string LoadFigures::text() const {
 
 WireRequest wireRequest(const std::string& method, const std::string& target, const std::string& body,
                         const std::string& token) {
-    std::string bytes = fmt::format("{} {} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n", method, target);
+    std::string bytes =
+        fmt::format("{} {} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n", method, target);
     if (!token.empty())
         bytes += fmt::format("Authorization: Bearer {}\r\n", token);
     if (method != "GET")
@@ -158,7 +159,8 @@ LoadFigures LoadDriver::run(const NextRequest& next, int expectedStatus, std::ch
         });
     for (auto& thread : threads)
         thread.join();
-    auto elapsed = std::chrono::duration<double>(std::min(Clock::now(), end + std::chrono::seconds(10)) - start);
+    auto elapsed =
+        std::chrono::duration<double>(std::min(Clock::now(), end + std::chrono::seconds(10)) - start);
     std::sort(latencies.begin(), latencies.end());
     LoadFigures figures;
     figures.answered = static_cast<std::int64_t>(latencies.size());
