@@ -122,7 +122,8 @@ TEST_F(ClusterFaultTest, RedisStoppedThenStartedEmptyIsRebuiltAndReadsGoOnFromPo
         std::this_thread::sleep_for(100ms);
     }
     auto answer = http.Get(
-        fmt::format("/v1/daily/{}/top?limit={}", report.date, std::max<std::size_t>(1, expected.size())).c_str());
+        fmt::format("/v1/daily/{}/top?limit={}", report.date, std::max<std::size_t>(1, expected.size()))
+            .c_str());
     ASSERT_TRUE(answer);
     auto entries = nlohmann::json::parse(answer->body).value("entries", nlohmann::json::array());
     int differing = 0;
