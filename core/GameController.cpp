@@ -358,6 +358,15 @@ void GameController::update() {
     timer = shortTimer ? shortTime : mainTime;
 }
 
+bool GameController::PlayRuns() {
+    const GameController* game = inst.get();
+    return game && game->startNumber;
+}
+
+bool GameController::needsFrames() const {
+    return pendingRestore || (startNumber && engine().time().timeScale > 0);
+}
+
 bool GameController::CardComplete() {
     // Asked every frame: the to-daub lists of `Cards()`, read without building the card views.
     if (IsDualMode(gameType()))

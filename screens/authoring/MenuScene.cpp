@@ -452,6 +452,7 @@ Object& buildLoadingPage(Object& root) {
     Object& ball = place(loading, "Ball", {0, 80}, {200, 200});
     decoration(ball, "ball_n", titleGold);
     label(ball, "Letter", {0, 2}, {200, 200}, verbatim("N"), 100, ink);
+    // Endless: the loading page shows only while the game screen loads.
     auto& pulse = ball.addComponent<engine::LoopAnimation>();
     pulse.period = 0.6f;
     pulse.amplitude = 0.15f;
