@@ -10,10 +10,11 @@
 // The game in play, kept in its own SQLite file ("saved-game.sqlite3" in the data folder) so that a
 // game the system kills in the background can be resumed on the next launch. One row holds the
 // latest snapshot as JSON and the time it was saved; each save replaces it in one committed
-// transaction (WAL journal, synchronous=NORMAL, checkpointed every 16 pages so that no save waits
-// for a long checkpoint and the log stays small), so a process killed at any moment leaves the
-// previous snapshot or the new one. A file that is not a usable database is moved aside with an
-// error line and replaced. Main thread only.
+// transaction (WAL journal synchronised at every commit, checkpointed every 16 pages so that no
+// save waits for a long checkpoint and the log stays small), so a process killed or a machine
+// losing power at any moment leaves the previous snapshot or the new one. A file that is not a
+// usable database, or holds another program's tables, is moved aside with an error line and
+// replaced. Main thread only.
 class SavedGameStore {
 public:
     static constexpr const char* fileName = "saved-game.sqlite3";
