@@ -28,6 +28,10 @@ engine::NotificationChannel bingoChannel() {
 } // namespace
 
 void NotificationManager::start() {
+    SetUpChannelAndTestNotification();
+}
+
+void NotificationManager::SetUpChannelAndTestNotification() {
     engine::NotificationService::instance().registerChannel(bingoChannel());
     ScheduleTestNotification();
 }

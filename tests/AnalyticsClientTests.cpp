@@ -12,6 +12,7 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -344,19 +345,36 @@ TEST_F(AnalyticsClientTest, EventsLoggedFromManyThreadsAreAllQueuedOnce) {
     EXPECT_EQ(names.size(), 400u);
 }
 
+// Text, or another program's database (the same rule as for the settings and the records): moved
+// aside, never adopted.
 TEST_F(AnalyticsClientTest, UnusableQueueFileIsMovedAsideAndReplaced) {
-    std::ofstream(queueFile, std::ios::binary)
-        << "this is not a database, just some text long enough to be read";
-    AnalyticsClient client;
-    start(client, settings(""));
-    client.logEvent("after");
+    for (const bool database : {false, true}) {
+        SCOPED_TRACE(database ? "another program's database" : "not a database");
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        Log::clearRecent();
+        if (database) {
+            sqlite3* other = nullptr;
+            sqlite3_open(queueFile.c_str(), &other);
+            sqlite3_exec(other, "CREATE TABLE scores (x); INSERT INTO scores VALUES (1)", nullptr, nullptr,
+                         nullptr);
+            sqlite3_close(other);
+        } else {
+            std::ofstream(queueFile, std::ios::binary)
+                << "this is not a database, just some text long enough to be read";
+        }
+        AnalyticsClient client;
+        start(client, settings(""));
+        client.logEvent("after");
 
-    EXPECT_TRUE(Log::contains(Log::Level::Error, "moved it aside"));
-    EXPECT_EQ(client.queuedCount(), 1u);
-    bool aside = false;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        aside = aside || entry.path().filename().string().starts_with("analytics.sqlite3.corrupt-");
-    EXPECT_TRUE(aside);
+        EXPECT_TRUE(Log::contains(Log::Level::Error, "moved it aside"));
+        EXPECT_EQ(client.queuedCount(), 1u);
+        bool aside = false;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            aside = aside || entry.path().filename().string().starts_with("analytics.sqlite3.corrupt-");
+        EXPECT_TRUE(aside);
+        client.shutdown();
+    }
 }
 
 TEST_F(AnalyticsClientTest, AnEmptyQueueFileIsSaidAndBecomesAQueue) {

@@ -176,7 +176,7 @@ ScheduledNotification scheduledFrom(const json& value) {
     entry.nextFireTime = localFrom(value.at("nextFireTime"));
     if (const json& repeat = value.at("repeatSeconds"); !repeat.is_null()) {
         const auto interval = seconds(integerFrom<std::int64_t>(repeat));
-        if (interval <= seconds(0))
+        if (interval <= seconds(0) || interval > NotificationService::longestRepeat)
             throw StoreError(fmt::format("notification {} repeats every {} s", entry.id, interval.count()));
         entry.notification.repeatInterval = interval;
     }
@@ -367,7 +367,8 @@ std::optional<int> NotificationService::sendNotification(const Notification& not
                                  notification.title, channelId));
         return std::nullopt;
     }
-    if (notification.repeatInterval && *notification.repeatInterval <= seconds(0)) {
+    if (notification.repeatInterval &&
+        (*notification.repeatInterval <= seconds(0) || *notification.repeatInterval > longestRepeat)) {
         Log::warning(fmt::format("Refused the notification '{}': it repeats every {} s", notification.title,
                                  notification.repeatInterval->count()));
         return std::nullopt;
