@@ -34,8 +34,8 @@ std::vector<std::filesystem::path> removeKnownFiles(const std::filesystem::path&
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         for (const std::string& known : PlayerDataEraser::knownFiles()) {
-            if (!belongsTo(name, known) ||
-                (queue == QueueFile::Kept && known == analyticsQueue && !name.starts_with(known + ".corrupt-")))
+            if (!belongsTo(name, known) || (queue == QueueFile::Kept && known == analyticsQueue &&
+                                            !name.starts_with(known + ".corrupt-")))
                 continue;
             std::error_code failed;
             if (std::filesystem::remove(entry.path(), failed))
@@ -110,7 +110,7 @@ bool PlayerDataEraser::finishInterruptedErase() {
         return false;
     const std::vector<std::filesystem::path> removed = removeKnownFiles(folder, QueueFile::Removed);
     removeMarker(marker);
-    engine::Log::info(
-        fmt::format("Finished deleting the player's data, which was interrupted: {} more files", removed.size()));
+    engine::Log::info(fmt::format("Finished deleting the player's data, which was interrupted: {} more files",
+                                  removed.size()));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/store/DamagedFile.h"
 #include "platform/store/SqliteFile.h"
 #include "platform/system/DataPaths.h"
+#include "saving/SavedGameCheck.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -49,7 +50,8 @@ engine::SqliteConnection openDatabase(const std::filesystem::path& file) {
     sqlite3* db = connection.get();
     if (engine::sqliteTableNames(db) != kTables) {
         if (!engine::sqliteHoldsNothingOf(db, kTables))
-            throw engine::SqliteOpenFailure(engine::SqliteProblem::Damaged, "it holds another program's tables");
+            throw engine::SqliteOpenFailure(engine::SqliteProblem::Damaged,
+                                            "it holds another program's tables");
         firstText(db, "PRAGMA journal_mode = WAL");
         engine::createSqliteSchema(db, kTables, kCreateTable);
     }
@@ -65,8 +67,8 @@ engine::SqliteConnection openDatabase(const std::filesystem::path& file) {
     // FULL syncs the log at every commit, so a power cut loses at most the save it interrupts;
     // the log is checkpointed every 16 pages and kept under 128 KB.
     firstText(db, "PRAGMA journal_mode = WAL");
-    for (const char* pragma :
-         {"PRAGMA synchronous = FULL", "PRAGMA wal_autocheckpoint = 16", "PRAGMA journal_size_limit = 131072"})
+    for (const char* pragma : {"PRAGMA synchronous = FULL", "PRAGMA wal_autocheckpoint = 16",
+                               "PRAGMA journal_size_limit = 131072"})
         firstText(db, pragma);
     return connection;
 }
@@ -101,7 +103,8 @@ sqlite3* SavedGameStore::connection() {
             if (failure.problem != engine::SqliteProblem::Damaged)
                 throw;
             const std::filesystem::path aside = engine::damagedFileAside(file);
-            if (const std::string moveFailure = engine::moveSqliteFileAside(file, aside); !moveFailure.empty())
+            if (const std::string moveFailure = engine::moveSqliteFileAside(file, aside);
+                !moveFailure.empty())
                 throw engine::SqliteOpenFailure(
                     engine::SqliteProblem::Unavailable,
                     fmt::format("{}, and it could not be moved aside: {}", failure.what(), moveFailure));
@@ -189,16 +192,27 @@ std::optional<GameSnapshot> SavedGameStore::load(std::chrono::system_clock::time
         discard();
         return std::nullopt;
     }
+    if (-age > std::chrono::duration_cast<std::chrono::milliseconds>(furthestAhead).count()) {
+        Log::error("The saved game is dated ahead of the clock; discarded");
+        discard();
+        return std::nullopt;
+    }
     std::string problem;
     std::optional<GameSnapshot> snapshot;
     const nlohmann::json parsed = nlohmann::json::parse(state, nullptr, false);
     if (parsed.is_discarded())
         problem = "it is not JSON";
-    else
+    else if (problem = SavedGameCheck::problemWithJson(parsed); problem.empty())
         snapshot = GameSnapshot::fromJson(parsed, problem);
     if (!snapshot) {
         Log::error("The saved game cannot be read (" + problem + "); discarded");
         discard();
+        return std::nullopt;
+    }
+    if (problem = SavedGameCheck::problemWith(*snapshot); !problem.empty()) {
+        Log::error("The saved game is not one play can reach (" + problem + "); discarded");
+        discard();
+        return std::nullopt;
     }
     return snapshot;
 }

@@ -20,6 +20,8 @@ public:
     static constexpr const char* fileName = "saved-game.sqlite3";
     // A saved game older than this is not offered.
     static constexpr std::chrono::hours longestAge{24};
+    // A saved game dated further ahead of the clock than this was not saved by this clock.
+    static constexpr std::chrono::hours furthestAhead{1};
 
     static SavedGameStore& instance();
     // "saved-game.sqlite3" in the data folder.
@@ -32,7 +34,8 @@ public:
 
     void save(const GameSnapshot& snapshot);
     // The saved game, when there is one saved within `longestAge` of `now`. An older one is
-    // discarded; one that cannot be read is discarded with an error line.
+    // discarded; one that cannot be read, is dated ahead of `now` or is not a state play can
+    // reach (SavedGameCheck) is discarded with an error line.
     std::optional<GameSnapshot>
     load(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
     // Forgets the saved game (a finished, discarded or replaced game).

@@ -4,6 +4,7 @@
 #include "core/GameServices.h"
 #include "core/GameSnapshot.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/Sqlite.h"
 #include "platform/system/Random.h"
@@ -309,6 +310,22 @@ TEST(SavedGame, AnUnusableSavedGameIsNotOffered) {
         {"older than a day", "UPDATE saved_game SET saved_at_ms = saved_at_ms - 25 * 3600 * 1000",
          "older than a day"},
         {"not a database", nullptr, "Saved game file"},
+        // States no deal and no play can reach: each is discarded with its reason, not resumed.
+        {"one number on every cell",
+         "UPDATE saved_game SET state = json_set(state, '$.cards[0].values', "
+         "json('[5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5]'))",
+         "not one play can reach"},
+        {"a score of minus a million", "UPDATE saved_game SET state = json_set(state, '$.score', -1000000)",
+         "not one play can reach"},
+        {"a ball clock that never runs out",
+         "UPDATE saved_game SET state = json_set(state, '$.ballClock', 1e30)", "not one play can reach"},
+        {"the ball order of another seed",
+         "UPDATE saved_game SET state = json_set(state, '$.seed', json_extract(state, '$.seed') + 1)",
+         "not one play can reach"},
+        {"a card of 26 cells", "UPDATE saved_game SET state = json_set(state, '$.cards[0].values[#]', 1)",
+         "The saved game cannot be read"},
+        {"dated ten years ahead",
+         "UPDATE saved_game SET saved_at_ms = saved_at_ms + 10 * 365 * 24 * 3600 * 1000", "dated ahead"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,6 +361,76 @@ TEST(SavedGame, AnUnusableSavedGameIsNotOffered) {
         GameProcess third(arguments(folder, {}));
         third.send("advance 4");
         EXPECT_FALSE(shownIn(third, "resumeOfferPopup"));
+    }
+}
+
+// The saved game's file is its own: another program's database at its place, or another
+// database's live write-ahead log dropped beside it (which SQLite would replay into it), is moved
+// aside with an error line, and a link there is not followed to write the file it points to.
+TEST(SavedGame, AnotherProgramsFileOrLogIsMovedAsideAndALinkIsNotFollowed) {
+    GameSnapshot snapshot;
+    snapshot.score = 7;
+    const auto movedAside = [](const std::filesystem::path& folder) {
+        for (const auto& found : std::filesystem::directory_iterator(folder))
+            if (found.path().filename().string().starts_with("saved-game.sqlite3.corrupt-"))
+                return true;
+        return false;
+    };
+    {
+        SCOPED_TRACE("another program's database");
+        testsupport::ScratchFolder folder;
+        const auto file = folder / SavedGameStore::fileName;
+        sqlite3* other = nullptr;
+        sqlite3_open(file.c_str(), &other);
+        sqlite3_exec(other, "CREATE TABLE scores (x); INSERT INTO scores VALUES (1)", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(other);
+        engine::Log::clearRecent();
+        auto& store = SavedGameStore::instance();
+        store.open(file);
+        store.save(snapshot);
+        EXPECT_TRUE(engine::Log::contains(engine::Log::Level::Error, "moved it aside"));
+        EXPECT_TRUE(movedAside(folder.path()));
+        store.close();
+    }
+    {
+        SCOPED_TRACE("another database's write-ahead log");
+        testsupport::ScratchFolder folder;
+        const auto file = folder / SavedGameStore::fileName;
+        auto& store = SavedGameStore::instance();
+        store.open(file);
+        store.save(snapshot);
+        store.close();
+        // A live log: written and not checkpointed while its database stays open.
+        sqlite3* other = nullptr;
+        sqlite3_open((folder / "other.sqlite3").c_str(), &other);
+        sqlite3_exec(other,
+                     "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE scores (x);"
+                     "INSERT INTO scores VALUES (1)",
+                     nullptr, nullptr, nullptr);
+        std::filesystem::copy_file(folder / "other.sqlite3-wal",
+                                   folder / (std::string(SavedGameStore::fileName) + "-wal"));
+        sqlite3_close(other);
+        engine::Log::clearRecent();
+        store.open(file);
+        EXPECT_FALSE(store.load());
+        EXPECT_TRUE(engine::Log::contains(engine::Log::Level::Error, "moved it aside"));
+        store.close();
+    }
+    {
+        SCOPED_TRACE("a link out of the folder");
+        testsupport::ScratchFolder folder;
+        testsupport::ScratchFolder outside;
+        std::ofstream(outside / "target") << "outside";
+        std::filesystem::create_symlink(outside / "target", folder / SavedGameStore::fileName);
+        engine::Log::clearRecent();
+        auto& store = SavedGameStore::instance();
+        store.open(folder / SavedGameStore::fileName);
+        store.save(snapshot);
+        EXPECT_TRUE(engine::Log::contains(engine::Log::Level::Error, "symbolic link"));
+        EXPECT_EQ(std::filesystem::file_size(outside / "target"), 7u);
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / SavedGameStore::fileName));
+        store.close();
     }
 }
 
