@@ -12,7 +12,6 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -20,6 +19,7 @@
 #include <set>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -428,6 +428,39 @@ TEST_F(AnalyticsClientTest, AQueueThatCannotBeOpenedIsNeverMovedAside) {
     std::ifstream after(queueFile, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
               original);
+}
+
+// A link at the queue's place is not followed: the file it points to is never written (nor
+// emptied by "Delete my data", which empties the open queue in place).
+TEST_F(AnalyticsClientTest, AQueueThatIsALinkOutOfTheFolderIsNotFollowed) {
+    testsupport::ScratchFolder outside;
+    const std::filesystem::path target = outside / "someone-elses.sqlite3";
+    {
+        AnalyticsClient client;
+        AnalyticsSettings chosen = settings("");
+        chosen.queueFile = target;
+        start(client, std::move(chosen));
+        client.logEvent("theirs");
+        client.shutdown();
+    }
+    std::filesystem::create_symlink(target, queueFile);
+    const std::string original = [&] {
+        std::ifstream in(target, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    AnalyticsClient client;
+    client.configure(settings(""));
+    const AnalyticsDependencyResult result = check(client);
+    EXPECT_EQ(result.outcome, AnalyticsDependencyResult::Outcome::Faulted);
+    EXPECT_NE(result.failure.find("symbolic link"), std::string::npos) << result.failure;
+    client.setAnalyticsCollectionEnabled(true);
+    client.logEvent("ours");
+    client.discardQueued();
+    client.shutdown();
+    std::ifstream after(target, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
+              original);
+    EXPECT_TRUE(std::filesystem::is_symlink(queueFile));
 }
 
 TEST_F(AnalyticsClientTest, UnusableSettingsAreReplacedAndReported) {

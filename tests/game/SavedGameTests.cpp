@@ -8,7 +8,9 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/store/Sqlite.h"
 #include "platform/system/Random.h"
+#include "platform/ui/Button.h"
 #include "powerups/PowerupAvailability.h"
+#include "powerups/PowerupType.h"
 #include "saving/SavedGameStore.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/ScratchFolder.h"
@@ -469,6 +471,57 @@ TEST(SavedGame, APowerupOfferedOrUsedIsSavedInThatFrame) {
     }
     SavedGameStore::instance().close();
     GameServices::Reset();
+}
+
+// A game played a few seconds, saved through the real screen: what the tests below look at.
+class SavedGameOnScreen : public ::testing::Test {
+protected:
+    SavedGameOnScreen() {
+        engine::SettingsStore::instance().close();
+        GameServices::Reset();
+        SavedGameStore::instance().open(folder / SavedGameStore::fileName);
+        engine::Random::seed(4);
+        // The first-use explanations seen: a powerup opens its panel at the first press.
+        for (const char* key : {"extraballPowerup", "freedaubPowerup", "balltimerPowerup"})
+            engine::SettingsStore::instance().setInt(key, 1);
+        app::registerScenes(engine, app::Options{});
+        engine.loadScene(2);
+        runFrames(60 * 6); // past the countdown and the first ball
+    }
+    ~SavedGameOnScreen() override {
+        SavedGameStore::instance().close();
+        GameServices::Reset();
+    }
+    void runFrames(int count) {
+        for (int i = 0; i < count; ++i)
+            engine.runFrame(1.0 / 60);
+    }
+    testsupport::ScratchFolder folder;
+    engine::Engine engine;
+};
+
+// A save is offered for a day: hours old it still is, a day and more it is not.
+TEST_F(SavedGameOnScreen, ASaveHoursOldIsOfferedAndOneADayOldIsNot) {
+    const auto now = std::chrono::system_clock::now();
+    EXPECT_TRUE(SavedGameStore::instance().load(now + std::chrono::hours(5)));
+    EXPECT_TRUE(SavedGameStore::instance().load(now + std::chrono::hours(23)));
+    EXPECT_FALSE(SavedGameStore::instance().load(now + std::chrono::hours(25)));
+    EXPECT_FALSE(SavedGameStore::instance().load(now)) << "discarded once too old";
+}
+
+// A powerup whose panel is open when the game is saved is given back: a game killed with the
+// free-daub panel open resumes with the powerup available.
+TEST_F(SavedGameOnScreen, APowerupWhosePanelIsOpenIsSavedAsAvailable) {
+    engine::Object& freeDaub = *engine.findObject("freeDaubButton");
+    SetPowerupAvailable(freeDaub, true);
+    runFrames(1);
+    freeDaub.getComponent<engine::Button>()->click();
+    runFrames(1);
+    ASSERT_TRUE(engine.findObject("selectThreeNumberPanel")->activeInHierarchy());
+    EXPECT_FALSE(freeDaub.getComponent<engine::Button>()->interactable) << "in use on the screen";
+    const auto saved = SavedGameStore::instance().load();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->powerupsAvailable[static_cast<std::size_t>(PowerupType::freeDaub)]);
 }
 
 // The store keeps its save prepared for the file it has open: opened on another file, it saves
