@@ -74,6 +74,15 @@ fuzz: deps
 		-DBINGO_BUILD_FUZZ=ON -DBINGO_BUILD_TESTS=OFF -DBINGO_BUILD_BENCH=OFF >/dev/null
 	@cmake --build fuzz-build -j $(JOBS) --target bingo_fuzzers
 
+# Power cuts rebuilt from a traced game (plain, then torn sector by sector) and kills at random
+# moments against the release build; POWERCUT_CUTS of each, POWERCUT_SEED to replay.
+POWERCUT_CUTS ?= 1000
+POWERCUT_SEED ?= $(shell date +%s)
+powercut: build
+	@for mode in "" --torn --kill; do \
+		python3 tests/durability/powercut.py --game $(BUILD_RELEASE)/bingo --cuts $(POWERCUT_CUTS) --seconds 120 \
+			--seed $(POWERCUT_SEED) --work-dir build/powercut $$mode || exit 1; done
+
 # Window figures open their windows on $DISPLAY, or on an Xvfb of their own when there is none.
 bench: build
 	@scripts/install-deps bench

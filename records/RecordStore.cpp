@@ -283,6 +283,9 @@ void RecordStore::begin(GameRecord& record) {
                 record.kind = RecordKind::Practice;
         }
         update(record);
+        // The day's claim survives a power cut, so that an attempt cannot be dealt again after one.
+        if (record.kind == RecordKind::Daily)
+            synchronise();
     } catch (const Unusable& failure) {
         Log::error(fmt::format("Could not start the record of a game in the records: {}", failure.what()));
     }
@@ -356,7 +359,12 @@ void RecordStore::finish(GameRecord& record) {
         execute("ROLLBACK", "roll back the end of a game");
         return;
     }
-    // The log is synchronised at a checkpoint: a finished game survives a power cut.
+    // A finished game survives a power cut.
+    synchronise();
+}
+
+void RecordStore::synchronise() {
+    // With synchronous=NORMAL a checkpoint synchronises the log before it copies it into the file.
     if (sqlite3_wal_checkpoint_v2(connection(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
         SQLITE_OK)
         Log::warning(fmt::format("Could not synchronise the records: {}", sqlite3_errmsg(connection())));

@@ -85,6 +85,8 @@ private:
     sqlite3* connection();
     bool execute(const char* sql, std::string_view doing);
     void foldOldGames();
+    // Makes everything committed so far survive a power cut.
+    void synchronise();
 
     engine::SqliteConnection connection_;
     // The progress write, prepared once per connection (and finalised before it closes), and the

@@ -84,8 +84,7 @@ public:
         }
         useWriteAheadLog();
         if (!hasTable) {
-            check(sqlite3_exec(connection_.get(), kCreateTable, nullptr, nullptr, nullptr),
-                  "creating the table");
+            createSqliteSchema(connection_.get(), {"settings"}, kCreateTable);
         }
         upsertInt_ = prepare(kUpsertInt);
         upsertString_ = prepare(kUpsertString);

@@ -113,6 +113,14 @@ void createSqliteSchema(sqlite3* connection, const std::vector<std::string>& our
         sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
         throw SqliteOpenFailure(sqliteProblemOf(code), "creating the tables: " + reason);
     }
+    // Until a checkpoint writes the schema into the main file and synchronises it, a power cut
+    // can leave that file empty, and SQLite deletes the log of a database whose main file is
+    // empty: everything committed since would go with it.
+    if (const int code =
+            sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+        code != SQLITE_OK)
+        throw SqliteOpenFailure(sqliteProblemOf(code),
+                                std::string("writing the tables into the file: ") + sqlite3_errmsg(connection));
 }
 
 } // namespace engine

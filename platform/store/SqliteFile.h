@@ -46,8 +46,8 @@ std::vector<std::string> sqliteTableNames(sqlite3* connection);
 bool sqliteHoldsNothingOf(sqlite3* connection, const std::vector<std::string>& ours);
 
 // Runs `sql` (the statements that make a schema, after dropping any half-made `ours` tables) as
-// one transaction, so that a kill or a power cut leaves the whole schema or none of it. Throws
-// SqliteOpenFailure.
+// one transaction, so that a kill or a power cut leaves the whole schema or none of it, then
+// checkpoints a write-ahead log into the main file (synchronised). Throws SqliteOpenFailure.
 void createSqliteSchema(sqlite3* connection, const std::vector<std::string>& ours, const char* sql);
 
 } // namespace engine
