@@ -5,7 +5,7 @@ BUILD_RELEASE := build/release
 BUILD_ASAN := build/asan
 
 .PHONY: all deps build build-asan run test test-release test-asan test-fuzz bench fuzz soak powercut format \
-	clean web \
+	clean web serve bench-server \
 	serve-web test-web test-web-optional
 
 all: build
@@ -28,6 +28,16 @@ build-asan: deps $(BUILD_ASAN)/build.ninja
 
 run: build
 	$(BUILD_RELEASE)/bingo $(ARGS)
+
+# The game server on 127.0.0.1:8080 with its data in $XDG_DATA_HOME/bingo-server and the browser
+# build (`make web`) at /; ARGS="--port 9000 ..." passes options.
+serve: build
+	$(BUILD_RELEASE)/bingo-server --web-root build/web $(ARGS)
+
+# The server's figures with wrk on loopback, each beside a bare Beast server measured in the same run.
+bench-server: build
+	@$(BUILD_RELEASE)/server/bingo-server-bench --server $(BUILD_RELEASE)/bingo-server \
+		--floor $(BUILD_RELEASE)/server/bingo-server-floor $(ARGS)
 
 test-release: build
 	@ctest --preset release -j $(JOBS)

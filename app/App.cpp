@@ -23,6 +23,7 @@
 #include "records/RecordsCommands.h"
 #include "saving/PlayerDataEraser.h"
 #include "saving/SavedGameStore.h"
+#include "screens/GameLanguage.h"
 
 #include <chrono>
 #include <fmt/format.h>
@@ -94,6 +95,7 @@ bool App::setUp() {
     // An erase of the player's data that was cut short is finished before anything opens.
     PlayerDataEraser::finishInterruptedErase();
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
+    GameLanguage::Apply(options_.language);
     RecordStore::instance().open(RecordStore::DefaultFile());
     SavedGameStore::instance().open(SavedGameStore::defaultFile());
     if (options_.seed)

@@ -40,6 +40,7 @@ void registerScenes(engine::Engine& engine, const Options& options) {
     engine.registerScene(2, [](engine::Object& root) {
         buildGameScene(root);
         root.createChild("GameSaver").addComponent<GameSaver>();
+        addGamePrivacy(root);
     });
 }
 

@@ -9,7 +9,9 @@
 #include "core/PlaySwitches.h"
 #include "core/SettingKeys.h"
 #include "core/Timer.h"
+#include "platform/audio/AudioLibrary.h"
 #include "platform/engine/Engine.h"
+#include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/Motions.h"
@@ -358,6 +360,15 @@ void GameController::update() {
     timer = shortTimer ? shortTime : mainTime;
 }
 
+bool GameController::PlayRuns() {
+    const GameController* game = inst.get();
+    return game && game->startNumber;
+}
+
+bool GameController::needsFrames() const {
+    return pendingRestore || (startNumber && engine().time().timeScale > 0);
+}
+
 bool GameController::CardComplete() {
     // Asked every frame: the to-daub lists of `Cards()`, read without building the card views.
     if (IsDualMode(gameType()))
@@ -416,7 +427,14 @@ void GameController::PlayBallsNumberSound(int ballNum) {
         Log::warning(fmt::format("No spoken call for ball {}", ballNum));
         return;
     }
-    const engine::AudioClipRef& clip = clips[static_cast<std::size_t>(ballNum - 1)];
+    engine::AudioClipRef clip = clips[static_cast<std::size_t>(ballNum - 1)];
+    // The authored clips speak English; the same call in the language in use is "<language>_<clip>"
+    // ("de_call75_12"), and English stays where that language has no clip.
+    const std::string& language = i18n::Translator::instance().language();
+    if (clip && language != i18n::Translator::source)
+        if (engine::AudioClipRef spoken =
+                engine::AudioLibrary::clip(fmt::format("{}_{}", language, clip->name)))
+            clip = std::move(spoken);
     if (auto* player = ballsAudioSource.get(); player && clip)
         player->setClipAndPlay(clip);
 }

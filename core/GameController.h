@@ -41,6 +41,9 @@ class GameController : public engine::Component {
 public:
     // The single instance; set first thing when the screen opens, none once it is gone.
     inline static engine::WeakRef<GameController> inst;
+    // True while a game screen's play runs (balls are called): the screen's looping animations
+    // hold still whenever it stops (the pause page, the extra-time offer, the game-over panel).
+    static bool PlayRuns();
 
     // The dual card a claim examines: during a dual claim it points at `firstbingoCard` or
     // `secondbingoCard`; none before the first dual claim.
@@ -255,6 +258,8 @@ protected:
     void awake() override;
     // Per-frame step: back key, blackout watch, ball clock.
     void update() override;
+    // Ball calling and the blackout watch need frames only while play runs on moving game time.
+    bool needsFrames() const override;
 
 private:
     BingoCard SingleCard();

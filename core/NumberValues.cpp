@@ -44,6 +44,11 @@ void NumberValues::EnableProgressBar() {
             animation->setPlaying(false);
 }
 
+bool NumberValues::needsFrames() const {
+    const GameController* game = GameController::inst.get();
+    return isBallProgressing && game && game->ballTimerStart && engine().time().timeScale > 0;
+}
+
 void NumberValues::update() {
     const GameController* game = GameController::inst.get();
     if (!game || !game->ballTimerStart || !isBallProgressing)

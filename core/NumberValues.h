@@ -45,6 +45,8 @@ public:
 protected:
     void start() override;
     void update() override;
+    // The ring empties only while the ball's clock runs on moving game time.
+    bool needsFrames() const override;
 
 private:
     engine::Task FillProgressBar();

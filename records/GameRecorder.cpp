@@ -83,6 +83,13 @@ void GameRecorder::onApplicationPause(bool paused) {
         writeUnsaved();
 }
 
+bool GameRecorder::needsFrames() const {
+    const GameController* game = GameController::inst.get();
+    const bool following = game && record_.id != 0 && !ended_;
+    return unsaved_ || (following && ((game->startNumber && engine().time().timeScale > 0) ||
+                                      engine().time().time - lastClaimAt_ <= lateClaimSeconds));
+}
+
 void GameRecorder::update() {
     followGame();
     writeUnsaved();

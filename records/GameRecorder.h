@@ -47,6 +47,9 @@ public:
 protected:
     void awake() override;
     void update() override;
+    // The play clock runs while balls are called; late patterns are looked for a while after a
+    // claim; otherwise the record changes only in frames that other work runs.
+    bool needsFrames() const override;
     void onDestroy() override;
 
 private:

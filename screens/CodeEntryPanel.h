@@ -35,7 +35,7 @@ protected:
     void onEnable() override;
 
 private:
-    void Show(std::string message = {});
+    void Show(i18n::Message message = {});
 
     Gametype mode = Gametype::SingleCardEasy;
     std::string typed;

@@ -1,5 +1,5 @@
-# The browser build's program: bingo.js, bingo.wasm and bingo.data (the sprites, the sounds as
-# OGG and the fonts, packed for the in-memory file system), beside the page's own files in web/.
+# The browser build's program: bingo.js, bingo.wasm and bingo.data (the sprites, the string tables,
+# the sounds as OGG and the fonts, packed for the in-memory file system), beside the page's own files in web/.
 # BINGO_WEB_ASSETS names the folder scripts/build-web prepared the converted sounds and fonts in.
 if(NOT BINGO_WEB_ASSETS)
   message(FATAL_ERROR "BINGO_WEB_ASSETS is not set; use `make web`")
@@ -27,11 +27,12 @@ target_link_options(bingo PRIVATE
   -sMIN_WEBGL_VERSION=1
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sprites@${BINGO_ASSET_FOLDER}/sprites"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/locale@${BINGO_ASSET_FOLDER}/locale"
   "SHELL:--preload-file ${BINGO_WEB_ASSETS}/sounds@${BINGO_GENERATED_ASSET_FOLDER}/sounds"
   "SHELL:--preload-file ${BINGO_WEB_ASSETS}/fonts/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"
   "SHELL:--preload-file ${BINGO_WEB_ASSETS}/fonts/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf")
 # The packed files are relinked into bingo.data when any of them changes.
-file(GLOB_RECURSE packed_files ${CMAKE_SOURCE_DIR}/assets/sprites/* ${BINGO_WEB_ASSETS}/sounds/*
+file(GLOB_RECURSE packed_files ${CMAKE_SOURCE_DIR}/assets/sprites/* ${CMAKE_SOURCE_DIR}/assets/locale/* ${BINGO_WEB_ASSETS}/sounds/*
   ${BINGO_WEB_ASSETS}/fonts/*)
 set_property(TARGET bingo APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js ${packed_files})
 

@@ -252,6 +252,30 @@ TEST_F(ScreenLayout, PowerupRowCaptionsStandApartInsideTheScreen) {
     }
 }
 
+// Every text drawn lies across its own box: no line is wider than the box (the shrink-to-fit rule
+// takes it down to its smallest size first), so nothing spills over a button's edge.
+void expectTextsInTheirBoxes(engine::Engine& engine, const std::string& where) {
+    for (const DrawnText& drawn : testsupport::drawnTexts(engine)) {
+        // Glyphs' side bearings and the outline's rounding reach a pixel or two past the layout.
+        const float slack = 2 + drawn.pixelSize * 0.05f;
+        EXPECT_LE(drawn.area.width, drawn.box.width + slack)
+            << where << ": \"" << drawn.text << "\" " << drawn.area.width << " px wide in a box of "
+            << drawn.box.width;
+    }
+}
+
+TEST_F(ScreenLayout, EveryTextFitsItsBoxOnTheMenuAndTheGame) {
+    for (const ScreenSize size : screenSizes) {
+        openMenu(size);
+        expectTextsInTheirBoxes(engine, "menu " + sizeName(size));
+        openGame(size, Gametype::DualCardHard);
+        expectTextsInTheirBoxes(engine, "game " + sizeName(size));
+        tap("TopBar/PauseButton");
+        runFor(0.6);
+        expectTextsInTheirBoxes(engine, "pause " + sizeName(size));
+    }
+}
+
 // --- the menu ---
 
 TEST_F(ScreenLayout, TheSelectedModesBadgeKeepsClearOfTheCaption) {
