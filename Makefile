@@ -5,7 +5,7 @@ BUILD_RELEASE := build/release
 BUILD_ASAN := build/asan
 
 .PHONY: all deps build build-asan run test test-release test-asan test-fuzz bench fuzz soak powercut format \
-	clean web serve bench-server \
+	clean web serve bench-server serve-cluster test-cluster \
 	serve-web test-web test-web-optional
 
 all: build
@@ -42,8 +42,18 @@ bench-server: build
 test-release: build
 	@ctest --preset release -j $(JOBS)
 
+# The cluster's fault tests start real engines and kill processes: they run once, with the release
+# build's tests (`make test-cluster` runs them alone).
 test-asan: build-asan
-	@ctest --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS) -LE cluster
+
+test-cluster: build
+	@ctest --preset release -j $(JOBS) -L cluster
+
+# A local deployment on loopback: PostgreSQL, a three-master Redis Cluster, three server instances
+# and haproxy in front (PORT=..., INSTANCES=...); Ctrl-C stops it all.
+serve-cluster: build
+	@scripts/serve-cluster --port $(or $(PORT),8080) --instances $(or $(INSTANCES),3)
 
 # The browser test runs after the native suites: it reuses build/release's sound generators.
 test: test-release test-asan test-fuzz

@@ -4,7 +4,7 @@
 // synchronised, as after every call and daub) beside the same save not synchronised, and reading
 // it back and checking it, as the menu does when it opens.
 
-#include "core/DealRandom.h"
+#include "rules/DealRandom.h"
 #include "saving/SavedGameStore.h"
 
 #include <algorithm>

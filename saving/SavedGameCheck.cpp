@@ -1,18 +1,16 @@
 #include "saving/SavedGameCheck.h"
 
-#include "core/DealRandom.h"
+#include "rules/Deal.h"
+#include "rules/DealRandom.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
-#include <numeric>
 #include <set>
 
 namespace {
 
-constexpr int kCardCells = 25;
-constexpr int kFreeCell = 12;
 // What one daub, one pattern and a blackout can score at most.
 constexpr int kBestDaub = 200;
 constexpr int kPatternPoints = 500;
@@ -32,24 +30,17 @@ bool within(float value, float low, float high) {
     return std::isfinite(value) && value >= low && value <= high;
 }
 
-std::vector<int> dealtBallOrder(Gametype mode, std::uint64_t seed) {
-    std::vector<int> balls(IsHardMode(mode) ? 75 : 50);
-    std::iota(balls.begin(), balls.end(), 1);
-    DealRandom(seed).shuffle(balls);
-    return balls;
-}
-
 // The cells of a pattern that a scored card must have daubed, the free centre counted as daubed.
 bool daubedWhole(const GameSnapshot::Card& card, const std::vector<int>& cells) {
     return std::all_of(cells.begin(), cells.end(), [&](int cell) {
-        return cell == kFreeCell || card.marked[static_cast<std::size_t>(cell)];
+        return cell == FreeCell || card.marked[static_cast<std::size_t>(cell)];
     });
 }
 
 std::string cardProblem(const GameSnapshot::Card& card, int top) {
     const int perLetter = top / 5;
     std::set<int> numbers;
-    for (int cell = 0; cell < kCardCells; ++cell) {
+    for (int cell = 0; cell < CardCells; ++cell) {
         const int value = card.values[static_cast<std::size_t>(cell)];
         const int column = cell % 5;
         if (value < column * perLetter + 1 || value > (column + 1) * perLetter)
@@ -91,22 +82,28 @@ std::string SavedGameCheck::problemWithJson(const nlohmann::json& state) {
     for (const nlohmann::json& card : state.at("cards"))
         for (const char* list : {"values", "marked", "starMarked"})
             if (card.is_object() && card.contains(list) &&
-                (!card.at(list).is_array() || card.at(list).size() != kCardCells))
-                return fmt::format("a card's {} are not {}", list, kCardCells);
+                (!card.at(list).is_array() || card.at(list).size() != CardCells))
+                return fmt::format("a card's {} are not {}", list, CardCells);
     return {};
 }
 
 std::string SavedGameCheck::problemWith(const GameSnapshot& s) {
     if (!s.seed || *s.seed >= DealRandom::SeedLimit)
         return "it has no game seed";
-    if (s.ballOrder != dealtBallOrder(s.mode, *s.seed))
+    const DealtGame dealt = Deal(s.mode, *s.seed);
+    if (s.ballOrder != dealt.ballOrder)
         return "the ball order is not the one its seed deals";
+    if (s.cards.size() != dealt.cards.size())
+        return "the cards are not the ones its seed deals";
     const int top = IsHardMode(s.mode) ? 75 : 50;
     int marked = 0;
     int patterns = 0;
-    for (const GameSnapshot::Card& card : s.cards) {
+    for (std::size_t c = 0; c < s.cards.size(); ++c) {
+        const GameSnapshot::Card& card = s.cards[c];
         if (const std::string problem = cardProblem(card, top); !problem.empty())
             return problem;
+        if (!std::equal(card.values.begin(), card.values.end(), dealt.cards[c].begin(), dealt.cards[c].end()))
+            return "the cards are not the ones its seed deals";
         marked += markedCells(card);
         patterns += scoredPatterns(card);
     }

@@ -15,9 +15,9 @@ public:
     // numbers and marks (a longer list would be cut to 25).
     static std::string problemWithJson(const nlohmann::json& state);
 
-    // The snapshot against its seed's deal and the ranges play keeps to: the ball order is the one
-    // the seed deals; each card holds 25 different numbers, column c from letter c's range; a
-    // scored pattern is daubed whole; the score, its parts and the clocks are within what the
-    // game can reach.
+    // The snapshot against its seed's deal and the ranges play keeps to: the ball order and the
+    // cards are the ones the seed deals (each card 25 different numbers, column c from letter c's
+    // range); a scored pattern is daubed whole; the score, its parts and the clocks are within
+    // what the game can reach.
     static std::string problemWith(const GameSnapshot& snapshot);
 };

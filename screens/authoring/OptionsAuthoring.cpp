@@ -29,8 +29,8 @@ constexpr float titleY = 760;
 constexpr float firstSwitchY = 610;
 constexpr float switchPitch = 106;
 constexpr float languageRowY = -25;
-constexpr Vec2 languageButtonSize{210, 80};
-constexpr float languagePitch = 230;
+constexpr Vec2 languageButtonSize{196, 80};
+constexpr float languagePitch = 216;
 constexpr float switchCaptionX = -150;
 constexpr float pillX = 340;
 constexpr Vec2 pillSize{180, 90};
@@ -61,7 +61,7 @@ std::vector<OptionsPage::Choice> buildChoices(Object& body, std::string name, fl
                                               const std::vector<std::string>& pictures,
                                               std::function<void(int)> choose) {
     Object& row = place(body, std::move(name), {0, y}, {bodySize.x - 60, 260});
-    auto& title = label(row, "Caption", {-300, 130}, {300, 60}, std::move(caption), 44, ink);
+    auto& title = label(row, "Caption", {-150, 130}, {600, 60}, std::move(caption), 44, ink);
     title.horizontalAlign = render::HorizontalAlign::Left;
     std::vector<OptionsPage::Choice> choices;
     const float firstX = -(static_cast<float>(pictures.size()) - 1) / 2 * tilePitch;

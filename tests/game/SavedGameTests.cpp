@@ -10,7 +10,7 @@
 #include "platform/system/Random.h"
 #include "platform/ui/Button.h"
 #include "powerups/PowerupAvailability.h"
-#include "powerups/PowerupType.h"
+#include "rules/PowerupType.h"
 #include "saving/SavedGameStore.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/ScratchFolder.h"
