@@ -2,7 +2,6 @@
 // and when the process is killed), the daily game, the records file and the statistics.
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
-#include "rules/DealRandom.h"
 #include "core/GameController.h"
 #include "core/GameServices.h"
 #include "platform/automation/ScriptDriver.h"
@@ -18,6 +17,7 @@
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
 #include "records/Statistics.h"
+#include "rules/DealRandom.h"
 #include "screens/MenuScript.h"
 #include "tests/support/GameScreen.h"
 #include "tests/support/RestrictedSqliteVfs.h"
@@ -769,9 +769,13 @@ TEST_F(RecordFile, AnAbandonedDailyAttemptIsTheDaysAttemptAtTheStateItReached) {
     EXPECT_EQ(play(reopened, DailyGame::Mode, "2027-05-01", 4000, RecordKind::Daily).kind,
               RecordKind::Practice);
     EXPECT_EQ(reopened.dailyResults(), (std::map<std::string, int, std::less<>>{{"2027-05-01", 650}}));
-    // Another date has its own attempt.
+    // Another date has its own attempt, whose end (the record, its daily score) is one
+    // transaction that logs no failure.
+    engine::Log::clearRecent();
     EXPECT_EQ(play(reopened, DailyGame::Mode, "2027-05-02", 900, RecordKind::Daily).kind, RecordKind::Daily);
     EXPECT_EQ(reopened.dailyResults().at("2027-05-02"), 900);
+    EXPECT_FALSE(engine::Log::contains(engine::Log::Level::Error, ""));
+    EXPECT_FALSE(engine::Log::contains(engine::Log::Level::Warning, ""));
 }
 
 // A first launch killed while it made the schema leaves some empty tables and no version: the next
