@@ -72,8 +72,7 @@ TEST_F(ClusterFaultTest, AnInstanceKilledUnderLoadLosesNothingItAnsweredAccepted
     auto report = load.run(6, 5s, 2000, [&] {
         std::this_thread::sleep_for(1500ms);
         cluster.instance(1).killHard();
-        say(fmt::format("killed -9 the instance on port {} 1.5 s into the load",
-                        cluster.instance(1).port()));
+        say(fmt::format("killed -9 the instance on port {} 1.5 s into the load", cluster.instance(1).port()));
     });
     say("load: " + report.summary());
     ASSERT_FALSE(report.accepted.empty());
