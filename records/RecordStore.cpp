@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/DamagedFile.h"
 #include "platform/store/SqliteFile.h"
+#include "platform/store/WriteQueue.h"
 #include "platform/system/DataPaths.h"
 
 #include <algorithm>
@@ -189,6 +190,7 @@ bool RecordStore::open(const std::filesystem::path& file) {
 }
 
 void RecordStore::close() {
+    waitForWrites();
     updateStatement_.reset();
     connection_.reset();
 }
@@ -207,6 +209,7 @@ bool RecordStore::execute(const char* sql, std::string_view doing) {
 }
 
 void RecordStore::begin(GameRecord& record) {
+    waitForWrites();
     try {
         const auto insert =
             prepare(connection(), "INSERT INTO games (started_at, date, mode, seed, kind, finished, "
@@ -221,13 +224,21 @@ void RecordStore::begin(GameRecord& record) {
             return;
         }
         record.id = sqlite3_last_insert_rowid(connection());
-        update(record);
+        write(record);
     } catch (const Unusable& failure) {
         Log::error(fmt::format("Could not start the record of a game in the records: {}", failure.what()));
     }
 }
 
 void RecordStore::update(const GameRecord& record) {
+    engine::WriteQueue::instance().post([this, copy = record] { write(copy); });
+}
+
+void RecordStore::waitForWrites() {
+    engine::WriteQueue::instance().drain();
+}
+
+void RecordStore::write(const GameRecord& record) {
     try {
         if (record.id == 0)
             return;
@@ -266,6 +277,7 @@ void RecordStore::update(const GameRecord& record) {
 }
 
 void RecordStore::finish(GameRecord& record) {
+    waitForWrites();
     if (record.id == 0)
         return;
     if (!execute("BEGIN IMMEDIATE", "start a transaction"))
@@ -283,7 +295,7 @@ void RecordStore::finish(GameRecord& record) {
             record.kind = RecordKind::Practice;
     }
     try {
-        update(record);
+        write(record);
         foldOldGames();
     } catch (const Unusable& failure) {
         Log::error(fmt::format("Could not fold old games in the records: {}", failure.what()));
@@ -347,6 +359,7 @@ void RecordStore::foldOldGames() {
 }
 
 std::vector<GameRecord> RecordStore::recent(std::size_t count) {
+    waitForWrites();
     try {
         std::vector<GameRecord> records;
         const auto rows = prepare(connection(), "SELECT id, body FROM games ORDER BY id DESC LIMIT ?1");
@@ -367,6 +380,7 @@ std::vector<GameRecord> RecordStore::recent(std::size_t count) {
 }
 
 std::vector<GameSummary> RecordStore::summaries() {
+    waitForWrites();
     std::vector<GameSummary> found;
     try {
         const auto rows =
@@ -393,6 +407,7 @@ std::vector<GameSummary> RecordStore::summaries() {
 }
 
 std::optional<GameRecord> RecordStore::lastFinished() {
+    waitForWrites();
     try {
         const auto row =
             prepare(connection(), "SELECT id, body FROM games WHERE finished = 1 ORDER BY id DESC LIMIT 1");
@@ -407,6 +422,7 @@ std::optional<GameRecord> RecordStore::lastFinished() {
 }
 
 std::array<FoldedTotals, 4> RecordStore::folded() {
+    waitForWrites();
     try {
         std::array<FoldedTotals, 4> totals{};
         const auto rows = prepare(connection(), "SELECT mode, games, total_sum, best, patterns, blackouts, "
@@ -432,6 +448,7 @@ std::array<FoldedTotals, 4> RecordStore::folded() {
 }
 
 std::map<std::string, int, std::less<>> RecordStore::dailyResults() {
+    waitForWrites();
     try {
         std::map<std::string, int, std::less<>> results;
         const auto rows = prepare(connection(), "SELECT date, total FROM daily");

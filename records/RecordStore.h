@@ -56,8 +56,11 @@ public:
 
     // Inserts the record of a game just dealt (unfinished) and sets its id.
     void begin(GameRecord& record);
-    // Writes the record's progress.
+    // Writes the record's progress on the write queue's thread (engine::WriteQueue), so that a
+    // claim never waits for the disk. Every other call waits for the writes queued before it.
     void update(const GameRecord& record);
+    // Returns once every progress write queued so far is committed.
+    void waitForWrites();
     // Marks the record finished in one transaction. A daily game whose date already has a daily
     // score becomes practice; games past the newest `keptGames` are folded into the totals.
     void finish(GameRecord& record);
@@ -78,6 +81,9 @@ public:
 private:
     sqlite3* connection();
     bool execute(const char* sql, std::string_view doing);
+    // Writes the record's progress at once (on the write queue's thread, or inside a call that
+    // waited for it).
+    void write(const GameRecord& record);
     void foldOldGames();
 
     engine::SqliteConnection connection_;
