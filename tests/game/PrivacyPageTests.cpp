@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -173,7 +174,9 @@ TEST(PrivacyPage, OutsideAConsentRegionUploadsGoOn) {
     game.tap("PrivacyCloseBtn");
     game.tap("playBtn");
     settle(game);
-    EXPECT_EQ(collector.received(), (std::vector<std::string>{"app_open", "Bingo_Game_Start_1"}));
+    // app_open is logged from the analytics worker once its queue is open, which may come after
+    // the tap on Play.
+    EXPECT_THAT(collector.received(), testing::UnorderedElementsAre("app_open", "Bingo_Game_Start_1"));
 }
 
 // "Delete my data" asks first; confirmed, it erases every file of player data in the data folder
