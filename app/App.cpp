@@ -194,10 +194,10 @@ void App::frame(double seconds) {
     }
 }
 
-bool App::screenshot(const std::filesystem::path& file, bool wholeWindow) {
+bool App::screenshot(const std::filesystem::path& file) {
     backend_->beginFrame();
     render::SceneRenderer::render(*engine_, backend_->painter());
-    bool saved = wholeWindow ? backend_->saveWindowPng(file) : backend_->savePng(file);
+    bool saved = backend_->savePng(file);
     if (!options_.headless) {
         backend_->present();
         // What is shown now is this picture, whatever the fingerprint of the last frame was.
@@ -210,12 +210,10 @@ bool App::screenshot(const std::filesystem::path& file, bool wholeWindow) {
 }
 
 int App::runScript() {
-    engine::ScriptDriver driver(
-        *engine_,
-        {[this](double step) { frame(step); },
-         [this](const std::filesystem::path& file) { return screenshot(file, false); },
-         [this](const std::filesystem::path& file) { return screenshot(file, true); }},
-        options_.step);
+    engine::ScriptDriver driver(*engine_,
+                                {[this](double step) { frame(step); },
+                                 [this](const std::filesystem::path& file) { return screenshot(file); }},
+                                options_.step);
     AddRecordsCommands(driver);
     int result = 0;
     const std::string source = options_.script.value_or("-");
@@ -240,8 +238,7 @@ std::string App::command(const std::string& line) {
             *engine_,
             engine::ScriptDriver::Hooks{
                 [this](double step) { frame(step); },
-                [this](const std::filesystem::path& file) { return screenshot(file, false); },
-                [this](const std::filesystem::path& file) { return screenshot(file, true); }},
+                [this](const std::filesystem::path& file) { return screenshot(file); }},
             options_.step);
     // The frames a command runs (`advance 5` is 300 of them) are not drawn: the host draws its
     // next frame as usual.

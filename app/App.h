@@ -46,8 +46,8 @@ private:
     render::RendererChoice rendererChoice() const;
     int runScript();
     int runInteractive();
-    // The game area, or with `wholeWindow` the whole window with the bars beside it.
-    bool screenshot(const std::filesystem::path& file, bool wholeWindow);
+    // What the window shows, as a PNG.
+    bool screenshot(const std::filesystem::path& file);
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;

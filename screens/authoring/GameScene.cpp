@@ -27,6 +27,7 @@
 #include "screens/GameOverPanel.h"
 #include "screens/MusicBtn.h"
 #include "screens/PausePage.h"
+#include "screens/ShapeLayout.h"
 #include "screens/ShowEffect.h"
 #include "screens/SoundBtn.h"
 #include "screens/VibrationBtn.h"
@@ -92,6 +93,8 @@ constexpr float ballSize = 190;
 constexpr float ballSpawnX = 420;    // the newest ball, at the right end of the strip
 constexpr float dualCardStep = 1080; // the scroll content moves from 0 (card 1) to -1080 (card 2)
 constexpr float cardScrollSeconds = 0.3f;
+// Both cards in view (landscape): their centres this far apart in the board, a gap of 40 between.
+constexpr float landscapeCardPitch = cardSize.x * dualCardScale + 40;
 
 // Where the game's caption buttons put their icon and caption.
 constexpr CaptionLook gameCaptions{.iconScale = 0.62f,
@@ -736,6 +739,66 @@ void buildLoadingPage(Object& root, GameController& game) {
     game.loadingPage = loading.handle();
 }
 
+// Where the game's parts go on a landscape screen: the clock, the strip of balls and the banners
+// in the left column, the score, the bingo button and the powerups in the right one (positions
+// from the column's centre, in a 1080-unit-high canvas), the card or both cards between them.
+void buildShapeLayout(Object& root, GameController& game) {
+    using Column = ShapeLayout::Column;
+    using Placement = ShapeLayout::Placement;
+    auto& layout = root.addComponent<ShapeLayout>();
+    auto put = [&](std::string_view path, Placement placement) {
+        if (Object* object = root.find(path))
+            layout.landscape.push_back({object->handle(), placement});
+    };
+    put("TopBar", {.spread = true});
+    put("TopBar/PauseButton", {.column = Column::Left, .position = {-130, 445}, .scale = 1.1f});
+    put("TopBar/TimeCaption", {.column = Column::Left, .position = {70, 492}, .size = Vec2{250, 44}});
+    put("TopBar/ClockPill", {.column = Column::Left, .position = {70, 420}, .size = Vec2{250, 100}});
+    put("TopBar/ClockPill/timerText", {.size = Vec2{236, 90}});
+    put("TopBar/ScoreCaption", {.column = Column::Right, .position = {0, 492}, .size = Vec2{360, 44}});
+    put("TopBar/ScorePill", {.column = Column::Right, .position = {0, 420}});
+    put("ballsScrollView", {.column = Column::Left, .position = {0, 250}, .size = Vec2{400, 180}});
+    put("ballsScrollView/Viewport", {.size = Vec2{384, 176}});
+    put("ballsScrollView/Viewport/numT", {.position = {96, 0}});
+    put("ballsScrollView/Viewport/LatestGlow", {.position = {96, 0}});
+    put("appreciationText", {.column = Column::Left, .position = {0, 40}, .scale = 0.6f});
+    put("timeRemainingText", {.column = Column::Left, .position = {20, -120}, .scale = 0.48f});
+    put("ThemeButton", {.column = Column::Left, .position = {0, -430}});
+    // The powerups' panels take the strip's place in portrait; beside the card's header here.
+    for (const char* panel : {"selectedNumberPanel", "selectThreeNumberPanel"})
+        put(panel, {.column = Column::Centre, .position = {0, 440}, .scale = 0.75f});
+    put("singleCardBingoBtn", {.column = Column::Right, .position = {0, 268}, .scale = 0.75f});
+    put("bottomButtons", {.column = Column::Right, .position = {0, -190}, .size = Vec2{400, 560}});
+    put("bottomButtons/Meter", {.position = {0, 210}});
+    put("bottomButtons/MeterCaption", {.position = {10, 142}, .size = Vec2{240, 40}, .scale = 1.6f});
+    constexpr std::array<const char*, 3> powerups{"extraBallButton", "freeDaubButton", "ballTimerButton"};
+    for (std::size_t i = 0; i < powerups.size(); ++i) {
+        const float y = 40 - 150 * static_cast<float>(i);
+        put(fmt::format("bottomButtons/{}", powerups[i]), {.position = {-122, y}, .scale = 1.2f});
+        put(fmt::format("bottomButtons/{}Caption", powerups[i]),
+            {.position = {84, y}, .size = Vec2{150, 40}, .scale = 1.6f});
+    }
+    // Side by side, the two cards stand closer than the swipe's pitch.
+    put("dualBoard/Viewport/boardTransform",
+        {.size = Vec2{2 * landscapeCardPitch, cardSize.y * dualCardScale + 20}});
+    put("dualBoard/Viewport/boardTransform/dualboardBoard1", {.position = {-landscapeCardPitch / 2, 0}});
+    put("dualBoard/Viewport/boardTransform/dualboardBoard2", {.position = {landscapeCardPitch / 2, 0}});
+
+    layout.singleCard = game.singleBoard;
+    layout.singleCardSize = cardSize;
+    layout.cellSize = cellSize;
+    layout.dualBoard = game.dualBoard;
+    if (Object* board = game.dualBoard.get()) {
+        layout.dualViewport = engine::ref(board->findChild("Viewport"));
+        layout.dualTabs = engine::ref(board->findChild("CardTabs"));
+        layout.switcher = engine::ref(board->getComponent<DualCardSwitcher>());
+    }
+    layout.dualCardScale = dualCardScale;
+    layout.dualCardPitch = landscapeCardPitch;
+    layout.cardTop = game.ballsScrollView;
+    layout.cardBottom = game.singleCardBingoBtn;
+}
+
 } // namespace
 
 void buildGameScene(Object& root) {
@@ -787,10 +850,13 @@ void buildGameScene(Object& root) {
     game.bonusStorePage = buildBonusStorePage(root).object().handle();
     buildLoadingPage(root, game);
 
-    // The bars stay at the screen's edges; the card and the bingo button stay in the middle.
+    // The bars stay at the screen's edges, the bingo button above the bottom row; the card fills
+    // the room between them.
     for (const char* name : {"TopBar", "ballsScrollView", "selectedNumberPanel", "selectThreeNumberPanel",
                              "appreciationText", "timeRemainingText"})
         pinToEdge(root.findChild(name), Edge::Top);
-    pinToEdge(root.findChild("bottomButtons"), Edge::Bottom);
+    for (const char* name : {"bottomButtons", "singleCardBingoBtn", "ThemeButton"})
+        pinToEdge(root.findChild(name), Edge::Bottom);
     buildGameAccessibility(root, game);
+    buildShapeLayout(root, game);
 }

@@ -111,8 +111,7 @@ protected:
     }
 
     void resize(ScreenSize size) {
-        const render::ScreenArea area = render::letterbox(size.width, size.height);
-        engine.setScreenSize({static_cast<float>(area.width), static_cast<float>(area.height)});
+        engine.setScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
     }
     void runFor(double seconds) {
         for (double t = 0; t < seconds; t += frame)
