@@ -48,6 +48,8 @@ private:
     int runInteractive();
     // What the window shows, as a PNG.
     bool screenshot(const std::filesystem::path& file);
+    // `resize WIDTH HEIGHT`: the window (or the offscreen surface) takes that size.
+    void addResizeCommand(engine::ScriptDriver& driver);
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;

@@ -35,11 +35,21 @@ void ShapeLayout::remember(Object* object) {
         if (known.object.get() == object)
             return;
     const auto* picture = object->getComponent<engine::Image>();
-    authored_.push_back(
-        {object->handle(), object->rect(), object->localScale(), !picture || picture->enabled()});
+    authored_.push_back({object->handle(), object->rect(), object->localScale(),
+                         !picture || picture->enabled(), object->activeSelf()});
+}
+
+void ShapeLayout::addLandscapePlacement(Object& object, Placement placement) {
+    landscape.push_back({object.handle(), placement});
+    if (laidOutOnce_) {
+        remember(&object);
+        laidOutFor_ = {0, 0};
+        layOut();
+    }
 }
 
 void ShapeLayout::start() {
+    laidOutOnce_ = true;
     for (const Entry& entry : landscape)
         remember(entry.object.get());
     for (const auto* handle : {&singleCard, &dualBoard, &dualViewport, &dualTabs})
@@ -77,6 +87,8 @@ void ShapeLayout::restoreAuthored() {
         setScale(*object, known.scale.x);
         if (auto* picture = object->getComponent<engine::Image>())
             picture->setEnabled(known.pictureShown);
+        if (object->activeSelf() != known.active && isHiddenInLandscape(*object))
+            object->setActive(known.active);
     }
     if (Object* tabs = dualTabs.get())
         tabs->setActive(true);
@@ -147,7 +159,8 @@ void ShapeLayout::layOutLandscape() {
         };
         columnScale = 1;
         float scale = fitFor(1);
-        const float neededScale = minimumCellPixels / (cell * pixelsPerUnit);
+        // A hair over the least, so that rounding never leaves a cell a fraction of a pixel short.
+        const float neededScale = minimumCellPixels * 1.01f / (cell * pixelsPerUnit);
         if (scale < neededScale && heightFit >= neededScale) {
             const float sideRoom = (canvas.x - neededScale * span.x) / 2 - columnGap;
             columnScale = std::clamp(sideRoom / sideWidth, smallestSideScale, 1.0f);
@@ -183,6 +196,10 @@ void ShapeLayout::layOutLandscape() {
 void ShapeLayout::place(Object& object, const Placement& placement, float leftX, float rightX,
                         float sideScale) {
     engine::RectTransform& rect = object.rect();
+    if (placement.hidden) {
+        object.setActive(false);
+        return;
+    }
     if (placement.spread) {
         rect.anchorMin = {0, 0};
         rect.anchorMax = {1, 1};
@@ -219,6 +236,13 @@ void ShapeLayout::place(Object& object, const Placement& placement, float leftX,
     // A narrower column keeps its height: only across does it shrink.
     rect.anchoredPosition = {x + placement.position.x * scale, placement.position.y};
     setScale(object, placement.scale * scale);
+}
+
+bool ShapeLayout::isHiddenInLandscape(const Object& object) const {
+    for (const Entry& entry : landscape)
+        if (entry.object.get() == &object)
+            return entry.landscape.hidden;
+    return false;
 }
 
 nlohmann::json ShapeLayout::inspect() const {

@@ -40,6 +40,8 @@ public:
         float scale = 1; // times the column's scale
         // Covers the parent (its own picture hidden): a bar whose contents spread over the screen.
         bool spread = false;
+        // Not shown in this shape (what it offers is reached another way).
+        bool hidden = false;
     };
     struct Entry {
         engine::WeakRef<engine::Object> object;
@@ -66,6 +68,8 @@ public:
     float cardMargin = 20;
 
     ScreenShape shape() const { return shape_; }
+    // Lays out `object` by `placement` in landscape from now on; elsewhere it keeps its place now.
+    void addLandscapePlacement(engine::Object& object, Placement placement);
     nlohmann::json inspect() const override;
 
 protected:
@@ -79,6 +83,7 @@ private:
         engine::RectTransform rect;
         engine::Vec3 scale;
         bool pictureShown = true;
+        bool active = true;
     };
     void remember(engine::Object* object);
     void layOut();
@@ -87,10 +92,12 @@ private:
     void growCardIntoTheHeight();
     void place(engine::Object& object, const Placement& placement, float leftX, float rightX,
                float sideScale);
+    bool isHiddenInLandscape(const engine::Object& object) const;
 
     std::vector<Authored> authored_;
     engine::Vec2 laidOutFor_{0, 0};
     ScreenShape shape_ = ScreenShape::PortraitPhone;
     float cardScale_ = 1;
     float sideScale_ = 1;
+    bool laidOutOnce_ = false;
 };

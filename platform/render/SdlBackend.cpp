@@ -230,6 +230,34 @@ std::unique_ptr<SdlBackend> SdlBackend::createOffscreen(engine::Engine& engine, 
     return backend;
 }
 
+bool SdlBackend::resize(engine::Engine& engine, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return false;
+    if (window_) {
+        SDL_SetWindowSize(window_, width, height);
+        updateGameArea(engine);
+        redrawRequested_ = true;
+        return true;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        engine::Log::warning(fmt::format("SdlBackend: cannot make a {}x{} offscreen surface: {}", width,
+                                         height, SDL_GetError()));
+        if (surface)
+            SDL_FreeSurface(surface);
+        return false;
+    }
+    painter_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    surface_ = surface;
+    renderer_ = renderer;
+    painter_ = std::make_unique<SdlPainter>(renderer_);
+    updateGameArea(engine);
+    return true;
+}
+
 bool SdlBackend::finishCreation(engine::Engine& engine) {
     if (TTF_Init() != 0) {
         engine::Log::error(fmt::format("SdlBackend: no text: {}", TTF_GetError()));

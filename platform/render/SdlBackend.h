@@ -57,6 +57,11 @@ public:
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     bool offscreen() const { return window_ == nullptr; }
+    // Makes the window (or the offscreen surface) `width` x `height` pixels, as a player dragging
+    // its edge or turning a phone would, and hands the new size to the engine. An offscreen
+    // surface is made anew (its textures with it). False, and the old size kept, when the size
+    // cannot be had.
+    bool resize(engine::Engine& engine, int width, int height);
     Painter& painter();
     // The game area in output pixels: the whole output, whatever its shape (the game lays itself
     // out for it).

@@ -500,11 +500,12 @@ void buildMenuShapeLayout(Object& root) {
     constexpr float right = 0.88f;
     put("dailyGameTile", Column::RightHalf, {-165 * right, 455}, right);
     put("enterCodeButton", Column::RightHalf, {335 * right, 455}, right);
-    put("playBtn", Column::RightHalf, {0, 300}, right);
-    put("statisticsButton", Column::RightHalf, {-400 * right, 150}, right);
-    put("bonusStoreButton", Column::RightHalf, {0, 150}, right);
-    put("dailyRewardsButton", Column::RightHalf, {400 * right, 150}, right);
-    put("PromoSlot", Column::RightHalf, {0, -5}, right, Vec2{1000, 170});
+    put("playBtn", Column::RightHalf, {0, 315}, right);
+    put("statisticsButton", Column::RightHalf, {-400 * right, 160}, right);
+    put("bonusStoreButton", Column::RightHalf, {0, 160}, right);
+    put("dailyRewardsButton", Column::RightHalf, {400 * right, 160}, right);
+    // The promotion a little larger, so that its buttons keep a finger's size on a phone on its side.
+    put("PromoSlot", Column::RightHalf, {0, -15}, 1.25f, Vec2{800, 170});
     put("BottomBar", Column::RightHalf, {0, -250}, right);
 }
 

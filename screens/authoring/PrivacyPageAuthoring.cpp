@@ -3,6 +3,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Text.h"
 #include "screens/PrivacyPage.h"
+#include "screens/ShapeLayout.h"
 #include "screens/authoring/AuthoringKit.h"
 #include "screens/authoring/MenuLook.h"
 
@@ -56,8 +57,12 @@ void addPrivacyEntry(Object& menuRoot) {
     PrivacyPage& page = buildPrivacyPage(menuRoot);
     Object* bar = menuRoot.find("BottomBar");
     Object& parent = bar ? *bar : menuRoot;
-    captionButton(parent, "PrivacyBtn", {345, 150}, {200, 70}, "btn_blue", blue, tr("privacy.title"), 32,
-                  call(page, &PrivacyPage::Open), PressMotion::Bounce, {}, menuCaptions);
+    Object& entry =
+        captionButton(parent, "PrivacyBtn", {345, 150}, {200, 70}, "btn_blue", blue, tr("privacy.title"), 32,
+                      call(page, &PrivacyPage::Open), PressMotion::Bounce, {}, menuCaptions);
+    // A landscape menu has no room for it beside the promotion: the options page leads there.
+    if (auto* layout = menuRoot.getComponent<ShapeLayout>())
+        layout->addLandscapePlacement(entry, {.hidden = true});
     addPrivacyToOptions(menuRoot, page);
 }
 
