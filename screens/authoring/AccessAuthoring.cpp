@@ -90,6 +90,7 @@ AccessCard describeCard(Object& card, Object* tab) {
         breathe.period = 1.4f;
         breathe.amplitude = 0.06f;
         breathe.playing = true;
+        breathe.playsWhile = GameController::PlayRuns;
         described.glows[i] = engine::ref(&decoration(glow, "cell_glow", Color{1, 0.85f, 0.3f, 0.6f}));
         glow.setActive(false);
     }

@@ -182,6 +182,7 @@ void buildTopBar(Object& root, GameController& game, Timer& clock) {
     hurry.style = engine::LoopAnimation::Style::Pulse;
     hurry.period = 0.5f;
     hurry.amplitude = 0.18f;
+    hurry.playsWhile = GameController::PlayRuns;
     clock.setTimerText(engine::ref(&timerText));
 }
 
@@ -206,6 +207,7 @@ engine::Prefab ballTemplate() {
             entrance.period = 0.35f;
             entrance.amplitude = 0.12f;
             entrance.playing = true;
+            entrance.playsWhile = GameController::PlayRuns;
             values.setBackground(engine::ref(&backgroundImage), backgrounds);
 
             values.numValTxt = engine::ref(&label(ball, "Number", {0, 2}, {ballSize, ballSize}, {}, 76, ink));
@@ -449,11 +451,13 @@ void buildFireflies(Object& root, GameController& game) {
         drift.period = 3.5f + 0.6f * static_cast<float>(i);
         drift.amplitude = 0.3f;
         drift.playing = true;
+        drift.playsWhile = GameController::PlayRuns;
         Object& glow = cover(fly, "Glow");
         auto& pulse = glow.addComponent<engine::LoopAnimation>();
         pulse.period = 1.6f + 0.3f * static_cast<float>(i);
         pulse.amplitude = 0.35f;
         pulse.playing = true;
+        pulse.playsWhile = GameController::PlayRuns;
         decoration(glow, "firefly", Color{1, 1, 0.8f, 0.35f}, Color{1, 1, 1, 0.45f});
         fly.setActive(false);
         game.fireFliesEff.push_back(fly.handle());
@@ -640,7 +644,9 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
     auto& over = panel.addComponent<GameOverPanel>();
     over.audioManager = engine::ref(&audio);
 
-    // The confetti falls around the panel, behind its body, so that it never covers a number.
+    // The confetti falls around the panel, behind its body, so that it never covers a number. It
+    // sways for two cycles and then lies still: the panel comes to rest before the player has
+    // read the score.
     for (int i = 0; i < 2; ++i) {
         Object& confetti = place(panel, fmt::format("confettiParticles_{}", i),
                                  {0, i == 0 ? 640.0f : -660.0f}, {canvasWidth, 700});
@@ -649,8 +655,9 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
         fall.fadeInSeconds = 0.4f;
         auto& sway = confetti.addComponent<engine::LoopAnimation>();
         sway.style = engine::LoopAnimation::Style::Wobble;
-        sway.period = 2.4f + static_cast<float>(i);
+        sway.period = 1.5f + 0.2f * static_cast<float>(i);
         sway.amplitude = 0.25f;
+        sway.cycles = 2;
         sway.playing = true;
         confetti.setActive(false);
         over.confettiParticles.push_back(confetti.handle());
@@ -732,6 +739,7 @@ void buildLoadingPage(Object& root, GameController& game) {
     loading.addComponent<engine::Image>().color = barFallback;
     Object& spinner = place(loading, "Spinner", {0, 80}, {200, 200});
     decoration(spinner, "spinner", gold);
+    // Endless: the loading page shows only while the game is dealt.
     auto& pulse = spinner.addComponent<engine::LoopAnimation>();
     pulse.period = 0.6f;
     pulse.amplitude = 0.15f;

@@ -1,6 +1,6 @@
 #include "screens/authoring/MenuScene.h"
 
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
@@ -127,7 +127,7 @@ Object& buildTitle(Object& root) {
     Object& title = pin(root, "titleName", {0.5f, 1}, {0, -titleFromTop}, {1000, 340});
     Object& ribbon = place(title, "Ribbon", {0, -60}, {880, 202});
     decoration(ribbon, "startup_ribbon", titleGold);
-    label(ribbon, "Tagline", {0, 12}, {620, 100}, tr("title.tagline"), 48, white, 4);
+    label(ribbon, "Tagline", {0, 12}, {620, 100}, tr("title.tagline"), 48, white, 4).wrap = false;
     for (std::size_t i = 0; i < letters.size(); ++i) {
         const float x = (static_cast<float>(i) - 2) * 160;
         const float y = 80 + (i % 2 == 0 ? 0.0f : 22.0f);
@@ -454,6 +454,7 @@ Object& buildLoadingPage(Object& root) {
     Object& ball = place(loading, "Ball", {0, 80}, {200, 200});
     decoration(ball, "ball_n", titleGold);
     label(ball, "Letter", {0, 2}, {200, 200}, verbatim("N"), 100, ink);
+    // Endless: the loading page shows only while the game screen loads.
     auto& pulse = ball.addComponent<engine::LoopAnimation>();
     pulse.period = 0.6f;
     pulse.amplitude = 0.15f;

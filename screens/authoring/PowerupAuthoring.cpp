@@ -12,7 +12,7 @@
 #include "powerups/PanelHandler.h"
 #include "powerups/PowerupButtonLook.h"
 #include "powerups/PowerupHandler.h"
-#include "powerups/PowerupType.h"
+#include "rules/PowerupType.h"
 #include "powerups/SelectNumberPanel.h"
 #include "powerups/SelectedNumberPanel.h"
 #include "powerups/SelectingCell.h"
@@ -126,6 +126,7 @@ engine::Button& buildPowerupButton(Object& row, const PowerupArt& art, float x) 
     shimmer.period = 1.2f;
     shimmer.amplitude = 0.1f;
     shimmer.playing = true;
+    shimmer.playsWhile = GameController::PlayRuns;
     Object& face = place(powerup, "Face", {0, 0}, {buttonSize, buttonSize});
     auto& picture = image(face, art.unavailableSprite, Color::hex(0x8A8F98));
 
@@ -135,6 +136,7 @@ engine::Button& buildPowerupButton(Object& row, const PowerupArt& art, float x) 
     auto& pulse = powerup.addComponent<engine::LoopAnimation>();
     pulse.period = 0.8f;
     pulse.amplitude = 0.08f;
+    pulse.playsWhile = GameController::PlayRuns;
     auto& look = powerup.addComponent<PowerupButtonLook>();
     look.picture = engine::ref(&picture);
     look.availableSprite = render::SpriteLibrary::get(art.availableSprite);
@@ -199,6 +201,7 @@ void buildExplanation(Object& root, GameController& game, const Explanation& exp
     turn.period = 1.6f;
     turn.amplitude = 0.06f;
     turn.playing = true;
+    turn.cycles = 3; // the explanation waits for the player: the rays turn a while, then rest
     decoration(place(window, "Icon", {0, 90}, {240, 240}), explanation.icon, gold);
     auto& text = message(window, "Text", {0, -170}, {720, 240}, tr(explanation.text), 44);
     text.wrap = true;
@@ -294,6 +297,7 @@ void buildFreeDaubPanel(Object& root, GameController& game) {
     twinkle.period = 0.8f;
     twinkle.amplitude = 0.08f;
     twinkle.playing = true;
+    twinkle.playsWhile = GameController::PlayRuns;
 
     label(bar, "Title", {5, 28}, {600, 80}, tr("powerup.free_daub_now"), 62, gold, 4);
     label(bar, "Subtitle", {5, -40}, {600, 56}, tr("powerup.tap_any"), 34, white, 2);

@@ -111,6 +111,7 @@ void buildCornerBalls(Object& root) {
         decoration(ball, corner.sprite, titleGold).color = Color{1, 1, 1, 0.85f};
         label(ball, "Number", {0, 2}, {corner.size, corner.size}, verbatim(corner.number), corner.size * 0.4f,
               ink);
+        // Endless: the start-up screen gives way to the menu after 3 s.
         auto& sway = ball.addComponent<engine::LoopAnimation>();
         sway.style = engine::LoopAnimation::Style::Wobble;
         sway.period = 2.6f + 0.4f * static_cast<float>(i);
