@@ -160,7 +160,8 @@ void ShapeLayout::layOutLandscape() {
         columnScale = 1;
         float scale = fitFor(1);
         // A hair over the least, so that rounding never leaves a cell a fraction of a pixel short.
-        const float neededScale = minimumCellPixels * 1.01f / (cell * pixelsPerUnit);
+        const float neededScale =
+            minimumCellPixels * engine().pixelDensity() * 1.01f / (cell * pixelsPerUnit);
         if (scale < neededScale && heightFit >= neededScale) {
             const float sideRoom = (canvas.x - neededScale * span.x) / 2 - columnGap;
             columnScale = std::clamp(sideRoom / sideWidth, smallestSideScale, 1.0f);

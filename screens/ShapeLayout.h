@@ -52,7 +52,7 @@ public:
     float sideWidth = 400;
     float smallestSideScale = 0.7f;
     float halfWidth = 1000;
-    float minimumCellPixels = 48;
+    float minimumCellPixels = 48; // points of the screen (see Engine::pixelDensity)
 
     // The cards (none on a screen without them).
     engine::WeakRef<engine::Object> singleCard; // scaled as a whole: a card's size at scale 1

@@ -303,8 +303,14 @@ void SdlBackend::updateGameArea(engine::Engine& engine) {
     // The game lays itself out for every shape of window: all of the output is the game's.
     area_ = {0, 0, std::max(width, 0), std::max(height, 0)};
     // A minimised window has no area; the engine keeps the last real one.
-    if (area_.width > 0 && area_.height > 0)
-        engine.setScreenSize({static_cast<float>(area_.width), static_cast<float>(area_.height)});
+    if (area_.width <= 0 || area_.height <= 0)
+        return;
+    engine.setScreenSize({static_cast<float>(area_.width), static_cast<float>(area_.height)});
+    // A high-density window (or page) has more pixels than points.
+    int points = 0;
+    if (window_)
+        SDL_GetWindowSize(window_, &points, nullptr);
+    engine.setPixelDensity(points > 0 ? static_cast<float>(area_.width) / static_cast<float>(points) : 1);
 }
 
 // --- input ---
