@@ -21,6 +21,7 @@
 #include "platform/system/Random.h"
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
+#include "saving/PlayerDataEraser.h"
 #include "saving/SavedGameStore.h"
 #include "screens/GameLanguage.h"
 
@@ -93,6 +94,8 @@ bool App::setUp() {
     engine::Log::openFile(engine::DataPaths::logFile());
     engine::Log::info(
         fmt::format("bingo {} starting{}", BINGO_VERSION, options_.headless ? " headless" : ""));
+    // An erase of the player's data that was cut short is finished before anything opens.
+    PlayerDataEraser::finishInterruptedErase();
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
     GameLanguage::Apply(options_.language);
     RecordStore::instance().open(RecordStore::DefaultFile());
