@@ -12,11 +12,11 @@
 #include "powerups/PanelHandler.h"
 #include "powerups/PowerupButtonLook.h"
 #include "powerups/PowerupHandler.h"
-#include "rules/PowerupType.h"
 #include "powerups/SelectNumberPanel.h"
 #include "powerups/SelectedNumberPanel.h"
 #include "powerups/SelectingCell.h"
 #include "powerups/selectedCell.h"
+#include "rules/PowerupType.h"
 #include "screens/AudioManager.h"
 #include "screens/authoring/AuthoringKit.h"
 

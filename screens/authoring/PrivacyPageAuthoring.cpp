@@ -69,7 +69,7 @@ void addPrivacyEntry(Object& menuRoot) {
 void addPrivacyToOptions(Object& root, PrivacyPage& page) {
     // Beside the options page's title, where every screen with the page reaches it.
     if (Object* body = root.find("optionsPage/Body"))
-        captionButton(*body, "OptionsPrivacyBtn", {-355, 764}, {210, 84}, "btn_blue", blue,
+        captionButton(*body, "OptionsPrivacyBtn", {-345, 764}, {240, 84}, "btn_blue", blue,
                       tr("privacy.button"), 36, call(page, &PrivacyPage::Open), PressMotion::Bounce, {},
                       menuCaptions);
 }

@@ -1,12 +1,12 @@
 #include "screens/authoring/RecordsAuthoring.h"
 
-#include "rules/Gametype.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Chart.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "records/GameCode.h"
+#include "rules/Gametype.h"
 #include "screens/CheckGamePage.h"
 #include "screens/CodeEntryPanel.h"
 #include "screens/DailyGameTile.h"
