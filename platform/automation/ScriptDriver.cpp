@@ -234,8 +234,8 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             std::string file = restAfterWords(line, 1);
             if (file.empty())
                 throw ScriptCommandError(fmt::format("usage: {} FILE", command));
-            const auto& shoot = command == "screenshot" ? hooks_.screenshot : hooks_.windowScreenshot;
-            if (!shoot || !shoot(file))
+            // The game area is the whole window: both names take the same picture.
+            if (!hooks_.screenshot || !hooks_.screenshot(file))
                 throw ScriptCommandError(fmt::format("could not write the screenshot to '{}'", file));
             answer["file"] = file;
         } else if (command == "scene") {

@@ -118,6 +118,7 @@ protected:
             const std::string quoted = fmt::format("{}: \"{}\"", where, drawn.text);
             EXPECT_FALSE(std::regex_match(drawn.text, rawKey)) << quoted << " is a raw key";
             EXPECT_EQ(drawn.text.find('{'), std::string::npos) << quoted << " has an unfilled placeholder";
+            EXPECT_FALSE(drawn.brokenWord) << quoted << " breaks a word";
             // Glyphs' side bearings and the outline's rim reach a few pixels past the layout.
             const float slack = 4 + drawn.pixelSize * 0.05f;
             EXPECT_LE(drawn.area.width, drawn.box.width + slack)

@@ -477,8 +477,8 @@ async function playToGameOver(tab, size) {
   await tab.screenshot(path.join(options.out, `game-over-${size}.png`));
 }
 
-// A player whose browser asks for German: the menu, the tutorial, a whole game and its game-over
-// panel are in German, and the calls are spoken in German.
+// A player whose browser asks for German: the consent form, the menu, the tutorial, a game, its
+// pause page and its game-over panel are in German, and the calls are spoken in German.
 async function germanGame(browser, baseUrl, userAgent) {
   const tab = await Tab.open(browser, 412, 915, 2);
   try {
@@ -486,10 +486,17 @@ async function germanGame(browser, baseUrl, userAgent) {
     await tab.send("Emulation.setUserAgentOverride", { userAgent, acceptLanguage: "de-DE,de" });
     await tab.load(`${baseUrl}?seed=9`);
     check((await tab.evaluate("navigator.languages[0]")) === "de-DE", "the page's navigator.languages is not German");
+    const label = async (objectPath) => (await tree(tab, objectPath)).text;
+    // A German player is in a consent region: the consent form comes first, in German.
+    await tab.waitFor(`(function () { try { return JSON.parse(bingo.command("tree HouseConsentForm")).tree.visible; } catch (e) { return false; } })()`,
+                      "the consent form", 20);
+    await sleep(800);
+    check((await label("HouseConsentForm/Panel/Title")) === "Deine Privatsphäre", "the consent form is not in German");
+    await tab.screenshot(path.join(options.out, "de-consent.png"));
+    await tab.command("tap HouseConsentForm/Panel/DoNotConsentButton");
     await tab.waitFor(`(function () { try { return JSON.parse(bingo.command("tree playBtn")).tree.visible; } catch (e) { return false; } })()`,
                       "the menu's play button", 20);
     await sleep(1500);
-    const label = async (objectPath) => (await tree(tab, objectPath)).text;
     check((await label("playBtn/Label")) === "SPIELEN", `the play button reads '${await label("playBtn/Label")}'`);
     await tab.screenshot(path.join(options.out, "de-menu.png"));
     await tab.command("tap playBtn");
@@ -508,8 +515,17 @@ async function germanGame(browser, baseUrl, userAgent) {
     const calls = (await tab.command("sounds")).sounds.map((sound) => sound.clip).filter((clip) => /^call\d/.test(clip));
     check(calls.length > 0 && calls.every((clip) => /^call\d+_\d+_de$/.test(clip)),
           `the calls are not spoken in German: ${calls.slice(0, 5).join(", ")}`);
-    await playToGameOver(tab, "de");
+    // The player ends the game from the pause page: the confirmation and the game-over panel.
+    await tab.command("tap TopBar/PauseButton");
+    await tab.command("advance 0.5");
+    check((await label("pausePanel/pausePage/Title")) === "PAUSE", "the pause page is not in German");
+    await tab.command("tap pausePanel/pausePage/EndNowBtn");
+    await tab.command("advance 0.5");
+    await tab.command("tap EndNow_EndBtn");
+    await tab.command("advance 1");
+    await closeAdvert(tab, false);
     check((await label("gameOverPanel/panelParent/Title")) === "SPIEL VORBEI", "the game-over panel is not in German");
+    await tab.screenshot(path.join(options.out, "de-game-over.png"));
   } catch (error) {
     await tab.screenshot(path.join(options.out, "failure-de.png")).catch(() => {});
     throw new Error(`German: ${error.message}\n  page console: ${tab.console.slice(-10).join("\n    ")}`);
