@@ -99,7 +99,7 @@ Object& buildOptionsPage(Object& parent) {
     image(body, "reward_panel", panelFallback);
     popInOnShow(body, 0.35f);
     // Narrow enough to leave the top-left corner to a button (the privacy page's way in).
-    label(body, "Title", {-24, titleY}, {440, 96}, tr("options.title"), 68, ink);
+    label(body, "Title", {-24, titleY}, {400, 96}, tr("options.title"), 68, ink);
     roundButton(body, "CloseButton", {392, titleY + 4}, 120, "store_close", call(page, &OptionsPage::Close),
                 PressMotion::Bounce);
 
