@@ -487,12 +487,12 @@ void GameController::PlayBallsNumberSound(int ballNum) {
         return;
     }
     engine::AudioClipRef clip = clips[static_cast<std::size_t>(ballNum - 1)];
-    // The authored clips speak English; the same call in the language in use is "<language>_<clip>"
-    // ("de_call75_12"), and English stays where that language has no clip.
+    // The authored clips speak English; the same call in the language in use is "<clip>_<language>"
+    // ("call75_12_de"), and English stays where that language has no clip.
     const std::string& language = i18n::Translator::instance().language();
     if (clip && language != i18n::Translator::source)
         if (engine::AudioClipRef spoken =
-                engine::AudioLibrary::clip(fmt::format("{}_{}", language, clip->name)))
+                engine::AudioLibrary::clip(fmt::format("{}_{}", clip->name, language)))
             clip = std::move(spoken);
     if (auto* player = ballsAudioSource.get(); player && clip)
         player->setClipAndPlay(clip);
