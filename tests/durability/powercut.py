@@ -281,6 +281,7 @@ class ConfigService:
 def traced_session(game, work, seconds, seed):
     folder = os.path.join(work, "played")
     trace = os.path.join(work, "trace")
+    shutil.rmtree(folder, ignore_errors=True)  # a first launch, every time
     with open(os.path.join(work, "script"), "w") as script:
         script.write(play_script(seconds))
     service = ConfigService()
@@ -313,6 +314,7 @@ def power_cuts(arguments, work, generator):
                 disk.apply(event)
             applied += 1
         folder = os.path.join(work, "cut-%d" % number)
+        shutil.rmtree(folder, ignore_errors=True)
         disk.rebuild(folder, arguments.torn, generator)
         results.append(judge(arguments.game, folder, shown_calls(answers), "cut after event %d" % cut,
                              arguments.seed))
@@ -323,6 +325,7 @@ def kills(arguments, work, generator):
     results = []
     for number in range(arguments.cuts):
         folder = os.path.join(work, "kill-%d" % number)
+        shutil.rmtree(folder, ignore_errors=True)
         game = subprocess.Popen([arguments.game, "--headless", "--script", "-", "--data-dir", folder,
                                  "--seed", str(arguments.seed + number)],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE,
