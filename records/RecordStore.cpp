@@ -275,8 +275,8 @@ void RecordStore::begin(GameRecord& record) {
         // The first daily attempt dealt on a date is the day's attempt, whether it is finished,
         // abandoned or killed: a later one is practice.
         if (record.kind == RecordKind::Daily) {
-            const auto claim = prepare(connection(),
-                                       "INSERT OR IGNORE INTO daily (date, game_id, total) VALUES (?1, ?2, 0)");
+            const auto claim = prepare(
+                connection(), "INSERT OR IGNORE INTO daily (date, game_id, total) VALUES (?1, ?2, 0)");
             engine::bindText(claim.get(), 1, record.date);
             sqlite3_bind_int64(claim.get(), 2, record.id);
             if (sqlite3_step(claim.get()) == SQLITE_DONE && sqlite3_changes(connection()) == 0)

@@ -1,6 +1,5 @@
 #include "screens/authoring/MenuScene.h"
 
-#include "rules/Gametype.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 #include "progression/BonusStorePage.h"
+#include "rules/Gametype.h"
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
 #include "screens/HowToPlay.h"
@@ -489,9 +489,10 @@ std::string MenuStoreHost() {
         return authoredStoreHost;
     if (!isHostName(host)) {
         // The refused value is not logged: it may hold a user name and password.
-        engine::Log::warning(fmt::format("BINGO_STORE_HOST is refused: it is not a host name (letters, digits, "
-                                         "dots, hyphens and an optional port); using '{}'",
-                                         authoredStoreHost));
+        engine::Log::warning(
+            fmt::format("BINGO_STORE_HOST is refused: it is not a host name (letters, digits, "
+                        "dots, hyphens and an optional port); using '{}'",
+                        authoredStoreHost));
         return authoredStoreHost;
     }
     return host;
