@@ -49,11 +49,21 @@ DAMAGE = ("moved it aside", "was unusable", "cannot be read", "not one play can 
 OPENING = ["set howtoplay 1", "set RatePopup 1", "advance 4", "tap playBtn"]
 
 
+def second_of_play(second):
+    """One second of play by the keyboard: the focus ring moves on and daubs where it stands
+    (a called number, or a wrong daub), a bingo is claimed now and then, and the game is looked
+    at. Only commands that always succeed: a failed one would end the run."""
+    commands = ["advance 1", "key right", "key enter"]
+    if second % 7 == 6:
+        commands.append("key b")
+    return commands + ["inspect GameController"]
+
+
 def play_script(seconds):
     """A first launch that plays a game, looked at every second."""
     lines = list(OPENING)
-    for _ in range(seconds):
-        lines += ["advance 1", "inspect GameController"]
+    for second in range(seconds):
+        lines += second_of_play(second)
     return "\n".join(lines) + "\n"
 
 
@@ -296,16 +306,26 @@ def traced_session(game, work, seconds, seed):
 
 
 def power_cuts(arguments, work, generator):
-    events = traced_session(arguments.game, work, arguments.seconds, arguments.seed)
-    writes = [index for index, event in enumerate(events) if event.kind != "answer"]
-    if not writes:
-        sys.exit("powercut: the trace holds no write to the data folder (is strace allowed here?)")
-    cuts = sorted(generator.sample(writes, min(arguments.cuts, len(writes))))
+    """Traced sessions (a seed each) until the cuts are made, each cut at one of their writes."""
+    results = []
+    session = 0
+    while len(results) < arguments.cuts:
+        events = traced_session(arguments.game, work, arguments.seconds, arguments.seed + session)
+        writes = [index for index, event in enumerate(events) if event.kind != "answer"]
+        if not writes:
+            sys.exit("powercut: the trace holds no write to the data folder (is strace allowed here?)")
+        cuts = sorted(generator.sample(writes, min(arguments.cuts - len(results), len(writes))))
+        results += cut_session(arguments, work, generator, events, cuts, len(results), session)
+        session += 1
+    return results
+
+
+def cut_session(arguments, work, generator, events, cuts, first, session):
     results = []
     disk = Disk()
     answers = []
     applied = 0
-    for number, cut in enumerate(cuts):
+    for number, cut in enumerate(cuts, start=first):
         while applied <= cut:
             event = events[applied]
             if event.kind == "answer":
@@ -316,8 +336,8 @@ def power_cuts(arguments, work, generator):
         folder = os.path.join(work, "cut-%d" % number)
         shutil.rmtree(folder, ignore_errors=True)
         disk.rebuild(folder, arguments.torn, generator)
-        results.append(judge(arguments.game, folder, shown_calls(answers), "cut after event %d" % cut,
-                             arguments.seed))
+        results.append(judge(arguments.game, folder, shown_calls(answers),
+                             "session %d, cut after event %d" % (session, cut), arguments.seed))
     return results
 
 
@@ -336,11 +356,13 @@ def kills(arguments, work, generator):
             game.stdout.readline()
         looks = generator.randint(1, arguments.seconds)
         shown = 0
-        for _ in range(looks):
-            game.stdin.write(b"advance 1\ninspect GameController\n")
+        for second in range(looks):
+            commands = second_of_play(second)
+            game.stdin.write("".join(command + "\n" for command in commands).encode())
             game.stdin.flush()
-            game.stdout.readline()
-            answer = json.loads(game.stdout.readline())
+            answer = {}
+            for _ in commands:
+                answer = json.loads(game.stdout.readline())
             shown = inspect_key(answer).get("numberCount", shown)
         # Killed at a random moment of the next second of play.
         game.stdin.write(b"advance 1\n")
