@@ -47,6 +47,8 @@ constexpr std::string_view authoredAnalyticsCollector = "";
 
 // The window redraws at most this often; the software renderer ignores vsync.
 constexpr double windowFrameSeconds = 1.0 / 60;
+// How often reminders that fall due are looked for.
+constexpr double notificationCheckSeconds = 1.0;
 // A longer gap (a dragged window, a debugger) counts as this much game time, not more.
 constexpr double longestFrameSeconds = 0.1;
 
@@ -176,7 +178,7 @@ void App::frame(double seconds) {
     engine::AnalyticsClient::instance().poll();
     // Due checks once a second of real (or, headless, run) time are plenty for notifications.
     if (engine_->time().unscaledTime >= nextNotificationCheck_) {
-        nextNotificationCheck_ = engine_->time().unscaledTime + 1.0;
+        nextNotificationCheck_ = engine_->time().unscaledTime + notificationCheckSeconds;
         engine::NotificationService::instance().poll();
     }
     engine::AudioSystem::update(seconds);
@@ -298,11 +300,17 @@ int App::runInteractive() {
                 std::this_thread::sleep_for(budget - busy);
             continue;
         }
-        // Nothing moves: sleep until an event, posted work, the next timer or the next due check.
-        double untilCheck = nextNotificationCheck_ - engine_->time().unscaledTime;
-        double wait = std::max(windowFrameSeconds, std::min(idle, untilCheck));
-        auto sleepStart = Clock::now();
-        backend_->waitForEvents(wait);
+        // Nothing moves: sleep until an event, posted work or the next timer. Reminders falling due
+        // meanwhile are checked once a second without running a frame, which would redraw the
+        // screen's fingerprint for nothing.
+        const auto sleepStart = Clock::now();
+        const double wait = std::max(windowFrameSeconds, idle);
+        for (;;) {
+            const double left = wait - std::chrono::duration<double>(Clock::now() - sleepStart).count();
+            if (left <= 0 || backend_->waitForEvents(std::min(left, notificationCheckSeconds)))
+                break;
+            engine::NotificationService::instance().poll();
+        }
         slept = std::chrono::duration<double>(Clock::now() - sleepStart).count();
     }
     engine::Log::info("bingo quitting");

@@ -7,6 +7,7 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/NotificationService.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/WriteQueue.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Haptics.h"
 #include "platform/system/LinkOpener.h"
@@ -71,6 +72,9 @@ int ScriptDriver::run(std::istream& input, std::ostream& output) {
             continue;
         bool failed = false;
         nlohmann::json answer = isUtf8(line->text) ? execute(line->text, failed) : notUtf8Answer(failed);
+        // The answer goes out once the writes the command queued are on the disk: a driver that
+        // kills the game after an answer finds them there.
+        WriteQueue::instance().drain();
         if (failed) {
             answer["line"] = lineNumber;
             output << answerLine(answer) << std::endl;

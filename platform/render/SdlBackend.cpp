@@ -513,12 +513,12 @@ bool SdlBackend::takeRedrawRequest() {
     return std::exchange(redrawRequested_, false);
 }
 
-void SdlBackend::waitForEvents(double seconds) {
+bool SdlBackend::waitForEvents(double seconds) {
     if (offscreen() || !(seconds > 0))
-        return;
+        return false;
     // Whole milliseconds, rounded up so that a timer is never woken for just before it falls due.
     double milliseconds = std::min(seconds * 1000.0, 24.0 * 3600 * 1000);
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(milliseconds)));
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(milliseconds))) == 1;
 }
 
 std::vector<std::uint8_t> SdlBackend::readPixels() {

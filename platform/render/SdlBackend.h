@@ -79,9 +79,10 @@ public:
     // True once after the window was exposed, resized or lost its textures (and before the first
     // frame): what it shows must be drawn again even if the picture did not change.
     bool takeRedrawRequest();
-    // Sleeps until an event arrives, `engine.postToMainThread` wakes the loop, or `seconds` pass.
-    // Events are left queued for `pollEvents`. Offscreen it returns at once.
-    void waitForEvents(double seconds);
+    // Sleeps until an event arrives, `engine.postToMainThread` wakes the loop, or `seconds` pass;
+    // true when an event (or a wake) is waiting. Events are left queued for `pollEvents`.
+    // Offscreen it returns false at once.
+    bool waitForEvents(double seconds);
 
     // What the player sees of the frame drawn since `beginFrame`: read it before `present` (a
     // window's back buffer is undefined once presented). RGBA, rows top to bottom.

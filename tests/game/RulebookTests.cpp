@@ -133,7 +133,9 @@ private:
         } else if (available.value("extraBall", false)) {
             ask("tap bottomButtons/extraBallButton");
             pending.push_back([this] {
-                for (const json& button : ask("buttons").at("buttons"))
+                // The answer is kept: a loop over a member of a temporary reads it after it is gone.
+                const json answer = ask("buttons");
+                for (const json& button : answer.at("buttons"))
                     if (button.at("path").get<std::string>().starts_with("selectNumberPanel")) {
                         ask("tap " + button.at("path").get<std::string>());
                         break;

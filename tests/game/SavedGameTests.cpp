@@ -415,6 +415,7 @@ TEST(SavedGame, AnotherProgramsFileOrLogIsMovedAsideAndALinkIsNotFollowed) {
         auto& store = SavedGameStore::instance();
         store.open(file);
         store.save(snapshot);
+        store.waitForSaves(); // committed on the write queue's thread
         EXPECT_TRUE(engine::Log::contains(engine::Log::Level::Error, "moved it aside"));
         EXPECT_TRUE(movedAside(folder.path()));
         store.close();
@@ -453,6 +454,7 @@ TEST(SavedGame, AnotherProgramsFileOrLogIsMovedAsideAndALinkIsNotFollowed) {
         auto& store = SavedGameStore::instance();
         store.open(folder / SavedGameStore::fileName);
         store.save(snapshot);
+        store.waitForSaves();
         EXPECT_TRUE(engine::Log::contains(engine::Log::Level::Error, "symbolic link"));
         EXPECT_EQ(std::filesystem::file_size(outside / "target"), 7u);
         EXPECT_TRUE(std::filesystem::is_symlink(folder / SavedGameStore::fileName));
