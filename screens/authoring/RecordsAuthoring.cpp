@@ -94,7 +94,8 @@ CheckGamePage& buildCheckPage(Object& root) {
     check.newerButton = newer.handle();
     message(body, "Explanation", {0, 625}, {900, 90}, tr("check.explanation"), 34);
 
-    label(body, "CardsCaption", {0, 545}, {800, 56}, tr("check.cards"), 40, softInk);
+    check.dealtText =
+        engine::ref(&label(body, "CardsCaption", {0, 545}, {800, 56}, tr("check.cards"), 40, softInk));
     constexpr float cell = 82;
     constexpr std::array<float, 2> cardX{-250, 250};
     for (std::size_t card = 0; card < 2; ++card) {
