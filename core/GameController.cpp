@@ -697,8 +697,11 @@ void GameController::ShowDualCard(int card) {
         button->setInteractable(false);
     if (auto* button = (second ? card1_Btn : card2_Btn).get())
         button->setInteractable(true);
+    const bool switched = atSecondBoard != second;
     atFirstBoard = !second;
     atSecondBoard = second;
+    if (switched)
+        GameListeners::Tell([&](GameListener& listener) { listener.CardSwitched(second ? 1 : 0); });
 }
 
 void GameController::CheckForBoard() {
@@ -706,6 +709,7 @@ void GameController::CheckForBoard() {
     if (!container)
         return;
     const float x = container->anchoredPosition().x;
+    const bool wasSecond = atSecondBoard;
     if (x > -750 && x < 0) {
         atFirstBoard = true;
         atSecondBoard = false;
@@ -713,6 +717,8 @@ void GameController::CheckForBoard() {
         atFirstBoard = false;
         atSecondBoard = true;
     }
+    if (atSecondBoard != wasSecond)
+        GameListeners::Tell([&](GameListener& listener) { listener.CardSwitched(atSecondBoard ? 1 : 0); });
 }
 
 BingoCard GameController::SingleCard() {

@@ -50,10 +50,13 @@ int Text::fittedPixelSize(render::Painter& painter, render::PixelRect box, float
     const float rim = static_cast<float>(2 * outlinePixels);
     const int wrapWidth =
         wrap ? std::max(1, static_cast<int>(std::lround(box.width)) - 2 * outlinePixels) : 0;
+    // Lines are measured a little narrower than they wrap when drawn, so that a line the painter's
+    // own wrapping fills to within a pixel or two never spills onto a line the measure did not count.
+    const int measuredWrap = wrap ? std::max(1, wrapWidth - wrapWidth / 40 - 2) : 0;
     bool measured = true;
     auto fits = [&](int pixelSize) {
         const std::optional<render::TextExtent> extent =
-            painter.measureText(text, pixelSize, bold, wrapWidth);
+            painter.measureText(text, pixelSize, bold, measuredWrap);
         if (!extent) {
             measured = false;
             return true;
