@@ -136,6 +136,8 @@ void ShapeLayout::growCardIntoTheHeight() {
         if (scale <= 1)
             continue;
         setScale(*group.object, scale);
+        if (group.object->activeSelf())
+            cardScale_ = scale;
         const float middle = (roomTop + roomBottom) / 2;
         group.object->rect().anchoredPosition.y = middle - (group.top + group.bottom) / 2 * scale;
     }

@@ -85,6 +85,8 @@ constexpr float dualCardScale = 0.9f;
 constexpr Vec2 cardSize{940, 1060};
 constexpr float cellSize = 160;
 constexpr float cellPitch = 167;
+// A wrong daub's "-50" stands on the cell's upper-right corner, clear of the number it was tapped on.
+constexpr Vec2 penaltyOffset{62, 58};
 constexpr float headerDiscSize = 128;
 constexpr float headerY = 430;   // 494..366
 constexpr float firstRowY = 274; // the rows' centres 274..-394; the last row ends at -474
@@ -317,8 +319,8 @@ CellList buildCard(Object& parent, std::string name, Vec2 position, float scale,
         daubScore.object().setActive(false);
         cell.daubScoreText = engine::ref(&daubScore);
 
-        auto& penalty =
-            label(pop, "penalityScoreText", {0, 0}, {cellSize + 40, 90}, verbatim("-50"), 60, penaltyRed, 4);
+        auto& penalty = label(pop, "penalityScoreText", penaltyOffset, {cellSize, 70}, verbatim("-50"), 52,
+                              penaltyRed, 4);
         penalty.outlineColor = white;
         auto& fade = popIn(penalty.object(), 0.2f);
         fade.holdSeconds = 0.6f;
