@@ -124,7 +124,7 @@ void buildMoreGames(Object& row, const PromoSettings& settings) {
     image(tile, "promo_more_games", panelFallback);
     // The four squares alone do not say where they lead.
     // Tucked close under the tile, clear of the bottom bar's buttons below the row.
-    label(tile, "Caption", {0, -moreGamesSize.y / 2 - 14}, {moreGamesSize.x + 40, 32}, tr("menu.more_games"),
+    label(tile, "Caption", {0, -moreGamesSize.y / 2 - 18}, {moreGamesSize.x + 40, 40}, tr("menu.more_games"),
           28, white, 3)
         .wrap = false;
     pressable(tile).addClickHandler([target = engine::ref(&moreGames)] {
