@@ -60,7 +60,10 @@ ApiResponse ApiRouter::route(const ApiRequest& request) {
     if (path == "/v1/players")
         return withRoute(method == "POST" ? players_.create(request) : wrongMethod(), "/v1/players");
     if (path == "/v1/players/me")
-        return withRoute(method == "DELETE" ? players_.remove(request) : wrongMethod(), "/v1/players/me");
+        return withRoute(method == "DELETE" ? players_.remove(request)
+                         : method == "PUT"  ? players_.rename(request)
+                                            : wrongMethod(),
+                         "/v1/players/me");
     if (path == "/v1/events")
         return withRoute(method == "POST" ? storeEvents(request) : wrongMethod(), "/v1/events");
     if (path == "/v1/daily/attempts")

@@ -101,6 +101,8 @@ ApiResponse DailyApi::submitRecord(const ApiRequest& request, std::string_view a
     if (!attempt || attempt->playerId != std::get<Player>(player).id)
         return ApiResponse::Error(404, "no such attempt");
 
+    if (std::get<Player>(player).nickname.empty())
+        return ApiResponse::Error(403, "choose a nickname first (PUT /v1/players/me)");
     const nlohmann::json record = nlohmann::json::parse(request.body, nullptr, false);
     if (record.is_discarded() || !record.is_object())
         return ApiResponse::Error(400, "the record is not a JSON object");

@@ -135,6 +135,15 @@ Player SqliteStorage::createPlayer(std::string_view nickname, std::string_view t
     return {sqlite3_last_insert_rowid(connection->handle()), std::string(nickname)};
 }
 
+bool SqliteStorage::renamePlayer(std::int64_t playerId, std::string_view nickname) {
+    auto connection = pool_.acquire();
+    const ScopedStatement update = connection->statement("UPDATE players SET nickname = ?2 WHERE id = ?1");
+    bindInt(update, 1, playerId);
+    bindText(update, 2, nickname);
+    run(*connection, update, "rename a player");
+    return sqlite3_changes(connection->handle()) > 0;
+}
+
 std::optional<Player> SqliteStorage::playerByTokenHash(std::string_view tokenHash) {
     auto connection = pool_.acquire();
     const ScopedStatement select =
