@@ -3,6 +3,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/WeakRef.h"
 #include "platform/ui/Text.h"
+#include "records/GameRecord.h"
+
+#include <optional>
 
 // The menu's "Daily game" tile: shows the daily streak and today's daily score, and opens the
 // day's daily game. Once today's game has a score, playing it again is practice.
@@ -12,6 +15,7 @@ public:
     engine::WeakRef<engine::Text> streakText;
     engine::WeakRef<engine::Text> todayText;
 
+    // With a server named, the server's attempt of the day; otherwise the local daily game.
     void PlayDailyGame();
     // Reads the daily scores and shows them; run each time the tile is shown.
     void Refresh();
@@ -22,6 +26,9 @@ protected:
     void onEnable() override { Refresh(); }
 
 private:
+    void PlayLocalDailyGame(std::optional<RecordKind> kind = std::nullopt);
+
     int streak = 0;
+    bool waitingForServer = false;
     bool playedToday = false;
 };
