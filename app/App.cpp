@@ -95,7 +95,7 @@ bool App::setUp() {
     engine::Log::info(
         fmt::format("bingo {} starting{}", BINGO_VERSION, options_.headless ? " headless" : ""));
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
-    GameLanguage::Apply();
+    GameLanguage::Apply(options_.language);
     RecordStore::instance().open(RecordStore::DefaultFile());
     SavedGameStore::instance().open(SavedGameStore::defaultFile());
     if (options_.seed)

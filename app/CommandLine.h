@@ -29,6 +29,8 @@ struct Options {
     bool listEvents = false;
     // The window's renderer: "software", "accelerated", or none to pick the cheaper one here.
     std::optional<std::string> renderer;
+    // The language of this run ("de"), over the stored choice and the system's; not stored.
+    std::optional<std::string> language;
     double step = 1.0 / 60;
     int width = 540;
     int height = 960;

@@ -1,6 +1,6 @@
 #include "app/Scenes.h"
 
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/engine/Engine.h"
 #include "saving/GameSaver.h"
 #include "screens/MenuScript.h"

@@ -22,7 +22,6 @@ void NumberValues::start() {
         text->setText(std::to_string(value));
     BG();
     initialCurrent = current;
-    invoke("EnableProgressBar", entranceSeconds, [this] { EnableProgressBar(); });
 }
 
 void NumberValues::BG() {

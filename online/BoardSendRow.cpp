@@ -1,7 +1,7 @@
 #include "online/BoardSendRow.h"
 
 #include "platform/i18n/Message.h"
-#include "records/GameRecord.h"
+#include "rules/GameRecord.h"
 #include "records/RecordStore.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/WeakRef.h"
 #include "platform/ui/Text.h"
-#include "records/GameRecord.h"
+#include "rules/GameRecord.h"
 
 #include <optional>
 

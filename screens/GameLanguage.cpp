@@ -8,8 +8,12 @@
 
 #include <fmt/format.h>
 
-void GameLanguage::Apply() {
+void GameLanguage::Apply(const std::optional<std::string>& forRun) {
     auto& translator = i18n::Translator::instance();
+    if (forRun && translator.setLanguage(*forRun)) {
+        engine::Log::info(fmt::format("Language: {} (command line)", *forRun));
+        return;
+    }
     const std::string chosen = engine::SettingsStore::instance().getString(LanguageKey);
     if (!chosen.empty() && translator.setLanguage(chosen)) {
         engine::Log::info(fmt::format("Language: {} (chosen)", chosen));
@@ -46,9 +50,4 @@ std::string GameLanguage::NativeName(std::string_view language) {
         if (const std::string* name = catalog->find("language.name"))
             return *name;
     return std::string(language);
-}
-
-std::string GameLanguage::SpokenClip(std::string_view clip) {
-    const std::string& language = Current();
-    return language == i18n::Translator::source ? std::string(clip) : fmt::format("{}_{}", language, clip);
 }

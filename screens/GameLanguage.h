@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,14 +11,12 @@ class GameLanguage {
 public:
     static constexpr std::string_view LanguageKey = "Language";
 
-    // Picks the language at start-up (after the settings store is open).
-    static void Apply();
+    // Picks the language at start-up (after the settings store is open): `forRun` when given (the
+    // command line's, not stored), else the stored choice, the system's or English.
+    static void Apply(const std::optional<std::string>& forRun = std::nullopt);
     // The player's choice: stored, used at once, and every live screen's texts translated again.
     static void Choose(std::string_view language);
     static const std::string& Current();
     // The name of a language in that language ("Deutsch"), as the options page offers it.
     static std::string NativeName(std::string_view language);
-    // The clip name of a spoken call in the language in use: the English `clip` ("call75_12"), or
-    // the same call spoken in the language ("de_call75_12").
-    static std::string SpokenClip(std::string_view clip);
 };

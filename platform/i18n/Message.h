@@ -84,5 +84,9 @@ inline Message tr(std::string key) {
 inline Message verbatim(std::string text) {
     return Message::verbatim(std::move(text));
 }
+// A whole number with its digits grouped the language's way.
+inline Message number(std::int64_t value) {
+    return Message::verbatim("{value}").arg("value", value);
+}
 
 } // namespace i18n

@@ -130,6 +130,11 @@ std::string Translator::text(const Message& message) const {
     return fill(*pattern, values);
 }
 
+const std::string* Translator::translation(std::string_view key) const {
+    const Catalog* table = catalog(language_);
+    return table ? table->find(key) : nullptr;
+}
+
 std::string Translator::argument(const Argument& value) const {
     struct Visitor {
         const Translator& translator;

@@ -48,6 +48,9 @@ public:
     std::optional<std::string> match(const std::vector<std::string>& preferences) const;
 
     std::string text(const Message& message) const;
+    // The text of `key` in the language in use only (no English fallback); none when that language
+    // does not translate it. For texts whose English source is kept in the code itself.
+    const std::string* translation(std::string_view key) const;
     std::string number(std::int64_t value) const;
     std::string decimal(Decimal value) const;
     std::string date(Date value) const;

@@ -1,6 +1,6 @@
 #include "screens/authoring/MenuScene.h"
 
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"

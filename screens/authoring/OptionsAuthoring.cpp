@@ -1,11 +1,13 @@
 #include "screens/authoring/OptionsAuthoring.h"
 
 #include "platform/engine/Object.h"
+#include "platform/i18n/Translator.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "screens/AccessOptions.h"
+#include "screens/GameLanguage.h"
 #include "screens/OptionsPage.h"
 #include "screens/authoring/AuthoringKit.h"
 
@@ -24,14 +26,17 @@ using namespace authoring;
 constexpr Vec2 bodySize{980, 1700};
 constexpr float bodyY = 40;
 constexpr float titleY = 760;
-constexpr float firstSwitchY = 600;
-constexpr float switchPitch = 118;
+constexpr float firstSwitchY = 610;
+constexpr float switchPitch = 106;
+constexpr float languageRowY = -25;
+constexpr Vec2 languageButtonSize{210, 80};
+constexpr float languagePitch = 230;
 constexpr float switchCaptionX = -150;
 constexpr float pillX = 340;
 constexpr Vec2 pillSize{180, 90};
 constexpr float stateX = 185;
-constexpr float faceRowY = -210;
-constexpr float backRowY = -520;
+constexpr float faceRowY = -230;
+constexpr float backRowY = -525;
 constexpr float tileSize = 150;
 constexpr float tilePitch = 176;
 const Color roundFallback = Color::hex(0x2F8BFF);
@@ -123,6 +128,26 @@ Object& buildOptionsPage(Object& parent) {
             {std::string(switchRows[i].key), engine::ref(&pillImage), engine::ref(&state)});
     }
 
+    // The languages, each named in itself; the one in use is green.
+    page.languageChosen = render::SpriteLibrary::get("btn_green");
+    page.languageOther = render::SpriteLibrary::get("btn_blue");
+    Object& languageRow =
+        place(body, "Languages", {0, languageRowY}, {bodySize.x - 60, languageButtonSize.y});
+    const std::vector<std::string> languages = i18n::Translator::instance().languages();
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        const float x =
+            (static_cast<float>(i) - (static_cast<float>(languages.size()) - 1) / 2) * languagePitch;
+        Object& choice = captionButton(
+            languageRow, "Language_" + languages[i], {x, 0}, languageButtonSize, "btn_blue",
+            Color::hex(0x3D7BF7), verbatim(GameLanguage::NativeName(languages[i])), 34,
+            [target = engine::ref(&page), i] {
+                if (OptionsPage* live = target.get())
+                    live->ChooseLanguage(static_cast<int>(i));
+            },
+            PressMotion::Bounce);
+        page.languages.push_back({languages[i], engine::ref(choice.getComponent<engine::Image>())});
+    }
+
     auto chooser = [target = engine::ref(&page)](void (OptionsPage::*choose)(int)) {
         return [target, choose](int choice) {
             if (OptionsPage* live = target.get())
@@ -135,7 +160,7 @@ Object& buildOptionsPage(Object& parent) {
     page.backs = buildChoices(body, "CardBacks", backRowY, tr("options.card_back"),
                               {"card_panel", "reward_back_0", "reward_back_1", "reward_back_2"},
                               chooser(&OptionsPage::ChooseBack));
-    auto& note = message(body, "Note", {0, -730}, {860, 90}, tr("options.note"), 32);
+    auto& note = message(body, "Note", {0, -735}, {860, 90}, tr("options.note"), 32);
     note.color = softInk;
     panel.setActive(false);
     return panel;

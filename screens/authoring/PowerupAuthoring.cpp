@@ -12,7 +12,7 @@
 #include "powerups/PanelHandler.h"
 #include "powerups/PowerupButtonLook.h"
 #include "powerups/PowerupHandler.h"
-#include "powerups/PowerupType.h"
+#include "rules/PowerupType.h"
 #include "powerups/SelectNumberPanel.h"
 #include "powerups/SelectedNumberPanel.h"
 #include "powerups/SelectingCell.h"

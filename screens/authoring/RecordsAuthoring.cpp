@@ -1,6 +1,6 @@
 #include "screens/authoring/RecordsAuthoring.h"
 
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Chart.h"

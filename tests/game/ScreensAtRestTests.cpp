@@ -6,7 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
 #include "core/GameServices.h"
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"

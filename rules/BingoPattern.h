@@ -56,3 +56,6 @@ inline constexpr std::array<BingoPattern, 13> BingoPatterns{
 // The debug line of a newly scored pattern: "i=2cleared" (row 2), "j=2cleared" (column 2),
 // "diagonally rightcleared", "diagonally leftcleared", "Corners Cleared".
 std::string PatternLogLine(const BingoPattern& pattern);
+// The pattern as records name it: "row 0" .. "row 4", "column 0" .. "column 4", "main diagonal",
+// "anti-diagonal", "corners".
+std::string PatternName(const BingoPattern& pattern);

@@ -25,10 +25,6 @@ public:
     // uniformly from i - 1 to n - 1.
     void shuffle(std::vector<int>& values);
 
-    // A fresh game seed drawn from the engine's shared generator (which `--seed` and tests may
-    // seed): its top 30 bits.
-    static std::uint64_t DrawSeed();
-
 private:
     std::mt19937_64 generator_;
 };

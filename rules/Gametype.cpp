@@ -1,4 +1,4 @@
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 
 #include <string>
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "rules/ScoreRules.h"
+
 // The score breakdown of a finished game, as the game-over panel shows it and the game's record
 // keeps it: the running score split into daub and pattern points with the penalties added back,
 // and the blackout bonus on top.
 struct ScoreBreakdown {
-    static constexpr int WrongDaubPoints = 50;
-    static constexpr int WrongClaimPoints = 100;
-    static constexpr int BlackoutPoints = 2000;
+    static constexpr int WrongDaubPoints = ScoreRules::WrongDaubPenalty;
+    static constexpr int WrongClaimPoints = ScoreRules::WrongClaimPenalty;
+    static constexpr int BlackoutPoints = ScoreRules::BlackoutBonus;
 
     int daubPoints = 0;
     int bingoPoints = 0;

@@ -1,7 +1,6 @@
-#include "core/DealRandom.h"
+#include "rules/DealRandom.h"
 
-#include "core/Shuffle.h"
-#include "platform/system/Random.h"
+#include "rules/Shuffle.h"
 
 #include <limits>
 
@@ -26,8 +25,4 @@ int DealRandom::range(int minInclusive, int maxExclusive) {
 
 void DealRandom::shuffle(std::vector<int>& values) {
     FisherYatesShuffle(values, [this](int from, int to) { return range(from, to); });
-}
-
-std::uint64_t DealRandom::DrawSeed() {
-    return engine::Random::generator()() >> 34;
 }
