@@ -113,6 +113,13 @@ ApiResponse DailyApi::submitRecord(const ApiRequest& request, std::string_view a
     if (attempt->state != AttemptState::Open)
         return ApiResponse::Error(409, "this attempt is over: its record is in");
 
+    // An expired attempt stands at its last accepted record, as given up: a late record changes
+    // nothing and is not kept.
+    if (DayClock::NowMs() > attempt->expiresAtMs) {
+        metrics_.countRefused("expired");
+        return answer({false, 0, {"The attempt had expired when this record arrived."}, {}}, *attempt,
+                      finished);
+    }
     std::optional<nlohmann::json> previous;
     if (std::optional<std::string> body = storage_.lastAcceptedRecord(attempt->id))
         previous = nlohmann::json::parse(*body, nullptr, false);

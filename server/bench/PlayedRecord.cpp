@@ -47,7 +47,8 @@ GameRecord PlayedRecord::play(std::uint64_t seed, Gametype mode) const {
             for (const BingoPattern& pattern : BingoPatterns) {
                 bool all = !game.Scored(card, pattern);
                 for (const CardCell& patternCell : pattern.cells())
-                    all = all && game.Daubed(card, patternCell.row * 5 + patternCell.column);
+                    all = all && (patternCell.row * 5 + patternCell.column == FreeCell ||
+                                  game.Daubed(card, patternCell.row * 5 + patternCell.column));
                 complete = complete || all;
             }
             if (!complete)

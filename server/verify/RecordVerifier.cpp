@@ -68,8 +68,9 @@ RecordVerifier::Judgement RecordVerifier::judge(const nlohmann::json& record, co
     const ReplayReport report = replay_.replay(record);
     for (const ReplayReport::Broken& broken : report.broken)
         refuse(broken.rule, broken.reason);
-    const bool replayFoundTotal = std::any_of(report.broken.begin(), report.broken.end(),
-                                              [](const ReplayReport::Broken& broken) { return broken.rule == "total"; });
+    const bool replayFoundTotal =
+        std::any_of(report.broken.begin(), report.broken.end(),
+                    [](const ReplayReport::Broken& broken) { return broken.rule == "total"; });
     if (!timeline.submittedTotal) {
         if (timeline.finished)
             refuse("total", "The record gives no total.");
@@ -87,9 +88,10 @@ RecordVerifier::Judgement RecordVerifier::judge(const nlohmann::json& record, co
 
     const RecordTimeline::RunningClocks clocks = timeline.running();
     if (clocks.play > 0 && std::abs(clocks.wall - clocks.play) > ClockTolerance * clocks.play)
-        refuse("clock", fmt::format("The game's clock ran {:.1f} s while {:.1f} s passed outside pauses: the clocks "
-                                    "disagree.",
-                                    clocks.play, clocks.wall));
+        refuse("clock",
+               fmt::format("The game's clock ran {:.1f} s while {:.1f} s passed outside pauses: the clocks "
+                           "disagree.",
+                           clocks.play, clocks.wall));
 
     judgement.verdict.accepted = judgement.verdict.reasons.empty();
     judgement.verdict.score = report.total;
