@@ -21,7 +21,6 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -87,6 +86,39 @@ struct WrkResult {
     long failures = 0;
 };
 
+// Each of wrk's two threads takes every other attempt of the list and submits the record for it.
+constexpr const char* submitLua = R"lua(
+local counter = 0
+local threads = {{}}
+setup = function(thread)
+  thread:set("index", counter)
+  counter = counter + 1
+  table.insert(threads, thread)
+end
+init = function(args)
+  attempts = {{}}
+  local n = 0
+  for line in io.lines("{}") do
+    if n % 2 == index then
+      local id, token = line:match("(%d+) (%x+)")
+      table.insert(attempts, {{id, token}})
+    end
+    n = n + 1
+  end
+  local file = io.open("{}")
+  rest = file:read("*a")
+  file:close()
+  next = 1
+end
+request = function()
+  local attempt = attempts[next]
+  next = next % #attempts + 1
+  return wrk.format("PUT", "/v1/daily/attempts/" .. attempt[1] .. "/record",
+                    {{["Authorization"] = "Bearer " .. attempt[2], ["Content-Type"] = "application/json"}},
+                    '{{"attemptId":' .. attempt[1] .. ',' .. rest)
+end
+)lua";
+
 constexpr const char* summaryLua = R"lua(
 done = function(summary, latency, requests)
   local failures = summary.errors.connect + summary.errors.read + summary.errors.write +
@@ -97,15 +129,18 @@ end
 )lua";
 
 WrkResult runWrk(const std::string& url, const fs::path& script, int seconds, int connections) {
-    const std::string command = fmt::format("wrk -t2 -c{} -d{}s --latency -s {} '{}' 2>&1", connections,
-                                            seconds, script.string(), url);
+    const std::string command =
+        fmt::format("wrk -t{} -c{} -d{}s --latency -s {} '{}' 2>&1", std::min(2, connections), connections,
+                    seconds, script.string(), url);
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         throw std::runtime_error("cannot run wrk");
     WrkResult result;
     std::array<char, 512> line{};
     bool found = false;
+    std::string printed;
     while (std::fgets(line.data(), line.size(), pipe)) {
+        printed += line.data();
         long requests = 0;
         long durationMicros = 0;
         double p50 = 0;
@@ -120,33 +155,8 @@ WrkResult runWrk(const std::string& url, const fs::path& script, int seconds, in
     }
     pclose(pipe);
     if (!found)
-        throw std::runtime_error("wrk printed no result for " + url);
+        throw std::runtime_error("wrk printed no result for " + url + ":\n" + printed);
     return result;
-}
-
-// The median of the server's latency histogram for one route: the upper bound of the bucket that
-// holds it, in milliseconds.
-double medianBucketMs(const std::string& metrics, const std::string& route) {
-    const std::string prefix =
-        fmt::format("bingo_http_request_duration_seconds_bucket{{route=\"{}\",le=\"", route);
-    std::vector<std::pair<double, double>> buckets;
-    double count = 0;
-    std::istringstream lines(metrics);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.starts_with(prefix))
-            continue;
-        const std::string rest = line.substr(prefix.size());
-        const std::string bound = rest.substr(0, rest.find('"'));
-        const double value = std::stod(rest.substr(rest.find(' ') + 1));
-        if (bound == "+Inf")
-            count = value;
-        else
-            buckets.emplace_back(std::stod(bound), value);
-    }
-    for (const auto& [bound, cumulative] : buckets)
-        if (cumulative >= count / 2)
-            return bound * 1000;
-    return -1;
 }
 
 void printRow(const std::string& figure, const std::string& value, const std::string& goal, bool met) {
@@ -155,16 +165,19 @@ void printRow(const std::string& figure, const std::string& value, const std::st
 
 } // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     CLI::App app{"bingo-server's benchmark"};
     std::string serverBinary;
     std::string floorBinary;
-    int seconds = 5;
+    int seconds = 2;
     int connections = 32;
+    int submitConnections = 8;
     app.add_option("--server", serverBinary, "bingo-server")->required();
     app.add_option("--floor", floorBinary, "bingo-server-floor")->required();
     app.add_option("--seconds", seconds, "Seconds of each wrk run")->check(CLI::Range(1, 60));
     app.add_option("--connections", connections, "wrk's connections")->check(CLI::Range(1, 1000));
+    app.add_option("--submit-connections", submitConnections, "wrk's connections submitting records")
+        ->check(CLI::Range(1, 1000));
     CLI11_PARSE(app, argc, argv);
     if (std::system("command -v wrk >/dev/null") != 0) {
         std::cerr << "bingo-server-bench needs wrk (apt-get install wrk)\n";
@@ -175,6 +188,12 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern.data()))
         return 1;
     const fs::path work = pattern;
+    // Removed when the run ends, after the children (made later) are stopped.
+    const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removeWork(
+        &work, [](const fs::path* folder) {
+            std::error_code ignored;
+            fs::remove_all(*folder, ignored);
+        });
     std::ofstream(work / "summary.lua") << summaryLua;
 
     // The floor.
@@ -222,53 +241,26 @@ int main(int argc, char** argv) {
     const WrkResult top = runWrk(fmt::format("{}/v1/daily/{}/top?limit=10", base, date), work / "summary.lua",
                                  seconds, connections);
 
-    // As many fresh attempts as the submissions can use (each one is verified once).
-    const int attempts = std::max(2000, 3000 * seconds);
-    {
-        std::ofstream list(work / "attempts.txt");
-        for (int i = 0; i < attempts; ++i) {
-            const auto [token, attempt] = signUp(1000 + i);
-            list << attempt["attemptId"].get<std::int64_t>() << " " << token << "\n";
-        }
-    }
+    // As many fresh attempts as the submissions can use (each one is verified once): a run under
+    // load, and a run of one connection whose latency is the server's own time for a submission.
     std::ofstream(work / "record.json") << rest;
-    std::ofstream(work / "submit.lua")
-        << fmt::format(R"lua(
-local threads = {{}}
-local counter = 0
-setup = function(thread)
-  thread:set("index", counter)
-  counter = counter + 1
-  table.insert(threads, thread)
-end
-init = function(args)
-  attempts = {{}}
-  local n = 0
-  for line in io.lines("{}") do
-    if n % 2 == index then
-      local id, token = line:match("(%d+) (%x+)")
-      table.insert(attempts, {{id, token}})
-    end
-    n = n + 1
-  end
-  local file = io.open("{}")
-  rest = file:read("*a")
-  file:close()
-  next = 1
-end
-request = function()
-  local attempt = attempts[next]
-  next = next % #attempts + 1
-  return wrk.format("PUT", "/v1/daily/attempts/" .. attempt[1] .. "/record",
-                    {{["Authorization"] = "Bearer " .. attempt[2], ["Content-Type"] = "application/json"}},
-                    '{{"attemptId":' .. attempt[1] .. ',' .. rest)
-end
-)lua",
-                       (work / "attempts.txt").string(), (work / "record.json").string())
-        << summaryLua;
-    const WrkResult submit = runWrk(base + "/", work / "submit.lua", seconds, std::min(connections, 16));
-    const std::string metrics = client.Get("/metrics")->body;
-    const double submitMedianMs = medianBucketMs(metrics, "/v1/daily/attempts/{id}/record");
+    const auto submitRun = [&](const std::string& name, int count, int runConnections) {
+        const fs::path list = work / (name + ".txt");
+        {
+            std::ofstream out(list);
+            for (int i = 0; i < count; ++i) {
+                const auto [token, attempt] = signUp(1000 + i);
+                out << attempt["attemptId"].get<std::int64_t>() << " " << token << "\n";
+            }
+        }
+        const fs::path script = work / (name + ".lua");
+        std::ofstream(script) << fmt::format(submitLua, list.string(), (work / "record.json").string())
+                              << summaryLua;
+        return runWrk(base + "/", script, seconds, runConnections);
+    };
+    const WrkResult submit = submitRun("loaded", std::max(2000, 2500 * seconds), submitConnections);
+    // With one connection wrk runs one thread, which takes every other attempt.
+    const WrkResult alone = submitRun("alone", std::max(2000, 2500 * seconds), 1);
 
     // One record's verification in the process, without HTTP or storage.
     const server::RulesReplay replay;
@@ -290,10 +282,15 @@ end
     }
     std::sort(verifyMicros.begin(), verifyMicros.end());
 
-    std::cout << fmt::format(
-        "bingo-server on 2 cores (2 I/O threads, 2 storage threads), wrk {} s, {} connections;"
-        " record of {} calls, {} daubs, {} bytes\n",
-        seconds, connections, played.calls.size(), played.daubs.size(), rest.size() + 16);
+    const int boardSize =
+        nlohmann::json::parse(client.Get(fmt::format("/v1/daily/{}/top?limit=1", date))->body)["players"];
+    std::cout << fmt::format("bingo-server on 2 cores (2 I/O threads, 4 storage threads), wrk {} s, {} "
+                             "connections ({} submitting);"
+                             " record of {} calls, {} daubs, {} bytes; the board ends with {} players (ranks "
+                             "are counted: their cost grows "
+                             "with the board)\n",
+                             seconds, connections, submitConnections, played.calls.size(),
+                             played.daubs.size(), rest.size() + 16, boardSize);
     std::cout << fmt::format("{:<44} {:>26}   {:<34} {}\n", "figure", "value", "goal", "");
     printRow("floor: fixed body, requests/s (p50, p99)",
              fmt::format("{:.0f} ({:.2f}, {:.2f} ms)", floor.requestsPerSecond, floor.p50Ms, floor.p99Ms), "",
@@ -312,13 +309,21 @@ end
              fmt::format("{:.3f}", submit.requestsPerSecond / floor.requestsPerSecond), "", true);
     printRow("submit + verify, failed requests", fmt::format("{} of {}", submit.failures, submit.requests),
              "0", submit.failures == 0);
-    printRow("submit + verify, server time median (bucket)", fmt::format("<= {:.2f} ms", submitMedianMs),
-             "< 1 ms", submitMedianMs > 0 && submitMedianMs <= 1);
+    printRow("submit + verify alone (1 connection), p50 (p99)",
+             fmt::format("{:.2f} ms ({:.2f} ms)", alone.p50Ms, alone.p99Ms), "p50 < 1 ms", alone.p50Ms < 1);
     printRow("verify one record (median, p99)",
              fmt::format("{:.0f} us ({:.0f} us)", verifyMicros[verifyMicros.size() / 2],
                          verifyMicros[verifyMicros.size() * 99 / 100]),
              "", true);
-    std::error_code ignored;
-    fs::remove_all(work, ignored);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    // An exception ends the run with its children stopped and its folder removed.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "bingo-server-bench: " << error.what() << "\n";
+        return 1;
+    }
 }

@@ -206,7 +206,11 @@ asio::awaitable<void> HttpServer::serve(std::shared_ptr<Connection> connection) 
                 std::string(request[http::field::authorization]),
                 request.body(),
                 connection->address};
-            answer(co_await asio::co_spawn(storageThreads_, callApi(std::move(call)), asio::use_awaitable));
+            if (std::optional<ApiResponse> kept = api_.answerFromMemory(call))
+                answer(std::move(*kept));
+            else
+                answer(
+                    co_await asio::co_spawn(storageThreads_, callApi(std::move(call)), asio::use_awaitable));
         } else if (path == "/healthz") {
             answer({200, R"({"status":"ok"})", "application/json", "/healthz"});
         } else if (path == "/metrics") {

@@ -33,7 +33,9 @@ CREATE TABLE IF NOT EXISTS attempts (
     score INTEGER,
     finished_ms INTEGER,
     UNIQUE (player_id, date));
-CREATE INDEX IF NOT EXISTS attempts_board ON attempts (date, score DESC, finished_ms, id);
+DROP INDEX IF EXISTS attempts_board;
+-- Every column a board's counts and order read: they are answered from the index alone.
+CREATE INDEX IF NOT EXISTS attempts_ranked ON attempts (date, score DESC, finished_ms, id, state, expires_ms, player_id);
 CREATE TABLE IF NOT EXISTS records (
     id INTEGER PRIMARY KEY,
     attempt_id INTEGER NOT NULL REFERENCES attempts(id) ON DELETE CASCADE,
