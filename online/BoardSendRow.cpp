@@ -1,8 +1,8 @@
 #include "online/BoardSendRow.h"
 
 #include "platform/i18n/Message.h"
-#include "rules/GameRecord.h"
 #include "records/RecordStore.h"
+#include "rules/GameRecord.h"
 
 namespace {
 
@@ -14,27 +14,32 @@ constexpr int framesToWaitForTheRecord = 120;
 void BoardSendRow::onEnable() {
     attempt = false;
     waitedFrames = 0;
-    shown = DailyBoardClient::Sending::Nothing;
-    shownRank = -1;
+    setUpdating(true);
+    DailyBoardClient::instance().outcomeChanged = [self = engine::ref(this)] {
+        if (BoardSendRow* row = self.get())
+            row->Show();
+    };
     Show();
 }
 
 void BoardSendRow::update() {
+    // Only until the game's record is in: what becomes of it later is told by the client.
     DailyBoardClient& client = DailyBoardClient::instance();
-    if (!attempt && waitedFrames < framesToWaitForTheRecord && client.attemptInPlay()) {
-        ++waitedFrames;
-        if (const std::optional<GameRecord> record = RecordStore::instance().lastFinished())
-            attempt = client.gameFinished(RecordJson(*record));
+    if (!client.attemptInPlay() || waitedFrames >= framesToWaitForTheRecord) {
+        setUpdating(false);
+        return;
     }
-    const DailyBoardClient::Outcome& outcome = client.outcome();
-    if (attempt && (outcome.state != shown || outcome.rank.value_or(0) != shownRank))
+    ++waitedFrames;
+    if (const std::optional<GameRecord> record = RecordStore::instance().lastFinished())
+        attempt = client.gameFinished(RecordJson(*record));
+    if (attempt) {
+        setUpdating(false);
         Show();
+    }
 }
 
 void BoardSendRow::Show() {
     const DailyBoardClient::Outcome& outcome = DailyBoardClient::instance().outcome();
-    shown = outcome.state;
-    shownRank = outcome.rank.value_or(0);
     if (auto* behind = hiddenBehind.get())
         behind->setActive(!attempt);
     for (auto* part :

@@ -35,6 +35,4 @@ private:
 
     bool attempt = false; // the game just ended was the server's attempt
     int waitedFrames = 0;
-    DailyBoardClient::Sending shown = DailyBoardClient::Sending::Nothing;
-    int shownRank = -1;
 };

@@ -136,7 +136,7 @@ bool DailyBoardClient::gameFinished(nlohmann::json record) {
     queue.push_back({{"attemptId", attempt->id}, {"record", std::move(record)}});
     settings().setString(queueKey, queue.dump());
     settings().flush();
-    outcome_ = {nickname().empty() ? Sending::NeedsNickname : Sending::Waiting, 0, std::nullopt, 0, {}};
+    setOutcome({nickname().empty() ? Sending::NeedsNickname : Sending::Waiting, 0, std::nullopt, 0, {}});
     flush();
     return true;
 }
@@ -149,7 +149,7 @@ void DailyBoardClient::chooseNickname(const std::string& nickname) {
     settings().setString(nicknameKey, nickname);
     settings().flush();
     if (outcome_.state == Sending::NeedsNickname)
-        outcome_.state = Sending::Waiting;
+        setOutcome({Sending::Waiting, 0, std::nullopt, 0, {}});
     flush();
 }
 
@@ -202,23 +202,29 @@ void DailyBoardClient::sendNext() {
         settings().setString(queueKey, rest.dump());
         settings().flush();
         if (status == 200) {
-            outcome_ = {Sending::Accepted,
+            setOutcome({Sending::Accepted,
                         body.value("score", 0),
                         body.contains("rank") && body.at("rank").is_number()
                             ? std::optional<int>(body.at("rank").get<int>())
                             : std::nullopt,
                         body.value("players", 0),
-                        {}};
+                        {}});
         } else {
             std::vector<std::string> reasons;
             if (body.contains("reasons") && body.at("reasons").is_array())
                 reasons = body.at("reasons").get<std::vector<std::string>>();
             else
                 reasons.push_back(body.value("error", fmt::format("HTTP {}", status)));
-            outcome_ = {Sending::Refused, 0, std::nullopt, 0, std::move(reasons)};
+            setOutcome({Sending::Refused, 0, std::nullopt, 0, std::move(reasons)});
         }
         sendNext();
     });
+}
+
+void DailyBoardClient::setOutcome(Outcome outcome) {
+    outcome_ = std::move(outcome);
+    if (outcomeChanged)
+        outcomeChanged();
 }
 
 void DailyBoardClient::loadBoard(const std::string& date, std::function<void(std::optional<Board>)> done) {

@@ -66,6 +66,8 @@ public:
     // Sends what waits in the queue, oldest first, one at a time.
     void flush();
     const Outcome& outcome() const { return outcome_; }
+    // Run on the main thread each time the outcome changes (the screen showing it sets it).
+    std::function<void()> outcomeChanged;
 
     // The board of `date`: its top 10 and, for a player of this device, their line with the two
     // above and below it.
@@ -82,6 +84,7 @@ private:
               Answer done);
     void withPlayer(std::function<void(bool)> done);
     void sendNext();
+    void setOutcome(Outcome outcome);
 
     std::string server_;
     Outcome outcome_;
