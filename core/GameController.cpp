@@ -487,12 +487,12 @@ void GameController::PlayBallsNumberSound(int ballNum) {
         return;
     }
     engine::AudioClipRef clip = clips[static_cast<std::size_t>(ballNum - 1)];
-    // The authored clips speak English; the same call in the language in use is "<language>_<clip>"
-    // ("de_call75_12"), and English stays where that language has no clip.
+    // The authored clips speak English; the same call in the language in use is "<clip>_<language>"
+    // ("call75_12_de"), and English stays where that language has no clip.
     const std::string& language = i18n::Translator::instance().language();
     if (clip && language != i18n::Translator::source)
         if (engine::AudioClipRef spoken =
-                engine::AudioLibrary::clip(fmt::format("{}_{}", language, clip->name)))
+                engine::AudioLibrary::clip(fmt::format("{}_{}", clip->name, language)))
             clip = std::move(spoken);
     if (auto* player = ballsAudioSource.get(); player && clip)
         player->setClipAndPlay(clip);
@@ -697,8 +697,11 @@ void GameController::ShowDualCard(int card) {
         button->setInteractable(false);
     if (auto* button = (second ? card1_Btn : card2_Btn).get())
         button->setInteractable(true);
+    const bool switched = atSecondBoard != second;
     atFirstBoard = !second;
     atSecondBoard = second;
+    if (switched)
+        GameListeners::Tell([&](GameListener& listener) { listener.CardSwitched(second ? 1 : 0); });
 }
 
 void GameController::CheckForBoard() {
@@ -706,6 +709,7 @@ void GameController::CheckForBoard() {
     if (!container)
         return;
     const float x = container->anchoredPosition().x;
+    const bool wasSecond = atSecondBoard;
     if (x > -750 && x < 0) {
         atFirstBoard = true;
         atSecondBoard = false;
@@ -713,6 +717,8 @@ void GameController::CheckForBoard() {
         atFirstBoard = false;
         atSecondBoard = true;
     }
+    if (atSecondBoard != wasSecond)
+        GameListeners::Tell([&](GameListener& listener) { listener.CardSwitched(atSecondBoard ? 1 : 0); });
 }
 
 BingoCard GameController::SingleCard() {

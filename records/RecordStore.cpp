@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/DamagedFile.h"
 #include "platform/store/SqliteFile.h"
+#include "platform/store/WriteQueue.h"
 #include "platform/system/DataPaths.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ constexpr const char* kCreateSchema = R"sql(
         wrong_claims INTEGER NOT NULL DEFAULT 0,
         blackout INTEGER NOT NULL DEFAULT 0,
         reaction REAL,
-        body TEXT NOT NULL
+        body TEXT NOT NULL,
+        replayable INTEGER NOT NULL DEFAULT 0
     );
     CREATE TABLE folded (
         mode INTEGER PRIMARY KEY NOT NULL,
@@ -47,12 +49,25 @@ constexpr const char* kCreateSchema = R"sql(
         game_id INTEGER NOT NULL,
         total INTEGER NOT NULL
     );
-    PRAGMA user_version = 1;
+    PRAGMA user_version = 2;
 )sql";
 
-const std::vector<std::string> kGameColumns{
+// Version 1 to 2: the records say everything a replay needs. The games kept from version 1 stay
+// as they are and are marked as not replayable.
+constexpr const char* kMigrateFromVersion1 = R"sql(
+    ALTER TABLE games ADD COLUMN replayable INTEGER NOT NULL DEFAULT 0;
+    PRAGMA user_version = 2;
+)sql";
+
+const std::vector<std::string> kTables{"games", "folded", "daily"};
+const std::vector<std::string> kVersion1GameColumns{
     "id",    "started_at", "date",        "mode",         "seed",     "kind",     "finished",
     "total", "patterns",   "wrong_daubs", "wrong_claims", "blackout", "reaction", "body"};
+const std::vector<std::string> kGameColumns = [] {
+    std::vector<std::string> columns = kVersion1GameColumns;
+    columns.push_back("replayable");
+    return columns;
+}();
 
 // A statement that failed: on an open file, the reason for a log line.
 struct Unusable : std::runtime_error {
@@ -89,8 +104,39 @@ std::string firstText(sqlite3* connection, const char* sql) {
     return code == SQLITE_ROW ? engine::columnText(statement.get(), 0) : std::string();
 }
 
+std::vector<std::string> gameColumns(sqlite3* connection) {
+    const auto columns = prepare(connection, "PRAGMA table_info(games)");
+    std::vector<std::string> names;
+    while (sqlite3_step(columns.get()) == SQLITE_ROW)
+        names.push_back(engine::columnText(columns.get(), 1));
+    return names;
+}
+
+// Brings a version 1 records database to this version in one transaction.
+void migrateFromVersion1(sqlite3* connection) {
+    if (const auto names = gameColumns(connection); names != kVersion1GameColumns)
+        throw Unusable(fmt::format("the games table has columns {}", fmt::join(names, ", ")));
+    if (const int begun = sqlite3_exec(connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        begun != SQLITE_OK)
+        fail(begun, sqlite3_errmsg(connection));
+    if (const int migrated = sqlite3_exec(connection, kMigrateFromVersion1, nullptr, nullptr, nullptr);
+        migrated != SQLITE_OK) {
+        const std::string reason = sqlite3_errmsg(connection);
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+        fail(migrated, reason);
+    }
+    if (const int committed = sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr);
+        committed != SQLITE_OK) {
+        const std::string reason = sqlite3_errmsg(connection);
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+        fail(committed, reason);
+    }
+    Log::info("Records moved to schema version 2: the games kept so far are marked as not replayable");
+}
+
 // Opens `file` and checks that it is a sound records database of this schema, creating the
-// schema in an empty one. Throws Unusable with the reason otherwise.
+// schema in an empty one and bringing a version 1 one up to date. Throws Unusable with the reason
+// otherwise.
 engine::SqliteConnection openChecked(const std::filesystem::path& file) {
     engine::SqliteConnection connection;
     try {
@@ -101,21 +147,28 @@ engine::SqliteConnection openChecked(const std::filesystem::path& file) {
             throw Unusable(failure.what());
         throw Unavailable(failure.what());
     }
-    const std::string version = firstText(connection.get(), "PRAGMA user_version");
+    std::string version = firstText(connection.get(), "PRAGMA user_version");
+    if (version == "1") {
+        migrateFromVersion1(connection.get());
+        version = firstText(connection.get(), "PRAGMA user_version");
+    }
     if (version == "0") {
-        if (firstText(connection.get(), "SELECT count(*) FROM sqlite_schema") != "0")
-            throw Unusable("the database has no records schema");
-        firstText(connection.get(), "PRAGMA journal_mode = WAL");
-        if (const int created = sqlite3_exec(connection.get(), kCreateSchema, nullptr, nullptr, nullptr);
-            created != SQLITE_OK)
-            fail(created, sqlite3_errmsg(connection.get()));
+        // An empty file, or one whose schema a killed first launch began: new. Anything else with
+        // no version is another program's.
+        try {
+            if (!engine::sqliteHoldsNothingOf(connection.get(), kTables))
+                throw Unusable("the database has no records schema");
+            firstText(connection.get(), "PRAGMA journal_mode = WAL");
+            engine::createSqliteSchema(connection.get(), kTables, kCreateSchema);
+        } catch (const engine::SqliteOpenFailure& failure) {
+            if (failure.problem == engine::SqliteProblem::Damaged)
+                throw Unusable(failure.what());
+            throw Unavailable(failure.what());
+        }
     } else if (version != std::to_string(RecordStore::SchemaVersion)) {
         throw Unusable(fmt::format("schema version {} is not known", version));
     } else {
-        const auto columns = prepare(connection.get(), "PRAGMA table_info(games)");
-        std::vector<std::string> names;
-        while (sqlite3_step(columns.get()) == SQLITE_ROW)
-            names.push_back(engine::columnText(columns.get(), 1));
+        const std::vector<std::string> names = gameColumns(connection.get());
         if (names != kGameColumns)
             throw Unusable(fmt::format("the games table has columns {}", fmt::join(names, ", ")));
         firstText(connection.get(), "PRAGMA journal_mode = WAL");
@@ -124,11 +177,61 @@ engine::SqliteConnection openChecked(const std::filesystem::path& file) {
     return connection;
 }
 
+// The score a game reached: its total once finished, the points of its daubs and claims so far
+// before.
+int reachedTotal(const GameRecord& record) {
+    if (record.breakdown)
+        return record.total();
+    int points = 0;
+    for (const DaubRecord& daub : record.daubs)
+        points += daub.points;
+    for (const ClaimRecord& claim : record.claims)
+        points += claim.points;
+    return points;
+}
+
 engine::SqliteConnection openMemory() {
     return openChecked(":memory:");
 }
 
+// A records file that cannot be written, copied into memory when it can be read and is of this
+// schema: read as it is, or its main file alone when its write-ahead log cannot be read either.
+std::optional<engine::SqliteConnection> readIntoMemory(const std::filesystem::path& file) {
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(file, missing))
+        return std::nullopt;
+    const std::string immutable = engine::sqliteImmutableUri(file);
+    for (const std::string& name : {file.string(), immutable}) {
+        try {
+            const int flags = SQLITE_OPEN_READONLY | (name == immutable ? SQLITE_OPEN_URI : 0);
+            engine::SqliteConnection source = engine::openVerifiedSqlite(name, flags, "PRAGMA quick_check");
+            const std::string version = firstText(source.get(), "PRAGMA user_version");
+            if (version != std::to_string(RecordStore::SchemaVersion) && version != "1")
+                return std::nullopt;
+            engine::SqliteConnection copy = openMemory();
+            sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
+            const bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            if (sqlite3_backup_finish(backup) == SQLITE_OK && copied) {
+                // A version 1 file that cannot be written is brought up to date in its copy.
+                if (version == "1")
+                    migrateFromVersion1(copy.get());
+                return copy;
+            }
+        } catch (const std::runtime_error&) {
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+RecordStore::RecordStore() {
+    engine::WriteQueue::instance();
+}
+
+RecordStore::~RecordStore() {
+    waitForWrites();
+}
 
 RecordStore& RecordStore::instance() {
     static RecordStore store;
@@ -161,8 +264,15 @@ bool RecordStore::open(const std::filesystem::path& file) {
         connection_ = openChecked(file);
         return true;
     } catch (const Unavailable& failure) {
-        Log::error(fmt::format("Cannot open the records file '{}' ({}); records are kept in memory only",
-                               file.string(), failure.what()));
+        if (auto copy = readIntoMemory(file)) {
+            connection_ = std::move(*copy);
+            Log::error(fmt::format("Cannot write the records file '{}' ({}); its games are read, and this "
+                                   "run's games are kept in memory only",
+                                   file.string(), failure.what()));
+        } else {
+            Log::error(fmt::format("Cannot open the records file '{}' ({}); records are kept in memory only",
+                                   file.string(), failure.what()));
+        }
         return false;
     } catch (const Unusable& failure) {
         const std::filesystem::path aside = engine::damagedFileAside(file);
@@ -189,6 +299,7 @@ bool RecordStore::open(const std::filesystem::path& file) {
 }
 
 void RecordStore::close() {
+    waitForWrites();
     updateStatement_.reset();
     connection_.reset();
 }
@@ -207,27 +318,50 @@ bool RecordStore::execute(const char* sql, std::string_view doing) {
 }
 
 void RecordStore::begin(GameRecord& record) {
+    waitForWrites();
     try {
         const auto insert =
             prepare(connection(), "INSERT INTO games (started_at, date, mode, seed, kind, finished, "
-                                  "total, body) VALUES (?1, ?2, ?3, ?4, ?5, 0, NULL, '{}')");
+                                  "total, body, replayable) VALUES (?1, ?2, ?3, ?4, ?5, 0, NULL, '{}', ?6)");
         engine::bindText(insert.get(), 1, record.startedAt);
         engine::bindText(insert.get(), 2, record.date);
         sqlite3_bind_int(insert.get(), 3, static_cast<int>(record.mode));
         sqlite3_bind_int64(insert.get(), 4, static_cast<sqlite3_int64>(record.seed));
         engine::bindText(insert.get(), 5, RecordKindName(record.kind));
+        sqlite3_bind_int(insert.get(), 6, record.replayable() ? 1 : 0);
         if (sqlite3_step(insert.get()) != SQLITE_DONE) {
             Log::error(fmt::format("Could not start the record of a game: {}", sqlite3_errmsg(connection())));
             return;
         }
         record.id = sqlite3_last_insert_rowid(connection());
-        update(record);
+        // The first daily attempt dealt on a date is the day's attempt, whether it is finished,
+        // abandoned or killed: a later one is practice.
+        if (record.kind == RecordKind::Daily) {
+            const auto claim = prepare(
+                connection(), "INSERT OR IGNORE INTO daily (date, game_id, total) VALUES (?1, ?2, 0)");
+            engine::bindText(claim.get(), 1, record.date);
+            sqlite3_bind_int64(claim.get(), 2, record.id);
+            if (sqlite3_step(claim.get()) == SQLITE_DONE && sqlite3_changes(connection()) == 0)
+                record.kind = RecordKind::Practice;
+        }
+        write(record);
+        // The day's claim survives a power cut, so that an attempt cannot be dealt again after one.
+        if (record.kind == RecordKind::Daily)
+            synchronise();
     } catch (const Unusable& failure) {
         Log::error(fmt::format("Could not start the record of a game in the records: {}", failure.what()));
     }
 }
 
 void RecordStore::update(const GameRecord& record) {
+    engine::WriteQueue::instance().post([this, copy = record] { write(copy); });
+}
+
+void RecordStore::waitForWrites() {
+    engine::WriteQueue::instance().drain();
+}
+
+void RecordStore::write(const GameRecord& record) {
     try {
         if (record.id == 0)
             return;
@@ -254,12 +388,26 @@ void RecordStore::update(const GameRecord& record) {
             sqlite3_bind_double(statement, 10, *summary.reaction);
         else
             sqlite3_bind_null(statement, 10);
-        if (sqlite3_step(statement) != SQLITE_DONE)
-            Log::error(fmt::format("Could not save the record of game {}: {}", record.id,
-                                   sqlite3_errmsg(connection())));
+        // A daily game's score follows its record in the same transaction.
+        const bool daily = record.kind == RecordKind::Daily;
+        const bool begins = daily && sqlite3_get_autocommit(connection()) != 0;
+        if (begins && !execute("BEGIN IMMEDIATE", "start a transaction"))
+            return;
+        bool written = sqlite3_step(statement) == SQLITE_DONE;
         // Ready for the next write, holding no pointer into the body's text.
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
+        if (written && daily) {
+            const auto score = prepare(connection(), "UPDATE daily SET total = ?2 WHERE game_id = ?1");
+            sqlite3_bind_int64(score.get(), 1, record.id);
+            sqlite3_bind_int(score.get(), 2, reachedTotal(record));
+            written = sqlite3_step(score.get()) == SQLITE_DONE;
+        }
+        if (!written)
+            Log::error(fmt::format("Could not save the record of game {}: {}", record.id,
+                                   sqlite3_errmsg(connection())));
+        if (begins && !execute(written ? "COMMIT" : "ROLLBACK", "save the record of a game"))
+            execute("ROLLBACK", "roll back the record of a game");
     } catch (const Unusable& failure) {
         Log::error(fmt::format("Could not save a game in the records: {}", failure.what()));
     }
@@ -268,28 +416,32 @@ void RecordStore::update(const GameRecord& record) {
 void RecordStore::finish(GameRecord& record) {
     if (record.id == 0)
         return;
+    record.finished = true;
+    engine::WriteQueue::instance().post([this, copy = record] { writeFinished(copy); });
+}
+
+void RecordStore::writeFinished(const GameRecord& record) {
     if (!execute("BEGIN IMMEDIATE", "start a transaction"))
         return;
-    record.finished = true;
-    if (record.kind == RecordKind::Daily) {
-        const auto insert =
-            prepare(connection(), "INSERT OR IGNORE INTO daily (date, game_id, total) VALUES (?1, ?2, ?3)");
-        engine::bindText(insert.get(), 1, record.date);
-        sqlite3_bind_int64(insert.get(), 2, record.id);
-        sqlite3_bind_int(insert.get(), 3, record.total());
-        sqlite3_step(insert.get());
-        // A date that already has its score keeps it: this attempt is practice.
-        if (sqlite3_changes(connection()) == 0)
-            record.kind = RecordKind::Practice;
-    }
     try {
-        update(record);
+        write(record);
         foldOldGames();
     } catch (const Unusable& failure) {
         Log::error(fmt::format("Could not fold old games in the records: {}", failure.what()));
     }
-    if (!execute("COMMIT", "save the end of a game"))
+    if (!execute("COMMIT", "save the end of a game")) {
         execute("ROLLBACK", "roll back the end of a game");
+        return;
+    }
+    // A finished game survives a power cut.
+    synchronise();
+}
+
+void RecordStore::synchronise() {
+    // With synchronous=NORMAL a checkpoint synchronises the log before it copies it into the file.
+    if (sqlite3_wal_checkpoint_v2(connection(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
+        SQLITE_OK)
+        Log::warning(fmt::format("Could not synchronise the records: {}", sqlite3_errmsg(connection())));
 }
 
 void RecordStore::foldOldGames() {
@@ -347,6 +499,7 @@ void RecordStore::foldOldGames() {
 }
 
 std::vector<GameRecord> RecordStore::recent(std::size_t count) {
+    waitForWrites();
     try {
         std::vector<GameRecord> records;
         const auto rows = prepare(connection(), "SELECT id, body FROM games ORDER BY id DESC LIMIT ?1");
@@ -367,6 +520,7 @@ std::vector<GameRecord> RecordStore::recent(std::size_t count) {
 }
 
 std::vector<GameSummary> RecordStore::summaries() {
+    waitForWrites();
     std::vector<GameSummary> found;
     try {
         const auto rows =
@@ -393,6 +547,7 @@ std::vector<GameSummary> RecordStore::summaries() {
 }
 
 std::optional<GameRecord> RecordStore::lastFinished() {
+    waitForWrites();
     try {
         const auto row =
             prepare(connection(), "SELECT id, body FROM games WHERE finished = 1 ORDER BY id DESC LIMIT 1");
@@ -407,6 +562,7 @@ std::optional<GameRecord> RecordStore::lastFinished() {
 }
 
 std::array<FoldedTotals, 4> RecordStore::folded() {
+    waitForWrites();
     try {
         std::array<FoldedTotals, 4> totals{};
         const auto rows = prepare(connection(), "SELECT mode, games, total_sum, best, patterns, blackouts, "
@@ -432,6 +588,7 @@ std::array<FoldedTotals, 4> RecordStore::folded() {
 }
 
 std::map<std::string, int, std::less<>> RecordStore::dailyResults() {
+    waitForWrites();
     try {
         std::map<std::string, int, std::less<>> results;
         const auto rows = prepare(connection(), "SELECT date, total FROM daily");

@@ -2,46 +2,87 @@
 
 #include "platform/log/Log.h"
 #include "platform/store/DamagedFile.h"
+#include "platform/store/SqliteFile.h"
+#include "platform/store/WriteQueue.h"
 #include "platform/system/DataPaths.h"
+#include "saving/SavedGameCheck.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 using engine::Log;
 
 namespace {
 
-constexpr const char* schema = R"sql(
-    PRAGMA journal_mode = WAL;
-    PRAGMA synchronous = NORMAL;
-    PRAGMA wal_autocheckpoint = 16;
-    PRAGMA journal_size_limit = 131072;
-    CREATE TABLE IF NOT EXISTS saved_game (
+constexpr const char* kCreateTable = R"sql(
+    CREATE TABLE saved_game (
         id INTEGER PRIMARY KEY CHECK (id = 1),
         saved_at_ms INTEGER NOT NULL,
         state TEXT NOT NULL
-    );
-    SELECT count(*) FROM saved_game;
-)sql";
+    ))sql";
+const std::vector<std::string> kTables{"saved_game"};
+const std::vector<std::string> kColumns{"id", "saved_at_ms", "state"};
 
 std::int64_t toMillis(std::chrono::system_clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
 
-// Opens `file` and makes sure it holds the table; the SQLite result code of the first failure.
-int openDatabase(const std::filesystem::path& file, engine::SqliteConnection& connection) {
+std::string firstText(sqlite3* connection, const char* sql) {
+    sqlite3_stmt* prepared = nullptr;
+    int code = sqlite3_prepare_v2(connection, sql, -1, &prepared, nullptr);
+    const engine::SqliteStatement statement(prepared);
+    if (code == SQLITE_OK)
+        code = sqlite3_step(prepared);
+    if (code != SQLITE_ROW && code != SQLITE_DONE)
+        throw engine::SqliteOpenFailure(engine::sqliteProblemOf(code), sqlite3_errmsg(connection));
+    return code == SQLITE_ROW ? engine::columnText(prepared, 0) : std::string();
+}
+
+// Opens `file` and makes sure it holds the saved game's table, creating it in a new file. Throws
+// SqliteOpenFailure: damaged for a file SQLite finds damaged or that holds another program's
+// tables (as after another database's write-ahead log was replayed into it).
+engine::SqliteConnection openDatabase(const std::filesystem::path& file) {
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
-    sqlite3* opened = nullptr;
-    int code = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    connection.reset(opened);
-    if (code != SQLITE_OK)
-        return code;
-    sqlite3_busy_timeout(connection.get(), 1000);
-    return sqlite3_exec(connection.get(), schema, nullptr, nullptr, nullptr);
+    engine::SqliteConnection connection = engine::openVerifiedSqlite(
+        file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "PRAGMA quick_check");
+    sqlite3* db = connection.get();
+    if (engine::sqliteTableNames(db) != kTables) {
+        if (!engine::sqliteHoldsNothingOf(db, kTables))
+            throw engine::SqliteOpenFailure(engine::SqliteProblem::Damaged,
+                                            "it holds another program's tables");
+        firstText(db, "PRAGMA journal_mode = WAL");
+        engine::createSqliteSchema(db, kTables, kCreateTable);
+    }
+    sqlite3_stmt* prepared = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA table_info(saved_game)", -1, &prepared, nullptr);
+    const engine::SqliteStatement columns(prepared);
+    std::vector<std::string> names;
+    while (sqlite3_step(prepared) == SQLITE_ROW)
+        names.push_back(engine::columnText(prepared, 1));
+    if (names != kColumns)
+        throw engine::SqliteOpenFailure(engine::SqliteProblem::Damaged,
+                                        fmt::format("its table has the columns {}", fmt::join(names, ", ")));
+    // FULL syncs the log at every commit, so a power cut loses at most the save it interrupts;
+    // the log is checkpointed every 16 pages and kept under 128 KB.
+    firstText(db, "PRAGMA journal_mode = WAL");
+    for (const char* pragma : {"PRAGMA synchronous = FULL", "PRAGMA wal_autocheckpoint = 16",
+                               "PRAGMA journal_size_limit = 131072"})
+        firstText(db, pragma);
+    return connection;
 }
 
 } // namespace
+
+SavedGameStore::SavedGameStore() {
+    engine::WriteQueue::instance();
+}
+
+SavedGameStore::~SavedGameStore() {
+    waitForSaves();
+}
 
 SavedGameStore& SavedGameStore::instance() {
     static SavedGameStore store;
@@ -53,6 +94,7 @@ std::filesystem::path SavedGameStore::defaultFile() {
 }
 
 void SavedGameStore::open(const std::filesystem::path& file) {
+    waitForSaves();
     saveStatement_.reset();
     connection_.reset();
     file_ = file;
@@ -64,25 +106,25 @@ sqlite3* SavedGameStore::connection() {
     if (file_.empty())
         return nullptr;
     const std::filesystem::path file = file_;
-    int code = openDatabase(file, connection_);
-    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
-        const std::string reason = sqlite3_errstr(code);
-        connection_.reset();
-        const std::filesystem::path aside = engine::damagedFileAside(file);
-        if (const std::string failure = engine::moveSqliteFileAside(file, aside); !failure.empty()) {
-            Log::error(fmt::format("Saved game file '{}' is unusable ({}) and could not be moved aside: {}",
-                                   file.string(), reason, failure));
-            file_.clear(); // said once; nothing is saved in this run
-            return nullptr;
+    try {
+        try {
+            connection_ = openDatabase(file);
+        } catch (const engine::SqliteOpenFailure& failure) {
+            if (failure.problem != engine::SqliteProblem::Damaged)
+                throw;
+            const std::filesystem::path aside = engine::damagedFileAside(file);
+            if (const std::string moveFailure = engine::moveSqliteFileAside(file, aside);
+                !moveFailure.empty())
+                throw engine::SqliteOpenFailure(
+                    engine::SqliteProblem::Unavailable,
+                    fmt::format("{}, and it could not be moved aside: {}", failure.what(), moveFailure));
+            Log::error(fmt::format("Saved game file '{}' was unusable ({}); moved it aside to '{}'",
+                                   file.string(), failure.what(), aside.string()));
+            connection_ = openDatabase(file);
         }
-        Log::error(fmt::format("Saved game file '{}' was unusable ({}); moved it aside to '{}'",
-                               file.string(), reason, aside.string()));
-        code = openDatabase(file, connection_);
-    }
-    if (code != SQLITE_OK) {
+    } catch (const engine::SqliteOpenFailure& failure) {
         Log::error(fmt::format("Cannot open the saved game file '{}' ({}); games in play are not saved",
-                               file.string(),
-                               connection_ ? sqlite3_errmsg(connection_.get()) : sqlite3_errstr(code)));
+                               file.string(), failure.what()));
         connection_.reset();
         file_.clear(); // said once; nothing is saved in this run
         return nullptr;
@@ -104,11 +146,22 @@ bool SavedGameStore::execute(const char* sql) {
 }
 
 void SavedGameStore::save(const GameSnapshot& snapshot) {
+    // The frame thread makes the row; the writer thread commits it.
+    engine::WriteQueue::instance().post(
+        [this, state = snapshot.toJson().dump(), savedAt = toMillis(std::chrono::system_clock::now())] {
+            write(state, savedAt);
+        });
+}
+
+void SavedGameStore::waitForSaves() {
+    engine::WriteQueue::instance().drain();
+}
+
+void SavedGameStore::write(const std::string& state, std::int64_t savedAt) {
     const auto started = std::chrono::steady_clock::now();
     sqlite3* db = connection();
     if (!db)
         return;
-    const std::string state = snapshot.toJson().dump();
     int code = SQLITE_OK;
     if (!saveStatement_) {
         sqlite3_stmt* prepared = nullptr;
@@ -118,7 +171,7 @@ void SavedGameStore::save(const GameSnapshot& snapshot) {
         saveStatement_.reset(prepared);
     }
     if (sqlite3_stmt* statement = saveStatement_.get(); code == SQLITE_OK && statement) {
-        sqlite3_bind_int64(statement, 1, toMillis(std::chrono::system_clock::now()));
+        sqlite3_bind_int64(statement, 1, savedAt);
         engine::bindText(statement, 2, state);
         code = sqlite3_step(statement);
         // Ready for the next save, holding no pointer into `state`.
@@ -129,13 +182,16 @@ void SavedGameStore::save(const GameSnapshot& snapshot) {
         Log::error(fmt::format("Could not save the game in play ({})", sqlite3_errmsg(db)));
         return;
     }
-    ++saves_;
-    lastSaveMs_ =
+    const double took =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    longestSaveMs_ = std::max(longestSaveMs_, lastSaveMs_);
+    std::lock_guard lock(figuresMutex_);
+    ++saves_;
+    lastSaveMs_ = took;
+    longestSaveMs_ = std::max(longestSaveMs_, took);
 }
 
 std::optional<GameSnapshot> SavedGameStore::load(std::chrono::system_clock::time_point now) {
+    waitForSaves();
     // Looking makes no file: a first launch (or one after the data was deleted) has none.
     std::error_code ignored;
     if (!connection_ && (file_.empty() || !std::filesystem::exists(file_, ignored)))
@@ -160,21 +216,36 @@ std::optional<GameSnapshot> SavedGameStore::load(std::chrono::system_clock::time
         discard();
         return std::nullopt;
     }
+    if (-age > std::chrono::duration_cast<std::chrono::milliseconds>(furthestAhead).count()) {
+        Log::error("The saved game is dated ahead of the clock; discarded");
+        discard();
+        return std::nullopt;
+    }
     std::string problem;
     std::optional<GameSnapshot> snapshot;
     const nlohmann::json parsed = nlohmann::json::parse(state, nullptr, false);
     if (parsed.is_discarded())
         problem = "it is not JSON";
-    else
+    else if (problem = SavedGameCheck::problemWithJson(parsed); problem.empty())
         snapshot = GameSnapshot::fromJson(parsed, problem);
     if (!snapshot) {
         Log::error("The saved game cannot be read (" + problem + "); discarded");
         discard();
+        return std::nullopt;
+    }
+    if (problem = SavedGameCheck::problemWith(*snapshot); !problem.empty()) {
+        Log::error("The saved game is not one play can reach (" + problem + "); discarded");
+        discard();
+        return std::nullopt;
     }
     return snapshot;
 }
 
 void SavedGameStore::discard() {
+    engine::WriteQueue::instance().post([this] { forget(); });
+}
+
+void SavedGameStore::forget() {
     // With a WHERE clause SQLite deletes row by row, so that discarding when nothing is saved (as
     // at every new game) writes nothing; a bare DELETE empties the table's pages even then, which
     // costs a log write and two syncs while the game screen opens.
@@ -182,6 +253,7 @@ void SavedGameStore::discard() {
 }
 
 void SavedGameStore::close() {
+    waitForSaves();
     saveStatement_.reset();
     connection_.reset();
     file_.clear();

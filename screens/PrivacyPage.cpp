@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "saving/PlayerDataEraser.h"
 #include "screens/MenuScript.h"
+#include "services/NotificationManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -86,6 +87,8 @@ void PrivacyPage::EraseEverything() {
     if (auto* text = deleteMessageText.get())
         text->setMessage(i18n::tr("privacy.delete_text"));
     PlayerDataEraser::eraseAll();
+    // The reminders start over as on a first launch, at once.
+    NotificationManager::SetUpChannelAndTestNotification();
     // What the process keeps across scenes goes too: the next game is a first launch's.
     MenuScript::myGameType = Gametype::SingleCardEasy;
     GameController::savedGameToResume.reset();

@@ -33,7 +33,17 @@ std::optional<int> ServerOptions::parse(int argc, char** argv) {
     app.add_option("--config-file", configFile, "JSON file of the remote configuration (GET /v1/config)");
     app.add_option("--feeds-dir", feedsDir, "Folder of featured.xml and media.xml (GET /feeds/...)");
     app.add_option("--day-zone", dayZone, "Time zone whose midnight starts a day")->capture_default_str();
-    app.add_option("--database", database, "Database URL (default: a SQLite file in the data folder)");
+    app.add_option("--database", database,
+                   "Database URL: postgresql://user:password@host:port/name, for many instances on one "
+                   "database (default: a SQLite file in the data folder)")
+        ->envname("BINGO_DATABASE_URL");
+    app.add_option("--ranks", ranks,
+                   "With a PostgreSQL database, the ranks and rate limits in Redis: redis://host:port or "
+                   "redis-cluster://host:port,host:port,...")
+        ->envname("BINGO_RANKS_URL");
+    app.add_option("--trusted-proxy", trustedProxy,
+                   "Address of the load balancer in front: its requests count against the client address "
+                   "it forwards (X-Forwarded-For)");
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
         ->capture_default_str();

@@ -19,6 +19,8 @@ struct ServerOptions {
     std::filesystem::path feedsDir;
     std::string dayZone = "UTC";
     std::string database;
+    std::string ranks;
+    std::string trustedProxy;
     std::string logLevel = "info";
     double addressRate = 50;
     double playerRate = 10;

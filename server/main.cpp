@@ -6,6 +6,7 @@
 #include "server/http/HttpServer.h"
 #include "server/storage/OpenStorage.h"
 #include "server/support/DayClock.h"
+#include "server/support/SharedRateLimiter.h"
 #include "server/verify/RecordVerifier.h"
 #include "server/verify/RulesReplay.h"
 
@@ -18,11 +19,16 @@
 
 namespace {
 
-// A bucket that never empties stands for "no limit".
-server::RateLimiter limiter(double perSecond) {
+// A bucket that never empties stands for "no limit". With Redis, the buckets are shared by every
+// instance.
+std::unique_ptr<server::RateLimiter>
+limiter(double perSecond, const std::shared_ptr<server::RedisClient>& redis, const std::string& name) {
     if (perSecond <= 0)
-        return server::RateLimiter(1e12, 1e12);
-    return server::RateLimiter(perSecond, std::max(10.0, 2 * perSecond));
+        return std::make_unique<server::RateLimiter>(1e12, 1e12);
+    const double burst = std::max(10.0, 2 * perSecond);
+    if (redis)
+        return std::make_unique<server::SharedRateLimiter>(redis, name, perSecond, burst);
+    return std::make_unique<server::RateLimiter>(perSecond, burst);
 }
 
 } // namespace
@@ -36,9 +42,12 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<server::DayClock> clock;
     std::unique_ptr<server::Storage> storage;
+    std::shared_ptr<server::RedisClient> redis;
     try {
         clock = std::make_unique<server::DayClock>(options.dayZone);
-        storage = server::OpenStorage(options.database, options.dataDir, options.storageThreads);
+        if (!options.ranks.empty())
+            redis = std::make_shared<server::RedisClient>(server::RedisSettings{.url = options.ranks});
+        storage = server::OpenStorage(options.database, options.dataDir, options.storageThreads, redis);
     } catch (const std::invalid_argument& error) {
         spdlog::error("{}", error.what());
         return 2;
@@ -50,9 +59,9 @@ int main(int argc, char** argv) {
     const server::RulesReplay replay;
     const server::RecordVerifier verifier(replay);
     server::Metrics metrics;
-    server::RateLimiter perAddress = limiter(options.addressRate);
-    server::RateLimiter perPlayer = limiter(options.playerRate);
-    server::PlayersApi players(*storage, perPlayer);
+    const std::unique_ptr<server::RateLimiter> perAddress = limiter(options.addressRate, redis, "address");
+    const std::unique_ptr<server::RateLimiter> perPlayer = limiter(options.playerRate, redis, "player");
+    server::PlayersApi players(*storage, *perPlayer);
     server::DailyApi daily(*storage, players, verifier, *clock, metrics, replay.rulesVersion(),
                            {static_cast<std::int64_t>(options.attemptLifetimeSeconds * 1000)});
     server::ApiRouter router(players, daily, *storage);
@@ -68,7 +77,8 @@ int main(int argc, char** argv) {
     settings.requestTimeout =
         std::chrono::milliseconds(static_cast<long>(options.requestTimeoutSeconds * 1000));
     settings.corsOrigin = options.corsOrigin;
-    server::HttpServer http(io, storageThreads, router, {config, webRoot, feeds}, metrics, perAddress,
+    settings.trustedProxy = options.trustedProxy;
+    server::HttpServer http(io, storageThreads, router, {config, webRoot, feeds}, metrics, *perAddress,
                             settings);
     try {
         http.start();
@@ -76,8 +86,12 @@ int main(int argc, char** argv) {
         spdlog::error("cannot listen on {}:{}: {}", options.host, options.port, error.what());
         return 1;
     }
+    // The database URL is not logged: it holds a password.
+    const std::string data = options.database.empty() ? options.dataDir.string()
+                             : redis                  ? "PostgreSQL, ranks in Redis"
+                                                      : "PostgreSQL";
     spdlog::info("listening on http://{}:{}/ (data in {}, days start at midnight {})", options.host,
-                 http.port(), options.dataDir.string(), options.dayZone);
+                 http.port(), data, options.dayZone);
     if (!options.portFile.empty())
         std::ofstream(options.portFile) << http.port() << "\n";
 

@@ -149,10 +149,11 @@ Catalog Catalog::parse(std::string_view source, std::vector<Problem>* problems) 
             report(std::string("a field without a quoted string: ").append(keyword));
             continue;
         }
-        if (keyword == "msgctxt" || (keyword == "msgid" && (!entry.forms.empty() || !entry.id.empty()))) {
-            if (!entry.forms.empty())
-                finish();
-        }
+        // A context or an id starts the next entry, unless the id follows its own entry's context.
+        const bool afterContext = !entry.context.empty() && entry.id.empty() && entry.forms.empty();
+        if ((keyword == "msgctxt" || keyword == "msgid") && entry.seen &&
+            !(keyword == "msgid" && afterContext))
+            finish();
         entry.seen = true;
         if (keyword == "msgctxt") {
             entry.context = std::move(*value);

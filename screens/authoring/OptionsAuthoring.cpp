@@ -29,8 +29,8 @@ constexpr float titleY = 760;
 constexpr float firstSwitchY = 610;
 constexpr float switchPitch = 106;
 constexpr float languageRowY = -25;
-constexpr Vec2 languageButtonSize{210, 80};
-constexpr float languagePitch = 230;
+constexpr Vec2 languageButtonSize{196, 80};
+constexpr float languagePitch = 216;
 constexpr float switchCaptionX = -150;
 constexpr float pillX = 340;
 constexpr Vec2 pillSize{180, 90};
@@ -61,7 +61,7 @@ std::vector<OptionsPage::Choice> buildChoices(Object& body, std::string name, fl
                                               const std::vector<std::string>& pictures,
                                               std::function<void(int)> choose) {
     Object& row = place(body, std::move(name), {0, y}, {bodySize.x - 60, 260});
-    auto& title = label(row, "Caption", {-300, 130}, {300, 60}, std::move(caption), 44, ink);
+    auto& title = label(row, "Caption", {-150, 130}, {600, 60}, std::move(caption), 44, ink);
     title.horizontalAlign = render::HorizontalAlign::Left;
     std::vector<OptionsPage::Choice> choices;
     const float firstX = -(static_cast<float>(pictures.size()) - 1) / 2 * tilePitch;
@@ -99,7 +99,7 @@ Object& buildOptionsPage(Object& parent) {
     image(body, "reward_panel", panelFallback);
     popInOnShow(body, 0.35f);
     // Narrow enough to leave the top-left corner to a button (the privacy page's way in).
-    label(body, "Title", {-24, titleY}, {440, 96}, tr("options.title"), 68, ink);
+    label(body, "Title", {-24, titleY}, {400, 96}, tr("options.title"), 68, ink);
     roundButton(body, "CloseButton", {392, titleY + 4}, 120, "store_close", call(page, &OptionsPage::Close),
                 PressMotion::Bounce);
 
@@ -108,11 +108,11 @@ Object& buildOptionsPage(Object& parent) {
         Object& row =
             place(body, fmt::format("Switch_{}", switchRows[i].key), {0, y}, {bodySize.x - 60, 110});
         auto& caption =
-            label(row, "Caption", {switchCaptionX, 20}, {600, 56}, tr(switchRows[i].caption), 42, ink);
+            label(row, "Caption", {switchCaptionX - 10, 20}, {580, 56}, tr(switchRows[i].caption), 42, ink);
         caption.horizontalAlign = render::HorizontalAlign::Left;
         caption.wrap = false;
         auto& hint =
-            label(row, "Hint", {switchCaptionX, -28}, {600, 40}, tr(switchRows[i].hint), 29, softInk);
+            label(row, "Hint", {switchCaptionX - 10, -28}, {580, 40}, tr(switchRows[i].hint), 29, softInk);
         hint.horizontalAlign = render::HorizontalAlign::Left;
         hint.bold = false;
         hint.wrap = false;

@@ -122,7 +122,27 @@ asio::awaitable<void> HttpServer::accept() {
 
 // A coroutine of its own rather than a lambda's: the call lives in its frame, not in captures.
 asio::awaitable<ApiResponse> HttpServer::callApi(ApiRequest call) {
+    // Here, on a storage thread, because the address's bucket may be in Redis.
+    if (!perAddress_.allow(call.remoteAddress)) {
+        ApiResponse refused =
+            ApiResponse::Error(429, "too many requests from this address: try again in a moment");
+        refused.route = "rate-limited";
+        co_return refused;
+    }
     co_return api_.handle(call);
+}
+
+std::string HttpServer::clientAddress(const std::string& peer, std::string_view forwardedFor) const {
+    if (settings_.trustedProxy.empty() || peer != settings_.trustedProxy || forwardedFor.empty())
+        return peer;
+    // The balancer appends the address it saw: the last one is the only one it vouches for.
+    auto last = forwardedFor.substr(
+        forwardedFor.rfind(',') == std::string_view::npos ? 0 : forwardedFor.rfind(',') + 1);
+    while (!last.empty() && last.front() == ' ')
+        last.remove_prefix(1);
+    while (!last.empty() && last.back() == ' ')
+        last.remove_suffix(1);
+    return last.empty() ? peer : std::string(last);
 }
 
 asio::awaitable<void> HttpServer::serve(std::shared_ptr<Connection> connection) {
@@ -160,6 +180,7 @@ asio::awaitable<void> HttpServer::serve(std::shared_ptr<Connection> connection) 
             break;
 
         const http::request<http::string_body>& request = parser.get();
+        const std::string client = clientAddress(connection->address, request["X-Forwarded-For"]);
         const std::string method(request.method_string());
         const bool keepAlive = request.keep_alive() && !stopping_ && !bodyError;
         const auto finish = [&](auto& response) {
@@ -195,7 +216,7 @@ asio::awaitable<void> HttpServer::serve(std::shared_ptr<Connection> connection) 
             route = "too-large";
         } else if (request.method() == http::verb::options) {
             answer({204, "", "", "preflight"});
-        } else if (!perAddress_.allow(connection->address)) {
+        } else if (!ApiRouter::Handles(path) && !perAddress_.allowHere(client)) {
             answer(ApiResponse::Error(429, "too many requests from this address: try again in a moment"));
             route = "rate-limited";
         } else if (ApiRouter::Handles(path)) {
@@ -205,7 +226,7 @@ asio::awaitable<void> HttpServer::serve(std::shared_ptr<Connection> connection) 
                 queryOf(question == std::string::npos ? "" : std::string_view(target).substr(question + 1)),
                 std::string(request[http::field::authorization]),
                 request.body(),
-                connection->address};
+                client};
             if (std::optional<ApiResponse> kept = api_.answerFromMemory(call))
                 answer(std::move(*kept));
             else

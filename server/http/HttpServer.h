@@ -36,6 +36,9 @@ struct HttpSettings {
     std::chrono::milliseconds requestTimeout{15000};
     // The origin allowed to call the API from a page served elsewhere ("*": any).
     std::string corsOrigin = "*";
+    // The load balancer's address: a request from it is the client's that its X-Forwarded-For
+    // names last. From any other address that header is not believed.
+    std::string trustedProxy;
 };
 
 // The HTTP/1.1 server: one coroutine a connection on its own strand, any number of I/O threads
@@ -63,6 +66,8 @@ private:
     boost::asio::awaitable<void> serve(std::shared_ptr<Connection> connection);
     // Runs on a storage thread.
     boost::asio::awaitable<ApiResponse> callApi(ApiRequest call);
+    // Who sent the request: the peer, or the client a trusted balancer forwards it for.
+    std::string clientAddress(const std::string& peer, std::string_view forwardedFor) const;
 
     boost::asio::io_context& io_;
     boost::asio::thread_pool& storageThreads_;

@@ -5,6 +5,10 @@
 namespace server {
 
 bool RateLimiter::allow(std::string_view key) {
+    return allowHere(key);
+}
+
+bool RateLimiter::allowHere(std::string_view key) {
     const Clock::time_point now = Clock::now();
     std::lock_guard lock(mutex_);
     if (now - lastSweep_ > std::chrono::minutes(1))

@@ -18,6 +18,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     // "http://127.0.0.1:PORT"
     std::string url() const;
     // SIGTERM, then waits; the exit code (-1 when a signal ended it).
