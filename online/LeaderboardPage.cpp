@@ -95,6 +95,9 @@ void LeaderboardPage::ShowYesterday(const std::optional<DailyBoardClient::Board>
         lines.assign(board->top.begin(), board->top.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                                   board->top.size(), YesterdayLines)));
     fill(yesterdayLines, lines);
+    if (board && lines.empty() && !yesterdayLines.empty())
+        if (auto* first = yesterdayLines.front().get())
+            first->setMessage(i18n::tr("board.nobody_yesterday"));
 }
 
 void LeaderboardPage::ShowOutcome() {

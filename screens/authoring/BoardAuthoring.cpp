@@ -45,10 +45,10 @@ Object& buildNicknamePrompt(Object& root) {
     Object& body = place(page, "Body", {0, 0}, {960, 1420});
     image(body, "panel_popup", panelFallback);
     popInOnShow(page, body, 0.35f);
-    label(body, "Title", {0, 610}, {760, 100}, tr("board.nickname_title"), 56, ink);
+    label(body, "Title", {-40, 610}, {700, 100}, tr("board.nickname_title"), 56, ink);
     Object& display = place(body, "Display", {0, 480}, {760, 120});
     image(display, "pill_panel", Color::hex(0x4B2C91));
-    auto& typed = label(display, "nicknameText", {0, 4}, {720, 110}, {}, 60, white);
+    auto& typed = label(display, "nicknameText", {0, 4}, {720, 110}, {}, 60, ink);
     typed.wrap = false;
     prompt.nicknameText = engine::ref(&typed);
     prompt.messageText = engine::ref(&message(body, "messageText", {0, 375}, {860, 60}, {}, 32));
@@ -84,27 +84,28 @@ Object& buildNicknamePrompt(Object& root) {
 Object& buildLeaderboardPage(Object& root) {
     Object& page = dimmedLayer(root, "leaderboardPage");
     auto& board = page.addComponent<LeaderboardPage>();
-    Object& body = place(page, "Body", {0, 0}, {1020, 1800});
+    // Above the banner slot, as the game-over panel.
+    Object& body = place(page, "Body", {0, 80}, {1020, 1560});
     image(body, "panel_popup", panelFallback);
     popInOnShow(page, body, 0.35f);
-    label(body, "Title", {0, 820}, {760, 90}, tr("board.title"), 60, ink);
-    closeButton(body, {440, 820}, call(board, &LeaderboardPage::Close));
-    board.statusText = engine::ref(&message(body, "statusText", {0, 730}, {900, 90}, {}, 30));
-    label(body, "TodayCaption", {0, 660}, {860, 56}, tr("board.today"), 40, ink).wrap = false;
+    label(body, "Title", {-30, 690}, {700, 90}, tr("board.title"), 60, ink);
+    closeButton(body, {440, 690}, call(board, &LeaderboardPage::Close));
+    board.statusText = engine::ref(&message(body, "statusText", {0, 610}, {900, 80}, {}, 30));
+    label(body, "TodayCaption", {0, 545}, {860, 56}, tr("board.today"), 40, ink).wrap = false;
     for (std::size_t i = 0; i < LeaderboardPage::TopLines; ++i)
         board.topLines.push_back(
-            engine::ref(&line(body, fmt::format("Top_{}", i), 600 - 54 * static_cast<float>(i), 38)));
-    auto& me = label(body, "meText", {0, 20}, {860, 60}, {}, 40, ink);
+            engine::ref(&line(body, fmt::format("Top_{}", i), 490 - 46 * static_cast<float>(i), 36)));
+    auto& me = label(body, "meText", {0, 10}, {860, 60}, {}, 40, ink);
     me.wrap = false;
     board.meText = engine::ref(&me);
     for (std::size_t i = 0; i < LeaderboardPage::AroundLines; ++i)
         board.aroundLines.push_back(
-            engine::ref(&line(body, fmt::format("Around_{}", i), -45 - 50 * static_cast<float>(i), 34)));
+            engine::ref(&line(body, fmt::format("Around_{}", i), -50 - 46 * static_cast<float>(i), 34)));
     label(body, "YesterdayCaption", {0, -320}, {860, 56}, tr("board.yesterday"), 40, ink).wrap = false;
     for (std::size_t i = 0; i < LeaderboardPage::YesterdayLines; ++i)
         board.yesterdayLines.push_back(
-            engine::ref(&line(body, fmt::format("Yesterday_{}", i), -380 - 50 * static_cast<float>(i), 34)));
-    captionButton(body, "CloseBtn", {0, -790}, {420, 120}, "btn_green", greenFallback, tr("common.close"), 46,
+            engine::ref(&line(body, fmt::format("Yesterday_{}", i), -375 - 46 * static_cast<float>(i), 34)));
+    captionButton(body, "CloseBtn", {0, -650}, {420, 120}, "btn_green", greenFallback, tr("common.close"), 46,
                   call(board, &LeaderboardPage::Close), PressMotion::Bounce, {}, boardCaptions);
     page.setActive(false);
     return page;

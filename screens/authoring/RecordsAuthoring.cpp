@@ -158,7 +158,10 @@ void buildDailyTile(Object& root) {
     // The day's board, on the tile's right.
     Object& board = place(tile, "boardButton", {245, 0}, {130, 110});
     image(board, "btn_blue", blueFallback);
-    label(board, "Caption", {0, 4}, {120, 100}, tr("board.short"), 30, white, 3).wrap = false;
+    auto& boardCaption = label(board, "Caption", {0, 4}, {120, 100}, tr("board.short"), 30, white, 3);
+    boardCaption.wrap = false;
+    // "CLASSEMENT", "RANGLISTE": a long word shrinks to fit the small button.
+    boardCaption.minFontSize = 14;
     opensOnClick(board, buildLeaderboardPage(root));
     daily.streakText = engine::ref(&streak);
     daily.todayText = engine::ref(&today);
