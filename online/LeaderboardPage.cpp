@@ -78,6 +78,10 @@ void LeaderboardPage::ShowToday(const std::optional<DailyBoardClient::Board>& bo
         if (auto* first = topLines.empty() ? nullptr : topLines.front().get())
             first->setMessage(i18n::tr("board.empty"));
     fill(aroundLines, board->me ? board->around : std::vector<DailyBoardClient::Line>{});
+    // The player's own line stands out among those around it.
+    for (std::size_t i = 0; i < aroundLines.size(); ++i)
+        if (auto* text = aroundLines[i].get())
+            text->bold = board->me && i < board->around.size() && board->around[i].rank == board->me->rank;
     if (auto* text = meText.get()) {
         if (board->me)
             text->setMessage(

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 void DailyGameTile::Refresh() {
+    if (auto* board = boardButton.get())
+        board->setActive(DailyBoardClient::instance().named());
     const auto results = RecordStore::instance().dailyResults();
     const std::string today = engine::Clock::today();
     streak = DailyGame::Streak(results, today);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/WeakRef.h"
 #include "platform/ui/Text.h"
 #include "rules/GameRecord.h"
@@ -14,6 +15,8 @@ public:
     // Authored with the screen.
     engine::WeakRef<engine::Text> streakText;
     engine::WeakRef<engine::Text> todayText;
+    // Shown only when a daily-game server is named.
+    engine::WeakRef<engine::Object> boardButton;
 
     // With a server named, the server's attempt of the day; otherwise the local daily game.
     void PlayDailyGame();

@@ -163,6 +163,7 @@ void buildDailyTile(Object& root) {
     // "CLASSEMENT", "RANGLISTE": a long word shrinks to fit the small button.
     boardCaption.minFontSize = 14;
     opensOnClick(board, buildLeaderboardPage(root));
+    daily.boardButton = board.handle();
     daily.streakText = engine::ref(&streak);
     daily.todayText = engine::ref(&today);
 }

@@ -195,7 +195,13 @@ TEST_F(RecordVerificationTests, TheAttemptsOwnRules) {
     GameRecord early = PlayedRecord{}.play(again.seed);
     early.finished = false;
     early.breakdown.reset();
-    early.calls.resize(4);
+    // Up to the call after its second daub: a game in play that another hand would have daubed
+    // otherwise.
+    ASSERT_GE(early.daubs.size(), 2u);
+    const double secondDaub = early.daubs[1].time;
+    early.calls.erase(std::remove_if(early.calls.begin(), early.calls.end(),
+                                     [&](const CallRecord& call) { return call.time > secondDaub + 4; }),
+                      early.calls.end());
     early.daubs.erase(
         std::remove_if(early.daubs.begin(), early.daubs.end(),
                        [&](const DaubRecord& daub) { return daub.time > early.calls.back().time; }),
