@@ -19,6 +19,7 @@
 #include "platform/tween/Tween.h"
 #include "rules/BallSchedule.h"
 #include "rules/Judgement.h"
+#include "rules/ScoreRules.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -566,7 +567,7 @@ void GameController::CheckBingo() {
     Log::info(fmt::format("nobingo::{}", noBingo ? "True" : "False"));
     if (noBingo) {
         Log::info("No bingo");
-        ReduceScore(100);
+        ReduceScore(ScoreRules::WrongClaimPenalty);
         startTask(SingleCardbingoBtn());
     }
     ClaimReport claim = std::move(*claimInHand);
@@ -638,8 +639,8 @@ engine::Task GameController::ScorePatterns(PatternKind kind) {
 
 void GameController::BingoInc() {
     ++bingoCount;
-    UpdateScore(500);
-    bingoScore += 500;
+    UpdateScore(ScoreRules::PatternPoints);
+    bingoScore += ScoreRules::PatternPoints;
     if (auto* sounds = audioManager.get())
         sounds->PlayGameSound(GameSound::BingoLine);
     startTask(EnableBingoTextAnim());
