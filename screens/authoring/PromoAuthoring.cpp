@@ -124,8 +124,9 @@ void buildMoreGames(Object& row, const PromoSettings& settings) {
     moreGames.storeHost = settings.storeHost;
     image(tile, "promo_more_games", panelFallback);
     // The four squares alone do not say where they lead.
-    label(tile, "Caption", {0, -moreGamesSize.y / 2 - 24}, {moreGamesSize.x + 40, 40}, tr("menu.more_games"),
-          30, white, 3)
+    // Tucked close under the tile, clear of the bottom bar's buttons below the row.
+    label(tile, "Caption", {0, -moreGamesSize.y / 2 - 18}, {moreGamesSize.x + 40, 40}, tr("menu.more_games"),
+          28, white, 3)
         .wrap = false;
     pressable(tile).addClickHandler([target = engine::ref(&moreGames)] {
         if (MoreGames* live = target.get())
