@@ -90,8 +90,7 @@ GameSnapshot GameController::CaptureSnapshot() const {
             if (const auto* values = latest->getComponentInChildren<NumberValues>())
                 s.ballRing = values->current;
     s.currentValue = currentValue;
-    s.clocks = GameSnapshot::Clocks{playClock,    wallClock,    latestCalledAt,       latestInterval,
-                                    ballEntering, ballClockRun, powerupStream.drawn()};
+    s.clocks = GameSnapshot::Clocks{clocks, powerupStream.drawn()};
     s.extraTimeOfferOpen = activeInScene(watchVideoPopup);
     return s;
 }
@@ -222,12 +221,7 @@ void GameController::RestoreSnapshot(const GameSnapshot& s) {
     PlaySwitches::Set(PlaySwitch::BallClock, s.ballClockRunning);
     currentValue = s.currentValue;
     if (s.clocks) {
-        playClock = s.clocks->playClock;
-        wallClock = s.clocks->wallClock;
-        latestCalledAt = s.clocks->latestCalledAt;
-        latestInterval = s.clocks->latestInterval;
-        ballEntering = s.clocks->ballEntering;
-        ballClockRun = s.clocks->ballClockRun;
+        clocks = s.clocks->clocks;
     } else {
         // An older snapshot keeps the ball clock alone: the latest ball's clock has run what its
         // normal interval has used, or it still enters.
