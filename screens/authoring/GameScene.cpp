@@ -33,6 +33,7 @@
 #include "screens/VibrationBtn.h"
 #include "screens/authoring/AccessAuthoring.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/BoardAuthoring.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
 #include "screens/authoring/PowerupAuthoring.h"
@@ -671,7 +672,8 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
     image(body, "panel_gameover", panelFallback);
     over.panelParent = body.handle();
     label(body, "Title", {0, 715}, {900, 120}, tr("gameover.title"), 84, ink);
-    decoration(place(body, "Trophy", {0, 500}, {260, 260}), "trophy", gold);
+    Object& trophy = place(body, "Trophy", {0, 500}, {260, 260});
+    decoration(trophy, "trophy", gold);
     label(body, "TotalCaption", {0, 335}, {800, 60}, tr("gameover.total"), 44, ink);
     over.totalScoreTxt =
         engine::ref(&label(body, "totalScoreTxt", {0, 245}, {800, 130}, verbatim("0"), 110, gold, 5));
@@ -733,6 +735,7 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
     over.submitBtn = submit.handle();
 
     buildGameCodeRow(body, root);
+    buildBoardRow(body, root, trophy);
 
     panel.setActive(false);
     game.gameOverPanel = panel.handle();
