@@ -6,6 +6,7 @@
 #include "records/RecordStore.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -62,12 +63,26 @@ void CheckGamePage::ShowRecord(const GameRecord& record) {
     dealt = Deal(shown.mode, shown.seed);
     if (auto* text = codeText.get())
         text->setText(GameCode{shown.mode, shown.seed}.text());
+    if (auto* text = dealtText.get())
+        text->setMessage(DealtCaption(shown.startedAt));
     const bool twoCards = shown.cards.size() > 1;
     if (engine::Object* view = secondCard.get())
         view->setActive(twoCards);
     if (engine::Object* view = firstCard.get())
         view->setAnchoredPosition(twoCards ? firstCardBeside : firstCardAlone);
     ShowState(shown.calls.size(), true);
+}
+
+i18n::Message CheckGamePage::DealtCaption(std::string_view startedAt) {
+    // "yyyy-MM-dd HH:mm:ss", local time, as the record keeps it.
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(std::string(startedAt).c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &year, &month, &day, &hour,
+                    &minute, &second) != 6 ||
+        month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59)
+        return i18n::tr("check.cards");
+    return i18n::tr("check.cards_on")
+        .arg("date", i18n::Date{year, month, day})
+        .arg("time", i18n::TimeOfDay{hour, minute});
 }
 
 void CheckGamePage::ShowState(std::size_t calls, bool daubs) {

@@ -11,6 +11,7 @@
 #include "rules/GameRecord.h"
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 // The "Check this game" page: the game's code, its ball order and its cards as its seed and mode
@@ -37,9 +38,15 @@ public:
     engine::Vec2 firstCardBeside;
     engine::WeakRef<engine::Text> codeText;
     engine::WeakRef<engine::Text> statusText;
+    // The caption over the cards, which says when the game was played.
+    engine::WeakRef<engine::Text> dealtText;
     // Authored: the buttons to the older and the newer game, shown while the last games are shown.
     engine::WeakRef<engine::Object> olderButton;
     engine::WeakRef<engine::Object> newerButton;
+
+    // "Cards as dealt on 1/4/2027 at 9:05 PM" in the language's way, for a record started at
+    // `startedAt` ("yyyy-MM-dd HH:mm:ss"); "Cards as dealt" when that cannot be read.
+    static i18n::Message DealtCaption(std::string_view startedAt);
     // Ball colours by letter (B to O), for a ball not called, for a plain cell, a called cell, a
     // daubed cell, and a called number never daubed.
     std::array<engine::Color, 5> letterColors{};

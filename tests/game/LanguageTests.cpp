@@ -14,12 +14,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "rules/Gametype.h"
+#include "screens/CheckGamePage.h"
 #include "screens/GameLanguage.h"
 #include "screens/MenuScript.h"
 #include "tests/support/AppScreen.h"
 #include "tests/support/DrawnTexts.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <algorithm>
 #include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -131,6 +133,19 @@ protected:
         }
     }
 
+    // The texts of `keys`, neighbours in a row or a column, keep a few pixels apart in every language.
+    void expectCaptionsApart(const std::string& where, const std::vector<std::string>& keys) {
+        const auto texts = testsupport::drawnTexts(engine);
+        std::vector<DrawnText> row;
+        for (const std::string& key : keys)
+            row.push_back(testsupport::drawnText(texts, i18n::Translator::instance().text(i18n::tr(key))));
+        for (std::size_t i = 1; i < row.size(); ++i)
+            EXPECT_GE(std::max(testsupport::horizontalGap(row[i - 1].area, row[i].area),
+                               testsupport::verticalGap(row[i - 1].area, row[i].area)),
+                      4)
+                << where << ": \"" << row[i - 1].text << "\" and \"" << row[i].text << "\" touch";
+    }
+
     // Shows each hidden panel of the scene in turn (the scene's own children and the panels inside
     // them that start hidden), checks what it shows and hides it again.
     void walkPanels(const std::string& where, const std::vector<std::string>& paths) {
@@ -196,6 +211,29 @@ TEST(StringTables, EveryLanguageTranslatesEveryTextWithTheSamePlaceholdersAndPlu
             }
         }
     }
+}
+
+TEST(StringTables, DatesAndTimesAreWrittenInEachLanguagesWay) {
+    struct Case {
+        const char* language;
+        const char* startedAt;
+        const char* caption;
+    };
+    const std::vector<Case> cases{
+        {"en", "2027-01-04 21:05:09", "Cards as dealt on 1/4/2027 at 9:05 PM"},
+        {"de", "2027-01-04 21:05:09", "Karten, ausgeteilt am 4.1.2027 um 21:05"},
+        {"fr", "2027-01-04 09:05:09", "Cartons distribués le 04/01/2027 à 09:05"},
+        {"es", "2027-12-24 00:30:00", "Cartones repartidos el 24/12/2027 a las 0:30"},
+        {"de", "", "Karten wie ausgeteilt"},
+        {"en", "2027-13-01 10:00:00", "Cards as dealt"},
+    };
+    for (const Case& test : cases) {
+        i18n::Translator::instance().setLanguage(test.language);
+        EXPECT_EQ(i18n::Translator::instance().text(CheckGamePage::DealtCaption(test.startedAt)),
+                  test.caption)
+            << test.language << " " << test.startedAt;
+    }
+    i18n::Translator::instance().setLanguage("en");
 }
 
 TEST_F(GameLanguages, EveryScreenReadsInEveryLanguageAtAPhonesAndADesktopsSize) {
@@ -264,6 +302,8 @@ TEST_F(GameLanguages, EveryScreenReadsInEveryLanguageAtAPhonesAndADesktopsSize) 
             engine.loadScene(2);
             runFor(6);
             expectScreenReads(where + " game");
+            expectCaptionsApart(where + " powerup row", {"powerup.meter", "powerup.extra_ball",
+                                                         "powerup.free_daub", "powerup.ball_timer"});
             walkPanels(where, gamePanels);
         }
     }
