@@ -667,10 +667,11 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
         over.confettiParticles.push_back(confetti.handle());
     }
 
-    Object& body = place(panel, "panelParent", {0, 80}, {980, 1560});
+    // Tall enough that CONTINUE stands inside the panel's frame, not over it.
+    Object& body = place(panel, "panelParent", {0, 40}, {980, 1640});
     image(body, "panel_gameover", panelFallback);
     over.panelParent = body.handle();
-    label(body, "Title", {0, 680}, {900, 120}, tr("gameover.title"), 84, ink);
+    label(body, "Title", {0, 715}, {900, 120}, tr("gameover.title"), 84, ink);
     Object& trophy = place(body, "Trophy", {0, 500}, {260, 260});
     decoration(trophy, "trophy", gold);
     label(body, "TotalCaption", {0, 335}, {800, 60}, tr("gameover.total"), 44, ink);
@@ -727,7 +728,7 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
                   tr("gameover.rewards"), 46, call(over, &GameOverPanel::DailyRewardButtonClicked),
                   PressMotion::Bounce, "icon_gift", gameCaptions);
     Object& submit = captionButton(
-        body, "submitBtn", {0, -700}, {600, 140}, "btn_green", greenFallback, tr("gameover.continue"), 52,
+        body, "submitBtn", {0, -690}, {600, 140}, "btn_green", greenFallback, tr("gameover.continue"), 52,
         call(over, &GameOverPanel::SubmitScoreBtnClicked), PressMotion::Bounce, "icon_home", gameCaptions);
     popIn(submit, 0.3f);
     submit.setActive(false);
