@@ -2,6 +2,7 @@
 
 #include "app/Product.h"
 #include "app/Scenes.h"
+#include "core/SettingKeys.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MixerAudioDevice.h"
 #include "platform/automation/ScriptDriver.h"
@@ -19,9 +20,11 @@
 #include "platform/system/DataPaths.h"
 #include "platform/system/LinkOpener.h"
 #include "platform/system/Random.h"
+#include "platform/tween/Motions.h"
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
 #include "saving/SavedGameStore.h"
+#include "screens/AccessOptions.h"
 
 #include <chrono>
 #include <fmt/format.h>
@@ -91,6 +94,9 @@ bool App::setUp() {
     engine::Log::info(
         fmt::format("bingo {} starting{}", BINGO_VERSION, options_.headless ? " headless" : ""));
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
+    if (options_.reducedMotionPreferred &&
+        !engine::SettingsStore::instance().hasKey(SettingKeys::ReducedMotion))
+        engine::SettingsStore::instance().setInt(SettingKeys::ReducedMotion, 1);
     RecordStore::instance().open(RecordStore::DefaultFile());
     SavedGameStore::instance().open(SavedGameStore::defaultFile());
     if (options_.seed)
@@ -158,6 +164,8 @@ void App::setUpServices() {
 }
 
 void App::frame(double seconds) {
+    // The player's reduced-motion option, as stored now (read again only after a settings change).
+    tween::setReducedMotion(AccessOptions::Current().reducedMotion);
     // The sound device opens in the frame after the first picture is up, so that loading the
     // mixer does not delay that picture; music that started meanwhile carries on on the device.
     if (!options_.headless && !audioOpened_ && pictureShown_) {
@@ -233,7 +241,7 @@ int App::runScript() {
 }
 
 std::string App::command(const std::string& line) {
-    if (!commandDriver_)
+    if (!commandDriver_) {
         commandDriver_ = std::make_unique<engine::ScriptDriver>(
             *engine_,
             engine::ScriptDriver::Hooks{
@@ -241,6 +249,8 @@ std::string App::command(const std::string& line) {
                 [this](const std::filesystem::path& file) { return screenshot(file, false); },
                 [this](const std::filesystem::path& file) { return screenshot(file, true); }},
             options_.step);
+        AddRecordsCommands(*commandDriver_);
+    }
     // The frames a command runs (`advance 5` is 300 of them) are not drawn: the host draws its
     // next frame as usual.
     drawFrames_ = false;

@@ -26,6 +26,9 @@ struct Options {
     bool listEvents = false;
     // The window's renderer: "software", "accelerated", or none to pick the cheaper one here.
     std::optional<std::string> renderer;
+    // The system asks for less motion (a browser's prefers-reduced-motion): the reduced-motion
+    // option starts on unless the player has set it.
+    bool reducedMotionPreferred = false;
     double step = 1.0 / 60;
     int width = 540;
     int height = 960;

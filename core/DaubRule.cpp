@@ -33,8 +33,8 @@ DaubVerdict DaubRule::Judge(GameController& game, CellData& cell) {
     const int scoreBefore = game.score;
     const int card = game.CardIndexOf(cell);
     auto report = [&] {
-        if (GameObserver* observer = GameObserver::current)
-            observer->CellDaubed({cell.value, card, game.score - scoreBefore, verdict.kind, verdict.picked});
+        const DaubReport daub{cell.value, card, game.score - scoreBefore, verdict.kind, verdict.picked};
+        GameObserver::notify([&](GameObserver& observer) { observer.CellDaubed(daub); });
         return verdict;
     };
 

@@ -147,20 +147,19 @@ void GameController::StartGame(Gametype mode) {
         AssignToArray();
         engine::show(singleBoard, true);
     }
-    if (GameObserver* observer = GameObserver::current) {
-        auto numbers = [](const CellList& cells) {
-            std::vector<int> values;
-            for (const auto& handle : cells)
-                values.push_back(handle ? handle->value : 0);
-            return values;
-        };
-        std::vector<std::vector<int>> cards;
-        if (IsDualMode(mode))
-            cards = {numbers(FirstBoardAllCells), numbers(secondBoardAllCells)};
-        else
-            cards = {numbers(boardCells)};
-        observer->GameDealt(mode, gameSeed, boardValues, cards);
-    }
+    auto numbers = [](const CellList& cells) {
+        std::vector<int> values;
+        for (const auto& handle : cells)
+            values.push_back(handle ? handle->value : 0);
+        return values;
+    };
+    std::vector<std::vector<int>> cards;
+    if (IsDualMode(mode))
+        cards = {numbers(FirstBoardAllCells), numbers(secondBoardAllCells)};
+    else
+        cards = {numbers(boardCells)};
+    GameObserver::notify(
+        [&](GameObserver& observer) { observer.GameDealt(mode, gameSeed, boardValues, cards); });
 }
 
 void GameController::PopulateLists(Gametype gametype, int startValue, int topBall, int numLists) {
@@ -384,8 +383,7 @@ void GameController::GenerateNumbers() {
         }
     }
     newValues.push_back(currentNumber);
-    if (GameObserver* observer = GameObserver::current)
-        observer->BallCalled(currentNumber);
+    GameObserver::notify([&](GameObserver& observer) { observer.BallCalled(currentNumber); });
 
     if (ball) {
         spawnedBalls.insert(spawnedBalls.begin(), ball->handle());
@@ -490,8 +488,8 @@ void GameController::CheckBingo() {
         ReduceScore(100);
         startTask(SingleCardbingoBtn());
     }
-    if (GameObserver* observer = GameObserver::current)
-        observer->BingoClaimed({IsDualMode(mode) && !atFirstBoard ? 1 : 0, noBingo, score - scoreBefore});
+    const ClaimReport claim{IsDualMode(mode) && !atFirstBoard ? 1 : 0, noBingo, score - scoreBefore};
+    GameObserver::notify([&](GameObserver& observer) { observer.BingoClaimed(claim); });
 }
 
 engine::Task GameController::CheckHorizontal() {
@@ -560,7 +558,8 @@ engine::Task GameController::EnableBingoTextAnim() {
         engine::show(part, true);
         co_await engine::wait(celebrationStepSeconds);
     }
-    co_await engine::wait(2.0);
+    // Shorter under reduced motion: the score has been given already.
+    co_await engine::wait(tween::reducedMotion() ? 1.0 : 2.0);
     for (const auto& part : shown)
         engine::show(part, false);
 }
@@ -698,9 +697,10 @@ void GameController::CheckDualCorners() {
 
 void GameController::Gameover() {
     // Told once, before the panel shows: the panel clears `isBlackout` when it takes the bonus.
-    if (!gameEnded)
-        if (GameObserver* observer = GameObserver::current)
-            observer->GameEnded({score, bingoScore, wrongDaubCount, wrongBingoCount, isBlackout});
+    if (!gameEnded) {
+        const GameEndReport end{score, bingoScore, wrongDaubCount, wrongBingoCount, isBlackout};
+        GameObserver::notify([&](GameObserver& observer) { observer.GameEnded(end); });
+    }
     gameEnded = true;
     PlaySwitches::Set(PlaySwitches::Play, false);
     engine::show(gameOverPanel, true);
@@ -715,7 +715,7 @@ engine::Task GameController::ShowBlackoutObj() {
         engine::show(part, true);
         co_await engine::wait(celebrationStepSeconds);
     }
-    co_await engine::wait(1.5);
+    co_await engine::wait(tween::reducedMotion() ? 0.75 : 1.5);
     engine::show(blackoutObj, false);
     Gameover();
 }
@@ -807,8 +807,7 @@ void GameController::WatchVideoButtonClick() {
         // A reward earned while the game went to the background waits for Resume.
         controller->ContinuePlay();
         GameServices::LogEvent("WatchVideo_ExtraTime");
-        if (GameObserver* observer = GameObserver::current)
-            observer->ExtraTimeTaken();
+        GameObserver::notify([](GameObserver& observer) { observer.ExtraTimeTaken(); });
     });
 }
 

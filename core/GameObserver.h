@@ -2,6 +2,7 @@
 
 #include "core/Gametype.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -40,9 +41,10 @@ struct GameEndReport {
     bool blackout = false;
 };
 
-// What the game core tells the layer that keeps the game's record. The core calls the one
-// listener in `current` (none: nobody listens, and the game goes on); the listener installs itself
-// and must clear `current` before it goes.
+// What the game core tells the layers that listen to a game (the record keeper, the announcer of
+// a screen reader's sentences). The core tells every listener, in the order they were added (none:
+// nobody listens, and the game goes on); a listener adds itself and must remove itself before it
+// goes.
 class GameObserver {
 public:
     virtual ~GameObserver() = default;
@@ -59,5 +61,17 @@ public:
     // Once per game, before the game-over panel shows.
     virtual void GameEnded(const GameEndReport& /*end*/) {}
 
-    inline static GameObserver* current = nullptr;
+    static void add(GameObserver& observer);
+    static void remove(GameObserver& observer);
+    // Calls `tell(listener)` for each listener. One that a call adds hears from the next fact on;
+    // one that a call removes is not told again.
+    template <typename Tell> static void notify(Tell&& tell) {
+        const std::vector<GameObserver*> listening = listeners_;
+        for (GameObserver* observer : listening)
+            if (std::find(listeners_.begin(), listeners_.end(), observer) != listeners_.end())
+                tell(*observer);
+    }
+
+private:
+    inline static std::vector<GameObserver*> listeners_;
 };

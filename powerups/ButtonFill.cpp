@@ -31,8 +31,7 @@ bool ButtonFill::AcceptPress() {
 void ButtonFill::MakeUnavailable() {
     SetPowerupAvailable(object(), false);
     // Every accepted press ends here: the powerup has been used.
-    if (GameObserver* observer = GameObserver::current)
-        observer->PowerupUsed(PowerupTypeName(myPowerType));
+    GameObserver::notify([&](GameObserver& observer) { observer.PowerupUsed(PowerupTypeName(myPowerType)); });
 }
 
 void ButtonFill::OnBButtonDown() {

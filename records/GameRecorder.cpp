@@ -56,21 +56,19 @@ void addPatterns(std::vector<std::pair<int, std::string>>& into, int card, const
 
 void GameRecorder::awake() {
     instance = engine::ref(this);
-    GameObserver::current = this;
+    GameObserver::add(*this);
 }
 
 void GameRecorder::onDestroy() {
     writeUnsaved();
-    if (GameObserver::current == this)
-        GameObserver::current = nullptr;
+    GameObserver::remove(*this);
 }
 
 // A recorder destroyed with its engine, without a scene unload, writes what it holds and lets go
 // of the core as well.
 GameRecorder::~GameRecorder() {
     writeUnsaved();
-    if (GameObserver::current == this)
-        GameObserver::current = nullptr;
+    GameObserver::remove(*this);
 }
 
 void GameRecorder::onApplicationFocus(bool hasFocus) {

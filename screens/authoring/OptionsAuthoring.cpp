@@ -25,7 +25,7 @@ constexpr Vec2 bodySize{980, 1700};
 constexpr float bodyY = 40;
 constexpr float titleY = 760;
 constexpr float firstSwitchY = 600;
-constexpr float switchPitch = 118;
+constexpr float switchPitch = 100;
 constexpr float switchCaptionX = -150;
 constexpr float pillX = 340;
 constexpr Vec2 pillSize{180, 90};
@@ -42,13 +42,14 @@ struct SwitchRow {
     const char* hint;
 };
 
-constexpr std::array<SwitchRow, 6> switchRows{{
+constexpr std::array<SwitchRow, 7> switchRows{{
     {AccessOptions::ColourSafeKey, "Colour-safe colours", "colours for all eyes, marks by shape"},
     {AccessOptions::LargeNumbersKey, "Large numbers", "bigger card numbers and clock"},
     {AccessOptions::HighContrastKey, "High contrast", "black and white numbers, darker daubs"},
     {AccessOptions::CalledChimeKey, "Chime on my number", "a chime when a call is on your card"},
     {AccessOptions::CalledPulseKey, "Pulse on my number", "a short vibration for the same"},
     {AccessOptions::OneToGoKey, "One-to-go hints", "a glow on the cell that ends a line"},
+    {AccessOptions::ReducedMotionKey, "Reduced motion", "no shaking, no confetti, calmer pops"},
 }};
 
 // A row of tiles to choose a look from; `pictures` are the tiles' pictures, the standard one first.
