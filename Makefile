@@ -5,6 +5,7 @@ BUILD_RELEASE := build/release
 BUILD_ASAN := build/asan
 
 .PHONY: all deps build build-asan run test test-release test-asan bench bench-web fuzz soak format clean web \
+	serve bench-server serve-cluster test-cluster \
 	serve-web test-web test-web-optional
 
 all: build
@@ -28,11 +29,31 @@ build-asan: deps $(BUILD_ASAN)/build.ninja
 run: build
 	$(BUILD_RELEASE)/bingo $(ARGS)
 
+# The game server on 127.0.0.1:8080 with its data in $XDG_DATA_HOME/bingo-server and the browser
+# build (`make web`) at /; ARGS="--port 9000 ..." passes options.
+serve: build
+	$(BUILD_RELEASE)/bingo-server --web-root build/web $(ARGS)
+
+# The server's figures with wrk on loopback, each beside a bare Beast server measured in the same run.
+bench-server: build
+	@$(BUILD_RELEASE)/server/bingo-server-bench --server $(BUILD_RELEASE)/bingo-server \
+		--floor $(BUILD_RELEASE)/server/bingo-server-floor $(ARGS)
+
 test-release: build
 	@ctest --preset release -j $(JOBS)
 
+# The cluster's fault tests start real engines and kill processes: they run once, with the release
+# build's tests (`make test-cluster` runs them alone).
 test-asan: build-asan
-	@ctest --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS) -LE cluster
+
+test-cluster: build
+	@ctest --preset release -j $(JOBS) -L cluster
+
+# A local deployment on loopback: PostgreSQL, a three-master Redis Cluster, three server instances
+# and haproxy in front (PORT=..., INSTANCES=...); Ctrl-C stops it all.
+serve-cluster: build
+	@scripts/serve-cluster --port $(or $(PORT),8080) --instances $(or $(INSTANCES),3)
 
 # The browser test runs after the native suites: it reuses build/release's sound generators.
 test: test-release test-asan

@@ -25,6 +25,7 @@
 #include "records/RecordsCommands.h"
 #include "saving/SavedGameStore.h"
 #include "screens/AccessOptions.h"
+#include "screens/GameLanguage.h"
 
 #include <chrono>
 #include <fmt/format.h>
@@ -97,6 +98,7 @@ bool App::setUp() {
     if (options_.reducedMotionPreferred &&
         !engine::SettingsStore::instance().hasKey(SettingKeys::ReducedMotion))
         engine::SettingsStore::instance().setInt(SettingKeys::ReducedMotion, 1);
+    GameLanguage::Apply(options_.language);
     RecordStore::instance().open(RecordStore::DefaultFile());
     SavedGameStore::instance().open(SavedGameStore::defaultFile());
     if (options_.seed)

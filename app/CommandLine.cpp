@@ -92,6 +92,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         cli.add_option("--renderer", renderer,
                        "Window renderer: software or accelerated (default: accelerated only on a real GPU)")
             ->check(CLI::IsMember({"software", "accelerated"}));
+    std::string language;
+    auto* languageOption =
+        cli.add_option("--language", language, "Show the game in this language (en, de, fr, es)")
+            ->check(CLI::IsMember({"en", "de", "fr", "es"}));
     cli.add_flag("--events", options.listEvents, "Print the queued analytics events as JSON lines and exit");
     cli.add_option("--step", options.step, "Seconds per frame when headless (default 1/60)")
         ->check(CLI::Range(shortestStep, longestStep));
@@ -143,6 +147,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         options.remoteConfig = remoteConfig;
     if (*rendererOption)
         options.renderer = renderer;
+    if (*languageOption)
+        options.language = language;
     return {options, 0};
 }
 

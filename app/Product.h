@@ -16,19 +16,17 @@ inline engine::AppIdentity productIdentity() {
             .version = BINGO_VERSION};
 }
 
-// The house adverts: they promote a mode or the backgrounds of the game.
+// The house adverts: they promote a mode or the backgrounds of the game. Their words are keys of the
+// string table.
 inline std::vector<engine::HouseCreative> productHouseCreatives() {
     using engine::Color;
     return {
-        {"dual-cards", "ad_dual_cards", "Two cards, twice the fun!",
-         "Play Dual Card bingo: daub two cards at once and chase twice the bingos.",
-         "Two cards at once? Try Dual Card bingo!", "PLAY DUAL CARD", Color::hex(0xff7a2f)},
-        {"hard-mode", "ad_hard_mode", "Ready for 75 balls?",
-         "Hard mode calls every ball from B 1 to O 75. How many bingos can you score in two minutes?",
-         "75 balls, two minutes: take on Hard mode!", "TRY HARD MODE", Color::hex(0xe8336b)},
-        {"backgrounds", "ad_backgrounds", "Make the board yours",
-         "Pick a bright new background in the store, or earn one with the daily rewards.",
-         "New backgrounds are waiting in the store!", "SEE BACKGROUNDS", Color::hex(0x23b26d)},
+        {"dual-cards", "ad_dual_cards", "ad.dual_cards.headline", "ad.dual_cards.body",
+         "ad.dual_cards.banner", "ad.dual_cards.action", Color::hex(0xff7a2f)},
+        {"hard-mode", "ad_hard_mode", "ad.hard_mode.headline", "ad.hard_mode.body", "ad.hard_mode.banner",
+         "ad.hard_mode.action", Color::hex(0xe8336b)},
+        {"backgrounds", "ad_backgrounds", "ad.backgrounds.headline", "ad.backgrounds.body",
+         "ad.backgrounds.banner", "ad.backgrounds.action", Color::hex(0x23b26d)},
     };
 }
 

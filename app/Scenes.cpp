@@ -1,6 +1,6 @@
 #include "app/Scenes.h"
 
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/engine/Engine.h"
 #include "saving/GameSaver.h"
 #include "screens/MenuScript.h"
@@ -40,6 +40,7 @@ void registerScenes(engine::Engine& engine, const Options& options) {
     engine.registerScene(2, [](engine::Object& root) {
         buildGameScene(root);
         root.createChild("GameSaver").addComponent<GameSaver>();
+        addGamePrivacy(root);
     });
 }
 

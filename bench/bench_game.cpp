@@ -9,7 +9,7 @@
 
 #include "core/CellData.h"
 #include "core/GameController.h"
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/SceneRenderer.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/BingoPattern.h"
 #include "core/CellData.h"
 #include "platform/engine/WeakRef.h"
+#include "rules/BingoPattern.h"
 
 #include <array>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "core/CardHints.h"
 
-#include "core/BingoPattern.h"
+#include "rules/BingoPattern.h"
 
 namespace cardhints {
 

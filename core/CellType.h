@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Gametype.h"
 #include "platform/engine/Geometry.h"
+#include "rules/Gametype.h"
 
 #include <optional>
 

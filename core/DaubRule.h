@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GameObserver.h"
+#include "rules/DaubKind.h"
 
 class CellData;
 class GameController;
@@ -17,15 +17,10 @@ struct DaubVerdict {
     int shownPoints = 0;
 };
 
-// The one rule that judges a tap on a card cell. It scores the tap, takes the cell out of its
-// card's to-daub list, tells the powerups through `GameEvents` and the game's record through
-// `GameObserver` (the tap's score change), and returns what the cell shows:
-// - a picked extra-ball number scores 60 (each matching pick), and the pick panels hear of it;
-// - a pending free daub takes any cell for 60 and ends the tap;
-// - a called number: the latest ball scores the ball's current value (200 falling to 100) while
-//   at least 0 s of its clock are left, with 75, 50 or 25 meter points and the excellent or great
-//   banner for 2 s or 1 s left; an earlier ball scores 30;
-// - anything else is a wrong daub: 50 off the score and one more wrong daub.
+// The game screen's side of a tap on a card cell: it asks the rules' verdict (`JudgeDaub`) with the
+// latest ball's value on the play clock, scores it, takes the cell out of its own card's to-daub
+// list (whichever card is in view), and tells the game's listeners (the powerup meter and panels,
+// the record, the saved game).
 class DaubRule {
 public:
     static DaubVerdict Judge(GameController& game, CellData& cell);

@@ -2,18 +2,23 @@
 
 #include "core/CellType.h"
 #include "core/Feedback.h"
+#include "core/GameListener.h"
 #include "core/GameMode.h"
-#include "core/GameObserver.h"
 #include "core/GameServices.h"
 #include "core/NumberValues.h"
 #include "core/PlaySwitches.h"
 #include "core/SettingKeys.h"
 #include "core/Timer.h"
+#include "platform/audio/AudioLibrary.h"
 #include "platform/engine/Engine.h"
+#include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/system/Random.h"
 #include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
+#include "rules/BallSchedule.h"
+#include "rules/Judgement.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -35,6 +40,12 @@ constexpr float olderBallScale = 0.6f;
 constexpr float stripTweenSeconds = 0.5f;
 constexpr double patternCellSeconds = 0.05;
 constexpr double celebrationStepSeconds = 0.05;
+
+// A fresh game seed drawn from the engine's shared generator (which `--seed` and tests may seed):
+// its top 30 bits.
+std::uint64_t drawGameSeed() {
+    return engine::Random::generator()() >> 34;
+}
 
 template <class T> void showObjectOf(const engine::WeakRef<T>& component, bool shown) {
     if (T* target = component.get())
@@ -129,9 +140,12 @@ void GameController::StartDualCardHardGame() {
 void GameController::StartGame(Gametype mode) {
     GameMode::current = mode;
     // A requested seed (a game code dealt again, the daily game) takes no draw from the shared generator.
-    gameSeed = (requestedSeed ? *requestedSeed : DealRandom::DrawSeed()) % DealRandom::SeedLimit;
+    gameSeed = (requestedSeed ? *requestedSeed : drawGameSeed()) % DealRandom::SeedLimit;
     requestedSeed.reset();
     dealer = DealRandom(gameSeed);
+    powerupStream = PowerupStream(gameSeed);
+    playClock = 0;
+    wallClock = 0;
     if (IsHardMode(mode))
         PopulateLists(mode, 15, 75, 5);
     else
@@ -158,8 +172,8 @@ void GameController::StartGame(Gametype mode) {
         cards = {numbers(FirstBoardAllCells), numbers(secondBoardAllCells)};
     else
         cards = {numbers(boardCells)};
-    GameObserver::notify(
-        [&](GameObserver& observer) { observer.GameDealt(mode, gameSeed, boardValues, cards); });
+    GameListeners::Tell(
+        [&](GameListener& listener) { listener.GameDealt(mode, gameSeed, boardValues, cards); });
 }
 
 void GameController::PopulateLists(Gametype gametype, int startValue, int topBall, int numLists) {
@@ -307,7 +321,6 @@ void GameController::BeginPlay() {
     }
     PlaySwitches::Set(PlaySwitches::Play, true);
     GenerateNumbers();
-    timer = shortTimer ? shortTime : mainTime;
     EnableFireFliesEff();
 }
 
@@ -327,6 +340,7 @@ void GameController::update() {
         else
             PauseGame();
     }
+    wallClock += engine().time().unscaledDeltaTime;
     if (!startNumber)
         return;
 
@@ -339,22 +353,69 @@ void GameController::update() {
         }
         return;
     }
+    RunBallClock(engine().time().deltaTime);
+}
 
+void GameController::RunBallClock(double step) {
+    playClock += step;
+    if (numberCount == 0)
+        return;
+    bool opened = false;
+    if (ballEntering) {
+        const double opensAt = BallSchedule::Rounded(latestCalledAt + BallSchedule::EntranceSeconds);
+        if (BallSchedule::Rounded(playClock) < opensAt)
+            return;
+        // The entrance is over: the ball's ring starts and opens the ball clock and the powerups.
+        // The clock has run since the entrance's end, wherever in this frame that fell.
+        ballEntering = false;
+        ballClockRun = BallSchedule::Rounded(playClock) - opensAt;
+        opened = true;
+        if (!spawnedBalls.empty())
+            if (Object* latest = spawnedBalls.front().get())
+                if (auto* ring = latest->getComponentInChildren<NumberValues>())
+                    ring->EnableProgressBar();
+        if (!ballTimerStart)
+            PlaySwitches::Set(PlaySwitch::BallClock | PlaySwitch::PowerupPresses, true);
+    }
     if (!ballTimerStart)
         return;
-    timer -= static_cast<float>(engine().time().deltaTime);
-    const float fraction = mainTime > 0 ? std::clamp(timer / mainTime, 0.0f, 1.0f) : 0.0f;
-    currentValue = minValue + fraction * (maxValue - minValue);
+    if (!opened)
+        ballClockRun += step;
+    RefreshDaubValue();
     if (timer > 0)
         return;
+    // The interval has run out: the next ball's place in the schedule is where it did.
+    const double dueAt = BallSchedule::Rounded(playClock - (ballClockRun - latestInterval));
     if (numberCount >= static_cast<int>(boardValues.size())) {
         PlaySwitches::Set(PlaySwitches::Play, false);
         Gameover();
     } else {
         PlaySwitches::Set(PlaySwitch::BallClock, false);
-        GenerateNumbers();
+        CallBall(dueAt);
     }
-    timer = shortTimer ? shortTime : mainTime;
+}
+
+BallSchedule::ValueRamp GameController::ValueRamp() const {
+    return {mainTime, maxValue, minValue};
+}
+
+void GameController::RefreshDaubValue() {
+    const std::optional<double> run = ballEntering ? std::nullopt : std::optional<double>(ballClockRun);
+    const BallSchedule::LatestBallDaub value =
+        BallSchedule::DaubAtClock(run, latestInterval, numberCount <= 1, ValueRamp());
+    // A clock that has run out reads 0: the next ball is called in this frame.
+    timer = run ? static_cast<float>(BallSchedule::Rounded(latestInterval - *run))
+                : static_cast<float>(latestInterval);
+    currentValue = static_cast<float>(value.points);
+}
+
+bool GameController::PlayRuns() {
+    const GameController* game = inst.get();
+    return game && game->startNumber;
+}
+
+bool GameController::needsFrames() const {
+    return pendingRestore || (startNumber && engine().time().timeScale > 0);
 }
 
 bool GameController::CardComplete() {
@@ -365,6 +426,10 @@ bool GameController::CardComplete() {
 }
 
 void GameController::GenerateNumbers() {
+    CallBall(playClock);
+}
+
+void GameController::CallBall(double at) {
     // Every ball has been called: there is no next ball, and nothing changes.
     if (numberCount < 0 || numberCount >= static_cast<int>(boardValues.size()))
         return;
@@ -383,7 +448,14 @@ void GameController::GenerateNumbers() {
         }
     }
     newValues.push_back(currentNumber);
-    GameObserver::notify([&](GameObserver& observer) { observer.BallCalled(currentNumber); });
+    latestCalledAt = BallSchedule::Rounded(at);
+    latestInterval = shortTimer ? shortTime : mainTime;
+    ballEntering = true;
+    ballClockRun = 0;
+    timer = static_cast<float>(latestInterval);
+    GameListeners::Tell([&](GameListener& listener) {
+        listener.BallCalled(currentNumber, {latestCalledAt, BallSchedule::Rounded(wallClock)});
+    });
 
     if (ball) {
         spawnedBalls.insert(spawnedBalls.begin(), ball->handle());
@@ -414,7 +486,14 @@ void GameController::PlayBallsNumberSound(int ballNum) {
         Log::warning(fmt::format("No spoken call for ball {}", ballNum));
         return;
     }
-    const engine::AudioClipRef& clip = clips[static_cast<std::size_t>(ballNum - 1)];
+    engine::AudioClipRef clip = clips[static_cast<std::size_t>(ballNum - 1)];
+    // The authored clips speak English; the same call in the language in use is "<language>_<clip>"
+    // ("de_call75_12"), and English stays where that language has no clip.
+    const std::string& language = i18n::Translator::instance().language();
+    if (clip && language != i18n::Translator::source)
+        if (engine::AudioClipRef spoken =
+                engine::AudioLibrary::clip(fmt::format("{}_{}", language, clip->name)))
+            clip = std::move(spoken);
     if (auto* player = ballsAudioSource.get(); player && clip)
         player->setClipAndPlay(clip);
 }
@@ -466,8 +545,10 @@ void GameController::CheckBingo() {
     noBingo = true;
     const int scoreBefore = score;
     const Gametype mode = gameType();
-    if (IsDualMode(mode)) {
+    if (IsDualMode(mode))
         CheckForBoard();
+    claimInHand = ClaimReport{CardInViewIndex(), false, 0, {}, Now()};
+    if (IsDualMode(mode)) {
         CheckDualHorizontal();
         CheckDualVertical();
         CheckDualRightDiagonally();
@@ -488,8 +569,21 @@ void GameController::CheckBingo() {
         ReduceScore(100);
         startTask(SingleCardbingoBtn());
     }
-    const ClaimReport claim{IsDualMode(mode) && !atFirstBoard ? 1 : 0, noBingo, score - scoreBefore};
-    GameObserver::notify([&](GameObserver& observer) { observer.BingoClaimed(claim); });
+    ClaimReport claim = std::move(*claimInHand);
+    claimInHand.reset();
+    claim.wrong = noBingo;
+    claim.points = score - scoreBefore;
+    GameListeners::Tell([&](GameListener& listener) { listener.BingoClaimed(claim); });
+}
+
+void GameController::PatternScored(int card, const BingoPattern& pattern) {
+    Log::info(PatternLogLine(pattern));
+    if (claimInHand) {
+        claimInHand->patterns.push_back(&pattern);
+        return;
+    }
+    // A row or column check of the last claim found a further pattern in a later frame.
+    GameListeners::Tell([&](GameListener& listener) { listener.LatePatternScored(card, pattern, Now()); });
 }
 
 engine::Task GameController::CheckHorizontal() {
@@ -521,7 +615,7 @@ engine::Task GameController::ScorePatterns(PatternKind kind) {
             continue;
         card.RecordScored(pattern);
         noBingo = false;
-        Log::info(PatternLogLine(pattern));
+        PatternScored(0, pattern);
         BingoInc();
         const bool allAtOnce = kind == PatternKind::Corners;
         for (const CardCell at : pattern.cells()) {
@@ -662,7 +756,7 @@ void GameController::ScoreDualPatterns(PatternKind kind) {
             continue;
         card.RecordScored(pattern);
         noBingo = false;
-        Log::info(PatternLogLine(pattern));
+        PatternScored(atFirstBoard ? 0 : 1, pattern);
         BingoInc();
         for (const CardCell at : pattern.cells())
             if (CellData* cell = card.cell(at))
@@ -699,7 +793,7 @@ void GameController::Gameover() {
     // Told once, before the panel shows: the panel clears `isBlackout` when it takes the bonus.
     if (!gameEnded) {
         const GameEndReport end{score, bingoScore, wrongDaubCount, wrongBingoCount, isBlackout};
-        GameObserver::notify([&](GameObserver& observer) { observer.GameEnded(end); });
+        GameListeners::Tell([&](GameListener& listener) { listener.GameEnded(end); });
     }
     gameEnded = true;
     PlaySwitches::Set(PlaySwitches::Play, false);
@@ -733,6 +827,7 @@ void GameController::ShowPausePage() {
         resumeBallCalling = startNumber;
         resumeClock = clock && clock->startTimer;
         resumeEffects = FireFliesShown();
+        GameListeners::Tell([&](GameListener& listener) { listener.Paused(Now()); });
     }
     PlaySwitches::Set(PlaySwitches::Play, false);
     engine::show(pausePanel, true);
@@ -744,6 +839,7 @@ void GameController::ResumeGame() {
     if (!paused || gameEnded)
         return;
     paused = false;
+    GameListeners::Tell([&](GameListener& listener) { listener.Resumed(Now()); });
     // What the pause stopped runs again, and only that: the countdown goes on to its GO, the
     // extra-time offer stays open with the clock at zero.
     if (playDue) {
@@ -775,6 +871,7 @@ void GameController::onApplicationPause(bool pausedByApp) {
 }
 
 void GameController::ShowWatchVideoPopup() {
+    GameListeners::Tell([&](GameListener& listener) { listener.ExtraTimeOffered(Now()); });
     Object* popup = watchVideoPopup.get();
     if (popup) {
         popup->setActive(true);
@@ -807,11 +904,13 @@ void GameController::WatchVideoButtonClick() {
         // A reward earned while the game went to the background waits for Resume.
         controller->ContinuePlay();
         GameServices::LogEvent("WatchVideo_ExtraTime");
-        GameObserver::notify([](GameObserver& observer) { observer.ExtraTimeTaken(); });
+        GameListeners::Tell(
+            [&](GameListener& listener) { listener.ExtraTimeAnswered(true, controller->Now()); });
     });
 }
 
 void GameController::NoThanksButtonClick() {
+    GameListeners::Tell([&](GameListener& listener) { listener.ExtraTimeAnswered(false, Now()); });
     engine::show(watchVideoPopup, false);
     Gameover();
 }
@@ -851,6 +950,16 @@ Gametype GameController::gameType() const {
 CellList* GameController::CurrentToDaubList() {
     const std::optional<BingoCard> card = CardInView();
     return card ? &card->toDaub : nullptr;
+}
+
+BingoCard GameController::CardOf(const CellData& cell) {
+    if (!IsDualMode(gameType()))
+        return SingleCard();
+    return CardIndexOf(cell) == 1 ? SecondCard() : FirstCard();
+}
+
+int GameController::CardInViewIndex() const {
+    return IsDualMode(gameType()) && !atFirstBoard ? 1 : 0;
 }
 
 int GameController::CardIndexOf(const CellData& cell) const {

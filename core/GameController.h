@@ -1,12 +1,10 @@
 #pragma once
 
 #include "core/BingoCard.h"
-#include "core/BingoPattern.h"
 #include "core/CellData.h"
-#include "core/DealRandom.h"
+#include "core/GameListener.h"
 #include "core/GameSnapshot.h"
 #include "core/GameSoundPlayer.h"
-#include "core/Gametype.h"
 #include "core/SettingKeys.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -19,6 +17,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "rules/BallSchedule.h"
+#include "rules/BingoPattern.h"
+#include "rules/DealRandom.h"
+#include "rules/Gametype.h"
+#include "rules/PowerupStream.h"
 
 #include <array>
 #include <cstdint>
@@ -41,6 +44,9 @@ class GameController : public engine::Component {
 public:
     // The single instance; set first thing when the screen opens, none once it is gone.
     inline static engine::WeakRef<GameController> inst;
+    // True while a game screen's play runs (balls are called): the screen's looping animations
+    // hold still whenever it stops (the pause page, the extra-time offer, the game-over panel).
+    static bool PlayRuns();
 
     // The dual card a claim examines: during a dual claim it points at `firstbingoCard` or
     // `secondbingoCard`; none before the first dual claim.
@@ -141,6 +147,22 @@ public:
     inline static std::optional<std::uint64_t> requestedSeed;
     // The seed this game was dealt with; the ball order and the cards follow from it and the mode.
     std::uint64_t gameSeed = 0;
+    // The game's powerup stream, seeded from `gameSeed`: the offers and the extra ball's numbers.
+    PowerupStream powerupStream;
+
+    // The play clock: seconds of play since the first ball, running while ball calling runs. The
+    // ball schedule and every daub's value follow it (`BallSchedule`), not the frames.
+    double playClock = 0;
+    // A monotonic wall clock: seconds since the deal, through pauses and panels.
+    double wallClock = 0;
+    // The latest ball's call on the play clock, its interval, whether it still enters, and how
+    // long its clock has run since the entrance.
+    double latestCalledAt = 0;
+    double latestInterval = 3;
+    bool ballEntering = false;
+    double ballClockRun = 0;
+    // Now on both clocks, for the facts the game tells its listeners.
+    GameMoment Now() const { return {BallSchedule::Rounded(playClock), BallSchedule::Rounded(wallClock)}; }
 
     // --- set-up ---
     void StartSingleCardEasyGame();
@@ -167,6 +189,7 @@ public:
     void BeginPlay();
 
     // --- ball calling ---
+    // Calls the next ball now (the countdown's end, for the first ball).
     void GenerateNumbers();
     void PlayBallsNumberSound(int ballNum);
     engine::Task MoveChildObjectsSmoothly();
@@ -247,6 +270,10 @@ public:
     CellList* CurrentToDaubList();
     // The card `cell` stands on: 0 the single card or dual card 1, 1 dual card 2.
     int CardIndexOf(const CellData& cell) const;
+    // The card of `cell`, whichever card is in view: daubs take the cell off its own card's list.
+    BingoCard CardOf(const CellData& cell);
+    // The index of the card in view: 0 the single card or dual card 1, 1 dual card 2.
+    int CardInViewIndex() const;
 
     nlohmann::json inspect() const override;
 
@@ -255,6 +282,8 @@ protected:
     void awake() override;
     // Per-frame step: back key, blackout watch, ball clock.
     void update() override;
+    // Ball calling and the blackout watch need frames only while play runs on moving game time.
+    bool needsFrames() const override;
 
 private:
     BingoCard SingleCard();
@@ -262,8 +291,23 @@ private:
     BingoCard SecondCard();
     engine::Task ScorePatterns(PatternKind kind);
     void ScoreDualPatterns(PatternKind kind);
+    // A pattern scored: by the claim in hand, or (`late`) by a claim's check in a later frame.
+    void PatternScored(int card, const BingoPattern& pattern);
     void ShowDualCard(int card);
     void StartGame(Gametype mode);
+    // Calls the next ball at play time `at`, its place in the schedule.
+    void CallBall(double at);
+    // The ball clock of the latest ball on the play clock: its entrance, then its interval; the
+    // next ball is called when the interval runs out.
+    void RunBallClock(double step);
+    // What a daub of the latest ball is worth now.
+    void RefreshDaubValue();
+
+public:
+    // How a daub's value falls over the ball clock, by the authored figures.
+    BallSchedule::ValueRamp ValueRamp() const;
+
+private:
     // Gives each cell a number of its letter's working pool; `letterLists` (B to O) collects them.
     void FillCells(const CellList& cells, const std::array<CellList*, 5>* letterLists);
     void ResetWorkingPools();
@@ -285,6 +329,8 @@ private:
     int startIndex = 1;
     int increment = 0;
     bool noBingo = true;
+    // The claim in hand: the patterns its checks found within its own tap.
+    std::optional<ClaimReport> claimInHand;
     int numberCount = 0;
     bool blackoutStarted = false;
     // Where the game stands beyond the switches. `gameEnded`: `Gameover` ran, for good.

@@ -5,6 +5,7 @@
 #include "core/NumberValues.h"
 #include "core/Timer.h"
 #include "platform/log/Log.h"
+#include "rules/BallSchedule.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -113,6 +114,8 @@ GameSnapshot GameController::CaptureSnapshot() const {
             if (const auto* values = latest->getComponentInChildren<NumberValues>())
                 s.ballRing = values->current;
     s.currentValue = currentValue;
+    s.clocks = GameSnapshot::Clocks{playClock,    wallClock,    latestCalledAt,       latestInterval,
+                                    ballEntering, ballClockRun, powerupStream.drawn()};
     s.extraTimeOfferOpen = activeInScene(watchVideoPopup);
     return s;
 }
@@ -173,6 +176,7 @@ void GameController::RestoreSnapshot(const GameSnapshot& s) {
     if (s.seed)
         gameSeed = *s.seed;
     dealer = DealRandom(gameSeed);
+    powerupStream = PowerupStream(gameSeed, s.clocks ? s.clocks->powerupDraws : 0);
     if (IsHardMode(s.mode))
         PopulateLists(s.mode, 15, 75, 5);
     else
@@ -241,6 +245,26 @@ void GameController::RestoreSnapshot(const GameSnapshot& s) {
     timer = s.ballClock;
     ballTimerStart = s.ballClockRunning;
     currentValue = s.currentValue;
+    if (s.clocks) {
+        playClock = s.clocks->playClock;
+        wallClock = s.clocks->wallClock;
+        latestCalledAt = s.clocks->latestCalledAt;
+        latestInterval = s.clocks->latestInterval;
+        ballEntering = s.clocks->ballEntering;
+        ballClockRun = s.clocks->ballClockRun;
+    } else {
+        // An older snapshot keeps the ball clock alone: the latest ball's clock has run what its
+        // normal interval has used, or it still enters.
+        latestInterval = BallSchedule::MainInterval;
+        ballEntering = !newValues.empty() && !ballTimerStart;
+        ballClockRun = ballEntering ? 0 : std::max(0.0, latestInterval - static_cast<double>(timer));
+        latestCalledAt = playClock - (ballEntering ? 0 : BallSchedule::EntranceSeconds + ballClockRun);
+    }
+    // The latest ball's ring goes on where it was, unless the ball still enters.
+    if (!ballEntering && !spawnedBalls.empty())
+        if (Object* latest = spawnedBalls.front().get())
+            if (auto* ring = latest->getComponentInChildren<NumberValues>())
+                ring->EnableProgressBar();
     canPowerupClick = true;
 
     // Play stands where it stood: running, or stopped at the extra-time offer. Then the pause

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 
 // The mode of the game the game screen plays. It is process-wide because it crosses scene loads:
 // the menu's mode picker (or the command line) writes it before the game screen opens, the game

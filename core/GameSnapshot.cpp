@@ -51,7 +51,15 @@ nlohmann::json GameSnapshot::toJson() const {
             {"extraTimeOfferOpen", extraTimeOfferOpen},
             {"powerupMeter", powerupMeter},
             {"powerupsAvailable", powerupsAvailable},
-            {"firstUseSeen", firstUseSeen}};
+            {"firstUseSeen", firstUseSeen},
+            {"clocks", clocks ? nlohmann::json{{"playClock", clocks->playClock},
+                                               {"wallClock", clocks->wallClock},
+                                               {"latestCalledAt", clocks->latestCalledAt},
+                                               {"latestInterval", clocks->latestInterval},
+                                               {"ballEntering", clocks->ballEntering},
+                                               {"ballClockRun", clocks->ballClockRun},
+                                               {"powerupDraws", clocks->powerupDraws}}
+                              : nlohmann::json(nullptr)}};
 }
 
 std::optional<GameSnapshot> GameSnapshot::fromJson(const nlohmann::json& json, std::string& problem) {
@@ -101,6 +109,17 @@ std::optional<GameSnapshot> GameSnapshot::fromJson(const nlohmann::json& json, s
         json.at("powerupMeter").get_to(s.powerupMeter);
         json.at("powerupsAvailable").get_to(s.powerupsAvailable);
         json.at("firstUseSeen").get_to(s.firstUseSeen);
+        if (const auto found = json.find("clocks"); found != json.end() && !found->is_null()) {
+            Clocks c;
+            found->at("playClock").get_to(c.playClock);
+            found->at("wallClock").get_to(c.wallClock);
+            found->at("latestCalledAt").get_to(c.latestCalledAt);
+            found->at("latestInterval").get_to(c.latestInterval);
+            found->at("ballEntering").get_to(c.ballEntering);
+            found->at("ballClockRun").get_to(c.ballClockRun);
+            found->at("powerupDraws").get_to(c.powerupDraws);
+            s.clocks = c;
+        }
     } catch (const nlohmann::json::exception& error) {
         problem = error.what();
         return std::nullopt;

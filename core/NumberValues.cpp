@@ -22,7 +22,6 @@ void NumberValues::start() {
         text->setText(std::to_string(value));
     BG();
     initialCurrent = current;
-    invoke("EnableProgressBar", entranceSeconds, [this] { EnableProgressBar(); });
 }
 
 void NumberValues::BG() {
@@ -42,6 +41,11 @@ void NumberValues::EnableProgressBar() {
     if (auto* background = bgImg.get())
         if (auto* animation = background->object().getComponent<engine::LoopAnimation>())
             animation->setPlaying(false);
+}
+
+bool NumberValues::needsFrames() const {
+    const GameController* game = GameController::inst.get();
+    return isBallProgressing && game && game->ballTimerStart && engine().time().timeScale > 0;
 }
 
 void NumberValues::update() {

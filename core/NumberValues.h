@@ -11,14 +11,12 @@
 #include <vector>
 
 // A called ball on the strip: its number on a background of its letter, and its progress ring,
-// which empties over the time left until the next ball. 0.65 s after the ball first shows, the
-// ring starts and re-opens the ball clock (`GameController::ballTimerStart`) and the powerup
-// buttons (`canPowerupClick`) that the call closed.
+// which empties over the time left until the next ball. When the ball's entrance ends (0.65 s of
+// play after its call, on the game's play clock) the controller starts the ring, which re-opens
+// the ball clock (`GameController::ballTimerStart`) and the powerup buttons (`canPowerupClick`)
+// that the call closed.
 class NumberValues : public engine::Component {
 public:
-    // The delay from the ball's first frame to its progress ring starting.
-    static constexpr double entranceSeconds = 0.65;
-
     engine::WeakRef<engine::Text> numValTxt;       // authored
     int value = 0;                                 // the ball's number, set when it is called
     float current = 0;                             // seconds left on the ring
@@ -45,6 +43,8 @@ public:
 protected:
     void start() override;
     void update() override;
+    // The ring empties only while the ball's clock runs on moving game time.
+    bool needsFrames() const override;
 
 private:
     engine::Task FillProgressBar();

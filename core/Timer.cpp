@@ -66,6 +66,10 @@ void Timer::SetTime() {
     text->setText(shownTime_);
 }
 
+bool Timer::needsFrames() const {
+    return startTimer && engine().time().timeScale > 0;
+}
+
 void Timer::update() {
     if (!startTimer)
         return;

@@ -63,6 +63,8 @@ protected:
     void awake() override;
     void start() override;
     void update() override;
+    // The clock counts down only while it runs on moving game time.
+    bool needsFrames() const override;
 
 private:
     void SetTimerAnimation(bool playing);

@@ -2,7 +2,7 @@
 
 #include "core/Feedback.h"
 #include "core/GameController.h"
-#include "core/GameObserver.h"
+#include "core/GameListener.h"
 #include "core/PlaySwitches.h"
 #include "core/SettingKeys.h"
 #include "platform/store/SettingsStore.h"
@@ -31,7 +31,8 @@ bool ButtonFill::AcceptPress() {
 void ButtonFill::MakeUnavailable() {
     SetPowerupAvailable(object(), false);
     // Every accepted press ends here: the powerup has been used.
-    GameObserver::notify([&](GameObserver& observer) { observer.PowerupUsed(PowerupTypeName(myPowerType)); });
+    if (const GameController* game = GameController::inst.get())
+        GameListeners::Tell([&](GameListener& listener) { listener.PowerupUsed(myPowerType, game->Now()); });
 }
 
 void ButtonFill::OnBButtonDown() {
@@ -76,8 +77,11 @@ void ButtonFill::OnTimerButtonDown() {
 }
 
 void ButtonFill::StopShortTimer() {
-    if (GameController* game = GameController::inst.get())
+    if (GameController* game = GameController::inst.get()) {
         game->shortTimer = false;
+        GameListeners::Tell(
+            [&](GameListener& listener) { listener.PowerupEnded(PowerupType::ballTimer, game->Now()); });
+    }
 }
 
 void ButtonFill::ClosePanel() {

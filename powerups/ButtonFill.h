@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "powerups/PowerupType.h"
+#include "rules/PowerupType.h"
 
 // The handlers of a powerup button. Each button's press is bound, when the screen is authored, to
 // the handler of its powerup; a press is accepted only while `GameController::canPowerupClick`

@@ -1,6 +1,7 @@
 #include "powerups/PanelHandler.h"
 
 #include "core/GameController.h"
+#include "core/GameListener.h"
 #include "core/PlaySwitches.h"
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,8 @@ void PanelHandler::Check() {
     PlaySwitches::Set(PlaySwitch::BallClock, true);
     game->ContinuePlay();
     game->starCount = 0;
+    GameListeners::Tell(
+        [&](GameListener& listener) { listener.PowerupEnded(PowerupType::freeDaub, game->Now()); });
 }
 
 nlohmann::json PanelHandler::inspect() const {

@@ -1,23 +1,33 @@
 #include "powerups/PowerupEvents.h"
 
-#include "core/GameEvents.h"
+#include "core/GameListener.h"
 #include "powerups/PanelHandler.h"
 #include "powerups/PowerupHandler.h"
 #include "powerups/SelectNumberPanel.h"
 #include "powerups/SelectedNumberPanel.h"
 
+namespace {
+
+class PowerupDaubListener : public GameListener {
+public:
+    void CellDaubed(const DaubReport& daub) override {
+        if (daub.picked) {
+            if (SelectNumberPanel* pick = SelectNumberPanel::inst.get())
+                --pick->count;
+            if (SelectedNumberPanel* shown = SelectedNumberPanel::inst.get())
+                shown->Check();
+        }
+        if (daub.kind == DaubKind::Free)
+            if (PanelHandler* panel = PanelHandler::inst.get())
+                panel->Check();
+        if (daub.meterPoints > 0)
+            Singleton<PowerupHandler>::Instance().GetCurrentFill(daub.meterPoints);
+    }
+};
+
+} // namespace
+
 void ConnectPowerupEvents() {
-    GameEvents::timelyDaub = [](float meterPoints) {
-        Singleton<PowerupHandler>::Instance().GetCurrentFill(meterPoints);
-    };
-    GameEvents::pickedNumberDaubed = [] {
-        if (SelectNumberPanel* pick = SelectNumberPanel::inst.get())
-            --pick->count;
-        if (SelectedNumberPanel* shown = SelectedNumberPanel::inst.get())
-            shown->Check();
-    };
-    GameEvents::freeDaubUsed = [] {
-        if (PanelHandler* panel = PanelHandler::inst.get())
-            panel->Check();
-    };
+    static PowerupDaubListener listener;
+    GameListeners::Add(listener);
 }

@@ -1,6 +1,7 @@
 #include "powerups/PowerupHandler.h"
 
 #include "core/GameController.h"
+#include "core/GameListener.h"
 #include "core/PlaySwitches.h"
 #include "core/SettingKeys.h"
 #include "platform/log/Log.h"
@@ -37,16 +38,10 @@ constexpr std::array<FirstUse, 3> firstUses{{
      "open ball timer powerup popup"},
 }};
 
-std::string_view powerupName(PowerupType type) {
-    switch (type) {
-    case PowerupType::extraBall:
-        return "extraBall";
-    case PowerupType::freeDaub:
-        return "freeDaub";
-    case PowerupType::ballTimer:
-        return "ballTimer";
-    }
-    return "unknown";
+// The powerup of an offer button; a button without one sorts last.
+int powerupOf(const engine::Button& button) {
+    const auto* fill = button.object().getComponent<ButtonFill>();
+    return fill ? static_cast<int>(fill->myPowerType) : 3;
 }
 
 } // namespace
@@ -101,10 +96,18 @@ void PowerupHandler::SelectDisabledButton() {
         engine::Log::info("All buttons are enabled");
         return;
     }
-    const int k = engine::Random::range(0, static_cast<int>(candidates.size()));
+    // In powerup order, whatever order the buttons were authored in: the draw comes from the
+    // game's powerup stream, which a replay of the game draws again.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](engine::Button* a, engine::Button* b) { return powerupOf(*a) < powerupOf(*b); });
+    GameController* game = GameController::inst.get();
+    const int k = game ? game->powerupStream.Offer(static_cast<int>(candidates.size())) : 0;
     CurrentPowerupCount = k;
     engine::Button& offered = *candidates[static_cast<std::size_t>(k)];
     SetPowerupAvailable(offered.object(), true);
+    if (const auto* fill = offered.object().getComponent<ButtonFill>(); game && fill)
+        GameListeners::Tell(
+            [&](GameListener& listener) { listener.PowerupOffered(fill->myPowerType, game->Now()); });
 
     if (const auto* fill = offered.object().getComponent<ButtonFill>()) {
         const auto use = std::find_if(firstUses.begin(), firstUses.end(),
@@ -113,7 +116,6 @@ void PowerupHandler::SelectDisabledButton() {
             engine::Log::info(use->logLine);
             auto& store = engine::SettingsStore::instance();
             if (store.getInt(use->key) == 0) {
-                GameController* game = GameController::inst.get();
                 if (game)
                     if (engine::Object* popup = (game->*use->popup).get())
                         popup->setActive(true);
@@ -164,7 +166,7 @@ nlohmann::json PowerupHandler::inspect() const {
         if (!button)
             continue;
         const auto* fill = button->object().getComponent<ButtonFill>();
-        const std::string name(fill ? powerupName(fill->myPowerType)
+        const std::string name(fill ? PowerupTypeName(fill->myPowerType)
                                     : std::string_view(button->object().name()));
         available[name] = button->interactable;
     }

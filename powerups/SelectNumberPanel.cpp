@@ -1,8 +1,8 @@
 #include "powerups/SelectNumberPanel.h"
 
 #include "core/GameController.h"
+#include "core/GameListener.h"
 #include "core/PlaySwitches.h"
-#include "platform/system/Random.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -39,16 +39,17 @@ void SelectNumberPanel::GenerateRandom() {
     const CellList* source = game ? game->CurrentToDaubList() : nullptr;
     if (!source)
         return;
-    // Four different positions; a list of fewer cells gives all it has, so the draw always ends.
-    const int size = static_cast<int>(source->size());
-    const int wanted = std::min(slotCount, size);
-    while (randCount < wanted) {
-        const int r = engine::Random::range(0, size);
-        if (std::find(randvalues.begin(), randvalues.end(), r) != randvalues.end())
-            continue;
-        randvalues.push_back(r);
-        ++randCount;
-    }
+    // Four different positions of the cells still to daub (row-major), from the game's powerup
+    // stream; a list of fewer cells gives all it has.
+    randvalues = game->powerupStream.PanelPositions(static_cast<int>(source->size()), slotCount);
+    randCount = static_cast<int>(randvalues.size());
+    std::vector<int> numbers;
+    for (int position : randvalues)
+        if (const CellData* cell = (*source)[static_cast<std::size_t>(position)].get())
+            numbers.push_back(cell->value);
+    GameListeners::Tell([&](GameListener& listener) {
+        listener.PickPanelShown(game->CardInViewIndex(), numbers, game->Now());
+    });
 }
 
 void SelectNumberPanel::AssignValues() {
@@ -95,6 +96,7 @@ void SelectNumberPanel::ClosePickPanel() {
     }
     PlaySwitches::Set(PlaySwitch::BallClock, true);
     game->ContinuePlay();
+    GameListeners::Tell([&](GameListener& listener) { listener.PickPanelClosed(game->Now()); });
 }
 
 nlohmann::json SelectNumberPanel::inspect() const {

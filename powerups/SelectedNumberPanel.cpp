@@ -1,6 +1,7 @@
 #include "powerups/SelectedNumberPanel.h"
 
 #include "core/GameController.h"
+#include "core/GameListener.h"
 #include "core/PlaySwitches.h"
 #include "powerups/SelectNumberPanel.h"
 #include "powerups/selectedCell.h"
@@ -59,6 +60,7 @@ void SelectedNumberPanel::Check() {
     game->ContinuePlay();
     PlaySwitches::Set(PlaySwitch::BallClock, true);
     game->selectedNumbers.clear();
+    GameListeners::Tell([&](GameListener& listener) { listener.PickPanelClosed(game->Now()); });
 }
 
 nlohmann::json SelectedNumberPanel::inspect() const {

@@ -1,6 +1,7 @@
 #include "powerups/SelectingCell.h"
 
 #include "core/GameController.h"
+#include "core/GameListener.h"
 #include "powerups/SelectNumberPanel.h"
 #include "powerups/SlotAppearance.h"
 
@@ -12,6 +13,7 @@ void SelectingCell::OnClick() {
     if (!game)
         return;
     game->selectedNumbers.push_back(value);
+    GameListeners::Tell([&](GameListener& listener) { listener.NumberPicked(value, game->Now()); });
     if (SelectNumberPanel* panel = SelectNumberPanel::inst.get())
         ++panel->count;
     selected = true;

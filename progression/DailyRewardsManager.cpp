@@ -2,6 +2,7 @@
 
 #include "core/GameServices.h"
 #include "core/SettingKeys.h"
+#include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Clock.h"
@@ -19,10 +20,10 @@ namespace {
 using engine::Log;
 using engine::Object;
 
-void setText(const Object& row, std::string_view path, std::string value) {
+void setText(const Object& row, std::string_view path, i18n::Message value) {
     if (Object* found = row.find(path))
         if (auto* text = found->getComponent<engine::Text>())
-            text->setText(std::move(value));
+            text->setMessage(std::move(value));
 }
 
 void setFill(const Object& row, float amount) {
@@ -36,26 +37,28 @@ void setGroupAlpha(Object& icon, float alpha) {
         group->setAlpha(alpha);
 }
 
-std::string requirementText(const DailyReward& step) {
-    return fmt::format("Play {} Games to Unlock", step.NumberOfGamesRequired);
+i18n::Message requirementText(const DailyReward& step) {
+    return i18n::tr("daily.play_to_unlock").count(step.NumberOfGamesRequired);
 }
 
 // "1/2 games": the games counted towards a step and the games it asks for.
-std::string countText(int gamesCounted, int gamesRequired) {
-    return fmt::format("{}/{} games", std::clamp(gamesCounted, 0, std::max(gamesRequired, 0)), gamesRequired);
+i18n::Message countText(int gamesCounted, int gamesRequired) {
+    return i18n::tr("daily.games_count")
+        .count(gamesRequired)
+        .arg("played", std::clamp(gamesCounted, 0, std::max(gamesRequired, 0)));
 }
 
 // How a reward is named in the unlock popup.
-std::string rewardName(const Reward& reward) {
+i18n::Message rewardName(const Reward& reward) {
     switch (reward.Type) {
     case RewardType::Backgrounds:
-        return fmt::format("Background {}", reward.id + 1);
+        return i18n::tr("daily.reward_background").arg("number", reward.id + 1);
     case RewardType::CardFaces:
-        return fmt::format("Card face {}", reward.id + 1);
+        return i18n::tr("daily.reward_card_face").arg("number", reward.id + 1);
     case RewardType::CardBacks:
-        return fmt::format("Card back {}", reward.id + 1);
+        return i18n::tr("daily.reward_card_back").arg("number", reward.id + 1);
     }
-    return "Reward";
+    return i18n::tr("daily.reward");
 }
 
 // The share of today's games already played; a step that asks for no games is full.
@@ -153,9 +156,9 @@ void DailyRewardsManager::PopulateScrollView() {
             row = &content->instantiate(dayRewardTemplate);
         }
 
-        setText(*row, "DayText", fmt::format("Day {}", step.Day));
+        setText(*row, "DayText", i18n::tr("daily.day").arg("day", step.Day));
         if (step.IsUnlocked) {
-            setText(*row, "GamesRequiredText", "Completed");
+            setText(*row, "GamesRequiredText", i18n::tr("daily.completed"));
             setText(*row, "GamesCountText",
                     countText(step.NumberOfGamesRequired, step.NumberOfGamesRequired));
             setFill(*row, 1);
@@ -255,7 +258,7 @@ void DailyRewardsManager::UnlockRewards(DailyReward& dailyReward) {
         if (Object* container = rowObject.findChild("RewardsContainer"))
             for (const auto& icon : container->children())
                 setGroupAlpha(*icon, 1);
-        setText(rowObject, "GamesRequiredText", "Completed");
+        setText(rowObject, "GamesRequiredText", i18n::tr("daily.completed"));
         setText(rowObject, "GamesCountText",
                 countText(dailyReward.NumberOfGamesRequired, dailyReward.NumberOfGamesRequired));
         setFill(rowObject, 1);
@@ -268,13 +271,17 @@ void DailyRewardsManager::ShowUnlockPopup(const DailyReward& dailyReward) {
     Object* popup = unlockPopup.get();
     if (!popup)
         return;
+    // The names are joined in the language shown now; the popup is up for a few seconds only.
+    const auto& translator = i18n::Translator::instance();
     std::string names;
     for (const Reward& reward : dailyReward.Rewards)
-        names += (names.empty() ? "" : ", ") + rewardName(reward);
+        names += (names.empty() ? "" : translator.text(i18n::tr("daily.list_separator"))) +
+                 translator.text(rewardName(reward));
     if (auto* title = unlockPopupTitle.get())
-        title->setText(fmt::format("Day {} complete!", dailyReward.Day));
+        title->setMessage(i18n::tr("daily.day_complete").arg("day", dailyReward.Day));
     if (auto* message = unlockPopupText.get())
-        message->setText(names.empty() ? "Well played!" : "Unlocked: " + names);
+        message->setMessage(names.empty() ? i18n::tr("daily.well_played")
+                                          : i18n::tr("daily.unlocked").arg("names", names));
     for (std::size_t i = 0; i < unlockPopupIcons.size(); ++i)
         if (Object* icon = unlockPopupIcons[i].get()) {
             const bool used = i < dailyReward.Rewards.size();

@@ -40,7 +40,7 @@ engine::Task SocialMedia::FetchXmlFromS3() {
     }
     promo::WebRequest request(socialMediaUrl, promo::WebRequest::Kind::Document);
     while (!request.done())
-        co_await engine::nextFrame();
+        co_await engine::postedWork();
     if (!request.ok()) {
         engine::Log::error(request.error());
         co_return;
@@ -89,7 +89,7 @@ engine::Task SocialMedia::CreateGameUI(SocialMediaData mediaData) {
 
     promo::WebRequest request(mediaData.iconUrl, promo::WebRequest::Kind::Picture);
     while (!request.done())
-        co_await engine::nextFrame();
+        co_await engine::postedWork();
     if (request.ok()) {
         if (engine::Image* image = icon.get())
             image->setSprite(render::Sprite::fromPicture(mediaData.iconUrl, request.picture()));

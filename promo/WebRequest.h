@@ -12,7 +12,7 @@ namespace promo {
 //
 //     WebRequest request(url, WebRequest::Kind::Document);
 //     while (!request.done())
-//         co_await engine::nextFrame();
+//         co_await engine::postedWork(); // asleep until the answer (or any posted work) comes
 //
 // Documents and pictures each have a size cap and a time-out, so a large or stalled answer ends
 // as an error rather than a hang. Destroying the request (the task being dropped with its

@@ -22,7 +22,7 @@ engine::Task XMLFetcher::FetchXmlFromS3() {
     }
     promo::WebRequest request(s3Url, promo::WebRequest::Kind::Document);
     while (!request.done())
-        co_await engine::nextFrame();
+        co_await engine::postedWork();
     if (!request.ok()) {
         engine::Log::error("Failed to fetch XML: " + request.error());
         co_return;
@@ -47,7 +47,7 @@ void XMLFetcher::ParseXmlAndSetData(const std::string& xmlString) {
 engine::Task XMLFetcher::DownloadAndSetIcon(std::string url) {
     promo::WebRequest request(std::move(url), promo::WebRequest::Kind::Picture);
     while (!request.done())
-        co_await engine::nextFrame();
+        co_await engine::postedWork();
     if (!request.ok()) {
         engine::Log::error("Failed to download texture: " + request.error());
         co_return;

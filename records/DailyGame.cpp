@@ -1,6 +1,6 @@
 #include "records/DailyGame.h"
 
-#include "core/DealRandom.h"
+#include "rules/DealRandom.h"
 
 #include <charconv>
 #include <chrono>

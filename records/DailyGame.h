@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #include "records/GameCode.h"
 
-#include "core/DealRandom.h"
+#include "rules/DealRandom.h"
 
 #include <cctype>
 

@@ -1,74 +1,44 @@
 #include "records/GameRecorder.h"
 
-#include "core/GameController.h"
-#include "core/ScoreBreakdown.h"
 #include "platform/engine/Engine.h"
 #include "platform/system/Clock.h"
 #include "records/NextGame.h"
 #include "records/RecordStore.h"
+#include "rules/BallSchedule.h"
+#include "rules/RulesVersion.h"
+#include "rules/ScoreBreakdown.h"
+#include "rules/ScoreRules.h"
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace {
 
-constexpr int patternPoints = 500;
-// Longer than a claim's row and column checks take to score every pattern they find.
-constexpr double lateClaimSeconds = 5;
-
-std::string verdictName(DaubKind kind) {
-    switch (kind) {
-    case DaubKind::Timely:
-        return "timely";
-    case DaubKind::Late:
-        return "late";
-    case DaubKind::Earlier:
-        return "earlier";
-    case DaubKind::Picked:
-        return "picked";
-    case DaubKind::Free:
-        return "free";
-    case DaubKind::Wrong:
-        return "wrong";
-    }
-    return "wrong";
-}
-
-bool called(DaubKind kind) {
-    return kind == DaubKind::Timely || kind == DaubKind::Late || kind == DaubKind::Earlier;
-}
-
-void addPatterns(std::vector<std::pair<int, std::string>>& into, int card, const std::vector<int>& rows,
-                 const std::vector<int>& columns, bool mainDiagonal, bool antiDiagonal, bool corners) {
-    for (int row : rows)
-        into.emplace_back(card, fmt::format("row {}", row));
-    for (int column : columns)
-        into.emplace_back(card, fmt::format("column {}", column));
-    if (mainDiagonal)
-        into.emplace_back(card, "main diagonal");
-    if (antiDiagonal)
-        into.emplace_back(card, "anti-diagonal");
-    if (corners)
-        into.emplace_back(card, "corners");
-}
+#ifdef __EMSCRIPTEN__
+constexpr const char* platformName = "browser";
+#else
+constexpr const char* platformName = "linux";
+#endif
 
 } // namespace
 
 void GameRecorder::awake() {
     instance = engine::ref(this);
-    GameObserver::add(*this);
+    GameListeners::Add(*this);
+}
+
+void GameRecorder::leave() {
+    writeUnsaved();
+    GameListeners::Remove(*this);
 }
 
 void GameRecorder::onDestroy() {
-    writeUnsaved();
-    GameObserver::remove(*this);
+    leave();
 }
 
 // A recorder destroyed with its engine, without a scene unload, writes what it holds and lets go
-// of the core as well.
+// of the game as well.
 GameRecorder::~GameRecorder() {
-    writeUnsaved();
-    GameObserver::remove(*this);
+    leave();
 }
 
 void GameRecorder::onApplicationFocus(bool hasFocus) {
@@ -81,55 +51,21 @@ void GameRecorder::onApplicationPause(bool paused) {
         writeUnsaved();
 }
 
+bool GameRecorder::needsFrames() const {
+    return unsaved_;
+}
+
 void GameRecorder::update() {
-    followGame();
     writeUnsaved();
-}
-
-void GameRecorder::followGame() {
-    const GameController* game = GameController::inst.get();
-    if (!game || record_.id == 0 || ended_)
-        return;
-    if (game->startNumber && !record_.calls.empty())
-        playClock_ += engine().time().deltaTime;
-    // A row or column check scores its further patterns in later frames (0.25 s apart, ten at
-    // most): they belong to the latest claim. Looked for only for a while after a claim.
-    if (engine().time().time - lastClaimAt_ > lateClaimSeconds)
-        return;
-    const auto late = newPatterns();
-    if (late.empty() || record_.claims.empty())
-        return;
-    for (const auto& [card, pattern] : late) {
-        record_.claims.back().patterns.push_back(pattern);
-        record_.claims.back().points += patternPoints;
-    }
-    save();
-}
-
-std::vector<std::pair<int, std::string>> GameRecorder::newPatterns() {
-    std::vector<std::pair<int, std::string>> scored;
-    if (const GameController* game = GameController::inst.get()) {
-        if (IsDualMode(record_.mode)) {
-            addPatterns(scored, 0, game->firstHcleared, game->firstVcleared, game->firstrightDiag,
-                        game->firstleftDiag, game->firstcorners);
-            addPatterns(scored, 1, game->secondHcleared, game->secondVcleared, game->secondrightDiag,
-                        game->secondleftDiag, game->secondcorners);
-        } else {
-            addPatterns(scored, 0, game->Hcleared, game->Vcleared, game->rightDiag, game->leftDiag,
-                        game->corners);
-        }
-    }
-    std::vector<std::pair<int, std::string>> fresh;
-    for (auto& pattern : scored)
-        if (knownPatterns_.insert(pattern).second)
-            fresh.push_back(std::move(pattern));
-    return fresh;
 }
 
 void GameRecorder::GameDealt(Gametype mode, std::uint64_t seed, const std::vector<int>& ballOrder,
                              const std::vector<std::vector<int>>& cards) {
     writeUnsaved(); // the record in hand, before it is replaced
     record_ = GameRecord{};
+    record_.rulesVersion = RulesVersion;
+    record_.clientVersion = BINGO_VERSION;
+    record_.platform = platformName;
     record_.startedAt = engine::Clock::format("yyyy-MM-dd HH:mm:ss");
     record_.date = engine::Clock::today();
     record_.mode = mode;
@@ -138,10 +74,8 @@ void GameRecorder::GameDealt(Gametype mode, std::uint64_t seed, const std::vecto
         record_.kind = request->kind;
     record_.ballOrder = ballOrder;
     record_.cards = cards;
-    playClock_ = 0;
     ended_ = false;
     calledAt_.clear();
-    knownPatterns_.clear();
     RecordStore::instance().begin(record_);
 }
 
@@ -154,71 +88,144 @@ void GameRecorder::ContinueRecord(std::int64_t id) {
             continue;
         record_ = std::move(kept);
         ended_ = false;
-        playClock_ = record_.calls.empty() ? 0 : record_.calls.back().time;
         calledAt_.clear();
         for (const CallRecord& call : record_.calls)
             calledAt_[call.number] = call.time;
-        knownPatterns_.clear();
-        newPatterns(); // the patterns scored before are known, not new
         return;
     }
 }
 
-void GameRecorder::BallCalled(int number) {
-    if (record_.id == 0)
+void GameRecorder::BallCalled(int number, const GameMoment& at) {
+    if (!recording())
         return;
-    record_.calls.push_back({number, playClock_});
-    calledAt_[number] = playClock_;
+    record_.calls.push_back({number, at.time, at.wallTime});
+    calledAt_[number] = at.time;
     save();
 }
 
 void GameRecorder::CellDaubed(const DaubReport& daub) {
-    if (record_.id == 0)
+    if (!recording())
         return;
     DaubRecord entry;
     entry.number = daub.number;
     entry.card = daub.card;
-    entry.time = playClock_;
-    if (const auto found = calledAt_.find(daub.number); found != calledAt_.end() && called(daub.kind))
-        entry.sinceCall = playClock_ - found->second;
+    entry.time = daub.at.time;
+    entry.wallTime = daub.at.wallTime;
+    if (const auto found = calledAt_.find(daub.number); found != calledAt_.end() && IsCalledDaub(daub.kind))
+        entry.sinceCall = BallSchedule::Rounded(daub.at.time - found->second);
     entry.points = daub.points;
-    entry.verdict = verdictName(daub.kind);
+    entry.verdict = DaubKindName(daub.kind);
     entry.picked = daub.picked;
     record_.daubs.push_back(std::move(entry));
     save();
 }
 
 void GameRecorder::BingoClaimed(const ClaimReport& claim) {
-    if (record_.id == 0)
+    if (!recording())
         return;
     ClaimRecord entry;
     entry.card = claim.card;
-    entry.time = playClock_;
+    entry.time = claim.at.time;
+    entry.wallTime = claim.at.wallTime;
     entry.wrong = claim.wrong;
     entry.points = claim.points;
-    for (auto& [card, pattern] : newPatterns())
-        entry.patterns.push_back(std::move(pattern));
+    for (const BingoPattern* pattern : claim.patterns)
+        entry.patterns.push_back(PatternName(*pattern));
     record_.claims.push_back(std::move(entry));
-    lastClaimAt_ = engine().time().time;
     save();
 }
 
-void GameRecorder::PowerupUsed(std::string_view powerup) {
-    if (record_.id == 0)
+void GameRecorder::LatePatternScored(int /*card*/, const BingoPattern& pattern, const GameMoment& /*at*/) {
+    if (!recording() || record_.claims.empty())
         return;
-    record_.powerups.push_back({std::string(powerup), playClock_});
+    record_.claims.back().patterns.push_back(PatternName(pattern));
+    record_.claims.back().points += ScoreRules::PatternPoints;
     save();
 }
 
-void GameRecorder::ExtraTimeTaken() {
-    if (record_.id == 0)
+void GameRecorder::PowerupOffered(PowerupType powerup, const GameMoment& at) {
+    if (!recording())
         return;
-    record_.extraTime = true;
+    record_.offers.push_back({PowerupTypeName(powerup), at.time, at.wallTime});
+    save();
+}
+
+void GameRecorder::PowerupUsed(PowerupType powerup, const GameMoment& at) {
+    if (!recording())
+        return;
+    record_.powerups.push_back({PowerupTypeName(powerup), at.time, at.wallTime, std::nullopt});
+    save();
+}
+
+void GameRecorder::PowerupEnded(PowerupType powerup, const GameMoment& at) {
+    if (!recording())
+        return;
+    // The newest use of that powerup still in effect.
+    for (auto used = record_.powerups.rbegin(); used != record_.powerups.rend(); ++used)
+        if (used->powerup == PowerupTypeName(powerup) && !used->until) {
+            used->until = at.wallTime;
+            save();
+            return;
+        }
+}
+
+void GameRecorder::PickPanelShown(int card, const std::vector<int>& numbers, const GameMoment& at) {
+    if (!recording())
+        return;
+    record_.panels.push_back({card, numbers, std::nullopt, at.time, at.wallTime, std::nullopt});
+    save();
+}
+
+void GameRecorder::NumberPicked(int number, const GameMoment& /*at*/) {
+    if (!recording() || record_.panels.empty())
+        return;
+    record_.panels.back().pick = number;
+    save();
+}
+
+void GameRecorder::PickPanelClosed(const GameMoment& at) {
+    if (!recording() || record_.panels.empty() || record_.panels.back().until)
+        return;
+    record_.panels.back().until = at.wallTime;
+    save();
+}
+
+void GameRecorder::Paused(const GameMoment& at) {
+    if (!recording())
+        return;
+    record_.pauses.push_back({at.time, at.wallTime, 0});
+    save();
+}
+
+void GameRecorder::Resumed(const GameMoment& at) {
+    if (!recording() || record_.pauses.empty())
+        return;
+    PauseRecord& pause = record_.pauses.back();
+    pause.seconds = at.wallTime - pause.wallTime;
+    save();
+}
+
+void GameRecorder::ExtraTimeOffered(const GameMoment& at) {
+    if (!recording())
+        return;
+    record_.extraTimeOffer = ExtraTimeRecord{at.time, at.wallTime, std::nullopt, 0, 0};
+    save();
+}
+
+void GameRecorder::ExtraTimeAnswered(bool taken, const GameMoment& at) {
+    if (!recording())
+        return;
+    if (!record_.extraTimeOffer)
+        record_.extraTimeOffer = ExtraTimeRecord{at.time, at.wallTime, std::nullopt, 0, 0};
+    record_.extraTimeOffer->taken = taken;
+    record_.extraTimeOffer->answeredAt = at.time;
+    record_.extraTimeOffer->answeredWallTime = at.wallTime;
+    record_.extraTime = record_.extraTime || taken;
     save();
 }
 
 void GameRecorder::GameEnded(const GameEndReport& end) {
-    if (record_.id == 0 || ended_)
+    if (!recording())
         return;
     ended_ = true;
     record_.breakdown =

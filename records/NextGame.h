@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/GameRecord.h"
+#include "rules/GameRecord.h"
 
 #include <cstdint>
 #include <optional>

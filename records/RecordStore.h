@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Gametype.h"
 #include "platform/store/Sqlite.h"
-#include "records/GameRecord.h"
 #include "records/RecordBody.h"
+#include "rules/GameRecord.h"
+#include "rules/Gametype.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/GameRecord.h"
 #include "records/RecordStore.h"
+#include "rules/GameRecord.h"
 
 #include <array>
 #include <map>

@@ -32,6 +32,8 @@ public:
 protected:
     void start() override;
     void update() override;
+    // It follows what other work changes, in the frames that work runs.
+    bool needsFrames() const override { return false; }
     void onApplicationFocus(bool hasFocus) override;
     void onApplicationPause(bool paused) override;
 

@@ -1,7 +1,7 @@
 #include "screens/CalledNumberCue.h"
 
 #include "core/GameController.h"
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "core/SettingKeys.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"

@@ -84,14 +84,20 @@ void CheckGamePage::ShowState(std::size_t calls, bool daubs) {
         if (replaying && calls > 0 && calls <= shown.calls.size()) {
             const int number = shown.calls[calls - 1].number;
             const auto letter = CellTypeOfNumber(number, top);
-            status->setText(
-                fmt::format("Call {} of {}: {}{}", calls, shown.calls.size(),
-                            letter ? std::string(1, "BINGO"[static_cast<int>(*letter)]) + " " : "", number));
+            status->setMessage(
+                i18n::tr("check.call_of")
+                    .arg("call", calls)
+                    .arg("count", shown.calls.size())
+                    .arg("ball",
+                         fmt::format("{}{}",
+                                     letter ? std::string(1, "BINGO"[static_cast<int>(*letter)]) + " " : "",
+                                     number)));
         } else if (shown.calls.empty()) {
-            status->setText("No ball was called in this game");
+            status->setMessage(i18n::tr("check.no_calls"));
         } else {
-            status->setText(inOrder ? fmt::format("The {} calls followed this ball order", shown.calls.size())
-                                    : std::string("The calls did not follow this ball order"));
+            status->setMessage(
+                inOrder ? i18n::tr("check.in_order").count(static_cast<std::int64_t>(shown.calls.size()))
+                        : i18n::tr("check.out_of_order"));
         }
     }
 }

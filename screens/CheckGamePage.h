@@ -7,7 +7,7 @@
 #include "platform/engine/WeakRef.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "records/GameRecord.h"
+#include "rules/GameRecord.h"
 
 #include <array>
 #include <vector>

@@ -31,7 +31,7 @@ void CodeEntryPanel::Delete() {
 void CodeEntryPanel::Deal() {
     const auto code = GameCode::Parse(GameCode::Prefix(mode) + typed);
     if (!code) {
-        Show("Enter all six characters of the code");
+        Show(i18n::tr("code.six_characters"));
         return;
     }
     StartDealtGame(engine(), code->mode, code->seed, RecordKind::Practice);
@@ -41,13 +41,13 @@ void CodeEntryPanel::Close() {
     object().setActive(false);
 }
 
-void CodeEntryPanel::Show(std::string message) {
+void CodeEntryPanel::Show(i18n::Message message) {
     std::string shown = GameCode::Prefix(mode) + "-" + typed;
     shown.append(GameCode::SeedLength - typed.size(), '_');
     if (auto* text = codeText.get())
         text->setText(shown);
     if (auto* text = messageText.get())
-        text->setText(message.empty() ? "Pick the game, then type its code" : message);
+        text->setMessage(message.empty() ? i18n::tr("code.pick_and_type") : std::move(message));
     for (std::size_t i = 0; i < modeButtons.size(); ++i)
         if (auto* face = modeButtons[i].get())
             face->setColor(i == static_cast<std::size_t>(mode) ? selectedModeColor : modeColor);

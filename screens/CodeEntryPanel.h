@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/WeakRef.h"
 #include "platform/render/Sprite.h"
@@ -35,7 +35,7 @@ protected:
     void onEnable() override;
 
 private:
-    void Show(std::string message = {});
+    void Show(i18n::Message message = {});
 
     Gametype mode = Gametype::SingleCardEasy;
     std::string typed;

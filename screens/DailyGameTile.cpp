@@ -6,7 +6,6 @@
 #include "records/RecordStore.h"
 #include "screens/DealtGameStart.h"
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 void DailyGameTile::Refresh() {
@@ -16,10 +15,10 @@ void DailyGameTile::Refresh() {
     const auto found = results.find(today);
     playedToday = found != results.end();
     if (auto* text = streakText.get())
-        text->setText(streak == 1 ? "Streak: 1 day" : fmt::format("Streak: {} days", streak));
+        text->setMessage(i18n::tr("daily_game.streak").count(streak));
     if (auto* text = todayText.get())
-        text->setText(playedToday ? fmt::format("Today: {} \xC2\xB7 again for practice", found->second)
-                                  : std::string("Same game for everyone today"));
+        text->setMessage(playedToday ? i18n::tr("daily_game.played").arg("score", found->second)
+                                     : i18n::tr("daily_game.same_for_everyone"));
 }
 
 void DailyGameTile::PlayDailyGame() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Gametype.h"
-#include "records/GameRecord.h"
+#include "rules/Gametype.h"
+#include "rules/GameRecord.h"
 
 #include <cstdint>
 

@@ -19,14 +19,14 @@ std::string Points(int points) {
 } // namespace
 
 void GameAnnouncer::awake() {
-    GameObserver::add(*this);
+    GameListeners::Add(*this);
 }
 
 GameAnnouncer::~GameAnnouncer() {
-    GameObserver::remove(*this);
+    GameListeners::Remove(*this);
 }
 
-void GameAnnouncer::BallCalled(int number) {
+void GameAnnouncer::BallCalled(int number, const GameMoment&) {
     engine::Announcer::say(BallLook::Caption(number, MenuScript::myGameType));
 }
 

@@ -3,7 +3,7 @@
 #include "core/Feedback.h"
 #include "core/GameController.h"
 #include "core/GameServices.h"
-#include "core/ScoreBreakdown.h"
+#include "rules/ScoreBreakdown.h"
 #include "core/SettingKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/SettingsStore.h"

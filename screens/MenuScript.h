@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/GameMode.h"
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/WeakRef.h"
 

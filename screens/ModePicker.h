@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/WeakRef.h"
 #include "platform/render/Sprite.h"

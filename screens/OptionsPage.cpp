@@ -3,8 +3,7 @@
 #include "platform/store/SettingsStore.h"
 #include "progression/DailyRewardsManager.h"
 #include "screens/AccessOptions.h"
-
-#include <fmt/format.h>
+#include "screens/GameLanguage.h"
 
 void OptionsPage::onEnable() {
     Refresh();
@@ -30,17 +29,23 @@ void OptionsPage::ChooseBack(int choice) {
     Refresh();
 }
 
+void OptionsPage::ChooseLanguage(int choice) {
+    if (choice >= 0 && static_cast<std::size_t>(choice) < languages.size())
+        GameLanguage::Choose(languages[static_cast<std::size_t>(choice)].language);
+    Refresh();
+}
+
 void OptionsPage::Close() {
     object().setActive(false);
 }
 
-std::string OptionsPage::UnlockHint(RewardType type, int id) {
+i18n::Message OptionsPage::UnlockHint(RewardType type, int id) {
     if (const DailyRewardsManager* manager = DailyRewardsManager::instance.get())
         for (const DailyReward& step : manager->DailyRewards)
             for (const Reward& reward : step.Rewards)
                 if (reward.Type == type && reward.id == id)
-                    return fmt::format("Day {}", step.Day);
-    return "Daily reward";
+                    return i18n::tr("daily.day").arg("day", step.Day);
+    return i18n::tr("options.daily_reward");
 }
 
 void OptionsPage::Refresh() {
@@ -50,8 +55,11 @@ void OptionsPage::Refresh() {
         if (engine::Image* pill = control.pill.get(); pill && pillOn && pillOff)
             pill->setSprite(on ? pillOn : pillOff);
         if (engine::Text* state = control.state.get())
-            state->setText(on ? "ON" : "OFF");
+            state->setMessage(i18n::tr(on ? "options.on" : "options.off"));
     }
+    for (const LanguageChoice& choice : languages)
+        if (engine::Image* face = choice.face.get(); face && languageChosen && languageOther)
+            face->setSprite(choice.language == GameLanguage::Current() ? languageChosen : languageOther);
     const AccessOptions options = AccessOptions::Load();
     RefreshChoices(faces, RewardType::CardFaces, AccessOptions::CardFacesUnlockKey, options.cardFace);
     RefreshChoices(backs, RewardType::CardBacks, AccessOptions::CardBacksUnlockKey, options.cardBack);
@@ -68,6 +76,7 @@ void OptionsPage::RefreshChoices(const std::vector<Choice>& choices, RewardType 
         if (engine::Object* lock = choice.lock.get())
             lock->setActive(!unlocked);
         if (engine::Text* caption = choice.caption.get())
-            caption->setText(unlocked ? (i == 0 ? "Standard" : "Unlocked") : UnlockHint(type, item));
+            caption->setMessage(unlocked ? i18n::tr(i == 0 ? "options.standard" : "options.unlocked")
+                                         : UnlockHint(type, item));
     }
 }

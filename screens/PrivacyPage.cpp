@@ -4,6 +4,7 @@
 #include "core/GameController.h"
 #include "platform/consent/ConsentInformation.h"
 #include "platform/engine/Engine.h"
+#include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
 #include "saving/PlayerDataEraser.h"
 #include "screens/MenuScript.h"
@@ -12,19 +13,19 @@
 
 namespace {
 
-std::string answerLine() {
+i18n::Message answerLine() {
     switch (engine::ConsentInformation::consentStatus()) {
     case engine::ConsentStatus::NotRequired:
-        return "No consent is needed in your region.";
+        return i18n::tr("privacy.not_required");
     case engine::ConsentStatus::Obtained:
-        return engine::ConsentInformation::consentChoice() == engine::ConsentChoice::Granted
-                   ? "You agreed to the use of your data."
-                   : "You declined: no play data leaves this device.";
+        return i18n::tr(engine::ConsentInformation::consentChoice() == engine::ConsentChoice::Granted
+                            ? "privacy.agreed"
+                            : "privacy.declined");
     case engine::ConsentStatus::Required:
     case engine::ConsentStatus::Unknown:
         break;
     }
-    return "Not answered yet: nothing is sent until you answer.";
+    return i18n::tr("privacy.not_answered");
 }
 
 } // namespace
@@ -75,7 +76,7 @@ void PrivacyPage::ConfirmDeleteBtnClicked() {
 
 void PrivacyPage::ShowAnswer() {
     if (auto* text = answerText.get())
-        text->setText(answerLine());
+        text->setMessage(answerLine());
 }
 
 nlohmann::json PrivacyPage::inspect() const {
@@ -84,6 +85,6 @@ nlohmann::json PrivacyPage::inspect() const {
              std::string(engine::consentStatusName(engine::ConsentInformation::consentStatus()))},
             {"consentChoice",
              std::string(engine::consentChoiceName(engine::ConsentInformation::consentChoice()))},
-            {"answer", answerLine()},
+            {"answer", i18n::Translator::instance().text(answerLine())},
             {"confirming", confirm && confirm->activeInHierarchy()}};
 }

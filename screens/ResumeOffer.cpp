@@ -6,14 +6,15 @@
 #include "saving/SavedGameStore.h"
 #include "screens/MenuScript.h"
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 void ResumeOffer::start() {
     saved_ = SavedGameStore::instance().load();
     if (auto* text = summaryText.get(); text && saved_)
-        text->setText(fmt::format("{} · {} called · score {}", GametypeLabel(saved_->mode),
-                                  saved_->called.size(), saved_->score));
+        text->setMessage(i18n::tr("resume.summary")
+                             .arg("mode", GametypeLabel(saved_->mode))
+                             .arg("called", saved_->called.size())
+                             .arg("score", saved_->score));
     if (engine::Object* shown = panel.get())
         shown->setActive(saved_.has_value());
 }
@@ -41,18 +42,18 @@ void ResumeOffer::DiscardBtnClicked() {
         shown->setActive(false);
 }
 
-std::string ResumeOffer::GametypeLabel(Gametype mode) {
+i18n::Message ResumeOffer::GametypeLabel(Gametype mode) {
     switch (mode) {
     case Gametype::SingleCardEasy:
-        return "One card, 50 balls";
+        return i18n::tr("mode.single_easy");
     case Gametype::SingleCardHard:
-        return "One card, 75 balls";
+        return i18n::tr("mode.single_hard");
     case Gametype::DualCardEasy:
-        return "Two cards, 50 balls";
+        return i18n::tr("mode.dual_easy");
     case Gametype::DualCardHard:
-        return "Two cards, 75 balls";
+        return i18n::tr("mode.dual_hard");
     }
-    return "";
+    return {};
 }
 
 nlohmann::json ResumeOffer::inspect() const {

@@ -27,7 +27,7 @@ protected:
 
 private:
     // The mode as the menu's picker names it.
-    static std::string GametypeLabel(Gametype mode);
+    static i18n::Message GametypeLabel(Gametype mode);
 
     std::optional<GameSnapshot> saved_;
 };

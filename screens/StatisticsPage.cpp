@@ -2,6 +2,7 @@
 
 #include "core/CellType.h"
 #include "platform/engine/Object.h"
+#include "platform/i18n/Translator.h"
 #include "records/Statistics.h"
 
 #include <cmath>
@@ -13,6 +14,11 @@ namespace {
 void setText(const engine::WeakRef<engine::Text>& text, const std::string& value) {
     if (auto* target = text.get())
         target->setText(value);
+}
+
+void setMessage(const engine::WeakRef<engine::Text>& text, i18n::Message value) {
+    if (auto* target = text.get())
+        target->setMessage(std::move(value));
 }
 
 // "B 7" in the letters of `mode`.
@@ -30,16 +36,16 @@ void StatisticsPage::onEnable() {
     for (std::size_t mode = 0; mode < 4; ++mode) {
         const Statistics::Mode& figures = stats.modes[mode];
         const bool played = figures.games > 0;
-        const std::array<std::string, TableRows> cells{
-            std::to_string(figures.games),
-            played ? std::to_string(figures.best) : "-",
-            played ? std::to_string(static_cast<long long>(std::lround(figures.average))) : "-",
-            std::to_string(figures.patterns),
-            std::to_string(figures.blackouts),
-            std::to_string(figures.wrongDaubs),
-            std::to_string(figures.wrongClaims)};
+        const std::array<i18n::Message, TableRows> cells{
+            i18n::number(figures.games),
+            played ? i18n::number(figures.best) : i18n::verbatim("-"),
+            played ? i18n::number(std::lround(figures.average)) : i18n::verbatim("-"),
+            i18n::number(figures.patterns),
+            i18n::number(figures.blackouts),
+            i18n::number(figures.wrongDaubs),
+            i18n::number(figures.wrongClaims)};
         for (std::size_t row = 0; row < TableRows; ++row)
-            setText(table[row][mode], cells[row]);
+            setMessage(table[row][mode], cells[row]);
     }
 
     std::vector<float> reactions;
@@ -51,33 +57,39 @@ void StatisticsPage::onEnable() {
     }
     if (auto* chart = reactionChart.get()) {
         chart->values = reactions;
-        setText(reactionScale, fmt::format("{:.1f} s", chart->scaleTop()));
+        setMessage(reactionScale,
+                   i18n::tr("stats.seconds").arg("seconds", i18n::Decimal{chart->scaleTop(), 1}));
     }
     if (auto* chart = totalsChart.get()) {
         chart->values = totals;
-        setText(totalsScale, fmt::format("{:.0f}", chart->scaleTop()));
+        setMessage(totalsScale, i18n::number(std::lround(chart->scaleTop())));
     }
     if (auto* notice = emptyNotice.get())
         notice->object().setActive(stats.chart.empty());
 
-    std::string missed;
     if (stats.chart.empty()) {
-        missed = "No finished game yet";
+        setMessage(missedText, i18n::tr("stats.no_game"));
     } else if (stats.missed.empty()) {
-        missed = "Nothing missed in the last game";
+        setMessage(missedText, i18n::tr("stats.nothing_missed"));
     } else {
+        // The list is joined in the language shown when the page opens.
+        const auto& translator = i18n::Translator::instance();
         const Gametype mode = stats.chart.back().mode;
+        std::string missed;
         for (const auto& [number, card] : stats.missed) {
             if (!missed.empty())
-                missed += ", ";
-            missed += ballName(number, mode);
-            if (IsDualMode(mode))
-                missed += fmt::format(" (card {})", card + 1);
+                missed += translator.text(i18n::tr("daily.list_separator"));
+            missed += IsDualMode(mode) ? translator.text(i18n::tr("stats.missed_on_card")
+                                                             .arg("ball", ballName(number, mode))
+                                                             .arg("card", card + 1))
+                                       : ballName(number, mode);
         }
+        setText(missedText, missed);
     }
-    setText(missedText, missed);
-    setText(bestsText, fmt::format("Today's best {} \xC2\xB7 All-time best {} \xC2\xB7 Daily streak {}",
-                                   stats.todayBest, stats.allTimeBest, stats.dailyStreak));
+    setMessage(bestsText, i18n::tr("stats.bests")
+                              .arg("today", stats.todayBest)
+                              .arg("all_time", stats.allTimeBest)
+                              .arg("streak", stats.dailyStreak));
 }
 
 void StatisticsPage::Close() {

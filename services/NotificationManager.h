@@ -12,7 +12,8 @@ class NotificationManager : public engine::Component {
 public:
     static constexpr std::string_view channelId = "bingo_channel";
 
-    // The reminders' titles and texts, stored and sent exactly as written here (UTF-8).
+    // The reminders' titles and texts in English, stored and sent exactly as written here (UTF-8);
+    // in another language, its string table's "reminder.title_<n>" and "reminder.text_<n>" (n from 1).
     static constexpr std::array<std::string_view, 15> reminderTitles{
         "Bingo Time!", "Play Bingo 🎉", "Your Turn",   "Ready to Play?", "Bingo Fun",
         "Quick Bingo", "Let’s Play!",  "Join Bingo",  "Lucky Bingo 🍀",  "Bingo Awaits",

@@ -1,10 +1,11 @@
-# The folders' includes point down only: platform/ knows no game folder, core/ knows no folder
-# built on it, powerups/ may use core/ but nothing above. Run as
+# The folders' includes point down only: rules/ knows no other folder of the tree, platform/ knows
+# no game folder, core/ knows no folder built on it, powerups/ may use core/ but nothing above. Run as
 #   cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 # and fails with the offending lines.
 set(game_above_core "powerups|screens|progression|records|ads|services|promo|app")
 set(rules
-  "platform|core|${game_above_core}"
+  "rules|platform|core|${game_above_core}"
+  "platform|rules|core|${game_above_core}"
   "core|${game_above_core}"
   "powerups|screens|progression|records|ads|services|promo|app")
 

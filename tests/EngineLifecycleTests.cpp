@@ -1,8 +1,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/LoopAnimation.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,74 @@ TEST(EngineLifecycle, ALoopAnimationAtRestTakesNoUpdatesAndStartsInTheFrameItIsS
     pulse.setPlaying(false);
     EXPECT_FALSE(pulse.updating());
     EXPECT_EQ(pulsing.localScale().x, 1.0f) << "back to its scale";
+}
+
+// A wobble follows the sine of its phase: sampled eight times a cycle it sways to the sine's values.
+TEST(EngineLifecycle, AWobbleSwaysAlongTheSineOfItsPhase) {
+    Engine engine;
+    Object& swaying = engine.sceneRoot().createChild("Swaying");
+    auto& sway = swaying.addComponent<LoopAnimation>();
+    sway.style = LoopAnimation::Style::Wobble;
+    sway.period = 1;
+    sway.amplitude = 1; // 100 canvas units
+    sway.playing = true;
+    for (int step = 1; step <= 16; ++step) {
+        engine.runFrame(0.125);
+        EXPECT_NEAR(swaying.anchoredPosition().x, 100 * std::sin(step * std::numbers::pi / 4), 1e-3) << step;
+    }
+}
+
+// A celebration with a count of cycles dies away to where it rests and stops needing frames; it
+// plays again the next time its object is shown. One that plays while something says so holds
+// still, where it is, while that says no.
+TEST(EngineLifecycle, LoopAnimationsComeToRestAfterTheirCyclesOrHoldWhilePlayStops) {
+    constexpr double frame = 1.0 / 60;
+    const double never = std::numeric_limits<double>::infinity();
+    Engine engine;
+    Object& confetti = engine.sceneRoot().createChild("Confetti");
+    auto& sway = confetti.addComponent<LoopAnimation>();
+    sway.style = LoopAnimation::Style::Wobble;
+    sway.period = 0.5f;
+    sway.amplitude = 0.2f;
+    sway.cycles = 2;
+    sway.playing = true;
+    float lastSwing = 0;
+    for (double t = 0; t < 0.95; t += frame) {
+        engine.runFrame(frame);
+        EXPECT_EQ(engine.secondsUntilWork(), 0);
+        lastSwing = confetti.anchoredPosition().x;
+    }
+    EXPECT_LT(std::abs(lastSwing), 2.0f) << "the last cycle dies away";
+    for (int i = 0; i < 10; ++i)
+        engine.runFrame(frame);
+    EXPECT_EQ(confetti.anchoredPosition().x, 0.0f);
+    EXPECT_FALSE(sway.moving());
+    EXPECT_EQ(engine.secondsUntilWork(), never);
+
+    confetti.setActive(false);
+    confetti.setActive(true);
+    EXPECT_EQ(engine.secondsUntilWork(), 0) << "shown again, it plays again";
+    engine.runFrame(0.1);
+    EXPECT_NE(confetti.anchoredPosition().x, 0.0f);
+
+    bool play = true;
+    Object& glow = engine.sceneRoot().createChild("Glow");
+    auto& pulse = glow.addComponent<LoopAnimation>();
+    pulse.playing = true;
+    pulse.playsWhile = [&] { return play; };
+    confetti.setActive(false);
+    engine.runFrame(0.1);
+    play = false;
+    engine.runFrame(0.1);
+    const float held = glow.localScale().x;
+    EXPECT_GT(held, 1.0f);
+    EXPECT_EQ(engine.secondsUntilWork(), never) << "held, it needs no frames";
+    engine.runFrame(0.1);
+    EXPECT_EQ(glow.localScale().x, held) << "and stays where it is";
+    play = true;
+    EXPECT_EQ(engine.secondsUntilWork(), 0);
+    engine.runFrame(0.1);
+    EXPECT_NE(glow.localScale().x, held);
 }
 
 TEST(EngineLifecycle, DestroyDuringFrameIsDeferredToItsEnd) {

@@ -4,6 +4,7 @@
 #include "platform/ui/LoopAnimation.h"
 
 #include <algorithm>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <stdexcept>
@@ -221,16 +222,21 @@ TEST(EngineIdle, UnderAnOverlayFrozenGameTimeBringsNoWorkButTheOverlaysOwnAnimat
     runner.invoke("Later", 2.0, [] {});
     Object& mover = engine.sceneRoot().createChild("Mover");
     tween::scaleTo(mover, {2, 2, 1}, 1);
-    auto& cover = engine.keptRoot().createChild("Cover").addComponent<LoopAnimation>();
+    auto& pulse = engine.sceneRoot().createChild("Pulse").addComponent<LoopAnimation>();
+    pulse.setPlaying(true);
+    auto& cover = engine.keptRoot().createChild("Cover").addComponent<Runner>();
     engine.runFrame(frame);
     EXPECT_EQ(engine.secondsUntilWork(), 0) << "the tween moves";
 
     engine.addOverlay(cover, {});
-    EXPECT_EQ(engine.secondsUntilWork(), never) << "the tween and the delayed call stand still";
-    cover.setPlaying(true);
+    EXPECT_EQ(engine.secondsUntilWork(), never)
+        << "the tween, the loop animation and the delayed call stand still";
+    cover.startTask(cover.Forever());
     EXPECT_EQ(engine.secondsUntilWork(), 0) << "the overlay animates";
-    cover.setPlaying(false);
+    cover.stopAllTasks();
 
     engine.removeOverlay(cover);
     EXPECT_EQ(engine.secondsUntilWork(), 0) << "the tween moves again";
+    EXPECT_THAT(engine.workThatNeedsFrames(),
+                testing::ElementsAre("tween on Mover", "update of LoopAnimation on Pulse"));
 }

@@ -354,6 +354,65 @@ TEST_F(RenderTest, TextDrawsInsideItsBox) {
     }
 }
 
+// One rule fits every text to its box: the largest size of its range at which no line is wider than
+// the box, no word is broken and its lines are no taller than the box.
+TEST_F(RenderTest, TextShrinksToTheLargestSizeOfItsRangeThatFitsItsBox) {
+    struct Case {
+        const char* name;
+        std::string text;
+        float fontSize;
+        float minFontSize;
+        bool wrap;
+        render::PixelRect box;
+        int expected; // 0: shrunk below fontSize but not to its smallest size
+    };
+    const std::vector<Case> cases{
+        {"fits", "Bingo", 60, 0, false, {0, 0, 480, 100}, 60},
+        {"too wide", "DAUB FAST TO CHARGE", 60, 0, false, {0, 0, 500, 100}, 0},
+        {"beyond its range", "DAUB FAST TO CHARGE", 60, 50, false, {0, 0, 200, 100}, 50},
+        {"default range", "DAUB FAST TO CHARGE", 60, 0, false, {0, 0, 100, 100}, 36},
+        {"a word wider than the box", "CHANGE MY CONSENT ANSWER", 60, 0, true, {0, 0, 260, 300}, 0},
+        {"lines taller than the box",
+         "the quick brown fox jumps over the lazy dog",
+         40,
+         0,
+         true,
+         {0, 0, 400, 100},
+         0},
+        {"a single line taller than the box", "Bingo", 60, 0, false, {0, 0, 480, 45}, 45},
+    };
+    Text& text = engine.sceneRoot().createChild("Label").addComponent<Text>();
+    render::Painter& painter = backend->painter();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        text.text = test.text;
+        text.fontSize = test.fontSize;
+        text.minFontSize = test.minFontSize;
+        text.wrap = test.wrap;
+        const int size = text.fittedPixelSize(painter, test.box, 1);
+        auto fits = [&](int pixels) {
+            const auto extent = painter.measureText(test.text, pixels, false,
+                                                    test.wrap ? static_cast<int>(test.box.width) : 0);
+            const float height = extent->lines > 1 ? extent->height : static_cast<float>(pixels);
+            return !extent->brokenWord && extent->width <= test.box.width && height <= test.box.height;
+        };
+        if (test.expected > 0) {
+            EXPECT_EQ(size, test.expected);
+        } else {
+            EXPECT_LT(size, test.fontSize);
+            EXPECT_GT(size, text.smallestFontSize());
+            EXPECT_TRUE(fits(size));
+            EXPECT_FALSE(fits(size + 1));
+        }
+    }
+    // A painter that cannot measure (the frame fingerprint) leaves every text at its own size.
+    render::FrameFingerprint fingerprint;
+    text.text = "DAUB FAST TO CHARGE";
+    text.minFontSize = 0;
+    text.wrap = false;
+    EXPECT_EQ(text.fittedPixelSize(fingerprint, {0, 0, 100, 100}, 1), 60);
+}
+
 TEST_F(RenderTest, TextOutlineIsDrawnUnderTheGlyphs) {
     panel(engine.sceneRoot(), "Background", {0, 0}, {800, 600}, Color::white());
     Object& label = engine.sceneRoot().createChild("Label");

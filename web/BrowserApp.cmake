@@ -1,5 +1,5 @@
-# The browser build's program: bingo.js, bingo.wasm and bingo.data (the sprites, the sounds as
-# OGG and the fonts, packed for the in-memory file system), beside the page's own files in web/.
+# The browser build's program: bingo.js, bingo.wasm and bingo.data (the sprites, the string tables,
+# the sounds as OGG and the fonts, packed for the in-memory file system), beside the page's own files in web/.
 # BINGO_WEB_ASSETS names the folder scripts/build-web prepared the converted sounds and fonts in,
 # BINGO_WEB_AUTOMATION_FOLDER the folder of the test variant.
 if(NOT BINGO_WEB_ASSETS OR NOT BINGO_WEB_AUTOMATION_FOLDER)
@@ -12,7 +12,7 @@ endif()
 set(dejavu /usr/share/fonts/truetype/dejavu)
 set(page_files index.html manifest.webmanifest icon.svg)
 set(icon_files ${BINGO_WEB_ASSETS}/icons/icon-192.png ${BINGO_WEB_ASSETS}/icons/icon-512.png)
-file(GLOB_RECURSE packed_files ${CMAKE_SOURCE_DIR}/assets/sprites/* ${BINGO_WEB_ASSETS}/sounds/*
+file(GLOB_RECURSE packed_files ${CMAKE_SOURCE_DIR}/assets/sprites/* ${CMAKE_SOURCE_DIR}/assets/locale/* ${BINGO_WEB_ASSETS}/sounds/*
   ${BINGO_WEB_ASSETS}/fonts/*)
 
 function(bingo_browser_program target folder)
@@ -43,6 +43,7 @@ function(bingo_browser_program target folder)
     -sMIN_WEBGL_VERSION=1
     ${pre_js}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sprites@${BINGO_ASSET_FOLDER}/sprites"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/locale@${BINGO_ASSET_FOLDER}/locale"
     "SHELL:--preload-file ${BINGO_WEB_ASSETS}/sounds@${BINGO_GENERATED_ASSET_FOLDER}/sounds"
     "SHELL:--preload-file ${BINGO_WEB_ASSETS}/fonts/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"
     "SHELL:--preload-file ${BINGO_WEB_ASSETS}/fonts/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf")

@@ -77,7 +77,7 @@ HouseBannerStrip& HouseBannerStrip::build(Object& parent, AdPosition position,
     Object& badge = place(root, "HouseAdLabel", {0, 1}, {0, 1}, {lineLeft, -12}, badgeSize);
     badge.addComponent<Image>().sprite = render::SpriteLibrary::get("ad_badge");
     fillingText(badge, 23, Color::white());
-    badge.findChild("Label")->getComponent<Text>()->text = "House ad";
+    badge.findChild("Label")->getComponent<Text>()->setMessage(i18n::tr("ad.house_ad"));
 
     Object& action = place(root, "CallToAction", {1, 0.5f}, {1, 0.5f}, {-margin, 0}, callToActionSize);
     auto& button = action.addComponent<Image>();
@@ -92,9 +92,9 @@ void HouseBannerStrip::showCreative(const HouseCreative& creative) {
     if (Image* art = art_.get())
         art->sprite = render::SpriteLibrary::get(creative.art);
     if (Text* line = line_.get())
-        line->text = creative.bannerLine;
+        line->setMessage(i18n::tr(creative.bannerLine));
     if (Text* action = callToAction_.get()) {
-        action->text = "PLAY";
+        action->setMessage(i18n::tr("ad.play"));
         if (auto* button = action->object().parent()->getComponent<Image>())
             button->color = creative.accent;
     }

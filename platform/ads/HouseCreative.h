@@ -8,7 +8,8 @@
 namespace engine {
 
 // One house advert: the app's own promotion. The picture is a sprite of the assets; the words are
-// drawn as text over the adverts. The app hands its creatives in before adverts are served.
+// keys of the string table, drawn translated over the adverts (a key the table lacks is drawn as
+// it is). The app hands its creatives in before adverts are served.
 struct HouseCreative {
     std::string id;
     std::string art;

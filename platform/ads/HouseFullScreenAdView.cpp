@@ -49,24 +49,24 @@ Image& image(Object& object, std::string_view sprite) {
 }
 
 // A text filling `object`.
-Text& label(Object& object, std::string words, float fontSize, Color color, bool bold) {
+Text& label(Object& object, i18n::Message words, float fontSize, Color color, bool bold) {
     Object& holder = object.createChild("Label");
     holder.rect().anchorMin = {0, 0};
     holder.rect().anchorMax = {1, 1};
     holder.rect().sizeDelta = {0, 0};
     auto& text = holder.addComponent<Text>();
-    text.text = std::move(words);
+    text.setMessage(std::move(words));
     text.fontSize = fontSize;
     text.color = color;
     text.bold = bold;
     return text;
 }
 
-Text& textBlock(Object& parent, std::string name, Vec2 position, Vec2 size, std::string words, float fontSize,
-                bool bold) {
+Text& textBlock(Object& parent, std::string name, Vec2 position, Vec2 size, i18n::Message words,
+                float fontSize, bool bold) {
     Object& object = placeCentred(parent, std::move(name), position, size);
     auto& text = object.addComponent<Text>();
-    text.text = std::move(words);
+    text.setMessage(std::move(words));
     text.fontSize = fontSize;
     text.bold = bold;
     text.color = Color::white();
@@ -112,7 +112,7 @@ HouseFullScreenAdView& HouseFullScreenAdView::build(Object& parent, HouseFullScr
 
     Object& badge = place(root, "HouseAdLabel", {0, 1}, {0, 1}, {cornerMargin, -cornerMargin}, badgeSize);
     image(badge, "ad_badge");
-    label(badge, "House ad", 36, Color::white(), true);
+    label(badge, i18n::tr("ad.house_ad"), 36, Color::white(), true);
 
     const bool appOpen = format == HouseFullScreenFormat::AppOpen;
     const bool rewarded = format == HouseFullScreenFormat::Rewarded;
@@ -121,8 +121,8 @@ HouseFullScreenAdView& HouseFullScreenAdView::build(Object& parent, HouseFullScr
     image(art, creative.art).preserveAspect = true;
 
     textBlock(root, "Headline", rewarded ? rewardedHeadlinePosition : headlinePosition,
-              rewarded ? rewardedHeadlineSize : headlineSize, appOpen ? "Welcome back!" : creative.headline,
-              84, true);
+              rewarded ? rewardedHeadlineSize : headlineSize,
+              appOpen ? i18n::tr("ad.welcome_back") : i18n::tr(creative.headline), 84, true);
     if (rewarded) {
         Object& timer = placeCentred(root, "RewardTimer", rewardTimerPosition, rewardTimerSize);
         image(timer, "ad_ring_track");
@@ -134,17 +134,21 @@ HouseFullScreenAdView& HouseFullScreenAdView::build(Object& parent, HouseFullScr
         fill.blocksTaps = false;
         view.rewardRing_ = ref(&fill);
         Object& seconds = placeCentred(timer, "Seconds", {0, 0}, rewardTimerSize);
-        view.rewardSecondsText_ = ref(&label(seconds, "", 96, Color::white(), true));
+        view.rewardSecondsText_ = ref(&label(seconds, {}, 96, Color::white(), true));
         view.rewardHint_ =
-            ref(&textBlock(root, "RewardHint", rewardHintPosition, rewardHintSize, "", 46, false));
+            ref(&textBlock(root, "RewardHint", rewardHintPosition, rewardHintSize, {}, 46, false));
     } else {
         textBlock(root, "Body", bodyPosition, bodySize,
-                  appOpen ? creative.headline + " " + creative.body : creative.body, 48, false);
+                  appOpen ? i18n::tr("ad.headline_and_body")
+                                .arg("headline", i18n::tr(creative.headline))
+                                .arg("body", i18n::tr(creative.body))
+                          : i18n::tr(creative.body),
+                  48, false);
     }
 
     Object& action = placeCentred(root, "CallToAction", callToActionPosition, callToActionSize);
     image(action, "ad_button").color = creative.accent;
-    label(action, creative.callToAction, 56, Color::white(), true);
+    label(action, i18n::tr(creative.callToAction), 56, Color::white(), true);
     action.addComponent<Button>().addClickHandler([self = ref(&view)] {
         if (HouseFullScreenAdView* shown = self.get(); shown && shown->callbacks_.clicked)
             shown->callbacks_.clicked();
@@ -152,7 +156,7 @@ HouseFullScreenAdView& HouseFullScreenAdView::build(Object& parent, HouseFullScr
 
     Object& timer = place(root, "CloseTimer", {1, 1}, {1, 1}, {-cornerMargin, -cornerMargin}, closeSize);
     image(timer, "ad_timer_disc");
-    view.closeTimerText_ = ref(&label(timer, "", 56, Color::white(), true));
+    view.closeTimerText_ = ref(&label(timer, {}, 56, Color::white(), true));
     view.closeTimer_ = timer.handle();
 
     Object& close = place(root, "CloseButton", {1, 1}, {1, 1}, {-cornerMargin, -cornerMargin}, closeSize);
@@ -220,8 +224,7 @@ void HouseFullScreenAdView::refresh() {
     if (Text* seconds = rewardSecondsText_.get())
         seconds->text = rewardEarned_ ? "\u2713" : std::to_string(secondsLeft(remaining));
     if (Text* hint = rewardHint_.get())
-        hint->text = rewardEarned_ ? "Reward earned! Close the advert to collect it."
-                                   : "Watch to the end for your reward. Closing now earns nothing.";
+        hint->setMessage(i18n::tr(rewardEarned_ ? "ad.reward_earned" : "ad.watch_to_end"));
 }
 
 nlohmann::json HouseFullScreenAdView::inspect() const {

@@ -214,6 +214,12 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             if (!Clock::setDateOverride(words[1]))
                 throw ScriptCommandError(fmt::format("'{}' is not a date of the form YYYY-MM-DD", words[1]));
             answer["date"] = Clock::today();
+        } else if (command == "rest") {
+            requireArgs(words, 0, 0, "rest");
+            const double seconds = engine_.secondsUntilWork();
+            answer["secondsUntilWork"] =
+                std::isfinite(seconds) ? nlohmann::json(seconds) : nlohmann::json(nullptr);
+            answer["busy"] = engine_.workThatNeedsFrames();
         } else if (command == "log") {
             requireArgs(words, 0, 0, "log");
             nlohmann::json lines = nlohmann::json::array();

@@ -30,15 +30,6 @@ constexpr Color ink = Color::hex(0x2a2350);
 constexpr double popSeconds = 0.35;
 constexpr float popFrom = 0.6f;
 
-constexpr const char* title = "Your privacy";
-// Follows the app's name: "<name> is free because it shows adverts. ..."
-constexpr const char* bodyAfterName =
-    " is free because it shows adverts. With your consent, the adverts may use data from this "
-    "device, such as an advertising identifier, your rough location and how you play, to choose "
-    "adverts that suit you and to measure how well they work.\n\n"
-    "Without your consent you still see adverts, but they are not chosen for you and no personal "
-    "data is used for them. Your choice is kept on this device.";
-
 Object& centred(Object& parent, std::string name, Vec2 position, Vec2 size) {
     Object& object = parent.createChild(std::move(name));
     object.rect().anchoredPosition = position;
@@ -46,9 +37,9 @@ Object& centred(Object& parent, std::string name, Vec2 position, Vec2 size) {
     return object;
 }
 
-Text& words(Object& object, std::string text, float fontSize, bool bold, Color color) {
+Text& words(Object& object, i18n::Message text, float fontSize, bool bold, Color color) {
     auto& result = object.addComponent<Text>();
-    result.text = std::move(text);
+    result.setMessage(std::move(text));
     result.fontSize = fontSize;
     result.bold = bold;
     result.color = color;
@@ -56,7 +47,7 @@ Text& words(Object& object, std::string text, float fontSize, bool bold, Color c
 }
 
 void choiceButton(Object& panel, HouseConsentFormView& view, std::string name, Vec2 position,
-                  std::string_view sprite, std::string text, bool consented) {
+                  std::string_view sprite, i18n::Message text, bool consented) {
     Object& button = centred(panel, std::move(name), position, buttonSize);
     button.addComponent<Image>().sprite = render::SpriteLibrary::get(sprite);
     button.addComponent<Button>().addClickHandler([self = ref(&view), consented] {
@@ -87,12 +78,13 @@ HouseConsentFormView& HouseConsentFormView::build(Object& parent, std::function<
     panel.addComponent<Image>().sprite = render::SpriteLibrary::get("consent_panel");
     centred(panel, "Icon", iconPosition, iconSize).addComponent<Image>().sprite =
         render::SpriteLibrary::get("consent_shield");
-    words(centred(panel, "Title", titlePosition, titleSize), title, 72, true, ink);
-    words(centred(panel, "Body", bodyPosition, bodySize), AppIdentity::current().displayName + bodyAfterName,
-          40, false, ink);
-    choiceButton(panel, view, "ConsentButton", consentPosition, "consent_button_yes", "Consent", true);
-    choiceButton(panel, view, "DoNotConsentButton", refusePosition, "consent_button_no", "Do not consent",
-                 false);
+    words(centred(panel, "Title", titlePosition, titleSize), i18n::tr("consent.title"), 72, true, ink);
+    words(centred(panel, "Body", bodyPosition, bodySize),
+          i18n::tr("consent.body").arg("app", AppIdentity::current().displayName), 40, false, ink);
+    choiceButton(panel, view, "ConsentButton", consentPosition, "consent_button_yes", i18n::tr("consent.yes"),
+                 true);
+    choiceButton(panel, view, "DoNotConsentButton", refusePosition, "consent_button_no",
+                 i18n::tr("consent.no"), false);
 
     view.panel_ = panel.handle();
     panel.setLocalScale({popFrom, popFrom, 1});

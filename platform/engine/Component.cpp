@@ -155,7 +155,10 @@ void Component::pollTasks(std::uint64_t frame, double deltaTime) {
         auto& promise = handle.promise();
         if (promise.suspendedFrame >= frame)
             continue;
-        if (!promise.waitingForFrame) {
+        if (promise.waitingForPosted) {
+            if (engine().postedWorkRun() == promise.postedSeen)
+                continue;
+        } else if (!promise.waitingForFrame) {
             promise.waited += deltaTime;
             if (promise.waited + 1e-9 < promise.waitSeconds)
                 continue;

@@ -462,23 +462,52 @@ void Engine::setWakeHandler(std::function<void()> handler) {
 }
 
 double Engine::secondsUntilWork() {
+    return secondsUntilWork(nullptr);
+}
+
+std::vector<std::string> Engine::workThatNeedsFrames() {
+    std::vector<std::string> reasons;
+    secondsUntilWork(&reasons);
+    return reasons;
+}
+
+double Engine::secondsUntilWork(std::vector<std::string>* reasons) {
     constexpr double now = 0;
-    if (!inputQueue_.empty() || !pendingStarts_.empty() || pendingScene_ || !pendingDestroys_.empty())
+    // Notes work for the next frame; true when the caller wants no list of reasons, so that the
+    // answer (0) is known at once.
+    bool needsFrame = false;
+    auto busy = [&](auto describe) {
+        needsFrame = true;
+        if (reasons)
+            reasons->push_back(describe());
+        return !reasons;
+    };
+    if ((!inputQueue_.empty() || !pendingStarts_.empty() || pendingScene_ || !pendingDestroys_.empty()) &&
+        busy([] { return std::string("input, a start, a scene load or a destruction"); }))
         return now;
     {
         std::lock_guard lock(mainThreadMutex_);
-        if (!mainThreadQueue_.empty())
+        if (!mainThreadQueue_.empty() && busy([] { return std::string("work posted to the main thread"); }))
             return now;
     }
-    // Under an overlay game time stands still: tweens, delayed calls and timed task waits are
-    // frozen until it goes, so only updates that need frames and tasks waiting a frame count.
-    const bool gameTimeStopped = covered();
-    if (!gameTimeStopped && tweens_->animating())
-        return now;
+    // Under an overlay, and at time scale 0, game time stands still: tweens, delayed calls and
+    // timed task waits are frozen until it moves again, so only updates that need frames and
+    // tasks waiting a frame count.
+    const bool gameTimeStopped = covered() || time_.timeScale <= 0;
+    if (!gameTimeStopped && tweens_->animating()) {
+        if (!reasons)
+            return now;
+        needsFrame = true;
+        for (const Object* object : tweens_->animatingObjects())
+            reasons->push_back("tween on " + object->path());
+    }
     for (const auto& handle : updaters_) {
         const Component* component = handle.get();
         if (component && !component->lacksUpdate_ && component->updating_ &&
-            component->isActiveAndEnabled() && (!component->started_ || component->needsFrames()))
+            component->isActiveAndEnabled() && (!component->started_ || component->needsFrames()) &&
+            busy([&] {
+                return fmt::format("update of {} on {}", component->typeName(), component->object().path());
+            }))
             return now;
     }
     double gameSeconds = std::numeric_limits<double>::infinity();
@@ -493,12 +522,26 @@ double Engine::secondsUntilWork() {
             if (running.cancelled || running.task.done())
                 continue;
             const auto& promise = running.task.handle().promise();
-            if (promise.waitingForFrame)
+            if (promise.waitingForPosted) {
+                // Asleep until posted work runs, which wakes the loop; due once it has.
+                if (promise.postedSeen != postedWorkRun_ && busy([&] {
+                        return fmt::format("task of {} on {} after posted work", component->typeName(),
+                                           component->object().path());
+                    }))
+                    return now;
+                continue;
+            }
+            if (promise.waitingForFrame && busy([&] {
+                    return fmt::format("task of {} on {} waiting for the next frame", component->typeName(),
+                                       component->object().path());
+                }))
                 return now;
             gameSeconds = std::min(gameSeconds, promise.waitSeconds - promise.waited);
         }
     }
-    if (gameTimeStopped || time_.timeScale <= 0)
+    if (needsFrame)
+        return now;
+    if (gameTimeStopped)
         return std::numeric_limits<double>::infinity();
     if (gameSeconds <= 0)
         return now;
@@ -511,6 +554,8 @@ void Engine::runMainThreadQueue() {
         std::lock_guard lock(mainThreadMutex_);
         actions.swap(mainThreadQueue_);
     }
+    if (!actions.empty())
+        ++postedWorkRun_;
     for (auto& action : actions)
         action();
 }

@@ -84,10 +84,14 @@ public:
     // How many real seconds may pass before the next frame has work to do: 0 while anything moves
     // or is pending (input, starts, a scene load, posted completions, a running tween, a task
     // waiting for the next frame, an update that needs every frame); else the time until the
-    // next delayed call or task wait falls due; infinity when nothing at all is scheduled (or the
-    // time scale is 0, or an overlay covers the app and game time stands still). A window sleeps that long
-    // unless an event arrives first.
+    // next delayed call or task wait falls due; infinity when nothing at all is scheduled. While
+    // the time scale is 0 or an overlay covers the app, game time stands still: its tweens and
+    // timers count for nothing. A window sleeps that long unless an event arrives first.
     double secondsUntilWork();
+    // What makes `secondsUntilWork` 0, one line each ("update of LoopAnimation on Panel/Star",
+    // "tween on Panel"): empty when the next frame may wait. For reports of screens that never
+    // come to rest.
+    std::vector<std::string> workThatNeedsFrames();
     // Called, from any thread, when work is posted for the main thread, so that a sleeping frame
     // loop wakes up. Set by the backend; none by default.
     void setWakeHandler(std::function<void()> handler);
@@ -146,6 +150,8 @@ public:
     bool isInvoking(const Component& owner, std::string_view name) const;
     // Thread-safe: `action` runs on the main thread at the end of the next frame.
     void postToMainThread(std::function<void()> action);
+    // How many batches of posted work have run so far (tasks waiting for posted work look).
+    std::uint64_t postedWorkRun() const { return postedWorkRun_; }
 
     tween::TweenSystem& tweens() { return *tweens_; }
 
@@ -210,6 +216,9 @@ private:
     void runDestroys();
     void performSceneLoad(int buildIndex);
     void updateCanvasSize();
+    // `secondsUntilWork`; with `reasons`, every cause of a 0 is added to it instead of returning at
+    // the first.
+    double secondsUntilWork(std::vector<std::string>* reasons);
 
     std::unique_ptr<Object> sceneRoot_;
     std::unique_ptr<Object> keptRoot_;
@@ -260,6 +269,7 @@ private:
 
     std::mutex mainThreadMutex_;
     std::vector<std::function<void()>> mainThreadQueue_;
+    std::uint64_t postedWorkRun_ = 0;
     std::function<void()> wakeHandler_;
 };
 

@@ -9,6 +9,7 @@ void WaitSeconds::await_suspend(Task::Handle handle) const noexcept {
     promise.waitSeconds = seconds;
     promise.waited = 0;
     promise.waitingForFrame = false;
+    promise.waitingForPosted = false;
     promise.suspendedFrame = Engine::current().time().frameCount;
 }
 
@@ -17,7 +18,19 @@ void WaitNextFrame::await_suspend(Task::Handle handle) const noexcept {
     promise.waitSeconds = 0;
     promise.waited = 0;
     promise.waitingForFrame = true;
+    promise.waitingForPosted = false;
     promise.suspendedFrame = Engine::current().time().frameCount;
+}
+
+void WaitPostedWork::await_suspend(Task::Handle handle) const noexcept {
+    auto& promise = handle.promise();
+    const Engine& engine = Engine::current();
+    promise.waitSeconds = 0;
+    promise.waited = 0;
+    promise.waitingForFrame = false;
+    promise.waitingForPosted = true;
+    promise.postedSeen = engine.postedWorkRun();
+    promise.suspendedFrame = engine.time().frameCount;
 }
 
 } // namespace engine

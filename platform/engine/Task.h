@@ -27,6 +27,10 @@ public:
         double waited = 0;
         std::uint64_t suspendedFrame = 0;
         bool waitingForFrame = false;
+        // Waiting for work posted from another thread: resumes in the first frame after posted
+        // work ran since the suspension (the engine's count of them moved past `postedSeen`).
+        bool waitingForPosted = false;
+        std::uint64_t postedSeen = 0;
         std::exception_ptr failure;
 
         Task get_return_object() { return Task{std::coroutine_handle<promise_type>::from_promise(*this)}; }
@@ -80,11 +84,23 @@ struct WaitNextFrame {
     void await_resume() const noexcept {}
 };
 
+// Until work posted to the main thread from another thread (an HTTP completion) has run: a window
+// sleeps meanwhile instead of drawing frames to look. A task waiting for an outcome that such work
+// delivers checks it after each resume.
+struct WaitPostedWork {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Task::Handle handle) const noexcept;
+    void await_resume() const noexcept {}
+};
+
 inline WaitSeconds wait(double seconds) {
     return WaitSeconds{seconds};
 }
 inline WaitNextFrame nextFrame() {
     return WaitNextFrame{};
+}
+inline WaitPostedWork postedWork() {
+    return WaitPostedWork{};
 }
 
 } // namespace engine

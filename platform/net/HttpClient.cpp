@@ -292,6 +292,8 @@ private:
             curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                                static_cast<curl_off_t>(r.postBody->size()));
         }
+        if (!r.options.method.empty())
+            curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.options.method.c_str());
         curl().easy_setopt(easy, CURLOPT_HTTPHEADER, r.headerList);
         curl().multi_add_handle(multi_.load(), easy);
         transfers_[easy] = request;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
@@ -93,7 +94,10 @@ private:
     void start(Request& request) {
         emscripten_fetch_attr_t attributes;
         emscripten_fetch_attr_init(&attributes);
-        std::strcpy(attributes.requestMethod, request.postBody ? "POST" : "GET");
+        const std::string method = !request.options.method.empty() ? request.options.method
+                                   : request.postBody              ? "POST"
+                                                                   : "GET";
+        std::snprintf(attributes.requestMethod, sizeof attributes.requestMethod, "%s", method.c_str());
         attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
         attributes.timeoutMSecs = static_cast<unsigned long>(request.options.totalTimeout.count());
         attributes.onsuccess = &Worker::onFinished;

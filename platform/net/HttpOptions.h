@@ -20,6 +20,8 @@ struct HttpOptions {
     std::chrono::milliseconds totalTimeout{15000};
     // The transfer is aborted once the body would grow past this many bytes.
     std::size_t maxResponseBytes = 2 * 1024 * 1024;
+    // The request's method ("PUT", "DELETE"); empty: POST when there is a body, GET otherwise.
+    std::string method;
     // Extra request headers (name, value). A name or value holding a line break fails the request.
     std::vector<std::pair<std::string, std::string>> headers;
     // Where the completion runs. Empty: on the main thread of the engine that is current when the

@@ -3,6 +3,7 @@
 #include "platform/engine/Geometry.h"
 #include "platform/render/Sprite.h"
 
+#include <optional>
 #include <string>
 
 namespace render {
@@ -41,6 +42,15 @@ struct TextStyle {
     engine::Color outlineColor = engine::Color::black();
 };
 
+// How a text lays out at one size: its widest line and its lines' height, in pixels.
+struct TextExtent {
+    float width = 0;
+    float height = 0;
+    int lines = 0;
+    // A word wider than the wrap width on its own, broken inside.
+    bool brokenWord = false;
+};
+
 // What the scene renderer draws with. The SDL backend implements it for a window and for an
 // offscreen surface alike; another backend (a browser, a phone) implements the same calls.
 class Painter {
@@ -59,6 +69,13 @@ public:
     virtual void drawPicture(const Picture& picture, PixelRect area, engine::Rect uv, engine::Color tint) = 0;
     // Draws UTF-8 text laid out in `box`.
     virtual void drawText(const std::string& text, PixelRect box, const TextStyle& style) = 0;
+    // How `text` would lay out at `pixelSize`, wrapped at `wrapWidth` pixels (0: only at
+    // newlines). A painter without fonts cannot tell, and texts it draws keep their own size.
+    virtual std::optional<TextExtent> measureText(const std::string& text, int pixelSize, bool bold,
+                                                  int wrapWidth) {
+        (void)text, (void)pixelSize, (void)bold, (void)wrapWidth;
+        return std::nullopt;
+    }
 };
 
 } // namespace render

@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/render/RasterFile.h"
+#include "platform/render/TextMeasure.h"
 #include "platform/system/AppIdentity.h"
 #include "platform/system/MappedFile.h"
 
@@ -944,6 +945,14 @@ void SdlPainter::drawRadial(const CachedTexture& texture, PixelRect area, engine
                               SDL_BLENDMODE_BLEND,
                               vertices,
                               indices});
+}
+
+std::optional<TextExtent> SdlPainter::measureText(const std::string& text, int pixelSize, bool bold,
+                                                  int wrapWidth) {
+    TTF_Font* face = font(std::clamp(pixelSize, 1, maxFontPixels), bold, 0);
+    if (!face)
+        return std::nullopt;
+    return measureWithFont(face, text, wrapWidth);
 }
 
 void SdlPainter::drawText(const std::string& text, PixelRect box, const TextStyle& style) {

@@ -111,6 +111,8 @@ public:
     void drawSprite(const Sprite& sprite, PixelRect area, engine::Color tint, const Fill& fill) override;
     void drawPicture(const Picture& picture, PixelRect area, engine::Rect uv, engine::Color tint) override;
     void drawText(const std::string& text, PixelRect box, const TextStyle& style) override;
+    std::optional<TextExtent> measureText(const std::string& text, int pixelSize, bool bold,
+                                          int wrapWidth) override;
 
 private:
     struct TextureDeleter {

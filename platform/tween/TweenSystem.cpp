@@ -102,6 +102,15 @@ bool TweenSystem::animating() const {
     });
 }
 
+std::vector<const engine::Object*> TweenSystem::animatingObjects() const {
+    std::vector<const engine::Object*> objects;
+    for (const auto& tween : tweens_)
+        if (const engine::Object* object = tween->object.get();
+            !tween->ended && object && object->activeInHierarchy())
+            objects.push_back(object);
+    return objects;
+}
+
 bool TweenSystem::isTweening(const engine::Object& object) const {
     return std::ranges::any_of(
         tweens_, [&](const auto& tween) { return !tween->ended && tween->object.get() == &object; });

@@ -53,6 +53,8 @@ public:
     // True while a tween that has not ended is bound to an active object: the next tick moves
     // something (or counts down its delay).
     bool animating() const;
+    // The objects those tweens are bound to, one entry a tween (for reports of what moves).
+    std::vector<const engine::Object*> animatingObjects() const;
     // True while a tween bound to `object` has not ended, including one still in its delay.
     bool isTweening(const engine::Object& object) const;
 

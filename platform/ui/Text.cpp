@@ -1,11 +1,110 @@
 #include "platform/ui/Text.h"
 
 #include "platform/engine/Object.h"
+#include "platform/i18n/Translator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace engine {
+
+namespace {
+
+int roundedPixels(float value) {
+    return std::max(1, static_cast<int>(std::lround(value)));
+}
+
+} // namespace
+
+float Text::smallestFontSize() const {
+    const float smallest = minFontSize > 0 ? minFontSize : fontSize * defaultSmallestFraction;
+    return std::min(smallest, fontSize);
+}
+
+int Text::fittedPixelSize(render::Painter& painter, render::PixelRect box, float pixelsPerUnit,
+                          bool moving) const {
+    const int largest = roundedPixels(fontSize * pixelsPerUnit);
+    const int smallest = std::min(largest, roundedPixels(smallestFontSize() * pixelsPerUnit));
+    // The box in canvas units: it scales with the text, so a text that grows or shrinks keeps it.
+    const Fit key{text,
+                  box.width / pixelsPerUnit,
+                  box.height / pixelsPerUnit,
+                  pixelsPerUnit,
+                  fontSize,
+                  minFontSize,
+                  bold,
+                  wrap,
+                  outline,
+                  0};
+    const bool sameText = lastFit_.pixelSize > 0 && lastFit_.text == key.text &&
+                          std::abs(lastFit_.boxWidth - key.boxWidth) < 0.01f &&
+                          std::abs(lastFit_.boxHeight - key.boxHeight) < 0.01f &&
+                          lastFit_.fontSize == key.fontSize && lastFit_.minFontSize == key.minFontSize &&
+                          lastFit_.bold == key.bold && lastFit_.wrap == key.wrap &&
+                          lastFit_.outline == key.outline;
+    if (sameText && lastFit_.pixelsPerUnit == pixelsPerUnit)
+        return lastFit_.pixelSize;
+    // A text on the move (popping in, pulsing) takes the size it fits at rest, to scale: measuring
+    // every size it passes would cost a layout a frame.
+    if (sameText && moving) {
+        const float scaled = static_cast<float>(lastFit_.pixelSize) * pixelsPerUnit / lastFit_.pixelsPerUnit;
+        return std::clamp(roundedPixels(scaled), smallest, largest);
+    }
+
+    const int wrapWidth = wrap ? std::max(1, static_cast<int>(std::lround(box.width))) : 0;
+    // The outline widens every line by its width on both sides.
+    const float rim = 2 * outline * pixelsPerUnit;
+    bool measured = true;
+    auto fits = [&](int pixelSize) {
+        const std::optional<render::TextExtent> extent =
+            painter.measureText(text, pixelSize, bold, wrapWidth);
+        if (!extent) {
+            measured = false;
+            return true;
+        }
+        const float height = extent->lines > 1 ? extent->height : static_cast<float>(pixelSize);
+        return !extent->brokenWord && extent->width + rim <= box.width + 0.5f && height <= box.height + 0.5f;
+    };
+    int chosen = largest;
+    if (!fits(largest)) {
+        // The largest size in [smallest, largest) that fits, or the smallest: fitting is monotonic.
+        int low = smallest;
+        int high = largest - 1;
+        chosen = smallest;
+        while (low <= high) {
+            const int middle = (low + high) / 2;
+            if (fits(middle)) {
+                chosen = middle;
+                low = middle + 1;
+            } else {
+                high = middle - 1;
+            }
+        }
+    }
+    if (!measured)
+        return largest;
+    lastFit_ = key;
+    lastFit_.pixelSize = chosen;
+    return chosen;
+}
+
+void Text::setMessage(i18n::Message value) {
+    message = std::move(value);
+    relocalise();
+}
+
+void Text::relocalise() {
+    if (!message.empty())
+        text = i18n::Translator::instance().text(message);
+}
+
+void relocaliseTexts(Object& root) {
+    std::vector<Text*> texts;
+    root.getComponentsInChildren(texts);
+    for (Text* shown : texts)
+        shown->relocalise();
+}
 
 void Text::draw(const DrawContext& context) const {
     Color tint = color;
@@ -18,7 +117,9 @@ void Text::draw(const DrawContext& context) const {
     if (fontSize * pixelsPerUnit < 1)
         return;
     render::TextStyle style;
-    style.pixelSize = fontSize * pixelsPerUnit;
+    const bool moving = std::abs(object().lossyScale().y) != 1;
+    style.pixelSize =
+        static_cast<float>(fittedPixelSize(context.painter, context.area, pixelsPerUnit, moving));
     style.bold = bold;
     style.color = tint;
     style.horizontal = horizontalAlign;
@@ -34,6 +135,8 @@ void Text::draw(const DrawContext& context) const {
 nlohmann::json Text::inspect() const {
     nlohmann::json state = Graphic::inspect();
     state["text"] = text;
+    if (!message.empty() && !message.isVerbatim())
+        state["key"] = message.keyOrText();
     return state;
 }
 

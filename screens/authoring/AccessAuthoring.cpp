@@ -90,6 +90,7 @@ AccessCard describeCard(Object& card, Object* tab) {
         breathe.period = 1.4f;
         breathe.amplitude = 0.06f;
         breathe.playing = true;
+        breathe.playsWhile = GameController::PlayRuns;
         described.glows[i] = engine::ref(&decoration(glow, "cell_glow", Color{1, 0.85f, 0.3f, 0.6f}));
         glow.setActive(false);
     }
@@ -158,7 +159,7 @@ void buildGameAccessibility(Object& root, GameController& game) {
     if (Object* dialog = root.find("pausePanel/pausePage"))
         captionButton(
             *dialog, "OptionsBtn", pauseOptionsPosition, pauseOptionsSize, "btn_blue", Color::hex(0x3D7BF7),
-            "OPTIONS", 48,
+            tr("options.title_button"), 48,
             [target = page.handle()] {
                 if (Object* shown = target.get())
                     shown->setActive(true);
@@ -178,7 +179,8 @@ void buildGameAccessibility(Object& root, GameController& game) {
 void buildMenuAccessibility(Object& root, Object& bottomBar, float buttonX, float buttonSize) {
     Object& page = buildOptionsPage(root);
     buildOptionsButton(bottomBar, "OptionsBtn", {buttonX, 0}, buttonSize, page);
-    auto& caption = label(bottomBar, "OptionsCaption", {buttonX, -102}, {196, 50}, "Options", 32, white, 3);
+    auto& caption =
+        label(bottomBar, "OptionsCaption", {buttonX, -102}, {196, 50}, tr("options.caption"), 32, white, 3);
     caption.wrap = false;
     auto& keys = root.createChild("Accessibility").addComponent<KeyboardNavigator>();
     keys.focusRing = buildFocusRing(root).handle();

@@ -53,9 +53,9 @@ engine::Image& decoration(Object& object, std::string_view sprite, engine::Color
     return result;
 }
 
-engine::Text& text(Object& object, std::string value, float fontSize, engine::Color colour, float outline) {
+engine::Text& text(Object& object, i18n::Message value, float fontSize, engine::Color colour, float outline) {
     auto& result = object.addComponent<engine::Text>();
-    result.text = std::move(value);
+    result.setMessage(std::move(value));
     result.fontSize = fontSize;
     result.bold = true;
     result.color = colour;
@@ -65,12 +65,12 @@ engine::Text& text(Object& object, std::string value, float fontSize, engine::Co
 }
 
 engine::Text& label(Object& parent, std::string name, engine::Vec2 position, engine::Vec2 size,
-                    std::string value, float fontSize, engine::Color colour, float outline) {
+                    i18n::Message value, float fontSize, engine::Color colour, float outline) {
     return text(place(parent, std::move(name), position, size), std::move(value), fontSize, colour, outline);
 }
 
 engine::Text& message(Object& parent, std::string name, engine::Vec2 position, engine::Vec2 size,
-                      std::string value, float fontSize) {
+                      i18n::Message value, float fontSize) {
     auto& result = label(parent, std::move(name), position, size, std::move(value), fontSize, ink);
     result.bold = false;
     return result;
@@ -90,7 +90,7 @@ engine::Button& button(Object& object, std::function<void()> onClick, PressMotio
 }
 
 Object& captionButton(Object& parent, std::string name, engine::Vec2 position, engine::Vec2 size,
-                      std::string_view sprite, engine::Color fallback, std::string caption, float fontSize,
+                      std::string_view sprite, engine::Color fallback, i18n::Message caption, float fontSize,
                       std::function<void()> onClick, PressMotion motion, std::string_view icon,
                       const CaptionLook& look) {
     Object& object = place(parent, std::move(name), position, size);

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Geometry.h"
+#include "platform/i18n/Message.h"
 
 #include <functional>
 #include <string>
@@ -59,15 +60,20 @@ engine::Image& image(engine::Object& object, std::string_view sprite, engine::Co
 // An image that lets taps through to what lies below it.
 engine::Image& decoration(engine::Object& object, std::string_view sprite, engine::Color fallback,
                           engine::Color tint = white);
+// Texts are messages of the string table (`i18n::tr("menu.play")`), or `i18n::verbatim` for what
+// reads the same in every language (numbers, letters).
+using i18n::tr;
+using i18n::verbatim;
+
 // Bold text on `object`, outlined in ink when `outline` is above zero.
-engine::Text& text(engine::Object& object, std::string value, float fontSize, engine::Color colour,
+engine::Text& text(engine::Object& object, i18n::Message value, float fontSize, engine::Color colour,
                    float outline = 0);
 // Bold text on a new child.
 engine::Text& label(engine::Object& parent, std::string name, engine::Vec2 position, engine::Vec2 size,
-                    std::string value, float fontSize, engine::Color colour, float outline = 0);
+                    i18n::Message value, float fontSize, engine::Color colour, float outline = 0);
 // Running text: regular weight, ink.
 engine::Text& message(engine::Object& parent, std::string name, engine::Vec2 position, engine::Vec2 size,
-                      std::string value, float fontSize);
+                      i18n::Message value, float fontSize);
 // A button with press feedback and no click handler yet.
 engine::Button& pressable(engine::Object& object, PressMotion motion = PressMotion::Bounce);
 // A button with press feedback whose click calls `onClick`.
@@ -76,7 +82,7 @@ engine::Button& button(engine::Object& object, std::function<void()> onClick,
 // A coloured button with a caption and, optionally, an icon on its left.
 engine::Object& captionButton(engine::Object& parent, std::string name, engine::Vec2 position,
                               engine::Vec2 size, std::string_view sprite, engine::Color fallback,
-                              std::string caption, float fontSize, std::function<void()> onClick,
+                              i18n::Message caption, float fontSize, std::function<void()> onClick,
                               PressMotion motion = PressMotion::Bounce, std::string_view icon = {},
                               const CaptionLook& look = {});
 // A round gold button with an icon.

@@ -39,14 +39,17 @@ constexpr float thumbnailY = (entrySize.y - thumbnailSize.y) / 2;
 
 constexpr int storeBackgrounds = 10;
 constexpr std::array<const char*, storeBackgrounds> storeNames{
-    "Twilight", "Mint", "Sunset", "Starry Night", "Candy", "Forest", "Honey", "Galaxy", "Lagoon", "Aurora"};
-constexpr std::array<const char*, 4> rewardNames{"Lucky Gold", "Rainbow", "Bingo Balls", "Royal"};
+    "store.bg_twilight", "store.bg_mint",  "store.bg_sunset", "store.bg_starry_night", "store.bg_candy",
+    "store.bg_forest",   "store.bg_honey", "store.bg_galaxy", "store.bg_lagoon",       "store.bg_aurora"};
+constexpr std::array<const char*, 4> rewardNames{"store.bg_lucky_gold", "store.bg_rainbow",
+                                                 "store.bg_bingo_balls", "store.bg_royal"};
 
-std::string nameOf(std::size_t index) {
+i18n::Message nameOf(std::size_t index) {
     if (index < storeNames.size())
-        return storeNames[index];
+        return tr(storeNames[index]);
     const std::size_t reward = index - storeNames.size();
-    return reward < rewardNames.size() ? rewardNames[reward] : fmt::format("Reward {}", reward + 1);
+    return reward < rewardNames.size() ? tr(rewardNames[reward])
+                                       : tr("store.bg_reward").arg("number", reward + 1);
 }
 
 // A click handler that calls `method` with `index` on the page while it lives.
@@ -73,8 +76,9 @@ void buildEntry(Object& list, BonusStorePage& page, int index, const render::Spr
     Object& lock = place(entry, "LockObj", {0, thumbnailY}, thumbnailSize);
     lock.addComponent<engine::Image>().color = lockShade;
     decoration(place(lock, "LockIcon", {0, 70}, {110, 128}), "store_lock", gold);
-    captionButton(lock, "WatchVideoButton", {0, -120}, {252, 96}, "btn_green", Color::hex(0x2EB872), "UNLOCK",
-                  32, callWithIndex(page, &BonusStorePage::WatchAdToUnlockBackground, index),
+    captionButton(lock, "WatchVideoButton", {0, -120}, {252, 96}, "btn_green", Color::hex(0x2EB872),
+                  tr("store.unlock"), 32,
+                  callWithIndex(page, &BonusStorePage::WatchAdToUnlockBackground, index),
                   PressMotion::TintOnly, "icon_video");
 
     decoration(place(entry, "Frame", {0, thumbnailY}, thumbnailSize), "store_frame", Color::clear());
@@ -110,9 +114,8 @@ BonusStorePage& buildBonusStorePage(Object& parent) {
 
     Object& body = place(root, "Body", {0, bodyY}, bodySize);
     image(body, "store_panel", panelFallback);
-    label(body, "Title", {-20, 772}, {660, 96}, "BACKGROUNDS", 70, ink);
-    auto& subtitle =
-        label(body, "Subtitle", {0, 702}, {820, 50}, "Tap a background to play on it", 34, softInk);
+    label(body, "Title", {-20, 772}, {660, 96}, tr("store.title"), 70, ink);
+    auto& subtitle = label(body, "Subtitle", {0, 702}, {820, 50}, tr("store.subtitle"), 34, softInk);
     subtitle.bold = false;
     roundButton(body, "CloseButton", {404, 768}, 120, "store_close",
                 call(page, &BonusStorePage::CloseButtonClick), PressMotion::TintOnly);
@@ -135,9 +138,9 @@ BonusStorePage& buildBonusStorePage(Object& parent) {
     for (std::size_t i = 0; i < backgrounds.size(); ++i)
         buildEntry(list, page, static_cast<int>(i), backgrounds[i]);
 
-    Object& unlockAll =
-        captionButton(body, "UnlockAllButton", {0, -722}, {620, 130}, "btn_yellow", Color::hex(0xF7B731),
-                      "UNLOCK ALL", 52, call(page, &BonusStorePage::UnlockEverything), PressMotion::TintOnly);
+    Object& unlockAll = captionButton(body, "UnlockAllButton", {0, -722}, {620, 130}, "btn_yellow",
+                                      Color::hex(0xF7B731), tr("store.unlock_all"), 52,
+                                      call(page, &BonusStorePage::UnlockEverything), PressMotion::TintOnly);
     page.unlockForFreeButton = engine::ref(unlockAll.getComponent<engine::Button>());
 
     root.setActive(false);

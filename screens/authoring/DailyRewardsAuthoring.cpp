@@ -76,13 +76,13 @@ engine::Prefab rowTemplate() {
                 row.rect().sizeDelta = rowSize;
                 image(row, "reward_row", white);
 
-                auto& day = label(row, "DayText", {rowTextX, 58}, {rowTextWidth, 76}, "Day", 58, ink);
+                auto& day = label(row, "DayText", {rowTextX, 58}, {rowTextWidth, 76}, {}, 58, ink);
                 day.horizontalAlign = render::HorizontalAlign::Left;
-                auto& count = label(row, "GamesCountText", {-100, 58}, {200, 50}, "", 34, ink);
+                auto& count = label(row, "GamesCountText", {-100, 58}, {200, 50}, {}, 34, ink);
                 count.horizontalAlign = render::HorizontalAlign::Right;
                 count.wrap = false;
                 auto& required =
-                    label(row, "GamesRequiredText", {rowTextX, -4}, {rowTextWidth, 50}, "", 32, softInk);
+                    label(row, "GamesRequiredText", {rowTextX, -4}, {rowTextWidth, 50}, {}, 32, softInk);
                 required.horizontalAlign = render::HorizontalAlign::Left;
                 required.bold = false;
 
@@ -125,9 +125,8 @@ Object& buildPanel(Object& parent, DailyRewardsManager& manager) {
     image(body, "reward_panel", panelFallback);
     popInOnShow(body, 0.35f);
 
-    label(body, "Title", {-24, 734}, {700, 96}, "DAILY REWARDS", 68, ink);
-    auto& subtitle =
-        label(body, "Subtitle", {0, 650}, {820, 60}, "Finish games to unlock new looks", 36, softInk);
+    label(body, "Title", {-24, 734}, {700, 96}, tr("daily.title"), 68, ink);
+    auto& subtitle = label(body, "Subtitle", {0, 650}, {820, 60}, tr("daily.subtitle"), 36, softInk);
     subtitle.bold = false;
     roundButton(
         body, "CloseButton", {392, 738}, 120, "store_close",
@@ -161,9 +160,9 @@ void buildUnlockPopup(Object& parent, DailyRewardsManager& manager) {
     image(popup, "panel_popup", panelFallback);
     button(popup, call(manager, &DailyRewardsManager::HideUnlockPopup));
     popInOnShow(popup, 0.35f);
-    auto& title = label(popup, "Title", {0, 120}, {700, 80}, "", 56, ink);
+    auto& title = label(popup, "Title", {0, 120}, {700, 80}, {}, 56, ink);
     title.wrap = false;
-    auto& text = message(popup, "Message", {0, 25}, {720, 110}, "", 38);
+    auto& text = message(popup, "Message", {0, 25}, {720, 110}, {}, 38);
     // The icons line up side by side under the message, centred however many there are.
     Object& icons = place(popup, "Icons", {0, -100}, {0, 110});
     auto& row = icons.addComponent<engine::HorizontalLayoutGroup>();

@@ -166,19 +166,20 @@ void buildTopBar(Object& root, GameController& game, Timer& clock) {
     button(pause, call(game, &GameController::PauseGame));
     decoration(place(pause, "Icon", {0, 0}, {76, 76}), "icon_pause", ink);
 
-    label(bar, "ScoreCaption", {-110, 62}, {360, 50}, "SCORE", 40, white, 2);
+    label(bar, "ScoreCaption", {-110, 62}, {360, 50}, tr("game.score"), 40, white, 2);
     Object& scorePill = place(bar, "ScorePill", {-110, -22}, {360, 110});
     image(scorePill, "pill_panel", panelFallback);
-    game.scoreTxt = engine::ref(&label(scorePill, "scoreTxt", {0, 0}, {340, 100}, "0", 56, ink));
+    game.scoreTxt = engine::ref(&label(scorePill, "scoreTxt", {0, 0}, {340, 100}, verbatim("0"), 56, ink));
 
-    label(bar, "TimeCaption", {300, 62}, {360, 50}, "TIME", 40, white, 2);
+    label(bar, "TimeCaption", {300, 62}, {360, 50}, tr("game.time"), 40, white, 2);
     Object& clockPill = place(bar, "ClockPill", {300, -22}, {360, 110});
     image(clockPill, "pill_panel", panelFallback);
-    auto& timerText = label(clockPill, "timerText", {0, 0}, {340, 100}, "02:00", 56, ink);
+    auto& timerText = label(clockPill, "timerText", {0, 0}, {340, 100}, verbatim("02:00"), 56, ink);
     auto& hurry = timerText.object().addComponent<engine::LoopAnimation>();
     hurry.style = engine::LoopAnimation::Style::Pulse;
     hurry.period = 0.5f;
     hurry.amplitude = 0.18f;
+    hurry.playsWhile = GameController::PlayRuns;
     clock.setTimerText(engine::ref(&timerText));
 }
 
@@ -203,9 +204,10 @@ engine::Prefab ballTemplate() {
             entrance.period = 0.35f;
             entrance.amplitude = 0.12f;
             entrance.playing = true;
+            entrance.playsWhile = GameController::PlayRuns;
             values.setBackground(engine::ref(&backgroundImage), backgrounds);
 
-            values.numValTxt = engine::ref(&label(ball, "Number", {0, 2}, {ballSize, ballSize}, "", 76, ink));
+            values.numValTxt = engine::ref(&label(ball, "Number", {0, 2}, {ballSize, ballSize}, {}, 76, ink));
 
             Object& progress = place(ball, "Progress", {0, 0}, {ballSize * 1.14f, ballSize * 1.14f});
             progress.setActive(false);
@@ -249,7 +251,8 @@ CellList buildCard(Object& parent, std::string name, Vec2 position, float scale,
                              {headerDiscSize, headerDiscSize});
         Color tint = *CellTypeTint(static_cast<cellType>(column));
         decoration(disc, "header_ball", tint, tint);
-        label(disc, "Letter", {0, 3}, {headerDiscSize, headerDiscSize}, letters[column], 76, white, 3);
+        label(disc, "Letter", {0, 3}, {headerDiscSize, headerDiscSize}, verbatim(letters[column]), 76, white,
+              3);
     }
 
     Object& grid = place(card, "Grid", {0, 0}, cardSize);
@@ -281,7 +284,7 @@ CellList buildCard(Object& parent, std::string name, Vec2 position, float scale,
         Object& star = place(face, "Star", {0, 0}, {cellSize - 30, cellSize - 30});
         cell.starImg = engine::ref(&decoration(star, "star_powerup", gold));
         star.setActive(false);
-        auto& number = label(face, "Number", {0, 2}, {cellSize, cellSize}, "", 64, ink);
+        auto& number = label(face, "Number", {0, 2}, {cellSize, cellSize}, {}, 64, ink);
         cell.valueTxt = engine::ref(&number);
         if (centre) {
             number.object().setActive(false);
@@ -305,13 +308,13 @@ CellList buildCard(Object& parent, std::string name, Vec2 position, float scale,
         burst.setActive(false);
         cell.particles = burst.handle();
 
-        auto& daubScore = label(pop, "daubScoreText", {0, 62}, {cellSize + 60, 64}, "", 50, gold, 4);
+        auto& daubScore = label(pop, "daubScoreText", {0, 62}, {cellSize + 60, 64}, {}, 50, gold, 4);
         popIn(daubScore.object(), 0.25f);
         daubScore.object().setActive(false);
         cell.daubScoreText = engine::ref(&daubScore);
 
         auto& penalty =
-            label(pop, "penalityScoreText", {0, 0}, {cellSize + 40, 90}, "-50", 60, penaltyRed, 4);
+            label(pop, "penalityScoreText", {0, 0}, {cellSize + 40, 90}, verbatim("-50"), 60, penaltyRed, 4);
         penalty.outlineColor = white;
         auto& fade = popIn(penalty.object(), 0.2f);
         fade.holdSeconds = 0.6f;
@@ -362,7 +365,7 @@ void buildDualBoard(Object& root, GameController& game, const Art& art, AudioMan
     Object& tabs = place(board, "CardTabs", {0, dualTabsY}, {canvasWidth, 80});
     render::SpriteRef tabSprite = render::SpriteLibrary::get("btn_tab");
     render::SpriteRef activeTabSprite = render::SpriteLibrary::get("btn_tab_active");
-    auto makeTab = [&](std::string name, float x, std::string caption) -> engine::Button& {
+    auto makeTab = [&](std::string name, float x, i18n::Message caption) -> engine::Button& {
         Object& tab = place(tabs, std::move(name), {x, 0}, {240, 80});
         image(tab, "btn_tab", Color::hex(0x7A5CC7));
         auto& tabButton = pressable(tab);
@@ -371,8 +374,8 @@ void buildDualBoard(Object& root, GameController& game, const Art& art, AudioMan
         label(tab, "Label", {0, 2}, {230, 76}, std::move(caption), 40, white, 3).wrap = false;
         return tabButton;
     };
-    engine::Button& tab1 = makeTab("card1_Btn", -135, "CARD 1");
-    engine::Button& tab2 = makeTab("card2_Btn", 135, "CARD 2");
+    engine::Button& tab1 = makeTab("card1_Btn", -135, tr("game.card_1"));
+    engine::Button& tab2 = makeTab("card2_Btn", 135, tr("game.card_2"));
     tab1.setInteractable(false);
 
     auto& scroll = viewport.addComponent<engine::ScrollView>();
@@ -422,8 +425,8 @@ void buildBingoButton(Object& root, GameController& game) {
     Object& bingo = place(root, "singleCardBingoBtn", {0, bingoButtonY}, {520, 146});
     image(bingo, "btn_bingo", Color::hex(0xFF8A00));
     button(bingo, call(game, &GameController::CheckBingo));
-    label(bingo, "Label", {0, 4}, {500, 140}, "BINGO!", 80, white, 4);
-    auto& wrong = label(bingo, "WrongClaim", {0, 118}, {220, 90}, "-100", 64, penaltyRed, 4);
+    label(bingo, "Label", {0, 4}, {500, 140}, tr("game.bingo"), 80, white, 4);
+    auto& wrong = label(bingo, "WrongClaim", {0, 118}, {220, 90}, verbatim("-100"), 64, penaltyRed, 4);
     wrong.outlineColor = white;
     popIn(wrong.object(), 0.25f);
     wrong.object().setActive(false);
@@ -445,11 +448,13 @@ void buildFireflies(Object& root, GameController& game) {
         drift.period = 3.5f + 0.6f * static_cast<float>(i);
         drift.amplitude = 0.3f;
         drift.playing = true;
+        drift.playsWhile = GameController::PlayRuns;
         Object& glow = cover(fly, "Glow");
         auto& pulse = glow.addComponent<engine::LoopAnimation>();
         pulse.period = 1.6f + 0.3f * static_cast<float>(i);
         pulse.amplitude = 0.35f;
         pulse.playing = true;
+        pulse.playsWhile = GameController::PlayRuns;
         decoration(glow, "firefly", Color{1, 1, 0.8f, 0.35f}, Color{1, 1, 1, 0.45f});
         fly.setActive(false);
         game.fireFliesEff.push_back(fly.handle());
@@ -460,7 +465,7 @@ void buildBanners(Object& root, GameController& game, Timer& clock) {
     // The appreciation banner: the game sets the picture and its natural size.
     Object& appreciation = place(root, "appreciationText", {0, bannerY}, {640, 200});
     appreciation.setLocalScale({bannerScale, bannerScale, 1});
-    game.appreciationText = engine::ref(&text(appreciation, "", 40, white));
+    game.appreciationText = engine::ref(&text(appreciation, {}, 40, white));
     popIn(appreciation, 0.25f);
     Object& picture = place(appreciation, "appreciationImg", {0, 0}, {640, 200});
     game.appreciationImg = engine::ref(&decoration(picture, "banner_excellent", gold));
@@ -473,7 +478,7 @@ void buildBanners(Object& root, GameController& game, Timer& clock) {
     Object& notice = place(root, "timeRemainingText", {30, bannerY}, {760, 170});
     notice.setLocalScale({bannerScale, bannerScale, 1});
     decoration(notice, "notice_panel", panelFallback);
-    auto& noticeText = text(notice, "Hurry up!\nTime is running out", 44, ink);
+    auto& noticeText = text(notice, tr("game.hurry"), 44, ink);
     noticeText.horizontalAlign = render::HorizontalAlign::Center;
     popIn(notice, 0.3f);
     Object& badge = place(notice, "timeRemainingImg", {-380, 0}, {140, 140});
@@ -492,7 +497,7 @@ void buildBanners(Object& root, GameController& game, Timer& clock) {
             {(static_cast<float>(column) - 2) * 190, cardY + (column % 2 == 0 ? 20.0f : -20.0f)}, {190, 190});
         Color tint = *CellTypeTint(static_cast<cellType>(column));
         decoration(letter, "header_ball", tint, tint);
-        label(letter, "Letter", {0, 4}, {190, 190}, letters[column], 120, white, 5);
+        label(letter, "Letter", {0, 4}, {190, 190}, verbatim(letters[column]), 120, white, 5);
         popIn(letter, 0.3f);
         letter.setActive(false);
         game.bingoAnimObj.push_back(letter.handle());
@@ -504,7 +509,7 @@ void buildBanners(Object& root, GameController& game, Timer& clock) {
     Object& blackoutBanner = place(blackout, "Banner", {0, cardY + 120}, {860, 260});
     decoration(blackoutBanner, "banner_blackout", gold);
     popIn(blackoutBanner, 0.35f);
-    auto& bonus = label(blackout, "Bonus", {0, cardY - 100}, {800, 140}, "+2000", 110, gold, 6);
+    auto& bonus = label(blackout, "Bonus", {0, cardY - 100}, {800, 140}, verbatim("+2000"), 110, gold, 6);
     popIn(bonus.object(), 0.35f);
     for (Object* part : {&blackoutDim, &blackoutBanner, &bonus.object()}) {
         part->setActive(false);
@@ -520,12 +525,13 @@ void buildCountdown(Object& root, Timer& clock) {
     decoration(disc, "countdown_disc", gold);
     std::array<WeakRef<Object>*, 4> figures{&clock.countDownText_3, &clock.countDownText_2,
                                             &clock.countDownText_1, &clock.countDownText_GO};
-    constexpr std::array<const char*, 4> captions{"3", "2", "1", "GO!"};
+    constexpr std::array<const char*, 4> captions{"countdown.3", "countdown.2", "countdown.1",
+                                                  "countdown.go"};
     constexpr std::array<const char*, 4> names{"countDownText_3", "countDownText_2", "countDownText_1",
                                                "countDownText_GO"};
     for (std::size_t i = 0; i < figures.size(); ++i) {
         auto& figure =
-            label(disc, names[i], {0, 8}, {440, 400}, captions[i], i == 3 ? 150.0f : 230.0f, white, 8);
+            label(disc, names[i], {0, 8}, {440, 400}, tr(captions[i]), i == 3 ? 150.0f : 230.0f, white, 8);
         popIn(figure.object(), 0.3f);
         figure.object().setActive(false);
         *figures[i] = figure.object().handle();
@@ -545,17 +551,17 @@ void buildExtraTimeOffer(Object& root, GameController& game) {
     Object& offer = dimmedLayer(root, "watchVideoPopup");
     Object& body = place(offer, "Body", {0, 60}, {920, 1100}); // the first child: it pops in
     image(body, "panel_popup", panelFallback);
-    label(body, "Title", {0, 420}, {820, 120}, "Time's up!", 84, ink);
+    label(body, "Title", {0, 420}, {820, 120}, tr("timeup.title"), 84, ink);
     decoration(place(body, "Clock", {0, 190}, {300, 300}), "clock_plus30", gold);
-    auto& message =
-        label(body, "Message", {0, -30}, {780, 150}, "Watch a short video to play 30 seconds more", 48, ink);
+    auto& message = label(body, "Message", {0, -30}, {780, 150}, tr("timeup.text"), 48, ink);
     message.bold = false;
-    captionButton(body, "WatchVideoButton", {0, -210}, {560, 150}, "btn_green", greenFallback, "WATCH", 52,
-                  call(game, &GameController::WatchVideoButtonClick), PressMotion::Bounce, "icon_video",
-                  gameCaptions);
-    Object& noThanks = captionButton(
-        body, "noThanksButton", {0, -390}, {400, 120}, "btn_red", Color::hex(0xE84A5F), "No thanks", 52,
-        call(game, &GameController::NoThanksButtonClick), PressMotion::Bounce, {}, gameCaptions);
+    captionButton(body, "WatchVideoButton", {0, -210}, {560, 150}, "btn_green", greenFallback,
+                  tr("timeup.watch"), 52, call(game, &GameController::WatchVideoButtonClick),
+                  PressMotion::Bounce, "icon_video", gameCaptions);
+    Object& noThanks =
+        captionButton(body, "noThanksButton", {0, -390}, {400, 120}, "btn_red", Color::hex(0xE84A5F),
+                      tr("timeup.no_thanks"), 52, call(game, &GameController::NoThanksButtonClick),
+                      PressMotion::Bounce, {}, gameCaptions);
     noThanks.setActive(false);
     offer.setActive(false);
     game.watchVideoPopup = offer.handle();
@@ -568,11 +574,12 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
 
     Object& dialog = place(panel, "pausePage", {0, 60}, {920, 1100});
     image(dialog, "panel_popup", panelFallback);
-    label(dialog, "Title", {0, 420}, {820, 120}, "PAUSED", 84, ink);
-    captionButton(dialog, "ResumeBtn", {0, 220}, {560, 150}, "btn_green", greenFallback, "RESUME", 52,
-                  call(page, &PausePage::ResumeBtnClicked), PressMotion::Bounce, {}, gameCaptions);
-    captionButton(dialog, "EndNowBtn", {0, 40}, {560, 150}, "btn_red", Color::hex(0xE84A5F), "END NOW", 52,
-                  call(page, &PausePage::EndNowBtnClicked), PressMotion::Bounce, {}, gameCaptions);
+    label(dialog, "Title", {0, 420}, {820, 120}, tr("pause.title"), 84, ink);
+    captionButton(dialog, "ResumeBtn", {0, 220}, {560, 150}, "btn_green", greenFallback, tr("pause.resume"),
+                  52, call(page, &PausePage::ResumeBtnClicked), PressMotion::Bounce, {}, gameCaptions);
+    captionButton(dialog, "EndNowBtn", {0, 40}, {560, 150}, "btn_red", Color::hex(0xE84A5F),
+                  tr("pause.end_now"), 52, call(page, &PausePage::EndNowBtnClicked), PressMotion::Bounce, {},
+                  gameCaptions);
 
     auto iconOf = [](Object& control, const char* name) -> engine::Image& {
         return decoration(place(control, name, {0, 0}, {120, 120}), "icon_music_on", ink);
@@ -586,7 +593,7 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
         musicSwitch.musicOn = render::SpriteLibrary::get("icon_music_on");
         musicSwitch.musicOff = render::SpriteLibrary::get("icon_music_off");
         button(control, call(musicSwitch, &MusicBtn::MusicBtnClicked));
-        label(dialog, "MusicCaption", {-260, -310}, {260, 60}, "Music", 40, ink);
+        label(dialog, "MusicCaption", {-260, -310}, {260, 60}, tr("common.music"), 40, ink);
     }
     {
         Object& control = place(dialog, "SoundSwitch", {0, -200}, {150, 150});
@@ -597,7 +604,7 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
         soundSwitch.soundOn = render::SpriteLibrary::get("icon_sound_on");
         soundSwitch.soundOff = render::SpriteLibrary::get("icon_sound_off");
         button(control, call(soundSwitch, &SoundBtn::SoundBtnClicked));
-        label(dialog, "SoundCaption", {0, -310}, {260, 60}, "Sound", 40, ink);
+        label(dialog, "SoundCaption", {0, -310}, {260, 60}, tr("common.sound"), 40, ink);
     }
     {
         Object& control = place(dialog, "VibrationSwitch", {260, -200}, {150, 150});
@@ -607,19 +614,20 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
         vibrationSwitch.vibrationOn = render::SpriteLibrary::get("icon_vibration_on");
         vibrationSwitch.vibrationOff = render::SpriteLibrary::get("icon_vibration_off");
         button(control, call(vibrationSwitch, &VibrationBtn::VibrationBtnClicked));
-        label(dialog, "VibrationCaption", {260, -310}, {260, 60}, "Vibration", 40, ink);
+        label(dialog, "VibrationCaption", {260, -310}, {260, 60}, tr("common.vibration"), 40, ink);
     }
 
     Object& confirm = place(panel, "endNowPage", {0, 60}, {920, 700});
     image(confirm, "panel_popup", panelFallback);
-    label(confirm, "Title", {0, 220}, {820, 110}, "End this game?", 72, ink);
-    auto& note =
-        label(confirm, "Message", {0, 60}, {780, 120}, "Your score so far counts as final.", 46, ink);
+    label(confirm, "Title", {0, 220}, {820, 110}, tr("pause.confirm_title"), 72, ink);
+    auto& note = label(confirm, "Message", {0, 60}, {780, 120}, tr("pause.confirm_text"), 46, ink);
     note.bold = false;
-    captionButton(confirm, "EndNow_EndBtn", {-210, -170}, {380, 140}, "btn_red", Color::hex(0xE84A5F), "END",
-                  52, call(page, &PausePage::EndNow_EndBtnClicked), PressMotion::Bounce, {}, gameCaptions);
-    captionButton(confirm, "EndNow_ResumeBtn", {210, -170}, {380, 140}, "btn_green", greenFallback, "RESUME",
-                  52, call(page, &PausePage::EndNow_ResumeBtnClicked), PressMotion::Bounce, {}, gameCaptions);
+    captionButton(confirm, "EndNow_EndBtn", {-210, -170}, {380, 140}, "btn_red", Color::hex(0xE84A5F),
+                  tr("pause.end"), 52, call(page, &PausePage::EndNow_EndBtnClicked), PressMotion::Bounce, {},
+                  gameCaptions);
+    captionButton(confirm, "EndNow_ResumeBtn", {210, -170}, {380, 140}, "btn_green", greenFallback,
+                  tr("pause.resume"), 52, call(page, &PausePage::EndNow_ResumeBtnClicked),
+                  PressMotion::Bounce, {}, gameCaptions);
     confirm.setActive(false);
 
     page.pausePage = dialog.handle();
@@ -633,7 +641,9 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
     auto& over = panel.addComponent<GameOverPanel>();
     over.audioManager = engine::ref(&audio);
 
-    // The confetti falls around the panel, behind its body, so that it never covers a number.
+    // The confetti falls around the panel, behind its body, so that it never covers a number. It
+    // sways for two cycles and then lies still: the panel comes to rest before the player has
+    // read the score.
     for (int i = 0; i < 2; ++i) {
         Object& confetti = place(panel, fmt::format("confettiParticles_{}", i),
                                  {0, i == 0 ? 640.0f : -660.0f}, {canvasWidth, 700});
@@ -642,8 +652,9 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
         fall.fadeInSeconds = 0.4f;
         auto& sway = confetti.addComponent<engine::LoopAnimation>();
         sway.style = engine::LoopAnimation::Style::Wobble;
-        sway.period = 2.4f + static_cast<float>(i);
+        sway.period = 1.5f + 0.2f * static_cast<float>(i);
         sway.amplitude = 0.25f;
+        sway.cycles = 2;
         sway.playing = true;
         confetti.setActive(false);
         over.confettiParticles.push_back(confetti.handle());
@@ -652,10 +663,11 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
     Object& body = place(panel, "panelParent", {0, 80}, {980, 1560});
     image(body, "panel_gameover", panelFallback);
     over.panelParent = body.handle();
-    label(body, "Title", {0, 680}, {900, 120}, "GAME OVER", 84, ink);
+    label(body, "Title", {0, 680}, {900, 120}, tr("gameover.title"), 84, ink);
     decoration(place(body, "Trophy", {0, 500}, {260, 260}), "trophy", gold);
-    label(body, "TotalCaption", {0, 335}, {800, 60}, "TOTAL SCORE", 44, ink);
-    over.totalScoreTxt = engine::ref(&label(body, "totalScoreTxt", {0, 245}, {800, 130}, "0", 110, gold, 5));
+    label(body, "TotalCaption", {0, 335}, {800, 60}, tr("gameover.total"), 44, ink);
+    over.totalScoreTxt =
+        engine::ref(&label(body, "totalScoreTxt", {0, 245}, {800, 130}, verbatim("0"), 110, gold, 5));
 
     struct Row {
         const char* caption;
@@ -664,21 +676,21 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
         bool penalty;
     };
     const std::array<Row, 5> rows{
-        {{"Daub points", "daubScoreTxt", &over.daubScoreTxt, false},
-         {"Bingo points", "bingoScoreTxt", &over.bingoScoreTxt, false},
-         {"Wrong daub penalty", "wrongDaubPenalityText", &over.wrongDaubPenalityText, true},
-         {"Wrong bingo penalty", "wrongBingopenalityText", &over.wrongBingopenalityText, true},
-         {"Blackout bonus", "blackoutBonusText", &over.blackoutBonusText, false}}};
+        {{"gameover.daub_points", "daubScoreTxt", &over.daubScoreTxt, false},
+         {"gameover.bingo_points", "bingoScoreTxt", &over.bingoScoreTxt, false},
+         {"gameover.wrong_daub", "wrongDaubPenalityText", &over.wrongDaubPenalityText, true},
+         {"gameover.wrong_bingo", "wrongBingopenalityText", &over.wrongBingopenalityText, true},
+         {"gameover.blackout", "blackoutBonusText", &over.blackoutBonusText, false}}};
     Object& breakdown = place(body, "Breakdown", {0, -25}, {820, 380});
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const float y = 150 - 72 * static_cast<float>(i);
         auto& caption = label(breakdown, fmt::format("{}Caption", rows[i].name), {-100, y}, {620, 66},
-                              rows[i].caption, 44, ink);
+                              tr(rows[i].caption), 44, ink);
         caption.bold = false;
         caption.horizontalAlign = render::HorizontalAlign::Left;
         // The penalties are taken off the score: they show in red.
         const Color colour = rows[i].penalty ? penaltyRed : ink;
-        auto& value = label(breakdown, rows[i].name, {310, y}, {200, 66}, "0", 44, colour);
+        auto& value = label(breakdown, rows[i].name, {310, y}, {200, 66}, verbatim("0"), 44, colour);
         value.horizontalAlign = render::HorizontalAlign::Right;
         *rows[i].field = engine::ref(&value);
     }
@@ -688,26 +700,27 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
     const std::array<std::pair<const char*, WeakRef<engine::Text>*>, 2> bests{
         {{"todaysBestScoreText", &over.todaysBestScoreText},
          {"allTimeBestScoreText", &over.allTimeBestScoreText}}};
-    const std::array<const char*, 2> bestCaptions{"Today's best", "All-time best"};
+    const std::array<const char*, 2> bestCaptions{"gameover.today_best", "gameover.all_time_best"};
     for (std::size_t i = 0; i < bests.size(); ++i) {
         const float y = -295 - 70 * static_cast<float>(i);
         auto& caption = label(body, fmt::format("{}Caption", bests[i].first), {-100, y}, {620, 66},
-                              bestCaptions[i], 44, ink);
+                              tr(bestCaptions[i]), 44, ink);
         caption.bold = false;
         caption.horizontalAlign = render::HorizontalAlign::Left;
-        auto& value = label(body, bests[i].first, {310, y}, {200, 66}, "0", 44, ink);
+        auto& value = label(body, bests[i].first, {310, y}, {200, 66}, verbatim("0"), 44, ink);
         value.horizontalAlign = render::HorizontalAlign::Right;
         *bests[i].second = engine::ref(&value);
     }
 
-    captionButton(body, "ReplayBtn", {-220, -560}, {420, 120}, "btn_blue", Color::hex(0x3D7BF7), "REPLAY", 46,
-                  call(over, &GameOverPanel::ReloadScene), PressMotion::Bounce, "icon_replay", gameCaptions);
+    captionButton(body, "ReplayBtn", {-220, -560}, {420, 120}, "btn_blue", Color::hex(0x3D7BF7),
+                  tr("gameover.replay"), 46, call(over, &GameOverPanel::ReloadScene), PressMotion::Bounce,
+                  "icon_replay", gameCaptions);
     captionButton(body, "DailyRewardBtn", {220, -560}, {420, 120}, "btn_yellow", Color::hex(0xF7B731),
-                  "REWARDS", 46, call(over, &GameOverPanel::DailyRewardButtonClicked), PressMotion::Bounce,
-                  "icon_gift", gameCaptions);
-    Object& submit = captionButton(body, "submitBtn", {0, -700}, {600, 140}, "btn_green", greenFallback,
-                                   "CONTINUE", 52, call(over, &GameOverPanel::SubmitScoreBtnClicked),
-                                   PressMotion::Bounce, "icon_home", gameCaptions);
+                  tr("gameover.rewards"), 46, call(over, &GameOverPanel::DailyRewardButtonClicked),
+                  PressMotion::Bounce, "icon_gift", gameCaptions);
+    Object& submit = captionButton(
+        body, "submitBtn", {0, -700}, {600, 140}, "btn_green", greenFallback, tr("gameover.continue"), 52,
+        call(over, &GameOverPanel::SubmitScoreBtnClicked), PressMotion::Bounce, "icon_home", gameCaptions);
     popIn(submit, 0.3f);
     submit.setActive(false);
     over.submitBtn = submit.handle();
@@ -723,11 +736,12 @@ void buildLoadingPage(Object& root, GameController& game) {
     loading.addComponent<engine::Image>().color = barFallback;
     Object& spinner = place(loading, "Spinner", {0, 80}, {200, 200});
     decoration(spinner, "spinner", gold);
+    // Endless: the loading page shows only while the game is dealt.
     auto& pulse = spinner.addComponent<engine::LoopAnimation>();
     pulse.period = 0.6f;
     pulse.amplitude = 0.15f;
     pulse.playing = true;
-    label(loading, "Label", {0, -110}, {800, 90}, "Loading...", 56, white);
+    label(loading, "Label", {0, -110}, {800, 90}, tr("common.loading"), 56, white);
     game.loadingPage = loading.handle();
 }
 

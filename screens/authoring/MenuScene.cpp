@@ -1,6 +1,6 @@
 #include "screens/authoring/MenuScene.h"
 
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
@@ -88,7 +88,7 @@ Object& blueRoundButton(Object& parent, std::string name, Vec2 position, float s
     if (!icon.empty())
         decoration(place(object, "Icon", {0, 4}, {size * 0.62f, size * 0.62f}), icon, white);
     else
-        label(object, "Glyph", {0, 6}, {size, size}, std::move(glyph), size * 0.55f, white, 4);
+        label(object, "Glyph", {0, 6}, {size, size}, verbatim(std::move(glyph)), size * 0.55f, white, 4);
     return object;
 }
 
@@ -125,13 +125,13 @@ Object& buildTitle(Object& root) {
     Object& title = pin(root, "titleName", {0.5f, 1}, {0, -titleFromTop}, {1000, 340});
     Object& ribbon = place(title, "Ribbon", {0, -60}, {880, 202});
     decoration(ribbon, "startup_ribbon", titleGold);
-    label(ribbon, "Tagline", {0, 12}, {620, 100}, "DAUB  \xC2\xB7  CLAIM  \xC2\xB7  WIN", 48, white, 4);
+    label(ribbon, "Tagline", {0, 12}, {620, 100}, tr("title.tagline"), 48, white, 4).wrap = false;
     for (std::size_t i = 0; i < letters.size(); ++i) {
         const float x = (static_cast<float>(i) - 2) * 160;
         const float y = 80 + (i % 2 == 0 ? 0.0f : 22.0f);
         Object& ball = place(title, std::string("Ball_") + letters[i], {x, y}, {176, 176});
         decoration(ball, balls[i], titleGold);
-        label(ball, "Letter", {0, 2}, {176, 176}, letters[i], 92, ink);
+        label(ball, "Letter", {0, 2}, {176, 176}, verbatim(letters[i]), 92, ink);
     }
     return title;
 }
@@ -141,7 +141,7 @@ void buildModePicker(Object& root) {
     auto& modes = picker.addComponent<ModePicker>();
     modes.tileSprite = render::SpriteLibrary::get("menu_tile");
     modes.selectedTileSprite = render::SpriteLibrary::get("menu_tile_selected");
-    label(picker, "Caption", {0, pickerCaptionY}, {900, 70}, "CHOOSE YOUR GAME", 52, white, 4);
+    label(picker, "Caption", {0, pickerCaptionY}, {900, 70}, tr("menu.choose_game"), 52, white, 4);
 
     struct Mode {
         Gametype type;
@@ -150,14 +150,11 @@ void buildModePicker(Object& root) {
         const char* balls;
         const char* icon;
     };
-    const std::array<Mode, 4> entries{{{Gametype::SingleCardEasy, "SingleCardEasy", "ONE CARD",
-                                        "50 balls \xC2\xB7 easy", "menu_icon_one_card"},
-                                       {Gametype::SingleCardHard, "SingleCardHard", "ONE CARD",
-                                        "75 balls \xC2\xB7 hard", "menu_icon_one_card"},
-                                       {Gametype::DualCardEasy, "DualCardEasy", "TWO CARDS",
-                                        "50 balls \xC2\xB7 easy", "menu_icon_two_cards"},
-                                       {Gametype::DualCardHard, "DualCardHard", "TWO CARDS",
-                                        "75 balls \xC2\xB7 hard", "menu_icon_two_cards"}}};
+    const std::array<Mode, 4> entries{
+        {{Gametype::SingleCardEasy, "SingleCardEasy", "menu.one_card", "menu.easy_50", "menu_icon_one_card"},
+         {Gametype::SingleCardHard, "SingleCardHard", "menu.one_card", "menu.hard_75", "menu_icon_one_card"},
+         {Gametype::DualCardEasy, "DualCardEasy", "menu.two_cards", "menu.easy_50", "menu_icon_two_cards"},
+         {Gametype::DualCardHard, "DualCardHard", "menu.two_cards", "menu.hard_75", "menu_icon_two_cards"}}};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Mode& mode = entries[i];
         const float x = (i % 2 == 0 ? -1.0f : 1.0f) * tileColumnX;
@@ -169,8 +166,8 @@ void buildModePicker(Object& root) {
         });
         const bool dual = IsDualMode(mode.type);
         decoration(place(tile, "Icon", {-150, 2}, dual ? Vec2{142, 134} : Vec2{116, 136}), mode.icon, white);
-        label(tile, "Cards", {72, 30}, {300, 64}, mode.cards, 40, ink).wrap = false;
-        message(tile, "Balls", {70, -34}, {290, 56}, mode.balls, 36);
+        label(tile, "Cards", {72, 30}, {300, 64}, tr(mode.cards), 40, ink).wrap = false;
+        message(tile, "Balls", {70, -34}, {290, 56}, tr(mode.balls), 36);
         Object& mark = place(tile, "Selected", {tileSize.x / 2 - 12, tileSize.y / 2 - 22}, {76, 78});
         decoration(mark, "menu_check", greenFallback);
         modes.modeTiles.push_back(engine::ref(&face));
@@ -197,12 +194,12 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     // The fifth place, bottomBarOptionsX, holds the options button.
     constexpr std::array<float, 4> xs{-392, -196, 0, 196};
     auto caption = [&bar](const char* name, float x, const char* text) {
-        label(bar, name, {x, -102}, {196, 50}, text, 32, white, 3).wrap = false;
+        label(bar, name, {x, -102}, {196, 50}, tr(text), 32, white, 3).wrap = false;
     };
 
     Object& help = blueRoundButton(bar, "HowToPlayBtn", {xs[0], 0}, bottomBarButtonSize, {}, "?");
     button(help, call(menu, &MenuScript::HowToPlayBtnClicked));
-    caption("HowToPlayCaption", xs[0], "How to play");
+    caption("HowToPlayCaption", xs[0], "menu.how_to_play");
 
     Object& musicControl =
         blueRoundButton(bar, "MusicSwitch", {xs[1], 0}, bottomBarButtonSize, "icon_music_on");
@@ -214,7 +211,7 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     // The menu's music object follows the switch, so the music sounds as soon as it is on.
     auto& musicButton = button(musicControl, call(musicSwitch, &MusicBtn::MusicBtnClicked));
     musicButton.addClickHandler(call(menu, &MenuScript::UpdateMusicObject));
-    caption("MusicCaption", xs[1], "Music");
+    caption("MusicCaption", xs[1], "common.music");
 
     Object& soundControl =
         blueRoundButton(bar, "SoundSwitch", {xs[2], 0}, bottomBarButtonSize, "icon_sound_on");
@@ -224,7 +221,7 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     soundSwitch.soundOn = render::SpriteLibrary::get("icon_sound_on");
     soundSwitch.soundOff = render::SpriteLibrary::get("icon_sound_off");
     button(soundControl, call(soundSwitch, &SoundBtn::SoundBtnClicked));
-    caption("SoundCaption", xs[2], "Sound");
+    caption("SoundCaption", xs[2], "common.sound");
 
     Object& vibrationControl =
         blueRoundButton(bar, "VibrationSwitch", {xs[3], 0}, bottomBarButtonSize, "icon_vibration_on");
@@ -233,7 +230,7 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     vibrationSwitch.vibrationOn = render::SpriteLibrary::get("icon_vibration_on");
     vibrationSwitch.vibrationOff = render::SpriteLibrary::get("icon_vibration_off");
     button(vibrationControl, call(vibrationSwitch, &VibrationBtn::VibrationBtnClicked));
-    caption("VibrationCaption", xs[3], "Vibration");
+    caption("VibrationCaption", xs[3], "common.vibration");
     return bar;
 }
 
@@ -249,12 +246,12 @@ Object& art(Object& slide, std::string name, std::string_view sprite, Vec2 posit
 // A score figure as the game shows it: gold with a dark outline.
 void scoreFigure(Object& slide, std::string name, Vec2 position, std::string value,
                  Color colour = titleGold) {
-    label(slide, std::move(name), position, {260, 90}, std::move(value), 66, colour, 5);
+    label(slide, std::move(name), position, {260, 90}, verbatim(std::move(value)), 66, colour, 5);
 }
 
 void slideDaub(Object& slide) {
     Object& ball = art(slide, "Ball", "ball_g", {-270, 380}, {190, 190});
-    label(ball, "Number", {0, 2}, {190, 190}, "35", 80, ink);
+    label(ball, "Number", {0, 2}, {190, 190}, verbatim("35"), 80, ink);
     art(slide, "Arrow", "tutorial_arrow_curve", {-90, 390}, {180, 108});
     // A corner of the card: the I, N and G columns of three rows, 35 daubed.
     constexpr std::array<std::array<const char*, 3>, 3> numbers{
@@ -267,65 +264,69 @@ void slideDaub(Object& slide) {
             const bool daubed = row == 0 && column == 2;
             if (daubed)
                 art(cell, "Daub", "daub", {0, 0}, {110, 110});
-            label(cell, "Number", {0, 2}, {120, 120}, numbers[row][column], 50, daubed ? white : ink);
+            label(cell, "Number", {0, 2}, {120, 120}, verbatim(numbers[row][column]), 50,
+                  daubed ? white : ink);
         }
     }
     art(slide, "Hand", "tutorial_hand", {366, 329}, {112, 144});
     scoreFigure(slide, "Points", {298, 500}, "+200");
     art(slide, "PointsBar", "tutorial_points_bar", {0, 90}, {560, 56});
-    label(slide, "Fast", {-350, 90}, {120, 60}, "200", 40, ink);
-    label(slide, "Slow", {350, 90}, {120, 60}, "100", 40, ink);
+    label(slide, "Fast", {-350, 90}, {120, 60}, verbatim("200"), 40, ink);
+    label(slide, "Slow", {350, 90}, {120, 60}, verbatim("100"), 40, ink);
 }
 
 void slideBingo(Object& slide) {
     art(slide, "Card", "tutorial_card_row", {-180, 300}, {360, 410});
     Object& claim = art(slide, "BingoButton", "btn_bingo", {225, 300}, {340, 96});
-    label(claim, "Label", {0, 6}, {300, 90}, "BINGO!", 52, white, 4);
+    label(claim, "Label", {0, 6}, {300, 90}, tr("game.bingo"), 52, white, 4);
     art(slide, "Hand", "tutorial_hand", {300, 220}, {100, 128});
     scoreFigure(slide, "Points", {225, 440}, "+500");
-    label(slide, "Wrong", {225, 140}, {330, 50}, "no new line: -100", 32, penaltyRed);
+    label(slide, "Wrong", {225, 140}, {330, 50}, tr("tutorial.no_new_line"), 32, penaltyRed);
 }
 
 void slidePatterns(Object& slide) {
     constexpr std::array<const char*, 4> patterns{"row", "column", "diagonal", "corners"};
-    constexpr std::array<const char*, 4> captions{"5 rows", "5 columns", "2 diagonals", "4 corners"};
+    constexpr std::array<const char*, 4> captions{"tutorial.rows", "tutorial.columns", "tutorial.diagonals",
+                                                  "tutorial.corners"};
     for (std::size_t i = 0; i < patterns.size(); ++i) {
         const float x = (static_cast<float>(i) - 1.5f) * 212;
         art(slide, std::string("Pattern_") + patterns[i], std::string("tutorial_pattern_") + patterns[i],
             {x, 350}, {196, 232});
         // Small enough that neighbouring captions keep more than a letter's height apart.
-        label(slide, std::string("Caption_") + patterns[i], {x, 200}, {210, 50}, captions[i], 28, ink).wrap =
-            false;
+        label(slide, std::string("Caption_") + patterns[i], {x, 200}, {210, 50}, tr(captions[i]), 28, ink)
+            .wrap = false;
     }
-    label(slide, "Points", {0, 105}, {520, 90}, "500 EACH", 66, titleGold, 5);
+    label(slide, "Points", {0, 105}, {520, 90}, tr("tutorial.each_500"), 66, titleGold, 5);
 }
 
 void slidePowerups(Object& slide) {
     art(slide, "Meter", "tutorial_meter", {0, 440}, {500, 107});
     constexpr std::array<const char*, 3> icons{"tutorial_powerup_extraball", "tutorial_powerup_freedaub",
                                                "tutorial_powerup_balltimer"};
-    constexpr std::array<const char*, 3> captions{"Extra ball", "Free daub", "Ball timer"};
+    constexpr std::array<const char*, 3> captions{"tutorial.extra_ball", "tutorial.free_daub",
+                                                  "tutorial.ball_timer"};
     for (std::size_t i = 0; i < icons.size(); ++i) {
         const float x = (static_cast<float>(i) - 1) * 270;
         art(slide, std::string("Powerup_") + std::to_string(i), icons[i], {x, 265}, {160, 162});
-        label(slide, std::string("Caption_") + std::to_string(i), {x, 150}, {260, 50}, captions[i], 36, ink);
+        label(slide, std::string("Caption_") + std::to_string(i), {x, 150}, {260, 50}, tr(captions[i]), 36,
+              ink);
     }
 }
 
 void slideTwoCards(Object& slide) {
     art(slide, "Cards", "tutorial_two_cards", {0, 305}, {560, 400});
-    label(slide, "Tab1", {-158, 465}, {170, 50}, "CARD 1", 30, ink);
-    label(slide, "Tab2", {122, 465}, {170, 50}, "CARD 2", 30, white, 3);
+    label(slide, "Tab1", {-158, 465}, {170, 50}, tr("game.card_1"), 30, ink);
+    label(slide, "Tab2", {122, 465}, {170, 50}, tr("game.card_2"), 30, white, 3);
 }
 
 void slideClock(Object& slide) {
     art(slide, "Stopwatch", "tutorial_clock", {-160, 300}, {300, 322});
-    label(slide, "Time", {-160, 270}, {220, 90}, "2:00", 72, ink);
+    label(slide, "Time", {-160, 270}, {220, 90}, verbatim("2:00"), 72, ink);
     Object& video = blueRoundButton(slide, "Video", {200, 400}, 130, "icon_video");
     video.findChild("Icon")->rect().sizeDelta = {84, 84};
     Object& extra = art(slide, "Extra", "pill_panel", {200, 260}, {300, 96});
-    label(extra, "Label", {0, 2}, {280, 90}, "+30 s", 56, ink);
-    label(slide, "Once", {200, 170}, {320, 50}, "once per game", 32, ink);
+    label(extra, "Label", {0, 2}, {280, 90}, tr("tutorial.plus_30s"), 56, ink);
+    label(slide, "Once", {200, 170}, {320, 50}, tr("tutorial.once_per_game"), 32, ink);
 }
 
 struct Slide {
@@ -336,39 +337,12 @@ struct Slide {
 };
 
 const std::array<Slide, 6> slides{{
-    {"Daub", "Daub the called numbers",
-     "Balls are called one at a time. Tap the number on your card to daub it. "
-     "The faster you daub the newest "
-     "ball, the more it scores: 200 points, falling to 100. An earlier ball "
-     "scores 30, a wrong daub costs 50.",
-     slideDaub},
-    {"Bingo", "Claim your bingo",
-     "Finished a line? Press BINGO to claim it: every new line scores 500. A "
-     "claim with no new line costs "
-     "100, so check your card before you press!",
-     slideBingo},
-    {"Patterns", "13 ways to score",
-     "5 rows, 5 columns, 2 diagonals and the 4 corners. The free centre counts "
-     "for you. Daub the whole card "
-     "for a 2000-point blackout bonus!",
-     slidePatterns},
-    {"Powerups", "Powerups",
-     "Quick daubs fill the meter; a full meter gives a powerup. Extra ball: "
-     "pick a number and daub it within "
-     "5 s. Free daub: daub any cell within 10 s. Ball timer: balls come twice "
-     "as fast for 5 s. Powerup daubs "
-     "score 60.",
-     slidePowerups},
-    {"TwoCards", "Two cards",
-     "In the two-card games, switch cards with the CARD 1 and CARD 2 tabs. "
-     "Daubs and BINGO count on the card "
-     "you see. A blackout needs both cards.",
-     slideTwoCards},
-    {"Clock", "Beat the clock",
-     "A game lasts 2 minutes. When time runs out you can watch a short video "
-     "once for 30 seconds more. The "
-     "game also ends when every ball is called.",
-     slideClock},
+    {"Daub", "tutorial.daub_title", "tutorial.daub_text", slideDaub},
+    {"Bingo", "tutorial.bingo_title", "tutorial.bingo_text", slideBingo},
+    {"Patterns", "tutorial.patterns_title", "tutorial.patterns_text", slidePatterns},
+    {"Powerups", "tutorial.powerups_title", "tutorial.powerups_text", slidePowerups},
+    {"TwoCards", "tutorial.two_cards_title", "tutorial.two_cards_text", slideTwoCards},
+    {"Clock", "tutorial.clock_title", "tutorial.clock_text", slideClock},
 }};
 
 Object& buildHowToPlay(Object& root) {
@@ -381,7 +355,7 @@ Object& buildHowToPlay(Object& root) {
     entrance.ScaleObj.push_back(body.handle());
     const float top = tutorialBodySize.y / 2;
     const float bottom = -tutorialBodySize.y / 2;
-    label(body, "Title", {0, top - 100}, {700, 100}, "HOW TO PLAY", 70, ink);
+    label(body, "Title", {0, top - 100}, {700, 100}, tr("tutorial.title"), 70, ink);
 
     Object& viewport = place(body, "Viewport", {0, slideViewY}, slideSize);
     viewport.addComponent<engine::RectMask>();
@@ -396,8 +370,8 @@ Object& buildHowToPlay(Object& root) {
         slide.rect().sizeDelta = slideSize;
         slide.setAnchoredPosition({slideSize.x * (static_cast<float>(i) + 0.5f), 0});
         slides[i].draw(slide);
-        label(slide, "Title", {0, -20}, {820, 90}, slides[i].title, 56, ink);
-        message(slide, "Text", {0, -290}, {820, 400}, slides[i].text, 40).verticalAlign =
+        label(slide, "Title", {0, -20}, {820, 90}, tr(slides[i].title), 56, ink);
+        message(slide, "Text", {0, -290}, {820, 400}, tr(slides[i].text), 40).verticalAlign =
             render::VerticalAlign::Top;
         tutorial.contentPos.push_back(
             static_cast<int>(-slideSize.x / 2 - slideSize.x * static_cast<float>(i)));
@@ -417,9 +391,9 @@ Object& buildHowToPlay(Object& root) {
     tutorial.prevButton = engine::ref(&button(previous, call(tutorial, &HowToPlay::PreviousSlide)));
     Object& next = blueRoundButton(body, "nextButton", {360, controlsY}, 120, "tutorial_arrow_right");
     tutorial.nextButton = engine::ref(&button(next, call(tutorial, &HowToPlay::NextSlide)));
-    Object& done =
-        captionButton(body, "doneButton", {0, controlsY}, {400, 130}, "btn_green", greenFallback, "DONE", 60,
-                      call(tutorial, &HowToPlay::DoneButton), PressMotion::Bounce, {}, menuCaptions);
+    Object& done = captionButton(body, "doneButton", {0, controlsY}, {400, 130}, "btn_green", greenFallback,
+                                 tr("tutorial.done"), 60, call(tutorial, &HowToPlay::DoneButton),
+                                 PressMotion::Bounce, {}, menuCaptions);
     tutorial.doneButton = engine::ref(done.getComponent<engine::Button>());
 
     Object& close =
@@ -443,19 +417,18 @@ Object& buildRatePopup(Object& root, MenuScript& menu) {
     auto& entrance = popup.addComponent<Popup_TweenUI>();
     Object& dialog = place(popup, "Dialog", {0, 40}, {880, 860}); // the first child: it pops in
     image(dialog, "panel_popup", panelFallback);
-    label(dialog, "Title", {0, 300}, {780, 110}, "Enjoying the game?", 66, ink);
+    label(dialog, "Title", {0, 300}, {780, 110}, tr("rate.title"), 66, ink);
     for (int i = 0; i < 5; ++i) {
         Object& star =
             place(dialog, "Star_" + std::to_string(i), {(static_cast<float>(i) - 2) * 130, 150}, {120, 120});
         decoration(star, "star_gold_1", titleGold);
         entrance.ScaleObj.push_back(star.handle());
     }
-    message(dialog, "Message", {0, -5}, {740, 150},
-            "Tell other players what you think: rating takes a moment.", 44);
-    captionButton(dialog, "RateBtn", {0, -180}, {520, 150}, "btn_green", greenFallback, "RATE", 60,
+    message(dialog, "Message", {0, -5}, {740, 150}, tr("rate.text"), 44);
+    captionButton(dialog, "RateBtn", {0, -180}, {520, 150}, "btn_green", greenFallback, tr("rate.rate"), 60,
                   call(menu, &MenuScript::RateButtonClicked), PressMotion::Bounce, {}, menuCaptions);
-    captionButton(dialog, "MaybeLaterBtn", {0, -335}, {460, 120}, "btn_blue", blueFallback, "MAYBE LATER", 44,
-                  call(menu, &MenuScript::MaybeLaterClicked), PressMotion::Bounce, {}, menuCaptions);
+    captionButton(dialog, "MaybeLaterBtn", {0, -335}, {460, 120}, "btn_blue", blueFallback, tr("rate.later"),
+                  44, call(menu, &MenuScript::MaybeLaterClicked), PressMotion::Bounce, {}, menuCaptions);
     popup.setActive(false);
     return popup;
 }
@@ -478,12 +451,13 @@ Object& buildLoadingPage(Object& root) {
     loading.addComponent<engine::Image>().color = Color::hex(0x4B2C91);
     Object& ball = place(loading, "Ball", {0, 80}, {200, 200});
     decoration(ball, "ball_n", titleGold);
-    label(ball, "Letter", {0, 2}, {200, 200}, "N", 100, ink);
+    label(ball, "Letter", {0, 2}, {200, 200}, verbatim("N"), 100, ink);
+    // Endless: the loading page shows only while the game screen loads.
     auto& pulse = ball.addComponent<engine::LoopAnimation>();
     pulse.period = 0.6f;
     pulse.amplitude = 0.15f;
     pulse.playing = true;
-    label(loading, "Label", {0, -110}, {800, 90}, "Loading...", 56, white, 3);
+    label(loading, "Label", {0, -110}, {800, 90}, tr("common.loading"), 56, white, 3);
     loading.setActive(false);
     return loading;
 }
@@ -535,12 +509,12 @@ void buildMenuScene(Object& root) {
     menu.titleName = buildTitle(root).handle();
     buildModePicker(root);
     menu.playBtn =
-        captionButton(root, "playBtn", {0, playY}, {600, 176}, "btn_green", greenFallback, "PLAY", 88,
-                      call(menu, &MenuScript::PlayBtnClicked), PressMotion::Bounce, {}, menuCaptions)
+        captionButton(root, "playBtn", {0, playY}, {600, 176}, "btn_green", greenFallback, tr("menu.play"),
+                      88, call(menu, &MenuScript::PlayBtnClicked), PressMotion::Bounce, {}, menuCaptions)
             .handle();
     menu.bonusStoreButton =
         captionButton(root, "bonusStoreButton", {0, storeButtonY}, {560, 120}, "btn_blue", blueFallback,
-                      "BACKGROUNDS", 46, call(menu, &MenuScript::BonusStoreButtonClicked),
+                      tr("menu.backgrounds"), 46, call(menu, &MenuScript::BonusStoreButtonClicked),
                       PressMotion::Bounce, "menu_icon_store", menuCaptions)
             .handle();
     buildDailyRewardsButton(root, "dailyRewardsButton", {400, storeButtonY}, 130);

@@ -1,11 +1,13 @@
 #include "screens/authoring/OptionsAuthoring.h"
 
 #include "platform/engine/Object.h"
+#include "platform/i18n/Translator.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "screens/AccessOptions.h"
+#include "screens/GameLanguage.h"
 #include "screens/OptionsPage.h"
 #include "screens/authoring/AuthoringKit.h"
 
@@ -24,14 +26,17 @@ using namespace authoring;
 constexpr Vec2 bodySize{980, 1700};
 constexpr float bodyY = 40;
 constexpr float titleY = 760;
-constexpr float firstSwitchY = 600;
-constexpr float switchPitch = 100;
+constexpr float firstSwitchY = 610;
+constexpr float switchPitch = 106;
+constexpr float languageRowY = -105;
+constexpr Vec2 languageButtonSize{196, 80};
+constexpr float languagePitch = 216;
 constexpr float switchCaptionX = -150;
 constexpr float pillX = 340;
 constexpr Vec2 pillSize{180, 90};
 constexpr float stateX = 185;
-constexpr float faceRowY = -210;
-constexpr float backRowY = -520;
+constexpr float faceRowY = -310;
+constexpr float backRowY = -605;
 constexpr float tileSize = 150;
 constexpr float tilePitch = 176;
 const Color roundFallback = Color::hex(0x2F8BFF);
@@ -43,21 +48,21 @@ struct SwitchRow {
 };
 
 constexpr std::array<SwitchRow, 7> switchRows{{
-    {AccessOptions::ColourSafeKey, "Colour-safe colours", "colours for all eyes, marks by shape"},
-    {AccessOptions::LargeNumbersKey, "Large numbers", "bigger card numbers and clock"},
-    {AccessOptions::HighContrastKey, "High contrast", "black and white numbers, darker daubs"},
-    {AccessOptions::CalledChimeKey, "Chime on my number", "a chime when a call is on your card"},
-    {AccessOptions::CalledPulseKey, "Pulse on my number", "a short vibration for the same"},
-    {AccessOptions::OneToGoKey, "One-to-go hints", "a glow on the cell that ends a line"},
-    {AccessOptions::ReducedMotionKey, "Reduced motion", "no shaking, no confetti, calmer pops"},
+    {AccessOptions::ColourSafeKey, "options.colour_safe", "options.colour_safe_hint"},
+    {AccessOptions::LargeNumbersKey, "options.large_numbers", "options.large_numbers_hint"},
+    {AccessOptions::HighContrastKey, "options.high_contrast", "options.high_contrast_hint"},
+    {AccessOptions::CalledChimeKey, "options.chime", "options.chime_hint"},
+    {AccessOptions::CalledPulseKey, "options.pulse", "options.pulse_hint"},
+    {AccessOptions::OneToGoKey, "options.one_to_go", "options.one_to_go_hint"},
+    {AccessOptions::ReducedMotionKey, "options.reduced_motion", "options.reduced_motion_hint"},
 }};
 
 // A row of tiles to choose a look from; `pictures` are the tiles' pictures, the standard one first.
-std::vector<OptionsPage::Choice> buildChoices(Object& body, std::string name, float y, const char* caption,
+std::vector<OptionsPage::Choice> buildChoices(Object& body, std::string name, float y, i18n::Message caption,
                                               const std::vector<std::string>& pictures,
                                               std::function<void(int)> choose) {
     Object& row = place(body, std::move(name), {0, y}, {bodySize.x - 60, 260});
-    auto& title = label(row, "Caption", {-300, 130}, {300, 60}, caption, 44, ink);
+    auto& title = label(row, "Caption", {-150, 130}, {600, 60}, std::move(caption), 44, ink);
     title.horizontalAlign = render::HorizontalAlign::Left;
     std::vector<OptionsPage::Choice> choices;
     const float firstX = -(static_cast<float>(pictures.size()) - 1) / 2 * tilePitch;
@@ -75,7 +80,7 @@ std::vector<OptionsPage::Choice> buildChoices(Object& body, std::string name, fl
         lock.addComponent<engine::Image>().color = Color{0.1f, 0.05f, 0.25f, 0.55f};
         lock.getComponent<engine::Image>()->blocksTaps = false;
         decoration(place(lock, "Icon", {0, 4}, {70, 70}), "menu_icon_lock", white);
-        auto& hint = label(row, fmt::format("Caption_{}", i), {x, -100}, {tilePitch, 48}, "", 30, softInk);
+        auto& hint = label(row, fmt::format("Caption_{}", i), {x, -100}, {tilePitch, 48}, {}, 30, softInk);
         hint.bold = false;
         hint.wrap = false;
         choices.push_back({tile.handle(), selected.handle(), lock.handle(), engine::ref(&hint)});
@@ -94,7 +99,8 @@ Object& buildOptionsPage(Object& parent) {
     Object& body = place(panel, "Body", {0, bodyY}, bodySize);
     image(body, "reward_panel", panelFallback);
     popInOnShow(body, 0.35f);
-    label(body, "Title", {-24, titleY}, {700, 96}, "OPTIONS", 68, ink);
+    // Narrow enough to leave the top-left corner to a button (the privacy page's way in).
+    label(body, "Title", {-24, titleY}, {440, 96}, tr("options.title"), 68, ink);
     roundButton(body, "CloseButton", {392, titleY + 4}, 120, "store_close", call(page, &OptionsPage::Close),
                 PressMotion::Bounce);
 
@@ -103,10 +109,11 @@ Object& buildOptionsPage(Object& parent) {
         Object& row =
             place(body, fmt::format("Switch_{}", switchRows[i].key), {0, y}, {bodySize.x - 60, 110});
         auto& caption =
-            label(row, "Caption", {switchCaptionX, 20}, {600, 56}, switchRows[i].caption, 42, ink);
+            label(row, "Caption", {switchCaptionX, 20}, {600, 56}, tr(switchRows[i].caption), 42, ink);
         caption.horizontalAlign = render::HorizontalAlign::Left;
         caption.wrap = false;
-        auto& hint = label(row, "Hint", {switchCaptionX, -28}, {600, 40}, switchRows[i].hint, 29, softInk);
+        auto& hint =
+            label(row, "Hint", {switchCaptionX, -28}, {600, 40}, tr(switchRows[i].hint), 29, softInk);
         hint.horizontalAlign = render::HorizontalAlign::Left;
         hint.bold = false;
         hint.wrap = false;
@@ -116,10 +123,30 @@ Object& buildOptionsPage(Object& parent) {
             if (OptionsPage* live = target.get())
                 live->ToggleSwitch(i);
         });
-        auto& state = label(row, "State", {stateX, 0}, {90, 50}, "OFF", 30, ink);
+        auto& state = label(row, "State", {stateX, 0}, {90, 50}, tr("options.off"), 30, ink);
         state.wrap = false;
         page.switches.push_back(
             {std::string(switchRows[i].key), engine::ref(&pillImage), engine::ref(&state)});
+    }
+
+    // The languages, each named in itself; the one in use is green.
+    page.languageChosen = render::SpriteLibrary::get("btn_green");
+    page.languageOther = render::SpriteLibrary::get("btn_blue");
+    Object& languageRow =
+        place(body, "Languages", {0, languageRowY}, {bodySize.x - 60, languageButtonSize.y});
+    const std::vector<std::string> languages = i18n::Translator::instance().languages();
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        const float x =
+            (static_cast<float>(i) - (static_cast<float>(languages.size()) - 1) / 2) * languagePitch;
+        Object& choice = captionButton(
+            languageRow, "Language_" + languages[i], {x, 0}, languageButtonSize, "btn_blue",
+            Color::hex(0x3D7BF7), verbatim(GameLanguage::NativeName(languages[i])), 34,
+            [target = engine::ref(&page), i] {
+                if (OptionsPage* live = target.get())
+                    live->ChooseLanguage(static_cast<int>(i));
+            },
+            PressMotion::Bounce);
+        page.languages.push_back({languages[i], engine::ref(choice.getComponent<engine::Image>())});
     }
 
     auto chooser = [target = engine::ref(&page)](void (OptionsPage::*choose)(int)) {
@@ -128,15 +155,13 @@ Object& buildOptionsPage(Object& parent) {
                 (live->*choose)(choice);
         };
     };
-    page.faces = buildChoices(body, "CardFaces", faceRowY, "Card face",
+    page.faces = buildChoices(body, "CardFaces", faceRowY, tr("options.card_face"),
                               {"cell", "reward_face_0", "reward_face_1", "reward_face_2", "reward_face_3"},
                               chooser(&OptionsPage::ChooseFace));
-    page.backs = buildChoices(body, "CardBacks", backRowY, "Card back",
+    page.backs = buildChoices(body, "CardBacks", backRowY, tr("options.card_back"),
                               {"card_panel", "reward_back_0", "reward_back_1", "reward_back_2"},
                               chooser(&OptionsPage::ChooseBack));
-    auto& note =
-        message(body, "Note", {0, -730}, {860, 90},
-                "Locked looks unlock on the day shown: finish that day's games in Daily Rewards.", 32);
+    auto& note = message(body, "Note", {0, -735}, {860, 90}, tr("options.note"), 32);
     note.color = softInk;
     panel.setActive(false);
     return panel;

@@ -12,7 +12,7 @@
 #include "powerups/PanelHandler.h"
 #include "powerups/PowerupButtonLook.h"
 #include "powerups/PowerupHandler.h"
-#include "powerups/PowerupType.h"
+#include "rules/PowerupType.h"
 #include "powerups/SelectNumberPanel.h"
 #include "powerups/SelectedNumberPanel.h"
 #include "powerups/SelectingCell.h"
@@ -75,7 +75,7 @@ void countdown(Object& parent, Panel& panel, Vec2 position, float size, std::str
     fill.fill.method = render::FillMethod::Radial360;
     panel.mask = engine::ref(&fill);
     panel.setTimerText(engine::ref(
-        &label(clock, "timerTxt", {0, 2}, {size, size}, std::move(first), size * 0.4f, white, 3)));
+        &label(clock, "timerTxt", {0, 2}, {size, size}, verbatim(std::move(first)), size * 0.4f, white, 3)));
 }
 
 // --- the parts ---
@@ -90,12 +90,12 @@ struct PowerupArt {
 };
 
 constexpr std::array<PowerupArt, 3> powerupArt{{
-    {PowerupType::extraBall, "extraBallButton", "EXTRA BALL", "powerup_extraball_on", "powerup_extraball_off",
-     &ButtonFill::OnBButtonDown},
-    {PowerupType::freeDaub, "freeDaubButton", "FREE DAUB", "powerup_freedaub_on", "powerup_freedaub_off",
-     &ButtonFill::OnStarButtonDown},
-    {PowerupType::ballTimer, "ballTimerButton", "BALL TIMER", "powerup_balltimer_on", "powerup_balltimer_off",
-     &ButtonFill::OnTimerButtonDown},
+    {PowerupType::extraBall, "extraBallButton", "powerup.extra_ball", "powerup_extraball_on",
+     "powerup_extraball_off", &ButtonFill::OnBButtonDown},
+    {PowerupType::freeDaub, "freeDaubButton", "powerup.free_daub", "powerup_freedaub_on",
+     "powerup_freedaub_off", &ButtonFill::OnStarButtonDown},
+    {PowerupType::ballTimer, "ballTimerButton", "powerup.ball_timer", "powerup_balltimer_on",
+     "powerup_balltimer_off", &ButtonFill::OnTimerButtonDown},
 }};
 
 // The meter on the left of the bottom row: the bolt badge, the frame with its track, the fill
@@ -111,7 +111,7 @@ engine::Image& buildMeter(Object& row) {
     fill.setFillAmount(0);
     decoration(place(frame, "Marks", {0, 0}, {280, 52}), "powerup_meter_gloss", Color::clear());
     decoration(place(meter, "Bolt", {-130, 0}, {120, 120}), "powerup_meter_bolt", gold);
-    label(row, "MeterCaption", {meterX + 20, captionY}, {400, 40}, "DAUB FAST TO CHARGE", captionFontSize,
+    label(row, "MeterCaption", {meterX + 20, captionY}, {400, 40}, tr("powerup.meter"), captionFontSize,
           white, 2);
     return fill;
 }
@@ -126,6 +126,7 @@ engine::Button& buildPowerupButton(Object& row, const PowerupArt& art, float x) 
     shimmer.period = 1.2f;
     shimmer.amplitude = 0.1f;
     shimmer.playing = true;
+    shimmer.playsWhile = GameController::PlayRuns;
     Object& face = place(powerup, "Face", {0, 0}, {buttonSize, buttonSize});
     auto& picture = image(face, art.unavailableSprite, Color::hex(0x8A8F98));
 
@@ -135,6 +136,7 @@ engine::Button& buildPowerupButton(Object& row, const PowerupArt& art, float x) 
     auto& pulse = powerup.addComponent<engine::LoopAnimation>();
     pulse.period = 0.8f;
     pulse.amplitude = 0.08f;
+    pulse.playsWhile = GameController::PlayRuns;
     auto& look = powerup.addComponent<PowerupButtonLook>();
     look.picture = engine::ref(&picture);
     look.availableSprite = render::SpriteLibrary::get(art.availableSprite);
@@ -147,7 +149,7 @@ engine::Button& buildPowerupButton(Object& row, const PowerupArt& art, float x) 
         if (ButtonFill* live = handle.get())
             (live->*handler)();
     });
-    label(row, fmt::format("{}Caption", art.objectName), {x, captionY}, {210, 40}, art.caption,
+    label(row, fmt::format("{}Caption", art.objectName), {x, captionY}, {210, 40}, tr(art.caption),
           captionFontSize, white, 2);
     return button;
 }
@@ -177,13 +179,12 @@ struct Explanation {
 };
 
 constexpr std::array<Explanation, 3> explanations{{
-    {"extraBallPowerupDetail", &GameController::extraBallPowerupDetail, "EXTRA BALL", "powerup_extraball_on",
-     "Pick one of four numbers from your card. It is called just for you: daub it within 5 seconds for 60 "
-     "points!"},
-    {"freeDaubPowerupDetail", &GameController::freeDaubPowerupDetail, "FREE DAUB", "powerup_freedaub_on",
-     "For 10 seconds your next daub is free: tap any number on your card, called or not, for 60 points!"},
-    {"ballTimerPowerupDetail", &GameController::ballTimerPowerupDetail, "BALL TIMER", "powerup_balltimer_on",
-     "For the next 5 seconds the balls come twice as fast. Get ready to daub!"},
+    {"extraBallPowerupDetail", &GameController::extraBallPowerupDetail, "powerup.extra_ball",
+     "powerup_extraball_on", "powerup.extra_ball_text"},
+    {"freeDaubPowerupDetail", &GameController::freeDaubPowerupDetail, "powerup.free_daub",
+     "powerup_freedaub_on", "powerup.free_daub_text"},
+    {"ballTimerPowerupDetail", &GameController::ballTimerPowerupDetail, "powerup.ball_timer",
+     "powerup_balltimer_on", "powerup.ball_timer_text"},
 }};
 
 // The first-use explanation of a powerup, with its dismiss control; play waits while it is up.
@@ -192,16 +193,17 @@ void buildExplanation(Object& root, GameController& game, const Explanation& exp
     Object& window = place(popup, "Window", {0, cardY}, {860, 1040});
     image(window, "powerup_popup", panelFallback);
     popInOnShow(popup, window, popSeconds);
-    label(window, "Title", {0, 414}, {640, 110}, "NEW POWERUP!", 58, white, 3);
-    label(window, "Name", {0, 290}, {760, 110}, explanation.title, 84, ink);
+    label(window, "Title", {0, 414}, {640, 110}, tr("powerup.new"), 58, white, 3);
+    label(window, "Name", {0, 290}, {760, 110}, tr(explanation.title), 84, ink);
     Object& rays = place(window, "Rays", {0, 90}, {400, 400});
     decoration(rays, "powerup_rays", Color::clear());
     auto& turn = rays.addComponent<engine::LoopAnimation>();
     turn.period = 1.6f;
     turn.amplitude = 0.06f;
     turn.playing = true;
+    turn.cycles = 3; // the explanation waits for the player: the rays turn a while, then rest
     decoration(place(window, "Icon", {0, 90}, {240, 240}), explanation.icon, gold);
-    auto& text = message(window, "Text", {0, -170}, {720, 240}, explanation.text, 44);
+    auto& text = message(window, "Text", {0, -170}, {720, 240}, tr(explanation.text), 44);
     text.wrap = true;
 
     Object& dismiss = place(window, "GotItButton", {0, -390}, {460, 150});
@@ -210,7 +212,7 @@ void buildExplanation(Object& root, GameController& game, const Explanation& exp
         if (Object* shown = popupHandle.get())
             Singleton<PowerupHandler>::Instance().DisablePowerupPopup(*shown);
     });
-    label(dismiss, "Label", {0, 4}, {420, 140}, "GOT IT!", 56, white, 3);
+    label(dismiss, "Label", {0, 4}, {420, 140}, tr("powerup.got_it"), 56, white, 3);
 
     popup.setActive(false);
     game.*explanation.field = popup.handle();
@@ -223,8 +225,8 @@ void buildPickPanel(Object& root, GameController& game) {
     Object& window = place(panelObject, "Window", {0, cardY}, {920, 1000});
     image(window, "powerup_popup", panelFallback);
     popInOnShow(panelObject, window, popSeconds);
-    label(window, "Title", {0, 390}, {640, 110}, "EXTRA BALL", 64, white, 3);
-    label(window, "Prompt", {0, 250}, {840, 110}, "Pick a number from your card", 46, ink);
+    label(window, "Title", {0, 390}, {640, 110}, tr("powerup.extra_ball"), 64, white, 3);
+    label(window, "Prompt", {0, 250}, {840, 110}, tr("powerup.pick"), 46, ink);
 
     const std::vector<render::SpriteRef> backgrounds = ballBackgrounds();
     Object& slots = place(window, "Slots", {0, 70}, {4 * slotPitch, slotSize});
@@ -240,15 +242,14 @@ void buildPickPanel(Object& root, GameController& game) {
         slot.bgImg = engine::ref(&backgroundImage);
         slot.bgs = backgrounds;
         slot.valueTxt =
-            engine::ref(&label(slotObject, "valueTxt", {0, 2}, {slotSize, slotSize}, "", 72, ink));
+            engine::ref(&label(slotObject, "valueTxt", {0, 2}, {slotSize, slotSize}, {}, 72, ink));
         button(slotObject, call(slot, &SelectingCell::OnClick));
         panel.cells.push_back(engine::ref(&slot));
         panel.imgs.push_back(slotObject.handle());
     }
 
     countdown(window, panel, {0, -170}, 170, "10");
-    auto& hint =
-        message(window, "Hint", {0, -350}, {780, 120}, "Then daub it within 5 seconds for 60 points!", 42);
+    auto& hint = message(window, "Hint", {0, -350}, {780, 120}, tr("powerup.pick_hint"), 42);
     hint.wrap = true;
 
     panelObject.setActive(false);
@@ -270,11 +271,11 @@ void buildPickedNumberPanel(Object& root, GameController& game) {
     auto& slot = slotObject.addComponent<selectedCell>();
     slot.bgImg = engine::ref(&backgroundImage);
     slot.bgs = ballBackgrounds();
-    slot.valueTxt = engine::ref(&label(slotObject, "valueTxt", {0, 2}, {160, 160}, "", 64, ink));
+    slot.valueTxt = engine::ref(&label(slotObject, "valueTxt", {0, 2}, {160, 160}, {}, 64, ink));
     panel.cells.push_back(slotObject.handle());
 
-    label(bar, "Title", {5, 28}, {600, 80}, "DAUB IT NOW!", 62, gold, 4);
-    label(bar, "Subtitle", {5, -40}, {600, 56}, "Your extra ball: +60 points", 34, white, 2);
+    label(bar, "Title", {5, 28}, {600, 80}, tr("powerup.daub_now"), 62, gold, 4);
+    label(bar, "Subtitle", {5, -40}, {600, 56}, tr("powerup.extra_ball_points"), 34, white, 2);
     countdown(bar, panel, {395, 0}, 150, "5");
 
     panelObject.setActive(false);
@@ -296,9 +297,10 @@ void buildFreeDaubPanel(Object& root, GameController& game) {
     twinkle.period = 0.8f;
     twinkle.amplitude = 0.08f;
     twinkle.playing = true;
+    twinkle.playsWhile = GameController::PlayRuns;
 
-    label(bar, "Title", {5, 28}, {600, 80}, "FREE DAUB!", 62, gold, 4);
-    label(bar, "Subtitle", {5, -40}, {600, 56}, "Tap any number on your card", 34, white, 2);
+    label(bar, "Title", {5, 28}, {600, 80}, tr("powerup.free_daub_now"), 62, gold, 4);
+    label(bar, "Subtitle", {5, -40}, {600, 56}, tr("powerup.tap_any"), 34, white, 2);
     countdown(bar, panel, {395, 0}, 150, "10");
 
     panelObject.setActive(false);

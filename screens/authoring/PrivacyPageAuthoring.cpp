@@ -22,32 +22,28 @@ PrivacyPage& buildPrivacyPage(Object& root) {
 
     Object& main = place(layer, "PrivacyDialog", {0, 40}, {900, 1100});
     image(main, "panel_popup", panelFallback);
-    label(main, "Title", {0, 450}, {780, 100}, "Privacy", 72, ink);
-    message(main, "Explanation", {0, 255}, {780, 240},
-            "Your scores, progress and settings stay on this device. Play events are sent only where "
-            "a collector is set up, and only with your consent where the law asks for it.",
-            38);
-    page.answerText = engine::ref(&message(main, "Answer", {0, 85}, {780, 100}, "", 40));
+    label(main, "Title", {0, 450}, {780, 100}, tr("privacy.title"), 72, ink);
+    message(main, "Explanation", {0, 255}, {780, 240}, tr("privacy.explanation"), 38);
+    page.answerText = engine::ref(&message(main, "Answer", {0, 85}, {780, 100}, {}, 40));
     captionButton(main, "ConsentAgainBtn", {0, -95}, {680, 150}, "btn_green", greenFallback,
-                  "CHANGE MY CONSENT ANSWER", 44, call(page, &PrivacyPage::ConsentAgainBtnClicked),
+                  tr("privacy.change_consent"), 44, call(page, &PrivacyPage::ConsentAgainBtnClicked),
                   PressMotion::Bounce, {}, menuCaptions);
-    captionButton(main, "DeleteDataBtn", {0, -260}, {680, 150}, "btn_red", red, "DELETE MY DATA", 48,
+    captionButton(main, "DeleteDataBtn", {0, -260}, {680, 150}, "btn_red", red, tr("privacy.delete_data"), 48,
                   call(page, &PrivacyPage::DeleteDataBtnClicked), PressMotion::Bounce, {}, menuCaptions);
-    captionButton(main, "PrivacyCloseBtn", {0, -420}, {460, 120}, "btn_blue", blue, "CLOSE", 44,
+    captionButton(main, "PrivacyCloseBtn", {0, -420}, {460, 120}, "btn_blue", blue, tr("common.close"), 44,
                   call(page, &PrivacyPage::CloseBtnClicked), PressMotion::Bounce, {}, menuCaptions);
     page.mainPage = main.handle();
 
     Object& confirm = place(layer, "DeleteConfirmDialog", {0, 40}, {880, 760});
     image(confirm, "panel_popup", panelFallback);
-    label(confirm, "Title", {0, 260}, {780, 110}, "Delete my data?", 66, ink);
-    message(confirm, "Message", {0, 80}, {760, 220},
-            "Your settings, scores, game records, progress, unlocks, saved game, queued events and "
-            "reminders are erased, and the game starts again as on its first day.",
-            40);
-    captionButton(confirm, "ConfirmDeleteBtn", {0, -140}, {520, 150}, "btn_red", red, "DELETE", 56,
-                  call(page, &PrivacyPage::ConfirmDeleteBtnClicked), PressMotion::Bounce, {}, menuCaptions);
-    captionButton(confirm, "CancelDeleteBtn", {0, -295}, {460, 120}, "btn_blue", blue, "CANCEL", 44,
-                  call(page, &PrivacyPage::CancelDeleteBtnClicked), PressMotion::Bounce, {}, menuCaptions);
+    label(confirm, "Title", {0, 260}, {780, 110}, tr("privacy.delete_title"), 66, ink);
+    message(confirm, "Message", {0, 80}, {760, 220}, tr("privacy.delete_text"), 40);
+    captionButton(confirm, "ConfirmDeleteBtn", {0, -140}, {520, 150}, "btn_red", red, tr("privacy.delete"),
+                  56, call(page, &PrivacyPage::ConfirmDeleteBtnClicked), PressMotion::Bounce, {},
+                  menuCaptions);
+    captionButton(confirm, "CancelDeleteBtn", {0, -295}, {460, 120}, "btn_blue", blue, tr("common.cancel"),
+                  44, call(page, &PrivacyPage::CancelDeleteBtnClicked), PressMotion::Bounce, {},
+                  menuCaptions);
     confirm.setActive(false);
     page.confirmPage = confirm.handle();
 
@@ -60,6 +56,19 @@ void addPrivacyEntry(Object& menuRoot) {
     PrivacyPage& page = buildPrivacyPage(menuRoot);
     Object* bar = menuRoot.find("BottomBar");
     Object& parent = bar ? *bar : menuRoot;
-    captionButton(parent, "PrivacyBtn", {345, 150}, {200, 70}, "btn_blue", blue, "Privacy", 32,
+    captionButton(parent, "PrivacyBtn", {345, 150}, {200, 70}, "btn_blue", blue, tr("privacy.title"), 32,
                   call(page, &PrivacyPage::Open), PressMotion::Bounce, {}, menuCaptions);
+    addPrivacyToOptions(menuRoot, page);
+}
+
+void addPrivacyToOptions(Object& root, PrivacyPage& page) {
+    // Beside the options page's title, where every screen with the page reaches it.
+    if (Object* body = root.find("optionsPage/Body"))
+        captionButton(*body, "OptionsPrivacyBtn", {-355, 764}, {210, 84}, "btn_blue", blue,
+                      tr("privacy.title"), 36, call(page, &PrivacyPage::Open), PressMotion::Bounce, {},
+                      menuCaptions);
+}
+
+void addGamePrivacy(Object& gameRoot) {
+    addPrivacyToOptions(gameRoot, buildPrivacyPage(gameRoot));
 }

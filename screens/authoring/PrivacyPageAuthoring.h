@@ -10,6 +10,13 @@ class PrivacyPage;
 // dialog of the deletion ("Delete", "Cancel").
 PrivacyPage& buildPrivacyPage(engine::Object& root);
 
-// The menu's way in: the privacy page and a small "Privacy" button above the right end of the
-// bottom bar that opens it.
+// The menu's ways in: the privacy page, a small "Privacy" button above the right end of the
+// bottom bar and one on the options page, each opening it.
 void addPrivacyEntry(engine::Object& menuRoot);
+
+// A "Privacy" button beside the title of the options page under `root` (when it has one) that
+// opens `page`.
+void addPrivacyToOptions(engine::Object& root, PrivacyPage& page);
+
+// The game screen's way in: its own privacy page, opened from its options page (on the pause page).
+void addGamePrivacy(engine::Object& gameRoot);

@@ -8,6 +8,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
 #include "promo/FitInsideParent.h"
 #include "promo/FitViewportToContent.h"
 #include "promo/MoreGames.h"
@@ -121,6 +122,10 @@ void buildMoreGames(Object& row, const PromoSettings& settings) {
     auto& moreGames = tile.addComponent<MoreGames>();
     moreGames.storeHost = settings.storeHost;
     image(tile, "promo_more_games", panelFallback);
+    // The four squares alone do not say where they lead.
+    label(tile, "Caption", {0, -moreGamesSize.y / 2 - 24}, {moreGamesSize.x + 40, 40}, tr("menu.more_games"),
+          30, white, 3)
+        .wrap = false;
     pressable(tile).addClickHandler([target = engine::ref(&moreGames)] {
         if (MoreGames* live = target.get())
             live->GameIconClicked(moreGamesAppId);

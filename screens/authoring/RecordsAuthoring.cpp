@@ -1,6 +1,6 @@
 #include "screens/authoring/RecordsAuthoring.h"
 
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Chart.h"
@@ -61,7 +61,7 @@ Object& closeButton(Object& parent, Vec2 position, std::function<void()> onClick
 CheckGamePage::Slot numberSlot(Object& parent, std::string name, Vec2 position, float size, float fontSize) {
     Object& slot = place(parent, std::move(name), position, {size, size});
     auto& face = decoration(slot, "cell", white);
-    auto& number = label(slot, "Number", {0, 3}, {size, size}, "", fontSize, ink);
+    auto& number = label(slot, "Number", {0, 3}, {size, size}, {}, fontSize, ink);
     number.wrap = false;
     return {engine::ref(&face), engine::ref(&number)};
 }
@@ -79,13 +79,11 @@ void buildCheckPage(Object& root, Object& opener) {
     Object& body = place(page, "Body", {0, 0}, {1010, 1760});
     image(body, "panel_popup", panelFallback);
     popInOnShow(page, body, 0.35f);
-    label(body, "Title", {0, 790}, {800, 100}, "Check this game", 64, ink);
-    check.codeText = engine::ref(&label(body, "codeText", {0, 705}, {800, 80}, "", 58, gold, 4));
-    message(body, "Explanation", {0, 625}, {900, 90},
-            "The same code deals the same cards and balls: enter it on the menu to play this game again.",
-            34);
+    label(body, "Title", {0, 790}, {800, 100}, tr("check.title"), 64, ink);
+    check.codeText = engine::ref(&label(body, "codeText", {0, 705}, {800, 80}, {}, 58, gold, 4));
+    message(body, "Explanation", {0, 625}, {900, 90}, tr("check.explanation"), 34);
 
-    label(body, "CardsCaption", {0, 545}, {800, 56}, "Cards as dealt", 40, softInk);
+    label(body, "CardsCaption", {0, 545}, {800, 56}, tr("check.cards"), 40, softInk);
     constexpr float cell = 82;
     constexpr std::array<float, 2> cardX{-250, 250};
     for (std::size_t card = 0; card < 2; ++card) {
@@ -102,9 +100,9 @@ void buildCheckPage(Object& root, Object& opener) {
     }
     check.firstCardAlone = {0, 310};
     check.firstCardBeside = {cardX[0], 310};
-    message(body, "Legend", {0, 78}, {900, 44}, "Green: daubed    Orange: called, never daubed", 28);
+    message(body, "Legend", {0, 78}, {900, 44}, tr("check.legend"), 28);
 
-    label(body, "BallsCaption", {0, 20}, {800, 56}, "Ball order", 40, softInk);
+    label(body, "BallsCaption", {0, 20}, {800, 56}, tr("check.balls"), 40, softInk);
     constexpr float ball = 60;
     constexpr int perRow = 15;
     for (int i = 0; i < 75; ++i) {
@@ -112,13 +110,14 @@ void buildCheckPage(Object& root, Object& opener) {
                       -45 - static_cast<float>(i / perRow) * (ball + 4)};
         check.balls.push_back(numberSlot(body, fmt::format("Ball_{}", i), at, ball, 28));
     }
-    auto& status = label(body, "statusText", {0, -395}, {900, 70}, "", 38, ink);
+    auto& status = label(body, "statusText", {0, -395}, {900, 70}, {}, 38, ink);
     status.bold = false;
     check.statusText = engine::ref(&status);
 
-    captionButton(body, "ReplayCallsBtn", {0, -525}, {520, 130}, "btn_blue", blueFallback, "REPLAY CALLS", 46,
-                  call(check, &CheckGamePage::Replay), PressMotion::Bounce, "icon_replay", recordCaptions);
-    captionButton(body, "CloseBtn", {0, -680}, {420, 120}, "btn_green", greenFallback, "CLOSE", 46,
+    captionButton(body, "ReplayCallsBtn", {0, -525}, {520, 130}, "btn_blue", blueFallback,
+                  tr("check.replay_calls"), 46, call(check, &CheckGamePage::Replay), PressMotion::Bounce,
+                  "icon_replay", recordCaptions);
+    captionButton(body, "CloseBtn", {0, -680}, {420, 120}, "btn_green", greenFallback, tr("common.close"), 46,
                   call(check, &CheckGamePage::Close), PressMotion::Bounce, {}, recordCaptions);
     closeButton(body, {430, 790}, call(check, &CheckGamePage::Close));
     page.setActive(false);
@@ -134,13 +133,14 @@ void buildDailyTile(Object& root) {
     auto& daily = tile.addComponent<DailyGameTile>();
     button(tile, call(daily, &DailyGameTile::PlayDailyGame));
     decoration(place(tile, "Icon", {-250, 2}, {110, 110}), "trophy", gold);
-    auto& title = label(tile, "Title", {60, 36}, {460, 56}, "Daily game", 44, ink);
+    auto& title = label(tile, "Title", {60, 36}, {460, 56}, tr("daily_game.title"), 44, ink);
     title.horizontalAlign = render::HorizontalAlign::Left;
     title.wrap = false;
-    auto& streak = label(tile, "streakText", {60, -6}, {460, 42}, "", 34, Color::hex(0xE84A5F));
+    // A neutral colour: a streak of 0 days is news, not an error.
+    auto& streak = label(tile, "streakText", {60, -6}, {460, 42}, {}, 34, softInk);
     streak.horizontalAlign = render::HorizontalAlign::Left;
     streak.wrap = false;
-    auto& today = message(tile, "todayText", {60, -42}, {460, 36}, "", 28);
+    auto& today = message(tile, "todayText", {60, -42}, {460, 36}, {}, 28);
     today.horizontalAlign = render::HorizontalAlign::Left;
     today.wrap = false;
     daily.streakText = engine::ref(&streak);
@@ -156,11 +156,11 @@ void buildCodeEntry(Object& root, Object& opener) {
     Object& body = place(page, "Body", {0, 0}, {960, 1540});
     image(body, "panel_popup", panelFallback);
     popInOnShow(page, body, 0.35f);
-    label(body, "Title", {0, 670}, {760, 100}, "Enter a game code", 62, ink);
+    label(body, "Title", {0, 670}, {760, 100}, tr("code.title"), 62, ink);
     Object& display = place(body, "Display", {0, 535}, {720, 120});
     image(display, "pill_panel", Color::hex(0x4B2C91));
-    entry.codeText = engine::ref(&label(display, "codeText", {0, 4}, {680, 110}, "", 66, ink));
-    auto& note = message(body, "messageText", {0, 430}, {860, 60}, "", 34);
+    entry.codeText = engine::ref(&label(display, "codeText", {0, 4}, {680, 110}, {}, 66, ink));
+    auto& note = message(body, "messageText", {0, 430}, {860, 60}, {}, 34);
     entry.messageText = engine::ref(&note);
 
     for (int i = 0; i < 4; ++i) {
@@ -168,7 +168,7 @@ void buildCodeEntry(Object& root, Object& opener) {
         Object& choice = place(body, fmt::format("Mode_{}", GameCode::Prefix(mode)),
                                {(static_cast<float>(i) - 1.5f) * 215, 320}, {200, 100});
         auto& face = image(choice, "cell", white);
-        label(choice, "Label", {0, 3}, {190, 90}, GameCode::Prefix(mode), 44, ink).wrap = false;
+        label(choice, "Label", {0, 3}, {190, 90}, verbatim(GameCode::Prefix(mode)), 44, ink).wrap = false;
         button(choice, [target = engine::ref(&entry), mode] {
             if (CodeEntryPanel* live = target.get())
                 live->SelectMode(mode);
@@ -183,18 +183,18 @@ void buildCodeEntry(Object& root, Object& opener) {
         const Vec2 at{(static_cast<float>(i % 8) - 3.5f) * pitch, 175 - static_cast<float>(i / 8) * pitch};
         Object& pressed = place(body, fmt::format("Key_{}", character), at, {key, key});
         image(pressed, "cell", white);
-        label(pressed, "Label", {0, 3}, {key, key}, std::string(1, character), 50, ink);
+        label(pressed, "Label", {0, 3}, {key, key}, verbatim(std::string(1, character)), 50, ink);
         button(pressed, [target = engine::ref(&entry), character] {
             if (CodeEntryPanel* live = target.get())
                 live->Type(character);
         });
     }
-    captionButton(body, "DeleteBtn", {-240, -330}, {340, 120}, "btn_red", Color::hex(0xE84A5F), "DELETE", 44,
-                  call(entry, &CodeEntryPanel::Delete), PressMotion::Bounce, {}, recordCaptions);
-    captionButton(body, "DealBtn", {190, -330}, {440, 130}, "btn_green", greenFallback, "DEAL", 52,
+    captionButton(body, "DeleteBtn", {-240, -330}, {340, 120}, "btn_red", Color::hex(0xE84A5F),
+                  tr("code.delete"), 44, call(entry, &CodeEntryPanel::Delete), PressMotion::Bounce, {},
+                  recordCaptions);
+    captionButton(body, "DealBtn", {190, -330}, {440, 130}, "btn_green", greenFallback, tr("code.deal"), 52,
                   call(entry, &CodeEntryPanel::Deal), PressMotion::Bounce, {}, recordCaptions);
-    message(body, "Hint", {0, -480}, {860, 110},
-            "A code deals the same cards and balls again, as a practice game.", 34);
+    message(body, "Hint", {0, -480}, {860, 110}, tr("code.explanation"), 34);
     closeButton(body, {410, 670}, call(entry, &CodeEntryPanel::Close));
     page.setActive(false);
 
@@ -202,7 +202,7 @@ void buildCodeEntry(Object& root, Object& opener) {
 }
 
 // A chart on a light well, with its caption above and its scale at its top left.
-engine::Chart& chartWithCaption(Object& body, std::string name, float y, std::string caption,
+engine::Chart& chartWithCaption(Object& body, std::string name, float y, i18n::Message caption,
                                 engine::Chart::Style style, Color colour,
                                 engine::WeakRef<engine::Text>& scale) {
     auto& title = label(body, name + "Caption", {0, y + 150}, {920, 50}, std::move(caption), 34, ink);
@@ -214,13 +214,13 @@ engine::Chart& chartWithCaption(Object& body, std::string name, float y, std::st
     chart.style = style;
     chart.color = colour;
     chart.blocksTaps = false;
-    auto& top = label(well, name + "Scale", {-395, 95}, {110, 36}, "", 26, softInk);
+    auto& top = label(well, name + "Scale", {-395, 95}, {110, 36}, {}, 26, softInk);
     top.horizontalAlign = render::HorizontalAlign::Left;
     top.bold = false;
     scale = engine::ref(&top);
-    for (const auto& [end, x, align] : {std::tuple{"Oldest", -380.0f, render::HorizontalAlign::Left},
-                                        std::tuple{"Latest", 380.0f, render::HorizontalAlign::Right}}) {
-        auto& mark = label(body, name + end, {x, y - 140}, {160, 36}, end, 26, softInk);
+    for (const auto& [end, x, align] : {std::tuple{"stats.oldest", -380.0f, render::HorizontalAlign::Left},
+                                        std::tuple{"stats.latest", 380.0f, render::HorizontalAlign::Right}}) {
+        auto& mark = label(body, name + end, {x, y - 140}, {160, 36}, tr(end), 26, softInk);
         mark.horizontalAlign = align;
         mark.bold = false;
     }
@@ -233,7 +233,7 @@ void buildStatistics(Object& root, Object& opener) {
     Object& body = place(page, "Body", {0, 0}, {1020, 1840});
     image(body, "panel_popup", panelFallback);
     popInOnShow(page, body, 0.35f);
-    label(body, "Title", {0, 845}, {700, 90}, "Statistics", 62, ink);
+    label(body, "Title", {0, 845}, {700, 90}, tr("stats.title"), 62, ink);
     closeButton(body, {440, 845}, call(stats, &StatisticsPage::Close));
 
     constexpr std::array<float, 4> columnX{-50, 90, 230, 370};
@@ -241,10 +241,11 @@ void buildStatistics(Object& root, Object& opener) {
     constexpr float rowPitch = 50;
     for (int mode = 0; mode < 4; ++mode)
         label(body, fmt::format("Header_{}", mode), {columnX[static_cast<std::size_t>(mode)], tableTop},
-              {145, 50}, GameCode::Prefix(static_cast<Gametype>(mode)), 34, softInk)
+              {145, 50}, verbatim(GameCode::Prefix(static_cast<Gametype>(mode))), 34, softInk)
             .wrap = false;
     constexpr std::array<const char*, StatisticsPage::TableRows> rowNames{
-        "Games", "Best", "Average", "Patterns", "Blackouts", "Wrong daubs", "Wrong claims"};
+        "stats.games",     "stats.best",        "stats.average",     "stats.patterns",
+        "stats.blackouts", "stats.wrong_daubs", "stats.wrong_claims"};
     for (std::size_t row = 0; row < rowNames.size(); ++row) {
         const float y = tableTop - rowPitch * static_cast<float>(row + 1);
         if (row % 2 == 0) {
@@ -252,34 +253,33 @@ void buildStatistics(Object& root, Object& opener) {
             band.addComponent<engine::Image>().color = chartWell;
         }
         auto& caption =
-            label(body, fmt::format("Row_{}", row), {-300, y}, {300, rowPitch}, rowNames[row], 34, ink);
+            label(body, fmt::format("Row_{}", row), {-300, y}, {300, rowPitch}, tr(rowNames[row]), 34, ink);
         caption.horizontalAlign = render::HorizontalAlign::Left;
         caption.bold = false;
         for (std::size_t mode = 0; mode < 4; ++mode) {
             auto& value = label(body, fmt::format("Cell_{}_{}", row, mode), {columnX[mode], y},
-                                {145, rowPitch}, "0", 34, ink);
+                                {145, rowPitch}, verbatim("0"), 34, ink);
             value.wrap = false;
             stats.table[row][mode] = engine::ref(&value);
         }
     }
 
-    stats.reactionChart = engine::ref(
-        &chartWithCaption(body, "reactionChart", 165, "Reaction time, call to daub (last 50 games)",
-                          engine::Chart::Style::Line, reactionInk, stats.reactionScale));
+    stats.reactionChart =
+        engine::ref(&chartWithCaption(body, "reactionChart", 165, tr("stats.reaction_chart"),
+                                      engine::Chart::Style::Line, reactionInk, stats.reactionScale));
     stats.totalsChart =
-        engine::ref(&chartWithCaption(body, "totalsChart", -250, "Total per game (last 50 games)",
+        engine::ref(&chartWithCaption(body, "totalsChart", -250, tr("stats.totals_chart"),
                                       engine::Chart::Style::Bars, totalsInk, stats.totalsScale));
-    auto& empty = message(body, "emptyNotice", {0, -40}, {860, 60}, "Finish a game to see your charts", 34);
+    auto& empty = message(body, "emptyNotice", {0, -40}, {860, 60}, tr("stats.empty"), 34);
     stats.emptyNotice = engine::ref(&empty);
 
-    label(body, "MissedCaption", {0, -455}, {920, 50}, "Called and missed in the last game", 34, ink).wrap =
-        false;
-    auto& missed = message(body, "missedText", {0, -545}, {900, 120}, "", 32);
+    label(body, "MissedCaption", {0, -455}, {920, 50}, tr("stats.missed_caption"), 34, ink).wrap = false;
+    auto& missed = message(body, "missedText", {0, -545}, {900, 120}, {}, 32);
     stats.missedText = engine::ref(&missed);
-    auto& bests = message(body, "bestsText", {0, -655}, {940, 60}, "", 30);
+    auto& bests = message(body, "bestsText", {0, -655}, {940, 60}, {}, 30);
     bests.wrap = false;
     stats.bestsText = engine::ref(&bests);
-    captionButton(body, "CloseBtn", {0, -785}, {420, 120}, "btn_green", greenFallback, "CLOSE", 46,
+    captionButton(body, "CloseBtn", {0, -785}, {420, 120}, "btn_green", greenFallback, tr("common.close"), 46,
                   call(stats, &StatisticsPage::Close), PressMotion::Bounce, {}, recordCaptions);
     page.setActive(false);
 
@@ -304,23 +304,23 @@ Object& statisticsButton(Object& root) {
 } // namespace
 
 void buildGameCodeRow(Object& body, Object& root) {
-    auto& caption = label(body, "GameCodeCaption", {-330, -440}, {200, 60}, "Code", 40, ink);
+    auto& caption = label(body, "GameCodeCaption", {-330, -440}, {200, 60}, tr("gameover.code"), 40, ink);
     caption.bold = false;
     caption.horizontalAlign = render::HorizontalAlign::Left;
-    auto& code = label(body, "gameCodeText", {-110, -440}, {300, 60}, "", 44, ink);
+    auto& code = label(body, "gameCodeText", {-110, -440}, {300, 60}, {}, 44, ink);
     code.wrap = false;
     code.object().addComponent<GameCodeText>();
     Object& opener = place(body, "CheckGameBtn", {255, -440}, {360, 84});
     image(opener, "btn_blue", blueFallback);
-    label(opener, "Caption", {0, 4}, {340, 76}, "Check this game", 33, white, 3).wrap = false;
+    label(opener, "Caption", {0, 4}, {340, 76}, tr("check.title"), 33, white, 3).wrap = false;
     buildCheckPage(root, opener);
 }
 
 void buildRecordsMenu(Object& root) {
     buildDailyTile(root);
     Object& codeButton = captionButton(
-        root, "enterCodeButton", {335, 497}, {300, 140}, "btn_blue", blueFallback, "Enter a code", 38, [] {},
-        PressMotion::Bounce, {}, recordCaptions);
+        root, "enterCodeButton", {335, 497}, {300, 140}, "btn_blue", blueFallback, tr("menu.enter_code"), 38,
+        [] {}, PressMotion::Bounce, {}, recordCaptions);
     Object& statsButton = statisticsButton(root);
     buildCodeEntry(root, codeButton);
     buildStatistics(root, statsButton);

@@ -20,13 +20,12 @@ void addResumeOffer(Object& root) {
     Object& popup = dimmedLayer(root, "resumeOfferPopup", menuDimmer);
     Object& dialog = place(popup, "Dialog", {0, 40}, {880, 820});
     image(dialog, "panel_popup", panelFallback);
-    label(dialog, "Title", {0, 300}, {780, 110}, "Game in progress", 66, ink);
-    message(dialog, "Message", {0, 170}, {740, 120},
-            "Your last game was interrupted. Pick it up where you left it?", 44);
-    offer.summaryText = engine::ref(&message(dialog, "Summary", {0, 65}, {800, 60}, "", 34));
-    captionButton(dialog, "ResumeBtn", {0, -100}, {600, 150}, "btn_green", greenFallback, "RESUME YOUR GAME",
+    label(dialog, "Title", {0, 300}, {780, 110}, tr("resume.title"), 66, ink);
+    message(dialog, "Message", {0, 170}, {740, 120}, tr("resume.text"), 44);
+    offer.summaryText = engine::ref(&message(dialog, "Summary", {0, 65}, {800, 60}, {}, 34));
+    captionButton(dialog, "ResumeBtn", {0, -100}, {600, 150}, "btn_green", greenFallback, tr("resume.resume"),
                   50, call(offer, &ResumeOffer::ResumeBtnClicked), PressMotion::Bounce, {}, menuCaptions);
-    captionButton(dialog, "DiscardBtn", {0, -265}, {460, 120}, "btn_blue", blue, "DISCARD", 44,
+    captionButton(dialog, "DiscardBtn", {0, -265}, {460, 120}, "btn_blue", blue, tr("resume.discard"), 44,
                   call(offer, &ResumeOffer::DiscardBtnClicked), PressMotion::Bounce, {}, menuCaptions);
     popInOnShow(popup, dialog, 0.35f);
     popup.setActive(false);

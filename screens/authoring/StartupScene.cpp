@@ -66,8 +66,7 @@ void buildTitle(Object& frame) {
     Object& ribbon = place(title, "Ribbon", {0, -150}, {1000, 230});
     decoration(ribbon, "startup_ribbon", titleGold);
     ribbon.addComponent<PopInOnStart>().delay = 0.75f;
-    auto& tagline =
-        label(ribbon, "Tagline", {0, 14}, {740, 120}, "DAUB  \xC2\xB7  CLAIM  \xC2\xB7  WIN", 52, white, 4);
+    auto& tagline = label(ribbon, "Tagline", {0, 14}, {740, 120}, tr("title.tagline"), 52, white, 4);
     tagline.wrap = false;
 
     for (std::size_t i = 0; i < letters.size(); ++i) {
@@ -75,7 +74,7 @@ void buildTitle(Object& frame) {
         const float y = 70 + (i % 2 == 0 ? 0.0f : 26.0f);
         Object& ball = place(title, std::string("Ball_") + letters[i], {x, y}, {200, 200});
         decoration(ball, balls[i], titleGold);
-        label(ball, "Letter", {0, 2}, {200, 200}, letters[i], 104, ink);
+        label(ball, "Letter", {0, 2}, {200, 200}, verbatim(letters[i]), 104, ink);
         ball.addComponent<PopInOnStart>().delay = 0.1f + 0.12f * static_cast<float>(i);
     }
 }
@@ -89,7 +88,7 @@ void buildLoading(Object& frame) {
     fillImage.filled = true;
     fillImage.fill.method = render::FillMethod::Horizontal;
     fill.addComponent<LoadingFill>().seconds = loadSeconds;
-    label(loading, "Label", {0, -60}, {700, 80}, "Loading...", 48, white, 3);
+    label(loading, "Label", {0, -60}, {700, 80}, tr("common.loading"), 48, white, 3);
 }
 
 // Balls drifting in the corners, pinned to the screen's edges so they frame any shape.
@@ -110,7 +109,9 @@ void buildCornerBalls(Object& root) {
         Object& ball = pin(root, "CornerBall_" + std::to_string(i), corner.anchor, corner.position,
                            {corner.size, corner.size});
         decoration(ball, corner.sprite, titleGold).color = Color{1, 1, 1, 0.85f};
-        label(ball, "Number", {0, 2}, {corner.size, corner.size}, corner.number, corner.size * 0.4f, ink);
+        label(ball, "Number", {0, 2}, {corner.size, corner.size}, verbatim(corner.number), corner.size * 0.4f,
+              ink);
+        // Endless: the start-up screen gives way to the menu after 3 s.
         auto& sway = ball.addComponent<engine::LoopAnimation>();
         sway.style = engine::LoopAnimation::Style::Wobble;
         sway.period = 2.6f + 0.4f * static_cast<float>(i);

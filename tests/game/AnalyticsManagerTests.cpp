@@ -1,5 +1,5 @@
 #include "core/GameServices.h"
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/services/AnalyticsClient.h"

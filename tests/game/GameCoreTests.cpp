@@ -214,15 +214,15 @@ TEST(BallCalling, FirstBallComesThreePointOneSecondsAfterStartNumbersThenEveryEn
     EXPECT_EQ(game.currentValue, 0.0f) << "before the first ball's clock has run";
 
     // The entrance: no clock, no powerups, for 0.65 s.
-    screen.runFor(0.6);
+    screen.runFor(0.55);
     EXPECT_FALSE(game.ballTimerStart);
     EXPECT_FALSE(game.canPowerupClick);
-    screen.runFor(0.1);
+    screen.runFor(0.15);
     EXPECT_TRUE(game.ballTimerStart);
     EXPECT_TRUE(game.canPowerupClick);
 
     // 0.65 s + 3 s after the first call, the second.
-    screen.runFor(2.85);
+    screen.runFor(2.8);
     EXPECT_EQ(screen.numberCount(), 1);
     screen.runFor(0.1);
     EXPECT_EQ(screen.numberCount(), 2);

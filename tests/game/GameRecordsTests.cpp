@@ -2,7 +2,7 @@
 // and when the process is killed), the daily game, the records file and the statistics.
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
-#include "core/DealRandom.h"
+#include "rules/DealRandom.h"
 #include "core/GameController.h"
 #include "core/GameServices.h"
 #include "platform/automation/ScriptDriver.h"

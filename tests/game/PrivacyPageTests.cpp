@@ -243,3 +243,33 @@ TEST(PrivacyPage, DeleteMyDataStartsOverAsAFirstLaunch) {
     EXPECT_TRUE(game.shown("howToPlayObj"));
     EXPECT_EQ(game.finish(), 0);
 }
+
+// The privacy page is on the options page too, in the menu and on the pause page: from a game in
+// play, deleting the data ends the game and leaves no saved game behind to resume.
+TEST(PrivacyPage, TheOptionsPageOpensItInTheMenuAndDuringAGame) {
+    InRegion unitedStates("en_US.UTF-8");
+    testsupport::ScratchFolder folder;
+    GameProcess game({"--data-dir", folder.path().string(), "--seed", "4"});
+    game.send("set howtoplay 1");
+    game.send("advance 4");
+    game.tap("BottomBar/OptionsBtn");
+    game.tap("OptionsPrivacyBtn");
+    EXPECT_TRUE(game.shown("PrivacyDialog"));
+    game.tap("PrivacyCloseBtn");
+    game.tap("optionsPage/Body/CloseButton");
+
+    game.tap("playBtn");
+    game.send("advance 8");
+    game.tap("TopBar/PauseButton");
+    game.tap("pausePanel/pausePage/OptionsBtn");
+    game.tap("OptionsPrivacyBtn");
+    ASSERT_TRUE(game.shown("PrivacyDialog"));
+    game.tap("DeleteDataBtn");
+    game.tap("ConfirmDeleteBtn");
+    EXPECT_EQ(game.send("advance 4").value("ok", false), true);
+    EXPECT_EQ(game.send("buttons").value("scene", -1), 1);
+    EXPECT_FALSE(game.has("GameCount"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "saved-game.sqlite3"));
+    EXPECT_FALSE(game.offers("ResumeBtn"));
+    EXPECT_EQ(game.finish(), 0);
+}

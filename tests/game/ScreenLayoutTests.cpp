@@ -5,7 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
 #include "core/GameServices.h"
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/SdlBackend.h"
@@ -249,6 +249,30 @@ TEST_F(ScreenLayout, PowerupRowCaptionsStandApartInsideTheScreen) {
             const render::PixelRect face = pixels(at(std::string("bottomButtons/") + buttons[i] + "/Face"));
             EXPECT_GE(testsupport::verticalGap(face, captions[i + 1].area), 0) << buttons[i];
         }
+    }
+}
+
+// Every text drawn lies across its own box: no line is wider than the box (the shrink-to-fit rule
+// takes it down to its smallest size first), so nothing spills over a button's edge.
+void expectTextsInTheirBoxes(engine::Engine& engine, const std::string& where) {
+    for (const DrawnText& drawn : testsupport::drawnTexts(engine)) {
+        // Glyphs' side bearings and the outline's rounding reach a pixel or two past the layout.
+        const float slack = 2 + drawn.pixelSize * 0.05f;
+        EXPECT_LE(drawn.area.width, drawn.box.width + slack)
+            << where << ": \"" << drawn.text << "\" " << drawn.area.width << " px wide in a box of "
+            << drawn.box.width;
+    }
+}
+
+TEST_F(ScreenLayout, EveryTextFitsItsBoxOnTheMenuAndTheGame) {
+    for (const ScreenSize size : screenSizes) {
+        openMenu(size);
+        expectTextsInTheirBoxes(engine, "menu " + sizeName(size));
+        openGame(size, Gametype::DualCardHard);
+        expectTextsInTheirBoxes(engine, "game " + sizeName(size));
+        tap("TopBar/PauseButton");
+        runFor(0.6);
+        expectTextsInTheirBoxes(engine, "pause " + sizeName(size));
     }
 }
 

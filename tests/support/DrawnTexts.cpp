@@ -1,6 +1,7 @@
 #include "tests/support/DrawnTexts.h"
 
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/TextMeasure.h"
 
 #include <SDL2/SDL_ttf.h>
 #include <algorithm>
@@ -80,7 +81,12 @@ public:
             area.width = right - area.x;
             area.height = bottom - area.y;
         }
-        texts.push_back({text, area, static_cast<float>(pixelSize)});
+        texts.push_back({text, area, static_cast<float>(pixelSize), box});
+    }
+
+    std::optional<render::TextExtent> measureText(const std::string& text, int pixelSize, bool bold,
+                                                  int wrapWidth) override {
+        return render::measureWithFont(font(std::max(1, pixelSize), bold, 0), text, wrapWidth);
     }
 
 private:

@@ -18,6 +18,8 @@ struct DrawnText {
     std::string text;
     render::PixelRect area;
     float pixelSize = 0;
+    // The text's own box, which it is laid out in.
+    render::PixelRect box;
 };
 
 // Draws the engine's live tree once, at its current screen size, and returns every text drawn, in

@@ -2,7 +2,7 @@
 
 #include "core/CellData.h"
 #include "core/GameController.h"
-#include "core/Gametype.h"
+#include "rules/Gametype.h"
 #include "core/Timer.h"
 #include "platform/engine/Engine.h"
 

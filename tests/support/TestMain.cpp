@@ -7,6 +7,9 @@
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The games a test starts show English whatever the machine's locale (a test may set LANG to
+    // place the player in a region); a test of another language chooses it.
+    setenv("LANGUAGE", "en", 0);
     // The platform runs as the game does: its folders, notifications, environment variables and
     // house adverts.
     engine::AppIdentity::set(app::productIdentity());

@@ -1,0 +1,283 @@
+// The server at scale: the floor (a bare Boost.Beast server), then one instance and three
+// instances behind haproxy, on SQLite and on PostgreSQL + Redis, each measured for verified
+// submissions and GET top: the peak rate with p50/p99, and p99 at 70% of that peak. Every
+// instance (and the floor) is pinned to two cores of its own where the machine has them, so that
+// three instances have three times the cores of one. Traffic goes to 127.0.0.1 only.
+#include "server/bench/LoadDriver.h"
+#include "tests/cluster/PlayedRecordJson.h"
+#include "tests/support/LocalBalancer.h"
+#include "tests/support/LocalPostgres.h"
+#include "tests/support/LocalRedis.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ServerProcess.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <httplib.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+using bench::LoadDriver;
+using bench::LoadFigures;
+using bench::WireRequest;
+
+namespace {
+
+constexpr int coresPerInstance = 2;
+constexpr int connections = 32;
+constexpr auto peakRun = 3s;
+constexpr auto steadyRun = 3s;
+
+int cores() {
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+// Three instances, the floor's turn and the engines with the load need this many.
+bool canPin() {
+    return cores() >= 4 * coresPerInstance;
+}
+
+// Pins every thread of `pid` (0: this process) to cores [first, first + count).
+void pin(pid_t pid, int first, int count) {
+    if (!canPin())
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int core = first; core < first + count && core < cores(); ++core)
+        CPU_SET(core, &set);
+    auto folder = pid == 0 ? std::string("/proc/self/task") : fmt::format("/proc/{}/task", pid);
+    if (DIR* tasks = opendir(folder.c_str())) {
+        while (dirent* task = readdir(tasks))
+            if (task->d_name[0] != '.')
+                sched_setaffinity(std::atoi(task->d_name), sizeof set, &set);
+        closedir(tasks);
+    }
+}
+
+// Instance `index` on cores 2*index, 2*index + 1; the load, the balancer and the engines on the
+// rest.
+void pinInstance(pid_t pid, int index) {
+    pin(pid, index * coresPerInstance, coresPerInstance);
+}
+int firstSharedCore() {
+    return 3 * coresPerInstance;
+}
+
+// The floor program (bingo-server-floor THREADS PORT_FILE), stopped with the object.
+class FloorProcess {
+public:
+    explicit FloorProcess(const std::filesystem::path& portFile) {
+        std::string program = BINGO_SERVER_FLOOR;
+        std::string threads = std::to_string(coresPerInstance);
+        std::string file = portFile.string();
+        char* argv[] = {program.data(), threads.data(), file.data(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+            throw std::runtime_error("cannot start " + program);
+        for (int tries = 0; tries < 500 && port_ <= 0; ++tries) {
+            std::ifstream in(portFile);
+            if (!(in >> port_))
+                std::this_thread::sleep_for(10ms);
+        }
+        if (port_ <= 0)
+            throw std::runtime_error("the floor server did not start");
+    }
+    ~FloorProcess() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    FloorProcess(const FloorProcess&) = delete;
+    FloorProcess& operator=(const FloorProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = 0;
+    int port_ = 0;
+};
+
+struct Measured {
+    LoadFigures peak;
+    LoadFigures steady; // at 70% of the peak rate
+};
+
+// The peak of `requests` (closed loop), then 70% of it (open loop) on what is left.
+Measured measure(int port, int status, const std::vector<WireRequest>& requests, bool cycle) {
+    LoadDriver driver(port, connections);
+    std::atomic<std::int64_t> offset{0};
+    auto next = [&](std::int64_t index) -> const WireRequest* {
+        auto at = static_cast<std::size_t>(offset + index);
+        if (cycle)
+            return &requests[at % requests.size()];
+        return at < requests.size() ? &requests[at] : nullptr;
+    };
+    Measured figures;
+    figures.peak = driver.run(next, status, peakRun);
+    offset += figures.peak.answered + figures.peak.failed + connections;
+    figures.steady = driver.run(next, status, steadyRun, 0.7 * figures.peak.perSecond);
+    return figures;
+}
+
+// Players, their attempts of today and records played for them, made through `url` before the
+// clock starts: one verified submission each.
+std::vector<WireRequest> submissions(const std::string& url, int count, std::string& date) {
+    std::vector<WireRequest> requests(static_cast<std::size_t>(count));
+    std::atomic<int> nextIndex{0};
+    std::mutex dateMutex;
+    std::vector<std::thread> makers;
+    for (int maker = 0; maker < 8; ++maker)
+        makers.emplace_back([&] {
+            httplib::Client http(url);
+            for (int index; (index = nextIndex++) < count;) {
+                auto player = http.Post("/v1/players", fmt::format(R"({{"nickname":"bench {}"}})", index),
+                                        "application/json");
+                if (!player || player->status != 201)
+                    continue;
+                auto token = nlohmann::json::parse(player->body).value("token", "");
+                auto attempt = http.Post("/v1/daily/attempts", {{"Authorization", "Bearer " + token}}, "{}",
+                                         "application/json");
+                if (!attempt || attempt->status >= 300)
+                    continue;
+                auto attemptJson = nlohmann::json::parse(attempt->body);
+                {
+                    std::lock_guard lock(dateMutex);
+                    date = attemptJson.value("date", "");
+                }
+                requests[static_cast<std::size_t>(index)] = bench::wireRequest(
+                    "PUT", fmt::format("/v1/daily/attempts/{}/record", attemptJson.value("attemptId", 0)),
+                    testsupport::playedRecordJson(attemptJson), token);
+            }
+        });
+    for (auto& maker : makers)
+        maker.join();
+    std::erase_if(requests, [](const WireRequest& request) { return request.bytes.empty(); });
+    return requests;
+}
+
+struct Row {
+    std::string what;
+    Measured top;
+    Measured submit;
+};
+
+std::string instanceArguments() {
+    return "--threads 1 --storage-threads 4";
+}
+
+// `instances` servers on the storage that `arguments` name, behind haproxy when more than one,
+// measured for GET top and for verified submissions.
+Row measureDeployment(const std::string& what, int instances, const std::vector<std::string>& arguments,
+                      int submissionsPlanned) {
+    testsupport::ScratchFolder folder;
+    std::vector<std::unique_ptr<testsupport::ServerProcess>> servers;
+    std::vector<int> ports;
+    std::vector<std::string> all{"--threads",     "1", "--storage-threads", "4",   "--address-rate", "0",
+                                 "--player-rate", "0", "--log-level",       "warn"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    for (int index = 0; index < instances; ++index) {
+        // SQLite instances share one data folder: one database file.
+        servers.push_back(std::make_unique<testsupport::ServerProcess>(folder / "data", all));
+        pinInstance(servers.back()->pid(), index);
+        ports.push_back(servers.back()->port());
+    }
+    std::optional<testsupport::LocalBalancer> balancer;
+    int port = ports.front();
+    if (instances > 1) {
+        balancer.emplace(ports);
+        port = balancer->port();
+        std::this_thread::sleep_for(700ms); // the first health checks pass
+    }
+    auto url = fmt::format("http://127.0.0.1:{}", port);
+    std::string date;
+    auto records = submissions(url, submissionsPlanned, date);
+    Row row{what, {}, {}};
+    std::vector<WireRequest> top{bench::wireRequest("GET", fmt::format("/v1/daily/{}/top?limit=10", date))};
+    row.submit = measure(port, 200, records, false);
+    row.top = measure(port, 200, top, true);
+    return row;
+}
+
+void printRow(const Row& row) {
+    fmt::print("{:<34} GET top      peak {}   at 70%: {}\n", row.what, row.top.peak.text(),
+               row.top.steady.text());
+    fmt::print("{:<34} submissions  peak {}   at 70%: {}\n", "", row.submit.peak.text(),
+               row.submit.steady.text());
+}
+
+void goal(bool met, const std::string& text) {
+    fmt::print("  [{}] {}\n", met ? "met" : "MISSED", text);
+}
+
+} // namespace
+
+int main() {
+    fmt::print(
+        "== The server at scale, on {} cores ({})\n", cores(),
+        canPin() ? fmt::format("each instance and the floor pinned to {} cores of its own", coresPerInstance)
+                 : "too few to give each instance cores of its own: the instances share them");
+    pin(0, firstSharedCore(), cores() - firstSharedCore());
+
+    LoadFigures floor;
+    {
+        // On the cores instance 0 will have, with as many threads as it.
+        testsupport::ScratchFolder folder;
+        FloorProcess server(folder / "floor-port");
+        pinInstance(server.pid(), 0);
+        LoadDriver driver(server.port(), connections);
+        WireRequest request = bench::wireRequest("GET", "/v1/daily/2027-01-04/top?limit=10");
+        floor = driver.run([&](std::int64_t) { return &request; }, 200, peakRun);
+    }
+    fmt::print("{:<34} GET          peak {}\n", "floor (bare Beast, fixed answer)", floor.text());
+
+    std::vector<Row> rows;
+    int planned = 6000;
+    rows.push_back(measureDeployment("SQLite, 1 instance", 1, {}, planned));
+    printRow(rows.back());
+    rows.push_back(measureDeployment("SQLite, 3 instances + haproxy", 3, {}, 3 * planned));
+    printRow(rows.back());
+
+    if (!testsupport::LocalPostgres::available() || !testsupport::LocalRedis::available()) {
+        fmt::print("PostgreSQL or Redis is not installed: no figures for them (scripts/install-deps)\n");
+        return 0;
+    }
+    testsupport::LocalPostgres postgres;
+    testsupport::LocalRedis redis(3);
+    setenv("BINGO_DATABASE_URL", postgres.url().c_str(), 1);
+    std::vector<std::string> engines{"--ranks", redis.url()};
+    rows.push_back(measureDeployment("PostgreSQL+Redis, 1 instance", 1, engines, planned));
+    printRow(rows.back());
+    rows.push_back(measureDeployment("PostgreSQL+Redis, 3 instances", 3, engines, 3 * planned));
+    printRow(rows.back());
+
+    auto& one = rows[2];
+    auto& three = rows[3];
+    double growth = three.submit.peak.perSecond / std::max(one.submit.peak.perSecond, 1.0);
+    double sqliteGrowth = rows[1].submit.peak.perSecond / std::max(rows[0].submit.peak.perSecond, 1.0);
+    double topToFloor = one.top.peak.perSecond / std::max(floor.perSecond, 1.0);
+    fmt::print("\nGoals:\n");
+    goal(!canPin() || growth >= 2.5,
+         fmt::format(
+             "verified submissions, 3 instances / 1 instance on PostgreSQL+Redis: {:.2f}x (goal >= 2.5x{}); "
+             "on SQLite {:.2f}x",
+             growth, canPin() ? "" : ", not judged: too few cores", sqliteGrowth));
+    goal(topToFloor >= 0.8,
+         fmt::format("GET top on Redis, one instance / the floor: {:.2f} (goal >= 0.80)", topToFloor));
+    for (const auto& row : rows)
+        goal(row.submit.steady.p99 < 25 && row.top.steady.p99 < 25,
+             fmt::format(
+                 "{}: p99 at 70% of the peak {:.2f} ms (submissions), {:.2f} ms (GET top) (goal < 25 ms)",
+                 row.what, row.submit.steady.p99, row.top.steady.p99));
+    return 0;
+}

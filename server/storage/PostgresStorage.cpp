@@ -1,0 +1,285 @@
+#include "server/storage/PostgresStorage.h"
+
+#include "server/storage/PostgresSchema.h"
+#include "server/storage/StorageError.h"
+
+#include <nlohmann/json.hpp>
+
+namespace server {
+
+namespace {
+
+std::string text(std::int64_t value) {
+    return std::to_string(value);
+}
+
+// Runs a storage call, turning what PostgreSQL's clients throw into the StorageError the server
+// answers 503 for.
+template <typename Call> auto guarded(std::string_view what, Call&& call) -> decltype(call()) {
+    try {
+        return call();
+    } catch (const PgError& error) {
+        throw StorageError(std::string(what) + ": " + error.what());
+    } catch (const PoolExhausted& error) {
+        throw StorageError(std::string(what) + ": " + error.what());
+    }
+}
+
+std::string_view stateName(AttemptState state) {
+    switch (state) {
+    case AttemptState::Open:
+        return "open";
+    case AttemptState::Finished:
+        return "finished";
+    case AttemptState::Refused:
+        return "refused";
+    }
+    return "open";
+}
+
+AttemptState stateFromName(std::string_view name) {
+    if (name == "finished")
+        return AttemptState::Finished;
+    if (name == "refused")
+        return AttemptState::Refused;
+    return AttemptState::Open;
+}
+
+constexpr const char* attemptColumns =
+    "id, player_id, date, seed, mode, rules_version, created_ms, expires_ms, state";
+
+Attempt attemptAt(const PgResult& rows, int row) {
+    Attempt attempt;
+    attempt.id = rows.integer(row, 0);
+    attempt.playerId = rows.integer(row, 1);
+    attempt.date = std::string(rows.text(row, 2));
+    attempt.seed = static_cast<std::uint64_t>(rows.integer(row, 3));
+    attempt.mode = std::string(rows.text(row, 4));
+    attempt.rulesVersion = std::string(rows.text(row, 5));
+    attempt.createdAtMs = rows.integer(row, 6);
+    attempt.expiresAtMs = rows.integer(row, 7);
+    attempt.state = stateFromName(rows.text(row, 8));
+    return attempt;
+}
+
+std::vector<std::string> stringsOf(std::string_view json) {
+    return nlohmann::json::parse(json).get<std::vector<std::string>>();
+}
+
+std::optional<Verdict> keptVerdict(PgConnection& connection, std::int64_t attemptId, std::string_view hash) {
+    auto rows = connection.exec(
+        "SELECT accepted, score, reasons::text, flags::text FROM records WHERE attempt_id = $1 AND hash = $2",
+        {text(attemptId), std::string(hash)});
+    if (rows.empty())
+        return std::nullopt;
+    return Verdict{rows.text(0, 0) == "t", static_cast<int>(rows.integer(0, 1)), stringsOf(rows.text(0, 2)),
+                   stringsOf(rows.text(0, 3))};
+}
+
+// A submission's outcome, with the line it put on its day's board (if it did) for Redis.
+struct Submitted {
+    SubmitResult result;
+    std::string date;
+    std::optional<BoardLine> ranked;
+};
+
+} // namespace
+
+PostgresStorage::PostgresStorage(PgPoolSettings settings, std::shared_ptr<RedisClient> ranks,
+                                 BoardMirrorSettings mirror)
+    : pool_(std::move(settings)), board_(pool_), redis_(std::move(ranks)) {
+    guarded("migrate the schema", [&] { applyMigrations(pool_, postgresSchema()); });
+    if (redis_)
+        mirror_ = std::make_unique<BoardMirror>(*redis_, board_, mirror);
+}
+
+Player PostgresStorage::createPlayer(std::string_view nickname, std::string_view tokenHash) {
+    return guarded("add a player", [&] {
+        auto rows = pool_.exec("INSERT INTO players (nickname, token_hash, created_ms) "
+                               "VALUES ($1, $2, (extract(epoch FROM now()) * 1000)::bigint) RETURNING id",
+                               {std::string(nickname), std::string(tokenHash)});
+        return Player{rows.integer(0, 0), std::string(nickname)};
+    });
+}
+
+std::optional<Player> PostgresStorage::playerByTokenHash(std::string_view tokenHash) {
+    return guarded("find a player", [&]() -> std::optional<Player> {
+        auto rows =
+            pool_.exec("SELECT id, nickname FROM players WHERE token_hash = $1", {std::string(tokenHash)});
+        if (rows.empty())
+            return std::nullopt;
+        return Player{rows.integer(0, 0), std::string(rows.text(0, 1))};
+    });
+}
+
+bool PostgresStorage::deletePlayer(std::int64_t playerId) {
+    return guarded("delete a player", [&] {
+        auto lines = board_.linesOfPlayer(playerId);
+        // Attempts and records go with the player (ON DELETE CASCADE), in the same statement.
+        bool deleted = pool_.exec("DELETE FROM players WHERE id = $1", {text(playerId)}).affected() > 0;
+        if (deleted && mirror_)
+            mirror_->linesRemoved(lines);
+        return deleted;
+    });
+}
+
+std::uint64_t PostgresStorage::daySeed(std::string_view date, std::uint64_t drawn) {
+    return guarded("store a day's seed", [&] {
+        return pool_.transact([&](PgConnection& connection) {
+            connection.exec("INSERT INTO days (date, seed) VALUES ($1, $2) ON CONFLICT (date) DO NOTHING",
+                            {std::string(date), text(static_cast<std::int64_t>(drawn))});
+            auto rows = connection.exec("SELECT seed FROM days WHERE date = $1", {std::string(date)});
+            return static_cast<std::uint64_t>(rows.integer(0, 0));
+        });
+    });
+}
+
+OpenedAttempt PostgresStorage::openAttempt(const Attempt& fresh) {
+    return guarded("open an attempt", [&] {
+        return pool_.transact([&](PgConnection& connection) {
+            auto inserted = connection.exec(
+                "INSERT INTO attempts (player_id, date, seed, mode, rules_version, created_ms, expires_ms) "
+                "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (player_id, date) DO NOTHING",
+                {text(fresh.playerId), fresh.date, text(static_cast<std::int64_t>(fresh.seed)), fresh.mode,
+                 fresh.rulesVersion, text(fresh.createdAtMs), text(fresh.expiresAtMs)});
+            auto rows = connection.exec(std::string("SELECT ") + attemptColumns +
+                                            " FROM attempts WHERE player_id = $1 AND date = $2",
+                                        {text(fresh.playerId), fresh.date});
+            if (rows.empty())
+                throw StorageError("an attempt vanished");
+            return OpenedAttempt{attemptAt(rows, 0), inserted.affected() == 1};
+        });
+    });
+}
+
+std::optional<Attempt> PostgresStorage::attempt(std::int64_t attemptId) {
+    return guarded("read an attempt", [&]() -> std::optional<Attempt> {
+        auto rows = pool_.exec(std::string("SELECT ") + attemptColumns + " FROM attempts WHERE id = $1",
+                               {text(attemptId)});
+        if (rows.empty())
+            return std::nullopt;
+        return attemptAt(rows, 0);
+    });
+}
+
+std::optional<std::string> PostgresStorage::lastAcceptedRecord(std::int64_t attemptId) {
+    return guarded("read a record", [&]() -> std::optional<std::string> {
+        auto rows =
+            pool_.exec("SELECT body FROM records WHERE attempt_id = $1 AND accepted ORDER BY id DESC LIMIT 1",
+                       {text(attemptId)});
+        if (rows.empty())
+            return std::nullopt;
+        return std::string(rows.text(0, 0));
+    });
+}
+
+std::optional<Verdict> PostgresStorage::verdictFor(std::int64_t attemptId, std::string_view recordHash) {
+    return guarded("read a verdict", [&] {
+        return pool_.transact(
+            [&](PgConnection& connection) { return keptVerdict(connection, attemptId, recordHash); });
+    });
+}
+
+SubmitResult PostgresStorage::submitRecord(const SubmittedRecord& record) {
+    // Run again after a lost connection, this finds the record stored by a COMMIT whose answer
+    // was lost, and answers with its verdict: nothing is stored twice.
+    auto submitted = guarded("store a record", [&] {
+        return pool_.transact([&](PgConnection& connection) -> Submitted {
+            // The attempt's row is locked: two servers given records of one attempt take turns.
+            auto attempt =
+                connection.exec("SELECT a.state, a.date, a.player_id, p.nickname, a.score, a.finished_ms "
+                                "FROM attempts a JOIN players p ON p.id = a.player_id "
+                                "WHERE a.id = $1 FOR UPDATE OF a",
+                                {text(record.attemptId)});
+            if (attempt.empty())
+                return {{SubmitOutcome::NoAttempt, {}}, "", std::nullopt};
+            auto state = stateFromName(attempt.text(0, 0));
+            Submitted outcome{
+                {SubmitOutcome::Stored, record.verdict}, std::string(attempt.text(0, 1)), std::nullopt};
+            BoardLine line{record.attemptId, attempt.integer(0, 2), std::string(attempt.text(0, 3)), 0, 0};
+            if (auto kept = keptVerdict(connection, record.attemptId, record.recordHash)) {
+                outcome.result = {SubmitOutcome::SameAsBefore, std::move(*kept)};
+                if (state == AttemptState::Finished && !attempt.isNull(0, 4)) {
+                    line.score = static_cast<int>(attempt.integer(0, 4));
+                    line.finishedMs = attempt.integer(0, 5);
+                    outcome.ranked = line;
+                }
+                return outcome;
+            }
+            if (state != AttemptState::Open)
+                return {{SubmitOutcome::Closed, {}}, outcome.date, std::nullopt};
+
+            connection.exec(
+                "INSERT INTO records (attempt_id, hash, body, finished, accepted, score, reasons, flags, "
+                "submitted_ms) VALUES ($1, $2, $3, $4, $5, $6, $7::jsonb, $8::jsonb, $9)",
+                {text(record.attemptId), record.recordHash, record.body, record.finished ? "t" : "f",
+                 record.verdict.accepted ? "t" : "f", text(record.verdict.score),
+                 nlohmann::json(record.verdict.reasons).dump(), nlohmann::json(record.verdict.flags).dump(),
+                 text(record.submittedAtMs)});
+            const AttemptState next = !record.verdict.accepted ? AttemptState::Refused
+                                      : record.finished        ? AttemptState::Finished
+                                                               : AttemptState::Open;
+            if (record.verdict.accepted)
+                connection.exec("UPDATE attempts SET state = $2, score = $3, finished_ms = $4 WHERE id = $1",
+                                {text(record.attemptId), std::string(stateName(next)),
+                                 text(record.verdict.score), text(record.submittedAtMs)});
+            else
+                connection.exec("UPDATE attempts SET state = $2 WHERE id = $1",
+                                {text(record.attemptId), std::string(stateName(next))});
+            if (next == AttemptState::Finished) {
+                line.score = record.verdict.score;
+                line.finishedMs = record.submittedAtMs;
+                outcome.ranked = line;
+            }
+            return outcome;
+        });
+    });
+    // Committed: only now does the line go to Redis. A server killed here leaves Redis behind;
+    // the same record sent again, or the next count of the board, puts it there.
+    if (submitted.ranked && mirror_)
+        mirror_->lineRanked(submitted.date, *submitted.ranked);
+    return submitted.result;
+}
+
+std::vector<RankEntry> PostgresStorage::top(std::string_view date, int limit, std::int64_t nowMs) {
+    return guarded("read a board", [&] {
+        return mirror_ ? mirror_->top(date, limit, nowMs) : board_.top(date, limit, nowMs);
+    });
+}
+
+std::vector<RankEntry> PostgresStorage::around(std::string_view date, std::int64_t playerId, int limit,
+                                               std::int64_t nowMs) {
+    return guarded("read a board", [&] {
+        return mirror_ ? mirror_->around(date, playerId, limit, nowMs)
+                       : board_.around(date, playerId, limit, nowMs);
+    });
+}
+
+std::optional<RankEntry> PostgresStorage::rankOf(std::string_view date, std::int64_t playerId,
+                                                 std::int64_t nowMs) {
+    return guarded("read a rank", [&] {
+        return mirror_ ? mirror_->rankOf(date, playerId, nowMs) : board_.rankOf(date, playerId, nowMs);
+    });
+}
+
+int PostgresStorage::rankedPlayers(std::string_view date, std::int64_t nowMs) {
+    return guarded("count a board",
+                   [&] { return mirror_ ? mirror_->count(date, nowMs) : board_.count(date, nowMs); });
+}
+
+void PostgresStorage::storeEvents(const std::vector<AnalyticsEvent>& events, std::int64_t receivedAtMs) {
+    guarded("store events", [&] {
+        pool_.transact([&](PgConnection& connection) {
+            for (const AnalyticsEvent& event : events)
+                connection.exec(
+                    "INSERT INTO events (name, time, run_id, received_ms) VALUES ($1, $2, $3, $4)",
+                    {event.name, event.time, event.runId, text(receivedAtMs)});
+        });
+    });
+}
+
+std::int64_t PostgresStorage::eventCount() {
+    return guarded("count events", [&] { return pool_.exec("SELECT count(*) FROM events").integer(0, 0); });
+}
+
+} // namespace server
