@@ -10,7 +10,9 @@
 // scripts drive the game with automation commands (`bingo.command`, web/automation.js).
 #include "app/App.h"
 #include "app/PageAddress.h"
+#include "platform/audio/AudioLibrary.h"
 #include "platform/engine/Engine.h"
+#include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
 #include "platform/system/Announcer.h"
 #include "platform/system/Haptics.h"
@@ -34,6 +36,8 @@ struct Page {
     std::unique_ptr<app::App> app;
     double previousFrameMs = 0;
     bool visible = true;
+    // The language whose spoken calls the page was asked to fetch.
+    std::string callsLanguage;
 };
 
 Page& page() {
@@ -50,6 +54,9 @@ EM_JS(void, vibrateOnce, (int milliseconds), {
 EM_JS(void, announceOnPage, (const char* sentence), {
     Module.bingoAnnounce(UTF8ToString(sentence));
 });
+EM_JS(void, fetchSpokenCalls, (const char* language, const char* folder), {
+    Module.bingoFetchCalls(UTF8ToString(language), UTF8ToString(folder));
+});
 EM_JS(int, systemPrefersReducedMotion, (), {
     return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
 });
@@ -58,8 +65,21 @@ EM_JS(int, systemPrefersReducedMotion, (), {
 // The folder the page keeps in IndexedDB (web/page.js mounts it).
 constexpr const char* storedFolder = "/data";
 
+// The spoken calls are not packed with the program: each language's come in a file of their own
+// (calls-<language>.data, web/page.js), fetched once the game runs in that language.
+void fetchCallsOfLanguage() {
+    Page& current = page();
+    const std::string& language = i18n::Translator::instance().language();
+    if (language == current.callsLanguage)
+        return;
+    current.callsLanguage = language;
+    const std::string folder = std::string(GENERATED_ASSET_DIR) + "/sounds";
+    fetchSpokenCalls(language.c_str(), folder.c_str());
+}
+
 void runFrame(double seconds) {
     page().app->frame(seconds);
+    fetchCallsOfLanguage();
     EM_ASM({ Module.bingoSaveIfChanged(); });
 }
 
@@ -121,6 +141,11 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* change, v
 }
 
 } // namespace
+
+// Called by the page when a language's spoken calls have been written to the sound folder.
+extern "C" EMSCRIPTEN_KEEPALIVE void bingo_sounds_added() {
+    engine::AudioLibrary::forgetMisses();
+}
 
 #ifdef BINGO_AUTOMATION_HOOK
 // Called by the page's automation hook (`bingo.command(line)`, which saves what it wrote); the

@@ -65,7 +65,7 @@ function(bingo_browser_program target folder)
 endfunction()
 
 bingo_browser_program(bingo ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
-  PRE_JS page.js EXPORTS _main)
+  PRE_JS page.js EXPORTS _main _bingo_sounds_added)
 bingo_browser_program(bingo_automated ${BINGO_WEB_AUTOMATION_FOLDER}
-  PRE_JS page.js automation.js EXPORTS _main _bingo_command _bingo_canvas_to_page
+  PRE_JS page.js automation.js EXPORTS _main _bingo_sounds_added _bingo_command _bingo_canvas_to_page
   DEFINITIONS BINGO_AUTOMATION_HOOK)

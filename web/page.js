@@ -211,6 +211,38 @@ var Module = typeof Module !== "undefined" ? Module : {};
     window.addEventListener(type, resumeAudio, true);
   });
 
+  // -- the spoken calls ---------------------------------------------------------------------------
+  // Not packed with the program: each language's 125 calls are a file of their own,
+  // calls-<language>.data (the clips one after another) with calls-<language>.json (their names
+  // and sizes, in that order), fetched once the game runs in that language and written to the
+  // sound folder. English, the authored language, stands in where a language's cannot be had.
+  var callsFetched = {};
+  Module.bingoFetchCalls = function (language, folder) {
+    if (callsFetched[language]) return;
+    callsFetched[language] = true;
+    function get(file, read) {
+      return fetch(file).then(function (response) {
+        if (!response.ok) throw new Error(file + ": HTTP " + response.status);
+        return read(response);
+      });
+    }
+    Promise.all([get("calls-" + language + ".json", function (response) { return response.json(); }),
+                 get("calls-" + language + ".data", function (response) { return response.arrayBuffer(); })])
+      .then(function (parts) {
+        var offset = 0;
+        parts[0].forEach(function (clip) {
+          FS.writeFile(folder + "/" + clip[0], new Uint8Array(parts[1], offset, clip[1]));
+          offset += clip[1];
+        });
+        Module["_bingo_sounds_added"]();
+      })
+      .catch(function (error) {
+        callsFetched[language] = false;
+        console.warn("bingo: the spoken calls in '" + language + "' could not be loaded (" + error + ")");
+        if (language !== "en") Module.bingoFetchCalls("en", folder);
+      });
+  };
+
   // -- what a screen reader hears ------------------------------------------------------------------
   // Sentences said in one frame go out together: a live region reads a change, not each write.
   var pendingSentences = [];

@@ -3,6 +3,7 @@
 // while the old one keeps serving, then takes over, and its activation drops the old cache. Until
 // then every request is answered from the cache first, the network only for what it lacks: the
 // program's files always come from one build, and a repeat visit loads nothing over the network.
+// The spoken calls of a language (calls-<language>.*) are cached when the game first fetches them.
 "use strict";
 
 const cacheName = "bingo-@BINGO_BUILD@";
@@ -28,5 +29,8 @@ self.addEventListener("fetch", (event) => {
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith(
     caches.open(cacheName).then((cache) =>
-      cache.match(request, { ignoreSearch: true }).then((cached) => cached || fetch(request))));
+      cache.match(request, { ignoreSearch: true }).then((cached) => cached || fetch(request).then((response) => {
+        if (response.ok) cache.put(request, response.clone());
+        return response;
+      }))));
 });

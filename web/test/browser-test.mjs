@@ -160,6 +160,9 @@ async function menuAndGame(tab, baseUrl, size, report) {
   const score = afterGame.find((node) => /scoreTxt$/.test(node.path || ""));
   check(score && Number(score.text) > 0, `the seeded game scored nothing in 20 s (score '${score && score.text}')`);
   report.scoreAfter20s[size] = Number(score.text);
+  // The spoken calls came (they are fetched once the game runs) and play.
+  const played = (await tab.command("sounds")).sounds.map((sound) => sound.clip);
+  check(played.some((clip) => /^call(50|75)_\d+$/.test(clip)), `no spoken call played in 20 s: ${played.join(", ")}`);
   // The calls reach a screen reader: the live region holds the latest sentences ("B 12", ...).
   const announced = await tab.evaluate(`document.getElementById("announcer").textContent`);
   check(/\b[BINGO] \d{1,2}\b/.test(announced), `the live region announced no call: '${announced}'`);
