@@ -4,8 +4,8 @@ JOBS ?= $(shell nproc)
 BUILD_RELEASE := build/release
 BUILD_ASAN := build/asan
 
-.PHONY: all deps build build-asan run test test-release test-asan bench bench-web fuzz soak format clean web \
-	serve bench-server serve-cluster test-cluster \
+.PHONY: all deps build build-asan run test test-release test-asan test-fuzz bench bench-web fuzz soak powercut \
+	format clean web serve bench-server serve-cluster test-cluster \
 	serve-web test-web test-web-optional
 
 all: build
@@ -56,8 +56,13 @@ serve-cluster: build
 	@scripts/serve-cluster --port $(or $(PORT),8080) --instances $(or $(INSTANCES),3)
 
 # The browser test runs after the native suites: it reuses build/release's sound generators.
-test: test-release test-asan
+test: test-release test-asan test-fuzz
 	@$(MAKE) --no-print-directory test-web-optional JOBS=$(JOBS)
+
+# Every fuzz target built and run for FUZZ_SECONDS on its seeds.
+FUZZ_SECONDS ?= 4
+test-fuzz: fuzz
+	@scripts/run-fuzzers fuzz-build/fuzz $(FUZZ_SECONDS)
 
 # The browser build in build/web, with a .br and a .gz copy of every file, and its test variant
 # (with the automation hook) in build/web-automation. Its WebAssembly libraries are built once,
@@ -91,12 +96,20 @@ soak: build-asan
 	@$(BUILD_ASAN)/tests/bingo_soak --game $(BUILD_ASAN)/bingo --seconds $(SOAK_SECONDS) --seed $(SOAK_SEED) \
 		--work-dir build/soak $(SOAK_ARGS)
 
-# libFuzzer targets, built with clang in a tree of their own; not part of `make test`.
+# libFuzzer targets, built with clang in a tree of their own (`make test` runs each briefly).
 fuzz: deps
-	@command -v clang++ >/dev/null || { echo "make fuzz needs clang (apt-get install clang)"; exit 1; }
 	@cmake -S . -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DBINGO_BUILD_FUZZ=ON -DBINGO_BUILD_TESTS=OFF -DBINGO_BUILD_BENCH=OFF >/dev/null
 	@cmake --build fuzz-build -j $(JOBS) --target bingo_fuzzers
+
+# Power cuts rebuilt from a traced game (plain, then torn sector by sector) and kills at random
+# moments against the release build; POWERCUT_CUTS of each, POWERCUT_SEED to replay.
+POWERCUT_CUTS ?= 1000
+POWERCUT_SEED ?= $(shell date +%s)
+powercut: build
+	@for mode in "" --torn --kill; do \
+		python3 tests/durability/powercut.py --game $(BUILD_RELEASE)/bingo --cuts $(POWERCUT_CUTS) --seconds 120 \
+			--seed $(POWERCUT_SEED) --work-dir build/powercut $$mode || exit 1; done
 
 # Window figures open their windows on $DISPLAY, or on an Xvfb of their own when there is none.
 bench: build

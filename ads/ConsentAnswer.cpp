@@ -27,8 +27,8 @@ void applyConsentAnswer() {
 
 void askForConsentAgain(std::function<void()> done) {
     using engine::Log;
-    engine::ConsentInformation::reset();
-    applyConsentAnswer();
+    if (engine::ConsentInformation::consentChoice() == engine::ConsentChoice::Granted)
+        engine::AnalyticsClient::instance().setUploadConsent(engine::AnalyticsUploadConsent::Pending);
     auto finish = [done](std::string_view line, bool failed) {
         if (failed)
             Log::error(std::string(line));

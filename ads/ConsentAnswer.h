@@ -8,8 +8,9 @@ void applyConsentAnswer();
 
 #include <functional>
 
-// Asks the player again, as the privacy page does: the stored answer is forgotten (uploads wait
-// from now on), the consent information is updated and, where the region asks for consent, the
-// form is shown. The new answer is applied as above, then `done` runs (also when no form was
-// needed or one could not be shown).
+// Asks the player again, as the privacy page does: the consent information is updated and, where
+// the region asks for consent, the form is shown. The stored answer stays in force until the new
+// one replaces it, so a refusal goes on dropping events and a game killed while the form is up
+// keeps it; after an agreement uploads wait until the new answer. The new answer is applied as
+// above, then `done` runs (also when no form was needed or one could not be shown).
 void askForConsentAgain(std::function<void()> done);

@@ -23,6 +23,7 @@
 #include "platform/tween/Motions.h"
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
+#include "saving/PlayerDataEraser.h"
 #include "saving/SavedGameStore.h"
 #include "screens/AccessOptions.h"
 #include "screens/GameLanguage.h"
@@ -94,6 +95,8 @@ bool App::setUp() {
     engine::Log::openFile(engine::DataPaths::logFile());
     engine::Log::info(
         fmt::format("bingo {} starting{}", BINGO_VERSION, options_.headless ? " headless" : ""));
+    // An erase of the player's data that was cut short is finished before anything opens.
+    PlayerDataEraser::finishInterruptedErase();
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
     if (options_.reducedMotionPreferred &&
         !engine::SettingsStore::instance().hasKey(SettingKeys::ReducedMotion))

@@ -5,6 +5,7 @@
 #include "core/GameController.h"
 #include "core/Timer.h"
 #include "platform/log/Log.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 
@@ -132,12 +133,13 @@ engine::Task CellData::ShowAppreciationText(int daub) {
     if (auto* text = banner.get())
         text->object().setActive(true);
     if (auto* picture = game->appreciationImg.get()) {
+        // The banners' words are drawn in them: the one of the language in use shows.
         if (daub == 2)
-            picture->setSprite(game->excellentDaubSpr);
+            picture->setSprite(render::SpriteLibrary::localized(game->excellentDaubSpr));
         else if (daub == 1)
-            picture->setSprite(game->greatDaubSpr);
+            picture->setSprite(render::SpriteLibrary::localized(game->greatDaubSpr));
         else if (daub == 0)
-            picture->setSprite(game->niceDaubSpr);
+            picture->setSprite(render::SpriteLibrary::localized(game->niceDaubSpr));
         picture->setNativeSize();
     }
     co_await engine::wait(appreciationSeconds);

@@ -492,11 +492,11 @@ void GameController::PlayBallsNumberSound(int ballNum) {
     engine::AudioClipRef clip = clips[static_cast<std::size_t>(ballNum - 1)];
     if (!clip)
         clip = engine::AudioLibrary::clip(name);
-    // The same call in the language in use is "<language>_<clip>" ("de_call75_12"), and English
+    // The same call in the language in use is "<clip>_<language>" ("call75_12_de"), and English
     // stays where that language has no clip.
     const std::string& language = i18n::Translator::instance().language();
     if (language != i18n::Translator::source)
-        if (engine::AudioClipRef spoken = engine::AudioLibrary::clip(fmt::format("{}_{}", language, name)))
+        if (engine::AudioClipRef spoken = engine::AudioLibrary::clip(fmt::format("{}_{}", name, language)))
             clip = std::move(spoken);
     if (auto* player = ballsAudioSource.get(); player && clip)
         player->setClipAndPlay(clip);

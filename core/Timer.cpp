@@ -8,6 +8,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Announcer.h"
 #include "platform/ui/LoopAnimation.h"
+#include "rules/BallSchedule.h"
 
 #include <cmath>
 #include <fmt/compile.h>
@@ -73,7 +74,16 @@ bool Timer::needsFrames() const {
 void Timer::update() {
     if (!startTimer)
         return;
-    totalTime -= static_cast<float>(engine().time().deltaTime);
+    // The time left is counted from the last value written to it (the start, the extra time, a
+    // restored game), so that the thresholds and the zero fall at their game time whatever the
+    // frame step, not a frame late for the rounding of a running sum.
+    if (totalTime != countedTime_) {
+        countedFrom_ = totalTime;
+        countedRun_ = 0;
+    }
+    countedRun_ += engine().time().deltaTime;
+    totalTime = static_cast<float>(BallSchedule::Rounded(countedFrom_ - countedRun_));
+    countedTime_ = totalTime;
     SetTime();
 
     // One threshold a frame at most; one passed together with an earlier one fires next frame.
@@ -141,7 +151,10 @@ void Timer::StartCountDownNow() {
 }
 
 engine::Task Timer::StartCountdown(float delay) {
-    co_await engine::wait(delay);
+    // No wait for no delay: a zero wait would start the countdown a frame later, and the game's
+    // first ball with it, by a time that depends on the frame step.
+    if (delay > 0)
+        co_await engine::wait(delay);
     engine::show(countdownObj, true);
     co_await engine::wait(0.1);
     engine::show(countDownText_3, true);

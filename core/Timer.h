@@ -71,6 +71,11 @@ private:
 
     engine::WeakRef<engine::Text> timerText;
     std::vector<render::SpriteRef> timerSpr;
+    // The count of the time left: from `countedFrom_` seconds, `countedRun_` seconds have run,
+    // which left `countedTime_`; a `totalTime` written since starts the count again.
+    double countedFrom_ = 0;
+    double countedRun_ = 0;
+    float countedTime_ = -1;
     // What `SetTime` last wrote, for these minutes and seconds.
     std::string shownTime_ = "00:00";
     int shownMinutes_ = 0;

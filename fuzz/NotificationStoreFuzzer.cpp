@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the reader of the notification store file. Beyond the sanitizers'
 // checks: a reading is repeatable, a refused file says why, an accepted one keeps its identifiers
-// below the next one and its repeats positive, and writing it back gives a file that reads the same.
+// below the next one and its repeats positive and at most a year long, and writing it back gives
+// a file that reads the same.
 #include "platform/services/NotificationService.h"
 
 #include <chrono>
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (entry.id < 1 || entry.id >= first.content->nextId)
             __builtin_trap();
         if (entry.notification.repeatInterval &&
-            *entry.notification.repeatInterval <= std::chrono::seconds(0))
+            (*entry.notification.repeatInterval <= std::chrono::seconds(0) ||
+             *entry.notification.repeatInterval > engine::NotificationService::longestRepeat))
             __builtin_trap();
     }
     const engine::NotificationStoreReading again =

@@ -8,6 +8,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "rules/BallSchedule.h"
 
 #include <string>
 
@@ -36,7 +37,10 @@ protected:
     void awake() override { inst = engine::ref(static_cast<Panel*>(this)); }
 
     void update() override {
-        current -= static_cast<float>(engine().time().deltaTime);
+        // Counted as the time since the opening, so that the panel closes when its seconds are
+        // up whatever the frame step, not a frame later for the rounding of a running sum.
+        elapsed_ += engine().time().deltaTime;
+        current = static_cast<float>(BallSchedule::Rounded(seconds_ - elapsed_));
         fillPercent = current / total;
         startTask(FillImageRoutine());
     }
@@ -46,6 +50,8 @@ protected:
         SetLabel(label);
         UpdateFillAmount(1);
         current = seconds;
+        seconds_ = seconds;
+        elapsed_ = 0;
     }
 
     void SetLabel(const std::string& label) {
@@ -65,6 +71,9 @@ protected:
 
 private:
     static constexpr float tweenSeconds = 0.1f;
+
+    double seconds_ = 0;
+    double elapsed_ = 0;
 
     engine::Task FillImageRoutine() {
         tween::valueTo(object(), fillAmount(), fillPercent, tweenSeconds)

@@ -20,16 +20,19 @@ void PanelHandler::Check() {
     GameController* game = GameController::inst.get();
     if (!game)
         return;
-    if (current >= 0 && game->starCount > 0)
+    if (current > 0 && game->starCount > 0)
         return;
+    // A free daub used ends with its daub; one left unused ends here.
+    const bool unused = game->starCount > 0;
     engine::show(game->selectThreeNumberPanel, false);
     engine::show(game->ballsScrollView, true);
     engine::show(game->bottomButtons, true);
     PlaySwitches::Set(PlaySwitch::BallClock, true);
     game->ContinuePlay();
     game->starCount = 0;
-    GameListeners::Tell(
-        [&](GameListener& listener) { listener.PowerupEnded(PowerupType::freeDaub, game->Now()); });
+    if (unused)
+        GameListeners::Tell(
+            [&](GameListener& listener) { listener.PowerupEnded(PowerupType::freeDaub, game->Now()); });
 }
 
 nlohmann::json PanelHandler::inspect() const {

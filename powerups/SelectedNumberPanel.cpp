@@ -48,7 +48,7 @@ void SelectedNumberPanel::AssignValues() {
 void SelectedNumberPanel::Check() {
     const SelectNumberPanel* pick = SelectNumberPanel::inst.get();
     const int picksLeft = pick ? pick->count : 0;
-    if (current >= 0 && picksLeft != 0)
+    if (current > 0 && picksLeft != 0)
         return;
     GameController* game = GameController::inst.get();
     if (!game)
@@ -60,7 +60,9 @@ void SelectedNumberPanel::Check() {
     game->ContinuePlay();
     PlaySwitches::Set(PlaySwitch::BallClock, true);
     game->selectedNumbers.clear();
-    GameListeners::Tell([&](GameListener& listener) { listener.PickPanelClosed(game->Now()); });
+    // A pick daubed ends with its daub; one left undaubed ends here.
+    if (picksLeft != 0)
+        GameListeners::Tell([&](GameListener& listener) { listener.PickPanelClosed(game->Now()); });
 }
 
 nlohmann::json SelectedNumberPanel::inspect() const {

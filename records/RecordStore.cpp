@@ -50,6 +50,7 @@ constexpr const char* kCreateSchema = R"sql(
     PRAGMA user_version = 1;
 )sql";
 
+const std::vector<std::string> kTables{"games", "folded", "daily"};
 const std::vector<std::string> kGameColumns{
     "id",    "started_at", "date",        "mode",         "seed",     "kind",     "finished",
     "total", "patterns",   "wrong_daubs", "wrong_claims", "blackout", "reaction", "body"};
@@ -103,12 +104,18 @@ engine::SqliteConnection openChecked(const std::filesystem::path& file) {
     }
     const std::string version = firstText(connection.get(), "PRAGMA user_version");
     if (version == "0") {
-        if (firstText(connection.get(), "SELECT count(*) FROM sqlite_schema") != "0")
-            throw Unusable("the database has no records schema");
-        firstText(connection.get(), "PRAGMA journal_mode = WAL");
-        if (const int created = sqlite3_exec(connection.get(), kCreateSchema, nullptr, nullptr, nullptr);
-            created != SQLITE_OK)
-            fail(created, sqlite3_errmsg(connection.get()));
+        // An empty file, or one whose schema a killed first launch began: new. Anything else with
+        // no version is another program's.
+        try {
+            if (!engine::sqliteHoldsNothingOf(connection.get(), kTables))
+                throw Unusable("the database has no records schema");
+            firstText(connection.get(), "PRAGMA journal_mode = WAL");
+            engine::createSqliteSchema(connection.get(), kTables, kCreateSchema);
+        } catch (const engine::SqliteOpenFailure& failure) {
+            if (failure.problem == engine::SqliteProblem::Damaged)
+                throw Unusable(failure.what());
+            throw Unavailable(failure.what());
+        }
     } else if (version != std::to_string(RecordStore::SchemaVersion)) {
         throw Unusable(fmt::format("schema version {} is not known", version));
     } else {
@@ -124,8 +131,45 @@ engine::SqliteConnection openChecked(const std::filesystem::path& file) {
     return connection;
 }
 
+// The score a game reached: its total once finished, the points of its daubs and claims so far
+// before.
+int reachedTotal(const GameRecord& record) {
+    if (record.breakdown)
+        return record.total();
+    int points = 0;
+    for (const DaubRecord& daub : record.daubs)
+        points += daub.points;
+    for (const ClaimRecord& claim : record.claims)
+        points += claim.points;
+    return points;
+}
+
 engine::SqliteConnection openMemory() {
     return openChecked(":memory:");
+}
+
+// A records file that cannot be written, copied into memory when it can be read and is of this
+// schema: read as it is, or its main file alone when its write-ahead log cannot be read either.
+std::optional<engine::SqliteConnection> readIntoMemory(const std::filesystem::path& file) {
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(file, missing))
+        return std::nullopt;
+    const std::string immutable = engine::sqliteImmutableUri(file);
+    for (const std::string& name : {file.string(), immutable}) {
+        try {
+            const int flags = SQLITE_OPEN_READONLY | (name == immutable ? SQLITE_OPEN_URI : 0);
+            engine::SqliteConnection source = engine::openVerifiedSqlite(name, flags, "PRAGMA quick_check");
+            if (firstText(source.get(), "PRAGMA user_version") != std::to_string(RecordStore::SchemaVersion))
+                return std::nullopt;
+            engine::SqliteConnection copy = openMemory();
+            sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
+            const bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            if (sqlite3_backup_finish(backup) == SQLITE_OK && copied)
+                return copy;
+        } catch (const std::runtime_error&) {
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -161,8 +205,15 @@ bool RecordStore::open(const std::filesystem::path& file) {
         connection_ = openChecked(file);
         return true;
     } catch (const Unavailable& failure) {
-        Log::error(fmt::format("Cannot open the records file '{}' ({}); records are kept in memory only",
-                               file.string(), failure.what()));
+        if (auto copy = readIntoMemory(file)) {
+            connection_ = std::move(*copy);
+            Log::error(fmt::format("Cannot write the records file '{}' ({}); its games are read, and this "
+                                   "run's games are kept in memory only",
+                                   file.string(), failure.what()));
+        } else {
+            Log::error(fmt::format("Cannot open the records file '{}' ({}); records are kept in memory only",
+                                   file.string(), failure.what()));
+        }
         return false;
     } catch (const Unusable& failure) {
         const std::filesystem::path aside = engine::damagedFileAside(file);
@@ -221,7 +272,20 @@ void RecordStore::begin(GameRecord& record) {
             return;
         }
         record.id = sqlite3_last_insert_rowid(connection());
+        // The first daily attempt dealt on a date is the day's attempt, whether it is finished,
+        // abandoned or killed: a later one is practice.
+        if (record.kind == RecordKind::Daily) {
+            const auto claim = prepare(connection(),
+                                       "INSERT OR IGNORE INTO daily (date, game_id, total) VALUES (?1, ?2, 0)");
+            engine::bindText(claim.get(), 1, record.date);
+            sqlite3_bind_int64(claim.get(), 2, record.id);
+            if (sqlite3_step(claim.get()) == SQLITE_DONE && sqlite3_changes(connection()) == 0)
+                record.kind = RecordKind::Practice;
+        }
         update(record);
+        // The day's claim survives a power cut, so that an attempt cannot be dealt again after one.
+        if (record.kind == RecordKind::Daily)
+            synchronise();
     } catch (const Unusable& failure) {
         Log::error(fmt::format("Could not start the record of a game in the records: {}", failure.what()));
     }
@@ -254,12 +318,26 @@ void RecordStore::update(const GameRecord& record) {
             sqlite3_bind_double(statement, 10, *summary.reaction);
         else
             sqlite3_bind_null(statement, 10);
-        if (sqlite3_step(statement) != SQLITE_DONE)
-            Log::error(fmt::format("Could not save the record of game {}: {}", record.id,
-                                   sqlite3_errmsg(connection())));
+        // A daily game's score follows its record in the same transaction.
+        const bool daily = record.kind == RecordKind::Daily;
+        const bool begins = daily && sqlite3_get_autocommit(connection()) != 0;
+        if (begins && !execute("BEGIN IMMEDIATE", "start a transaction"))
+            return;
+        bool written = sqlite3_step(statement) == SQLITE_DONE;
         // Ready for the next write, holding no pointer into the body's text.
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
+        if (written && daily) {
+            const auto score = prepare(connection(), "UPDATE daily SET total = ?2 WHERE game_id = ?1");
+            sqlite3_bind_int64(score.get(), 1, record.id);
+            sqlite3_bind_int(score.get(), 2, reachedTotal(record));
+            written = sqlite3_step(score.get()) == SQLITE_DONE;
+        }
+        if (!written)
+            Log::error(fmt::format("Could not save the record of game {}: {}", record.id,
+                                   sqlite3_errmsg(connection())));
+        if (begins && !execute(written ? "COMMIT" : "ROLLBACK", "save the record of a game"))
+            execute("ROLLBACK", "roll back the record of a game");
     } catch (const Unusable& failure) {
         Log::error(fmt::format("Could not save a game in the records: {}", failure.what()));
     }
@@ -271,25 +349,25 @@ void RecordStore::finish(GameRecord& record) {
     if (!execute("BEGIN IMMEDIATE", "start a transaction"))
         return;
     record.finished = true;
-    if (record.kind == RecordKind::Daily) {
-        const auto insert =
-            prepare(connection(), "INSERT OR IGNORE INTO daily (date, game_id, total) VALUES (?1, ?2, ?3)");
-        engine::bindText(insert.get(), 1, record.date);
-        sqlite3_bind_int64(insert.get(), 2, record.id);
-        sqlite3_bind_int(insert.get(), 3, record.total());
-        sqlite3_step(insert.get());
-        // A date that already has its score keeps it: this attempt is practice.
-        if (sqlite3_changes(connection()) == 0)
-            record.kind = RecordKind::Practice;
-    }
     try {
         update(record);
         foldOldGames();
     } catch (const Unusable& failure) {
         Log::error(fmt::format("Could not fold old games in the records: {}", failure.what()));
     }
-    if (!execute("COMMIT", "save the end of a game"))
+    if (!execute("COMMIT", "save the end of a game")) {
         execute("ROLLBACK", "roll back the end of a game");
+        return;
+    }
+    // A finished game survives a power cut.
+    synchronise();
+}
+
+void RecordStore::synchronise() {
+    // With synchronous=NORMAL a checkpoint synchronises the log before it copies it into the file.
+    if (sqlite3_wal_checkpoint_v2(connection(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
+        SQLITE_OK)
+        Log::warning(fmt::format("Could not synchronise the records: {}", sqlite3_errmsg(connection())));
 }
 
 void RecordStore::foldOldGames() {

@@ -31,9 +31,13 @@ struct FoldedTotals {
 //
 // A game's row is inserted when it is dealt and updated after every event, each write committed
 // on its own, so that a killed game leaves its record so far, unfinished; the end of the game is
-// one transaction (the finished row, the daily score, the folding of games past the last 1,000).
-// A file that is not a usable records database is moved aside as "<file>.corrupt-<time>" with an
-// error line and replaced by a fresh one; when no file can be used the records live in memory.
+// one transaction (the finished row, the daily score, the folding of games past the last 1,000),
+// synchronised to the disk, so that a finished game survives a power cut. The schema is made in
+// one transaction; a file a killed first launch left half-made is taken as new. A file that is
+// not a usable records database is moved aside as "<file>.corrupt-<time>" with an error line and
+// replaced by a fresh one. A sound file that cannot be written (a read-only file or folder) is
+// read into memory, so its games still count, and this run's games are kept in memory with it;
+// when no file can be used the records live in memory.
 // Nothing here is sent anywhere. Main thread only.
 class RecordStore {
 public:
@@ -54,12 +58,14 @@ public:
     // Back to an empty store in memory.
     void close();
 
-    // Inserts the record of a game just dealt (unfinished) and sets its id.
+    // Inserts the record of a game just dealt (unfinished) and sets its id. The first daily game
+    // dealt on a date takes the date's daily score, at whatever state it reaches, finished or
+    // not; a later one becomes practice.
     void begin(GameRecord& record);
-    // Writes the record's progress.
+    // Writes the record's progress (and a daily game's score with it, in one transaction).
     void update(const GameRecord& record);
-    // Marks the record finished in one transaction. A daily game whose date already has a daily
-    // score becomes practice; games past the newest `keptGames` are folded into the totals.
+    // Marks the record finished in one transaction; games past the newest `keptGames` are folded
+    // into the totals.
     void finish(GameRecord& record);
 
     // The newest `count` records, newest first; rows that cannot be read are skipped with a warning.
@@ -79,6 +85,8 @@ private:
     sqlite3* connection();
     bool execute(const char* sql, std::string_view doing);
     void foldOldGames();
+    // Makes everything committed so far survive a power cut.
+    void synchronise();
 
     engine::SqliteConnection connection_;
     // The progress write, prepared once per connection (and finalised before it closes), and the

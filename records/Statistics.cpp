@@ -79,9 +79,11 @@ Statistics Statistics::FromStores() {
     RecordStore& store = RecordStore::instance();
     const auto& settings = engine::SettingsStore::instance();
     const std::optional<GameRecord> last = store.lastFinished();
-    return Compute(store.summaries(), last ? &*last : nullptr, store.folded(), store.dailyResults(),
-                   engine::Clock::today(), settings.getInt("TodayBestScore"),
-                   settings.getInt("AllTimeBestScore"));
+    const std::string today = engine::Clock::today();
+    // The stored best of the day is another day's until a game ends today.
+    const int todayBest = settings.getString("LastSavedDate") == today ? settings.getInt("TodayBestScore") : 0;
+    return Compute(store.summaries(), last ? &*last : nullptr, store.folded(), store.dailyResults(), today,
+                   todayBest, settings.getInt("AllTimeBestScore"));
 }
 
 nlohmann::json Statistics::json() const {

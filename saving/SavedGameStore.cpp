@@ -2,43 +2,75 @@
 
 #include "platform/log/Log.h"
 #include "platform/store/DamagedFile.h"
+#include "platform/store/SqliteFile.h"
 #include "platform/system/DataPaths.h"
+#include "saving/SavedGameCheck.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 using engine::Log;
 
 namespace {
 
-constexpr const char* schema = R"sql(
-    PRAGMA journal_mode = WAL;
-    PRAGMA synchronous = NORMAL;
-    PRAGMA wal_autocheckpoint = 16;
-    PRAGMA journal_size_limit = 131072;
-    CREATE TABLE IF NOT EXISTS saved_game (
+constexpr const char* kCreateTable = R"sql(
+    CREATE TABLE saved_game (
         id INTEGER PRIMARY KEY CHECK (id = 1),
         saved_at_ms INTEGER NOT NULL,
         state TEXT NOT NULL
-    );
-    SELECT count(*) FROM saved_game;
-)sql";
+    ))sql";
+const std::vector<std::string> kTables{"saved_game"};
+const std::vector<std::string> kColumns{"id", "saved_at_ms", "state"};
 
 std::int64_t toMillis(std::chrono::system_clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
 
-// Opens `file` and makes sure it holds the table; the SQLite result code of the first failure.
-int openDatabase(const std::filesystem::path& file, engine::SqliteConnection& connection) {
+std::string firstText(sqlite3* connection, const char* sql) {
+    sqlite3_stmt* prepared = nullptr;
+    int code = sqlite3_prepare_v2(connection, sql, -1, &prepared, nullptr);
+    const engine::SqliteStatement statement(prepared);
+    if (code == SQLITE_OK)
+        code = sqlite3_step(prepared);
+    if (code != SQLITE_ROW && code != SQLITE_DONE)
+        throw engine::SqliteOpenFailure(engine::sqliteProblemOf(code), sqlite3_errmsg(connection));
+    return code == SQLITE_ROW ? engine::columnText(prepared, 0) : std::string();
+}
+
+// Opens `file` and makes sure it holds the saved game's table, creating it in a new file. Throws
+// SqliteOpenFailure: damaged for a file SQLite finds damaged or that holds another program's
+// tables (as after another database's write-ahead log was replayed into it).
+engine::SqliteConnection openDatabase(const std::filesystem::path& file) {
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
-    sqlite3* opened = nullptr;
-    int code = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    connection.reset(opened);
-    if (code != SQLITE_OK)
-        return code;
-    sqlite3_busy_timeout(connection.get(), 1000);
-    return sqlite3_exec(connection.get(), schema, nullptr, nullptr, nullptr);
+    engine::SqliteConnection connection = engine::openVerifiedSqlite(
+        file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "PRAGMA quick_check");
+    sqlite3* db = connection.get();
+    if (engine::sqliteTableNames(db) != kTables) {
+        if (!engine::sqliteHoldsNothingOf(db, kTables))
+            throw engine::SqliteOpenFailure(engine::SqliteProblem::Damaged,
+                                            "it holds another program's tables");
+        firstText(db, "PRAGMA journal_mode = WAL");
+        engine::createSqliteSchema(db, kTables, kCreateTable);
+    }
+    sqlite3_stmt* prepared = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA table_info(saved_game)", -1, &prepared, nullptr);
+    const engine::SqliteStatement columns(prepared);
+    std::vector<std::string> names;
+    while (sqlite3_step(prepared) == SQLITE_ROW)
+        names.push_back(engine::columnText(prepared, 1));
+    if (names != kColumns)
+        throw engine::SqliteOpenFailure(engine::SqliteProblem::Damaged,
+                                        fmt::format("its table has the columns {}", fmt::join(names, ", ")));
+    // FULL syncs the log at every commit, so a power cut loses at most the save it interrupts;
+    // the log is checkpointed every 16 pages and kept under 128 KB.
+    firstText(db, "PRAGMA journal_mode = WAL");
+    for (const char* pragma : {"PRAGMA synchronous = FULL", "PRAGMA wal_autocheckpoint = 16",
+                               "PRAGMA journal_size_limit = 131072"})
+        firstText(db, pragma);
+    return connection;
 }
 
 } // namespace
@@ -64,25 +96,25 @@ sqlite3* SavedGameStore::connection() {
     if (file_.empty())
         return nullptr;
     const std::filesystem::path file = file_;
-    int code = openDatabase(file, connection_);
-    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
-        const std::string reason = sqlite3_errstr(code);
-        connection_.reset();
-        const std::filesystem::path aside = engine::damagedFileAside(file);
-        if (const std::string failure = engine::moveSqliteFileAside(file, aside); !failure.empty()) {
-            Log::error(fmt::format("Saved game file '{}' is unusable ({}) and could not be moved aside: {}",
-                                   file.string(), reason, failure));
-            file_.clear(); // said once; nothing is saved in this run
-            return nullptr;
+    try {
+        try {
+            connection_ = openDatabase(file);
+        } catch (const engine::SqliteOpenFailure& failure) {
+            if (failure.problem != engine::SqliteProblem::Damaged)
+                throw;
+            const std::filesystem::path aside = engine::damagedFileAside(file);
+            if (const std::string moveFailure = engine::moveSqliteFileAside(file, aside);
+                !moveFailure.empty())
+                throw engine::SqliteOpenFailure(
+                    engine::SqliteProblem::Unavailable,
+                    fmt::format("{}, and it could not be moved aside: {}", failure.what(), moveFailure));
+            Log::error(fmt::format("Saved game file '{}' was unusable ({}); moved it aside to '{}'",
+                                   file.string(), failure.what(), aside.string()));
+            connection_ = openDatabase(file);
         }
-        Log::error(fmt::format("Saved game file '{}' was unusable ({}); moved it aside to '{}'",
-                               file.string(), reason, aside.string()));
-        code = openDatabase(file, connection_);
-    }
-    if (code != SQLITE_OK) {
+    } catch (const engine::SqliteOpenFailure& failure) {
         Log::error(fmt::format("Cannot open the saved game file '{}' ({}); games in play are not saved",
-                               file.string(),
-                               connection_ ? sqlite3_errmsg(connection_.get()) : sqlite3_errstr(code)));
+                               file.string(), failure.what()));
         connection_.reset();
         file_.clear(); // said once; nothing is saved in this run
         return nullptr;
@@ -160,16 +192,27 @@ std::optional<GameSnapshot> SavedGameStore::load(std::chrono::system_clock::time
         discard();
         return std::nullopt;
     }
+    if (-age > std::chrono::duration_cast<std::chrono::milliseconds>(furthestAhead).count()) {
+        Log::error("The saved game is dated ahead of the clock; discarded");
+        discard();
+        return std::nullopt;
+    }
     std::string problem;
     std::optional<GameSnapshot> snapshot;
     const nlohmann::json parsed = nlohmann::json::parse(state, nullptr, false);
     if (parsed.is_discarded())
         problem = "it is not JSON";
-    else
+    else if (problem = SavedGameCheck::problemWithJson(parsed); problem.empty())
         snapshot = GameSnapshot::fromJson(parsed, problem);
     if (!snapshot) {
         Log::error("The saved game cannot be read (" + problem + "); discarded");
         discard();
+        return std::nullopt;
+    }
+    if (problem = SavedGameCheck::problemWith(*snapshot); !problem.empty()) {
+        Log::error("The saved game is not one play can reach (" + problem + "); discarded");
+        discard();
+        return std::nullopt;
     }
     return snapshot;
 }

@@ -10,15 +10,18 @@
 // The game in play, kept in its own SQLite file ("saved-game.sqlite3" in the data folder) so that a
 // game the system kills in the background can be resumed on the next launch. One row holds the
 // latest snapshot as JSON and the time it was saved; each save replaces it in one committed
-// transaction (WAL journal, synchronous=NORMAL, checkpointed every 16 pages so that no save waits
-// for a long checkpoint and the log stays small), so a process killed at any moment leaves the
-// previous snapshot or the new one. A file that is not a usable database is moved aside with an
-// error line and replaced. Main thread only.
+// transaction (WAL journal synchronised at every commit, checkpointed every 16 pages so that no
+// save waits for a long checkpoint and the log stays small), so a process killed or a machine
+// losing power at any moment leaves the previous snapshot or the new one. A file that is not a
+// usable database, or holds another program's tables, is moved aside with an error line and
+// replaced. Main thread only.
 class SavedGameStore {
 public:
     static constexpr const char* fileName = "saved-game.sqlite3";
     // A saved game older than this is not offered.
     static constexpr std::chrono::hours longestAge{24};
+    // A saved game dated further ahead of the clock than this was not saved by this clock.
+    static constexpr std::chrono::hours furthestAhead{1};
 
     static SavedGameStore& instance();
     // "saved-game.sqlite3" in the data folder.
@@ -31,7 +34,8 @@ public:
 
     void save(const GameSnapshot& snapshot);
     // The saved game, when there is one saved within `longestAge` of `now`. An older one is
-    // discarded; one that cannot be read is discarded with an error line.
+    // discarded; one that cannot be read, is dated ahead of `now` or is not a state play can
+    // reach (SavedGameCheck) is discarded with an error line.
     std::optional<GameSnapshot>
     load(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
     // Forgets the saved game (a finished, discarded or replaced game).

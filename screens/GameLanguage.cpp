@@ -3,10 +3,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 #include <fmt/format.h>
+#include <vector>
 
 void GameLanguage::Apply(const std::optional<std::string>& forRun) {
     auto& translator = i18n::Translator::instance();
@@ -33,10 +36,18 @@ void GameLanguage::Choose(std::string_view language) {
     }
     engine::SettingsStore::instance().setString(LanguageKey, translator.language());
     engine::Log::info(fmt::format("Language: {} (chosen)", translator.language()));
-    if (engine::Engine::exists()) {
-        engine::Engine& live = engine::Engine::current();
-        engine::relocaliseTexts(live.sceneRoot());
-        engine::relocaliseTexts(live.keptRoot());
+    if (!engine::Engine::exists())
+        return;
+    engine::Engine& live = engine::Engine::current();
+    for (engine::Object* root : {&live.sceneRoot(), &live.keptRoot()}) {
+        engine::relocaliseTexts(*root);
+        // Pictures with words drawn in them change to the language's variant.
+        std::vector<engine::Image*> images;
+        root->getComponentsInChildren(images);
+        for (engine::Image* image : images)
+            if (render::SpriteRef variant = render::SpriteLibrary::localized(image->sprite);
+                variant != image->sprite)
+                image->setSprite(variant);
     }
 }
 

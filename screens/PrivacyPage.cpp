@@ -7,6 +7,7 @@
 #include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
 #include "saving/PlayerDataEraser.h"
+#include "services/NotificationManager.h"
 #include "screens/MenuScript.h"
 
 #include <nlohmann/json.hpp>
@@ -66,6 +67,8 @@ void PrivacyPage::CancelDeleteBtnClicked() {
 
 void PrivacyPage::ConfirmDeleteBtnClicked() {
     PlayerDataEraser::eraseAll();
+    // The reminders start over as on a first launch, at once.
+    NotificationManager::SetUpChannelAndTestNotification();
     // What the process keeps across scenes goes too: the next game is a first launch's.
     MenuScript::myGameType = Gametype::SingleCardEasy;
     GameController::savedGameToResume.reset();

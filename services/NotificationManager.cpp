@@ -36,6 +36,10 @@ engine::NotificationChannel bingoChannel() {
 } // namespace
 
 void NotificationManager::start() {
+    SetUpChannelAndTestNotification();
+}
+
+void NotificationManager::SetUpChannelAndTestNotification() {
     engine::NotificationService::instance().registerChannel(bingoChannel());
     ScheduleTestNotification();
 }

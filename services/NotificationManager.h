@@ -35,8 +35,11 @@ public:
         "Your seat is saved – hop back into Bingo 🎟️",
         "Let’s daub some numbers and chase that Bingo win!"};
 
+    // What a first launch sets up: the channel, then the test notification. Run at start, and
+    // again after "Delete my data" took the notification store's contents.
+    static void SetUpChannelAndTestNotification();
+
 protected:
-    // Registers the channel, then schedules the test notification.
     void start() override;
 
 private:
@@ -44,7 +47,7 @@ private:
     friend struct NotificationManagerTestAccess;
 
     // One notification ten seconds from now, not repeating.
-    void ScheduleTestNotification();
+    static void ScheduleTestNotification();
     // One reminder twelve hours from now that repeats every twelve hours, with a title and a text
     // drawn at random (from a generator seeded from the clock) and kept for all its repetitions.
     // Earlier reminders are never cancelled.

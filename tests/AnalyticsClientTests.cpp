@@ -19,6 +19,7 @@
 #include <set>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -344,19 +345,36 @@ TEST_F(AnalyticsClientTest, EventsLoggedFromManyThreadsAreAllQueuedOnce) {
     EXPECT_EQ(names.size(), 400u);
 }
 
+// Text, or another program's database (the same rule as for the settings and the records): moved
+// aside, never adopted.
 TEST_F(AnalyticsClientTest, UnusableQueueFileIsMovedAsideAndReplaced) {
-    std::ofstream(queueFile, std::ios::binary)
-        << "this is not a database, just some text long enough to be read";
-    AnalyticsClient client;
-    start(client, settings(""));
-    client.logEvent("after");
+    for (const bool database : {false, true}) {
+        SCOPED_TRACE(database ? "another program's database" : "not a database");
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        Log::clearRecent();
+        if (database) {
+            sqlite3* other = nullptr;
+            sqlite3_open(queueFile.c_str(), &other);
+            sqlite3_exec(other, "CREATE TABLE scores (x); INSERT INTO scores VALUES (1)", nullptr, nullptr,
+                         nullptr);
+            sqlite3_close(other);
+        } else {
+            std::ofstream(queueFile, std::ios::binary)
+                << "this is not a database, just some text long enough to be read";
+        }
+        AnalyticsClient client;
+        start(client, settings(""));
+        client.logEvent("after");
 
-    EXPECT_TRUE(Log::contains(Log::Level::Error, "moved it aside"));
-    EXPECT_EQ(client.queuedCount(), 1u);
-    bool aside = false;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        aside = aside || entry.path().filename().string().starts_with("analytics.sqlite3.corrupt-");
-    EXPECT_TRUE(aside);
+        EXPECT_TRUE(Log::contains(Log::Level::Error, "moved it aside"));
+        EXPECT_EQ(client.queuedCount(), 1u);
+        bool aside = false;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            aside = aside || entry.path().filename().string().starts_with("analytics.sqlite3.corrupt-");
+        EXPECT_TRUE(aside);
+        client.shutdown();
+    }
 }
 
 TEST_F(AnalyticsClientTest, AnEmptyQueueFileIsSaidAndBecomesAQueue) {
@@ -410,6 +428,39 @@ TEST_F(AnalyticsClientTest, AQueueThatCannotBeOpenedIsNeverMovedAside) {
     std::ifstream after(queueFile, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
               original);
+}
+
+// A link at the queue's place is not followed: the file it points to is never written (nor
+// emptied by "Delete my data", which empties the open queue in place).
+TEST_F(AnalyticsClientTest, AQueueThatIsALinkOutOfTheFolderIsNotFollowed) {
+    testsupport::ScratchFolder outside;
+    const std::filesystem::path target = outside / "someone-elses.sqlite3";
+    {
+        AnalyticsClient client;
+        AnalyticsSettings chosen = settings("");
+        chosen.queueFile = target;
+        start(client, std::move(chosen));
+        client.logEvent("theirs");
+        client.shutdown();
+    }
+    std::filesystem::create_symlink(target, queueFile);
+    const std::string original = [&] {
+        std::ifstream in(target, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    AnalyticsClient client;
+    client.configure(settings(""));
+    const AnalyticsDependencyResult result = check(client);
+    EXPECT_EQ(result.outcome, AnalyticsDependencyResult::Outcome::Faulted);
+    EXPECT_NE(result.failure.find("symbolic link"), std::string::npos) << result.failure;
+    client.setAnalyticsCollectionEnabled(true);
+    client.logEvent("ours");
+    client.discardQueued();
+    client.shutdown();
+    std::ifstream after(target, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
+              original);
+    EXPECT_TRUE(std::filesystem::is_symlink(queueFile));
 }
 
 TEST_F(AnalyticsClientTest, UnusableSettingsAreReplacedAndReported) {

@@ -187,6 +187,8 @@ TEST_F(NotificationServiceTest, CorruptStoreIsMovedAsideAndTheServiceStartsOverE
         {"a fractional identifier", withScheduled("id", 1.5)},
         {"an identifier beyond any integer", withScheduled("id", 4e58)},
         {"a repeat beyond any integer", withScheduled("repeatSeconds", 1e30)},
+        // An integer, but one whose time arithmetic would overflow at the next poll.
+        {"a repeat of billions of years", withScheduled("repeatSeconds", std::int64_t{1} << 62)},
     };
     // The sound store loads: the cases differ from it only where they name.
     std::ofstream(file, std::ios::trunc) << sound.dump();

@@ -135,7 +135,49 @@ TEST_F(RemoteConfigClientTest, ACacheThatIsNoRegularFileIsSkippedWithAWarningWit
         EXPECT_TRUE(Log::contains(Log::Level::Warning, "is unreadable"));
         EXPECT_EQ(client().getValue("adInterval").source(), ValueSource::Static);
         EXPECT_EQ(fetch(std::chrono::seconds(0)), FetchOutcome::Completed);
+        // The fetched values are not written over it: it is left as it is.
+        EXPECT_FALSE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "remote-config.json")));
     }
+}
+
+// The cache is written beside itself and renamed into place: a named pipe where that file goes
+// makes the fetch neither wait nor fail; the cache is not written, with a warning.
+TEST_F(RemoteConfigClientTest, APipeWhereTheCacheIsWrittenMakesNoWait) {
+    const std::filesystem::path partial = folder / "remote-config.json.partial";
+    ASSERT_EQ(mkfifo(partial.c_str(), 0644), 0);
+    Log::clearRecent();
+    EXPECT_EQ(fetch(std::chrono::seconds(0)), FetchOutcome::Completed);
+    EXPECT_TRUE(Log::contains(Log::Level::Warning, "could not be written"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "remote-config.json"));
+    EXPECT_EQ(client().getValue("adInterval").longValue(), 0);
+    std::filesystem::remove(partial);
+    EXPECT_EQ(fetch(std::chrono::seconds(0)), FetchOutcome::Completed);
+    EXPECT_TRUE(std::filesystem::exists(folder / "remote-config.json"));
+}
+
+// A service's "Retry-After" is kept with the cache: the next start does not ask before it ends.
+TEST_F(RemoteConfigClientTest, AServicesRetryAfterSurvivesARestart) {
+    ConfigAnswerServer::Answer busy;
+    busy.status = 429;
+    busy.headers = {{"Retry-After", "600"}};
+    server.answer(busy);
+    EXPECT_EQ(fetch(std::chrono::seconds(0)), FetchOutcome::Faulted);
+    EXPECT_EQ(server.hits(), 1);
+
+    minutesLater = 5;
+    configure();
+    EXPECT_EQ(client().info().throttledEndTime, kStart + std::chrono::minutes(10));
+    EXPECT_EQ(fetch(std::chrono::seconds(0)), FetchOutcome::Faulted);
+    EXPECT_EQ(server.hits(), 1);
+
+    ConfigAnswerServer::Answer fine;
+    fine.body = R"({"adInterval": 45})";
+    server.answer(fine);
+    minutesLater = 11;
+    configure();
+    EXPECT_EQ(fetch(std::chrono::seconds(0)), FetchOutcome::Completed);
+    EXPECT_EQ(server.hits(), 2);
 }
 
 TEST(RemoteConfigAddress, TheCommandLineThenTheEnvironmentThenTheAuthoredAddress) {

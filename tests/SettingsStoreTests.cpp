@@ -337,6 +337,17 @@ const UnwritableFile kUnwritableFiles[] = {
          std::filesystem::create_symlink(path.string() + "-wal", path.string() + "-wal");
      },
      std::nullopt},
+    {"write-ahead log is a named pipe",
+     [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo((path.string() + "-wal").c_str(), 0644), 0); },
+     std::nullopt},
+    // SQLite would follow the link and write the file outside the folder.
+    {"settings file is a link out of the folder",
+     [](const std::filesystem::path& path) {
+         const std::filesystem::path outside = path.string() + ".outside";
+         std::filesystem::rename(path, outside);
+         std::filesystem::create_symlink(outside, path);
+     },
+     std::nullopt},
 };
 
 void PrintTo(const UnwritableFile& param, std::ostream* out) {

@@ -1,6 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
-#include "platform/system/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <algorithm>
 #include <array>

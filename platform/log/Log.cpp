@@ -1,18 +1,21 @@
 #include "platform/log/Log.h"
 
+#include "platform/files/RegularFile.h"
 #include "platform/text/Utf8.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <deque>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace engine {
 
@@ -88,6 +91,36 @@ private:
     std::uint64_t taken_ = 0;
 };
 
+// Appends each line to a file the log opened itself (as a regular file only, so that a named pipe
+// at its place makes no wait).
+class DescriptorFileSink final : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    explicit DescriptorFileSink(UniqueDescriptor descriptor) : descriptor_(std::move(descriptor)) {}
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& message) override {
+        spdlog::memory_buf_t line;
+        formatter_->format(message, line);
+        const char* bytes = line.data();
+        std::size_t left = line.size();
+        while (left > 0) {
+            const ssize_t count = ::write(descriptor_.get(), bytes, left);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                return; // a full disk loses the line, never the game
+            bytes += count;
+            left -= static_cast<std::size_t>(count);
+        }
+    }
+
+    // Every line is written straight to the file: nothing is buffered.
+    void flush_() override {}
+
+private:
+    UniqueDescriptor descriptor_;
+};
+
 // One logger whose only sink is a distributor: the distributor adds and removes sinks under its own
 // lock, so a file can be opened while worker threads are writing.
 struct LogState {
@@ -95,7 +128,7 @@ struct LogState {
     std::shared_ptr<spdlog::sinks::stderr_sink_mt> standardError =
         std::make_shared<spdlog::sinks::stderr_sink_mt>();
     std::shared_ptr<RingSink> ring = std::make_shared<RingSink>();
-    std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
+    std::shared_ptr<DescriptorFileSink> file;
     std::mutex fileMutex;
     spdlog::logger logger{"log", sinks};
 
@@ -149,14 +182,13 @@ void Log::openFile(const std::filesystem::path& path) {
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), created);
     }
-    std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
-    try {
-        file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), false);
-    } catch (const spdlog::spdlog_ex& failure) {
-        const std::string reason = created ? created.message() : failure.what();
+    RegularFileOpen opened = openRegularFileForWriting(path, O_WRONLY | O_CREAT | O_APPEND);
+    if (!opened.descriptor) {
+        const std::string reason = created ? created.message() : opened.reason;
         log.logger.error("Cannot open the log file '{}': {}", path.string(), reason);
         return;
     }
+    auto file = std::make_shared<DescriptorFileSink>(std::move(opened.descriptor));
     file->set_pattern(kLinePattern);
     if (log.file) {
         log.sinks->remove_sink(log.file);

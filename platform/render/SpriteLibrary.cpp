@@ -1,5 +1,6 @@
 #include "platform/render/SpriteLibrary.h"
 
+#include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
 #include "platform/render/ImageHeader.h"
 
@@ -24,6 +25,8 @@ struct LibraryState {
     // Names that were not found stay in the map as none, so that they are looked up and warned
     // about only once.
     std::map<std::string, SpriteRef, std::less<>> sprites;
+    // Whether a name is in a search folder, for language variants that most sprites do not have.
+    std::map<std::string, bool, std::less<>> present;
 };
 
 LibraryState& state() {
@@ -170,6 +173,22 @@ SpriteRef load(const std::filesystem::path& path, std::string_view name) {
     return sprite;
 }
 
+// Whether a search folder has a sprite of this name; asked once per name.
+bool exists(std::string_view name) {
+    auto& known = state().present;
+    if (const auto found = known.find(name); found != known.end())
+        return found->second;
+    bool found = false;
+    for (const auto& folder : state().folders)
+        for (const char* extension : {".svg", ".png"}) {
+            std::error_code error;
+            found =
+                found || std::filesystem::is_regular_file(folder / (std::string(name) + extension), error);
+        }
+    known.emplace(std::string(name), found);
+    return found;
+}
+
 SpriteRef find(std::string_view name) {
     for (const auto& folder : state().folders)
         for (const char* extension : {".svg", ".png"}) {
@@ -193,9 +212,29 @@ SpriteRef SpriteLibrary::get(std::string_view name) {
     return sprite;
 }
 
+SpriteRef SpriteLibrary::localized(const SpriteRef& sprite) {
+    if (!sprite)
+        return sprite;
+    const auto& translator = i18n::Translator::instance();
+    std::string_view base = sprite->name;
+    for (const std::string& language : translator.languages())
+        if (language != i18n::Translator::source && base.size() > language.size() + 1 &&
+            base.ends_with(language) && base[base.size() - language.size() - 1] == '_') {
+            base.remove_suffix(language.size() + 1);
+            break;
+        }
+    if (translator.language() != i18n::Translator::source) {
+        const std::string variant = fmt::format("{}_{}", base, translator.language());
+        if (exists(variant))
+            return get(variant);
+    }
+    return base.size() == sprite->name.size() ? sprite : get(base);
+}
+
 void SpriteLibrary::setSearchPaths(std::vector<std::filesystem::path> folders) {
     state().folders = std::move(folders);
     state().sprites.clear();
+    state().present.clear();
 }
 
 std::vector<std::filesystem::path> SpriteLibrary::defaultSearchPaths() {

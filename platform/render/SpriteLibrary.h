@@ -18,6 +18,11 @@ class SpriteLibrary {
 public:
     // The sprite, or none when no search folder has it (a warning is logged once per name).
     static SpriteRef get(std::string_view name);
+    // The variant of `sprite` for the language in use, for sprites with words drawn in them:
+    // "banner_nice_de" for "banner_nice" (or for another language's "banner_nice_fr") in German,
+    // where a search folder has one; the sprite of the base name in English or where there is no
+    // variant. A sprite that is no language's variant and has none comes back as it is.
+    static SpriteRef localized(const SpriteRef& sprite);
 
     // Replaces the folders searched (by default the assets' and the generated assets' sprites
     // folders) and forgets every sprite found so far.

@@ -1,5 +1,6 @@
 #include "platform/services/AnalyticsClient.h"
 
+#include "platform/files/RegularFile.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/store/DamagedFile.h"
@@ -33,12 +34,13 @@ using std::chrono::steady_clock;
 using std::chrono::system_clock;
 
 constexpr const char* kCreateTable = R"sql(
-    CREATE TABLE IF NOT EXISTS events (
+    CREATE TABLE events (
         id INTEGER PRIMARY KEY AUTOINCREMENT,
         name TEXT NOT NULL,
         time_ms INTEGER NOT NULL,
         session TEXT NOT NULL
     ))sql";
+const std::vector<std::string> kTables{"events"};
 const std::vector<std::string> kColumns{"id", "name", "time_ms", "session"};
 constexpr const char* kInsert = "INSERT INTO events (name, time_ms, session) VALUES (?1, ?2, ?3)";
 constexpr const char* kSelectOldest = "SELECT id, name, time_ms, session FROM events ORDER BY id LIMIT ?1";
@@ -161,10 +163,21 @@ SqliteConnection openQueue(const std::filesystem::path& file) {
         Log::warning("The analytics queue does not use a write-ahead log: logging events is slower");
     // With a write-ahead log, NORMAL keeps every committed event when the process dies; only a
     // power loss may take the latest ones.
-    for (const char* sql : {"PRAGMA synchronous = NORMAL", kCreateTable})
-        if (const int failure = sqlite3_exec(connection.get(), sql, nullptr, nullptr, nullptr);
-            failure != SQLITE_OK)
-            throw QueueFailure(problemOf(failure), sqlite3_errmsg(connection.get()));
+    if (const int failure = sqlite3_exec(connection.get(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        failure != SQLITE_OK)
+        throw QueueFailure(problemOf(failure), sqlite3_errmsg(connection.get()));
+    // A new file (or one whose creation a kill cut short) gets the table; another program's file
+    // is not adopted.
+    try {
+        if (sqliteTableNames(connection.get()) != kTables) {
+            if (!sqliteHoldsNothingOf(connection.get(), kTables))
+                throw QueueFailure(Problem::Unusable, "it holds another program's tables");
+            createSqliteSchema(connection.get(), kTables, kCreateTable);
+        }
+    } catch (const SqliteOpenFailure& failure) {
+        throw QueueFailure(failure.problem == SqliteProblem::Damaged ? Problem::Unusable : Problem::Unavailable,
+                           failure.what());
+    }
     const SqliteStatement columns = prepare(connection.get(), "PRAGMA table_info(events)");
     std::vector<std::string> names;
     while (sqlite3_step(columns.get()) == SQLITE_ROW)
@@ -621,6 +634,12 @@ json AnalyticsClient::eventJson(const AnalyticsEvent& event) {
 int AnalyticsClient::printQueue(const std::filesystem::path& file, std::ostream& out, std::ostream& errors) {
     if (!fileExists(file))
         return 0;
+    // SQLite would wait for ever on a named pipe.
+    if (const std::string reason = notOwnRegularFile(file); !reason.empty()) {
+        errors << AppIdentity::current().folderName << ": cannot read the analytics queue '" << file.string()
+               << "': " << reason << "\n";
+        return 1;
+    }
     sqlite3* opened = nullptr;
     int code = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
     SqliteConnection connection(opened);

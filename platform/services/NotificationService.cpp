@@ -6,15 +6,13 @@
 #include "platform/system/ChildProcess.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DataPaths.h"
-#include "platform/system/RegularFile.h"
+#include "platform/files/RegularFile.h"
 #include "platform/text/Utf8.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <iterator>
@@ -22,7 +20,6 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
 
 namespace engine {
 
@@ -179,7 +176,7 @@ ScheduledNotification scheduledFrom(const json& value) {
     entry.nextFireTime = localFrom(value.at("nextFireTime"));
     if (const json& repeat = value.at("repeatSeconds"); !repeat.is_null()) {
         const auto interval = seconds(integerFrom<std::int64_t>(repeat));
-        if (interval <= seconds(0))
+        if (interval <= seconds(0) || interval > NotificationService::longestRepeat)
             throw StoreError(fmt::format("notification {} repeats every {} s", entry.id, interval.count()));
         entry.notification.repeatInterval = interval;
     }
@@ -210,57 +207,6 @@ DeliveredNotification deliveredFrom(const json& value) {
     record.missed = value.at("missed").get<bool>();
     record.shown = value.at("shown").get<bool>();
     return record;
-}
-
-std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {
-    std::filesystem::path result = file;
-    result += std::string(suffix);
-    return result;
-}
-
-// Writes `bytes` to `file` so that a reader sees the old content or the new, never a part: a
-// temporary file beside it is written, synchronised and renamed over it. Returns the reason on
-// failure.
-std::string writeAtomically(const std::filesystem::path& file, const std::string& bytes) {
-    const std::filesystem::path temporary = withSuffix(file, ".tmp");
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        return fmt::format("cannot create '{}': {}", temporary.string(), std::strerror(errno));
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            const std::string reason = std::strerror(errno);
-            ::close(descriptor);
-            std::filesystem::remove(temporary);
-            return fmt::format("cannot write '{}': {}", temporary.string(), reason);
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    if (::fsync(descriptor) != 0 || ::close(descriptor) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return fmt::format("cannot synchronise '{}': {}", temporary.string(), reason);
-    }
-    std::error_code failure;
-    std::filesystem::rename(temporary, file, failure);
-    if (failure) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return fmt::format("cannot rename '{}' to '{}': {}", temporary.string(), file.string(),
-                           failure.message());
-    }
-    // The rename itself survives a power loss once the folder is synchronised too.
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    if (const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        folderDescriptor >= 0) {
-        ::fsync(folderDescriptor);
-        ::close(folderDescriptor);
-    }
-    return {};
 }
 
 } // namespace
@@ -371,7 +317,7 @@ void NotificationService::save() const {
     if (file_.empty())
         return;
     const std::string failure =
-        writeAtomically(file_, formatNotificationStore({channels_, scheduled_, delivered_, nextId_}));
+        writeFileDurably(file_, formatNotificationStore({channels_, scheduled_, delivered_, nextId_}));
     if (!failure.empty())
         Log::error("Could not save the notifications: " + failure);
 }
@@ -421,7 +367,8 @@ std::optional<int> NotificationService::sendNotification(const Notification& not
                                  notification.title, channelId));
         return std::nullopt;
     }
-    if (notification.repeatInterval && *notification.repeatInterval <= seconds(0)) {
+    if (notification.repeatInterval &&
+        (*notification.repeatInterval <= seconds(0) || *notification.repeatInterval > longestRepeat)) {
         Log::warning(fmt::format("Refused the notification '{}': it repeats every {} s", notification.title,
                                  notification.repeatInterval->count()));
         return std::nullopt;

@@ -123,6 +123,10 @@ public:
     NotificationService(const NotificationService&) = delete;
     NotificationService& operator=(const NotificationService&) = delete;
 
+    // The longest repeat a notification may have: a store or a caller asking for more is refused,
+    // so the time arithmetic of `poll` stays far from overflowing.
+    static constexpr std::chrono::seconds longestRepeat{std::chrono::hours(24 * 366)};
+
     // The process's service.
     static NotificationService& instance();
     // "notifications.json" in the data folder.

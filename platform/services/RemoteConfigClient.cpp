@@ -4,7 +4,7 @@
 #include "platform/log/Log.h"
 #include "platform/services/RemoteConfigAnswer.h"
 #include "platform/system/AppIdentity.h"
-#include "platform/system/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
-#include <fstream>
 #include <system_error>
 
 namespace engine {
@@ -405,25 +404,14 @@ void RemoteConfigClient::saveCache() const {
                                {"active", valuesOrNull(active_)},
                                {"fetchedIsActive", fetchedIsActive_},
                                {"throttledUntil", toMilliseconds(info_.throttledEndTime)}};
-    // Written beside the file and renamed over it, so that a crash leaves the old or the new file.
-    std::filesystem::path partial = file;
-    partial += ".partial";
     std::error_code error;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), error);
-    {
-        std::ofstream out(partial, std::ios::trunc);
-        out << cache.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        out.close();
-        if (!out) {
-            Log::warning(fmt::format("Remote config cache {} could not be written", partial.string()));
-            return;
-        }
-    }
-    std::filesystem::rename(partial, file, error);
-    if (error)
-        Log::warning(
-            fmt::format("Remote config cache {} could not be replaced: {}", file.string(), error.message()));
+    // A kill or a power cut leaves the previous cache or this one.
+    const std::string failure = writeFileDurably(
+        file, cache.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), ".partial");
+    if (!failure.empty())
+        Log::warning(fmt::format("Remote config cache {} could not be written: {}", file.string(), failure));
 }
 
 } // namespace engine

@@ -45,18 +45,6 @@ using OpenFailure = SqliteOpenFailure;
 // missing, but the rest is there).
 enum class Access { ReadWrite, ReadOnly, MainFileOnly };
 
-// A URI naming `file` as immutable: SQLite then reads the main file without locks, log or index.
-std::string immutableUri(const std::filesystem::path& file) {
-    std::string uri = "file:";
-    for (const char character : file.string()) {
-        if (character == '%' || character == '?' || character == '#')
-            uri += fmt::format("%{:02x}", static_cast<unsigned char>(character));
-        else
-            uri += character;
-    }
-    return uri + "?immutable=1";
-}
-
 bool fileExists(const std::filesystem::path& file) {
     std::error_code unknown;
     return std::filesystem::exists(file, unknown);
@@ -81,7 +69,7 @@ public:
             connection_ = openVerifiedSqlite(file.string(), SQLITE_OPEN_READONLY, "PRAGMA integrity_check");
             break;
         case Access::MainFileOnly:
-            connection_ = openVerifiedSqlite(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+            connection_ = openVerifiedSqlite(sqliteImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                                              "PRAGMA integrity_check");
             break;
         }
@@ -96,8 +84,7 @@ public:
         }
         useWriteAheadLog();
         if (!hasTable) {
-            check(sqlite3_exec(connection_.get(), kCreateTable, nullptr, nullptr, nullptr),
-                  "creating the table");
+            createSqliteSchema(connection_.get(), {"settings"}, kCreateTable);
         }
         upsertInt_ = prepare(kUpsertInt);
         upsertString_ = prepare(kUpsertString);

@@ -41,7 +41,7 @@ Object& cover(Object& parent, std::string name) {
 
 engine::Image& image(Object& object, std::string_view sprite, engine::Color fallback, engine::Color tint) {
     auto& result = object.addComponent<engine::Image>();
-    result.sprite = render::SpriteLibrary::get(sprite);
+    result.sprite = render::SpriteLibrary::localized(render::SpriteLibrary::get(sprite));
     result.color = result.sprite ? tint : fallback;
     return result;
 }

@@ -488,9 +488,10 @@ std::string MenuStoreHost() {
     if (!host || !*host)
         return authoredStoreHost;
     if (!isHostName(host)) {
-        engine::Log::warning(fmt::format("BINGO_STORE_HOST '{}' is not a host name (letters, digits, dots, "
-                                         "hyphens and an optional port); using '{}'",
-                                         host, authoredStoreHost));
+        // The refused value is not logged: it may hold a user name and password.
+        engine::Log::warning(fmt::format("BINGO_STORE_HOST is refused: it is not a host name (letters, digits, "
+                                         "dots, hyphens and an optional port); using '{}'",
+                                         authoredStoreHost));
         return authoredStoreHost;
     }
     return host;

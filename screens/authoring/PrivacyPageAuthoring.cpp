@@ -56,7 +56,7 @@ void addPrivacyEntry(Object& menuRoot) {
     PrivacyPage& page = buildPrivacyPage(menuRoot);
     Object* bar = menuRoot.find("BottomBar");
     Object& parent = bar ? *bar : menuRoot;
-    captionButton(parent, "PrivacyBtn", {345, 150}, {200, 70}, "btn_blue", blue, tr("privacy.title"), 32,
+    captionButton(parent, "PrivacyBtn", {345, 150}, {200, 70}, "btn_blue", blue, tr("privacy.button"), 32,
                   call(page, &PrivacyPage::Open), PressMotion::Bounce, {}, menuCaptions);
     addPrivacyToOptions(menuRoot, page);
 }
@@ -65,7 +65,7 @@ void addPrivacyToOptions(Object& root, PrivacyPage& page) {
     // Beside the options page's title, where every screen with the page reaches it.
     if (Object* body = root.find("optionsPage/Body"))
         captionButton(*body, "OptionsPrivacyBtn", {-355, 764}, {210, 84}, "btn_blue", blue,
-                      tr("privacy.title"), 36, call(page, &PrivacyPage::Open), PressMotion::Bounce, {},
+                      tr("privacy.button"), 36, call(page, &PrivacyPage::Open), PressMotion::Bounce, {},
                       menuCaptions);
 }
 

@@ -65,6 +65,21 @@ void BoardMirror::linesRemoved(const std::vector<std::pair<std::string, BoardLin
     }
 }
 
+void BoardMirror::linesRenamed(const std::vector<std::pair<std::string, BoardLine>>& lines,
+                               std::string_view nickname) {
+    for (auto [date, line] : lines) {
+        try {
+            if (!redis_.remove(date, line))
+                continue;
+            line.nickname = std::string(nickname);
+            redis_.add(date, line);
+        } catch (const RedisError& error) {
+            redisFailed("rename a line", error);
+            return;
+        }
+    }
+}
+
 bool BoardMirror::usable(std::string_view date, std::int64_t nowMs) {
     bool countToo = false;
     {

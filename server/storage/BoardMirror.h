@@ -33,6 +33,8 @@ public:
     // After PostgreSQL committed: the line joins, or leaves, its day's board in Redis.
     void lineRanked(std::string_view date, const BoardLine& line);
     void linesRemoved(const std::vector<std::pair<std::string, BoardLine>>& lines);
+    // The player's lines that were on a board there are put back under the new nickname.
+    void linesRenamed(const std::vector<std::pair<std::string, BoardLine>>& lines, std::string_view nickname);
 
     std::vector<RankEntry> top(std::string_view date, int limit, std::int64_t nowMs);
     std::optional<RankEntry> rankOf(std::string_view date, std::int64_t playerId, std::int64_t nowMs);

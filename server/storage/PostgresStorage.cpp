@@ -102,6 +102,19 @@ Player PostgresStorage::createPlayer(std::string_view nickname, std::string_view
     });
 }
 
+bool PostgresStorage::renamePlayer(std::int64_t playerId, std::string_view nickname) {
+    return guarded("rename a player", [&] {
+        auto before = board_.linesOfPlayer(playerId);
+        bool renamed = pool_
+                           .exec("UPDATE players SET nickname = $2 WHERE id = $1",
+                                 {text(playerId), std::string(nickname)})
+                           .affected() > 0;
+        if (renamed && mirror_)
+            mirror_->linesRenamed(before, nickname);
+        return renamed;
+    });
+}
+
 std::optional<Player> PostgresStorage::playerByTokenHash(std::string_view tokenHash) {
     return guarded("find a player", [&]() -> std::optional<Player> {
         auto rows =

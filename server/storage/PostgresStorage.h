@@ -22,6 +22,8 @@ public:
                     BoardMirrorSettings mirror = {});
 
     Player createPlayer(std::string_view nickname, std::string_view tokenHash) override;
+    // The player's lines in Redis carry the nickname: they are put back under the new one.
+    bool renamePlayer(std::int64_t playerId, std::string_view nickname);
     std::optional<Player> playerByTokenHash(std::string_view tokenHash) override;
     bool deletePlayer(std::int64_t playerId) override;
     std::uint64_t daySeed(std::string_view date, std::uint64_t drawn) override;

@@ -61,9 +61,9 @@ void RedisBoard::add(std::string_view date, const BoardLine& line) {
     redis_.zaddGreater(boardKey(date), line.score, memberOf(line));
 }
 
-void RedisBoard::remove(std::string_view date, const BoardLine& line) {
+bool RedisBoard::remove(std::string_view date, const BoardLine& line) {
     auto key = boardKey(date);
-    checked(redis_.command(key, {"ZREM", key, memberOf(line)}), "ZREM");
+    return checked(redis_.command(key, {"ZREM", key, memberOf(line)}), "ZREM").integer == 1;
 }
 
 std::vector<RankEntry> RedisBoard::slice(std::string_view date, int offset, int limit) {

@@ -24,7 +24,8 @@ public:
 
     // Adds or raises the line (ZADD GT); the board of `date`.
     void add(std::string_view date, const BoardLine& line);
-    void remove(std::string_view date, const BoardLine& line);
+    // False when the line was not on the board.
+    bool remove(std::string_view date, const BoardLine& line);
 
     std::vector<RankEntry> top(std::string_view date, int limit);
     // 1 for the first; none when the line is not on the board.

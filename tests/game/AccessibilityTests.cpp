@@ -34,6 +34,7 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -544,6 +545,44 @@ TEST_F(Accessibility, ChimeAndPulseComeExactlyWithACalledNumberOnACard) {
         EXPECT_GT(onCardCalls, 0) << test.name << ": the seed must call numbers on the card";
         EXPECT_LT(onCardCalls, 12) << test.name << ": and numbers not on it";
     }
+}
+
+// The cue reads the called number's own cell: with the marks made lopsided (a cell daubed while
+// its mirror across the diagonal is not), reading the cells by the wrong index would chime on a
+// daubed number and stay silent on an open one.
+TEST_F(Accessibility, ChimeAndPulseReadTheCalledNumbersOwnCell) {
+    SettingsStore::instance().setInt(AccessOptions::CalledChimeKey, 1);
+    SettingsStore::instance().setInt(AccessOptions::CalledPulseKey, 1);
+    SettingsStore::instance().setInt("Sound", 1);
+    SettingsStore::instance().setInt("Vibration", 1);
+    open(Gametype::SingleCardEasy, 5);
+    ASSERT_TRUE(runUntil([this] { return called() >= 1; }));
+    engine.runFrame(frame);
+    int checked = 0;
+    for (int call = 0; call < 40 && checked < 6; ++call) {
+        const int next = game().boardValues.at(game().newValues.size());
+        std::optional<std::pair<int, int>> at;
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 5; ++column)
+                if (row != column && cell(0, row, column).value == next)
+                    at = std::pair{row, column};
+        if (!at) {
+            runToNextCall();
+            continue;
+        }
+        const auto [row, column] = *at;
+        const bool daubedItself = checked % 2 == 1;
+        cell(0, row, column).occupied = daubedItself;
+        cell(0, column, row).occupied = !daubedItself;
+        const int chimesBefore = chimes();
+        const int pulsesBefore = engine::Haptics::pulseCount();
+        runToNextCall();
+        ASSERT_EQ(game().currentNumber, next);
+        EXPECT_EQ(chimes() - chimesBefore, daubedItself ? 0 : 1) << next;
+        EXPECT_EQ(engine::Haptics::pulseCount() - pulsesBefore, daubedItself ? 0 : 1) << next;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4) << "the seed must call enough numbers off the card's diagonal";
 }
 
 TEST_F(Accessibility, OneToGoGlowsOnTheCompletingCellsOnly) {

@@ -2,7 +2,6 @@
 // and when the process is killed), the daily game, the records file and the statistics.
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
-#include "rules/DealRandom.h"
 #include "core/GameController.h"
 #include "core/GameServices.h"
 #include "platform/automation/ScriptDriver.h"
@@ -18,8 +17,10 @@
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
 #include "records/Statistics.h"
+#include "rules/DealRandom.h"
 #include "screens/MenuScript.h"
 #include "tests/support/GameScreen.h"
+#include "tests/support/RestrictedSqliteVfs.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
@@ -544,6 +545,28 @@ TEST(GameStatistics, TheDailyStreakCountsDaysInARow) {
     }
 }
 
+// The stored best of the day belongs to the date it was saved on: on a new day the statistics
+// show no best today until a game ends.
+TEST(GameStatistics, TodaysBestIsTheBestOfTheDateItWasStoredOn) {
+    testsupport::ScratchFolder folder;
+    engine::SettingsStore& settings = engine::SettingsStore::instance();
+    ASSERT_TRUE(settings.open(folder / "settings.sqlite3"));
+    RecordStore::instance().open(folder / "records.sqlite3");
+    settings.setInt("TodayBestScore", 800);
+    settings.setInt("AllTimeBestScore", 1200);
+    settings.setString("LastSavedDate", "2027-05-01");
+    for (const auto& [date, best] : {std::pair{"2027-05-01", 800}, std::pair{"2027-05-02", 0}}) {
+        SCOPED_TRACE(date);
+        engine::Clock::setDateOverride(date);
+        const Statistics stats = Statistics::FromStores();
+        EXPECT_EQ(stats.todayBest, best);
+        EXPECT_EQ(stats.allTimeBest, 1200);
+    }
+    engine::Clock::setDateOverride(std::nullopt);
+    RecordStore::instance().close();
+    settings.close();
+}
+
 class RecordFile : public ::testing::Test {
 protected:
     RecordFile() { engine::Log::clearRecent(); }
@@ -721,6 +744,104 @@ TEST_F(RecordFile, RecordsSurviveAReopenAndOnlyTheFirstFinishedDailyAttemptScore
     EXPECT_EQ(records[2].total(), 700);
     EXPECT_EQ(records[2].daubs.size(), 1u);
     EXPECT_EQ(reopened.dailyResults(), (std::map<std::string, int, std::less<>>{{"2027-05-01", 700}}));
+}
+
+// A daily attempt is the day's from its deal: abandoned or killed part-way, it keeps the score it
+// reached and the next attempt is practice, so an attempt cannot be retried by dropping it.
+TEST_F(RecordFile, AnAbandonedDailyAttemptIsTheDaysAttemptAtTheStateItReached) {
+    RecordStore store;
+    ASSERT_TRUE(store.open(file()));
+    GameRecord abandoned;
+    abandoned.mode = DailyGame::Mode;
+    abandoned.date = "2027-05-01";
+    abandoned.kind = RecordKind::Daily;
+    store.begin(abandoned);
+    EXPECT_EQ(abandoned.kind, RecordKind::Daily);
+    abandoned.daubs.push_back({7, 0, 1.0, 0.5, 200, "timely", false});
+    abandoned.claims.push_back({0, 2.0, {"row 0"}, 500, false});
+    abandoned.daubs.push_back({9, 0, 3.0, std::nullopt, -50, "wrong", false});
+    store.update(abandoned);
+    EXPECT_EQ(store.dailyResults(), (std::map<std::string, int, std::less<>>{{"2027-05-01", 650}}));
+
+    // The retry plays better and finishes: practice, and the day's score stays.
+    RecordStore reopened;
+    ASSERT_TRUE(reopened.open(file()));
+    EXPECT_EQ(play(reopened, DailyGame::Mode, "2027-05-01", 4000, RecordKind::Daily).kind,
+              RecordKind::Practice);
+    EXPECT_EQ(reopened.dailyResults(), (std::map<std::string, int, std::less<>>{{"2027-05-01", 650}}));
+    // Another date has its own attempt, whose end (the record, its daily score) is one
+    // transaction that logs no failure.
+    engine::Log::clearRecent();
+    EXPECT_EQ(play(reopened, DailyGame::Mode, "2027-05-02", 900, RecordKind::Daily).kind, RecordKind::Daily);
+    EXPECT_EQ(reopened.dailyResults().at("2027-05-02"), 900);
+    EXPECT_FALSE(engine::Log::contains(engine::Log::Level::Error, ""));
+    EXPECT_FALSE(engine::Log::contains(engine::Log::Level::Warning, ""));
+}
+
+// A first launch killed while it made the schema leaves some empty tables and no version: the next
+// start takes the file as new instead of moving it aside as damaged. A file with our table names
+// but rows in them is not ours to empty.
+TEST_F(RecordFile, AHalfMadeSchemaIsTakenAsNewAndTheSchemaIsMadeWhole) {
+    for (const bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "with a row" : "empty");
+        testsupport::ScratchFolder caseFolder;
+        const auto records = caseFolder / "records.sqlite3";
+        sqlite3* half = nullptr;
+        sqlite3_open(records.c_str(), &half);
+        sqlite3_exec(half, "CREATE TABLE games (id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT)", nullptr,
+                     nullptr, nullptr);
+        if (filled)
+            sqlite3_exec(half, "INSERT INTO games (body) VALUES ('theirs')", nullptr, nullptr, nullptr);
+        sqlite3_close(half);
+        engine::Log::clearRecent();
+        RecordStore store;
+        EXPECT_TRUE(store.open(records));
+        EXPECT_EQ(engine::Log::contains(engine::Log::Level::Error, "moved it aside"), filled);
+        play(store, Gametype::SingleCardEasy, "2027-05-01", 10);
+        EXPECT_EQ(store.recent(5).size(), 1u);
+    }
+}
+
+// In a folder that cannot be written the records file is read: the statistics count its games,
+// and the games of this run are kept in memory beside them.
+TEST_F(RecordFile, AFileThatCannotBeWrittenIsReadAndItsGamesCount) {
+    {
+        RecordStore store;
+        ASSERT_TRUE(store.open(file()));
+        play(store, Gametype::SingleCardEasy, "2027-05-01", 10);
+        play(store, Gametype::SingleCardHard, "2027-05-01", 20);
+    }
+    const auto before = std::filesystem::file_size(file());
+    {
+        testsupport::RestrictedSqliteVfs readOnly(testsupport::RestrictedSqliteVfs::Restriction::ReadOnly);
+        RecordStore store;
+        EXPECT_FALSE(store.open(file()));
+        EXPECT_TRUE(engine::Log::contains(engine::Log::Level::Error, "its games are read"));
+        EXPECT_EQ(store.summaries().size(), 2u);
+        play(store, Gametype::DualCardEasy, "2027-05-02", 30);
+        EXPECT_EQ(store.recent(5).size(), 3u);
+    }
+    EXPECT_EQ(std::filesystem::file_size(file()), before);
+    RecordStore again;
+    ASSERT_TRUE(again.open(file()));
+    EXPECT_EQ(again.recent(5).size(), 2u);
+}
+
+// Folding twice (games past the kept ones, then more of them) keeps each mode's all-time best
+// and adds up its sums.
+TEST_F(RecordFile, FoldingTwiceKeepsEachModesBest) {
+    RecordStore store;
+    ASSERT_TRUE(store.open(file()));
+    store.keptGames = 1;
+    play(store, Gametype::SingleCardHard, "2027-05-01", 900);
+    play(store, Gametype::SingleCardHard, "2027-05-01", 100); // folds the 900
+    play(store, Gametype::SingleCardHard, "2027-05-02", 300); // folds the 100
+    play(store, Gametype::SingleCardEasy, "2027-05-02", 50);  // folds the 300
+    const FoldedTotals hard = store.folded()[1];
+    EXPECT_EQ(hard.games, 3);
+    EXPECT_EQ(hard.totalSum, 1300);
+    EXPECT_EQ(hard.best, 900);
+    EXPECT_EQ(store.folded()[0].games, 0);
 }
 
 TEST_F(RecordFile, GamesPastTheKeptOnesAreFoldedIntoTheirModesTotals) {

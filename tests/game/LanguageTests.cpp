@@ -9,7 +9,9 @@
 #include "platform/consent/HouseConsentFormView.h"
 #include "platform/engine/Engine.h"
 #include "platform/i18n/Translator.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "rules/Gametype.h"
 #include "screens/GameLanguage.h"
@@ -116,6 +118,7 @@ protected:
             const std::string quoted = fmt::format("{}: \"{}\"", where, drawn.text);
             EXPECT_FALSE(std::regex_match(drawn.text, rawKey)) << quoted << " is a raw key";
             EXPECT_EQ(drawn.text.find('{'), std::string::npos) << quoted << " has an unfilled placeholder";
+            EXPECT_FALSE(drawn.brokenWord) << quoted << " breaks a word";
             // Glyphs' side bearings and the outline's rim reach a few pixels past the layout.
             const float slack = 4 + drawn.pixelSize * 0.05f;
             EXPECT_LE(drawn.area.width, drawn.box.width + slack)
@@ -146,6 +149,22 @@ protected:
     Fonts fonts;
     int screensChecked = 0;
 };
+
+TEST(StringTables, TheFontsDrawEveryCharacterOfEveryTranslation) {
+    const Fonts fonts;
+    for (const std::string& language : i18n::Translator::instance().languages()) {
+        const i18n::Catalog& table = *i18n::Translator::instance().catalog(language);
+        for (const std::string& key : table.keys()) {
+            // The reminders are shown by the system's notifications, in its own fonts.
+            if (key.starts_with("reminder."))
+                continue;
+            for (std::int64_t count = 0; count < table.pluralRule().forms() + 1; ++count)
+                for (char32_t point : codePoints(*table.findPlural(key, count)))
+                    EXPECT_TRUE(fonts.draws(point)) << language << " " << key << " needs U+"
+                                                    << fmt::format("{:04X}", static_cast<unsigned>(point));
+        }
+    }
+}
 
 TEST(StringTables, EveryLanguageTranslatesEveryTextWithTheSamePlaceholdersAndPluralForms) {
     const auto& translator = i18n::Translator::instance();
@@ -279,6 +298,20 @@ TEST_F(GameLanguages, TheLanguageChangesMidMenuOnEveryScreenAndStaysChosen) {
     EXPECT_EQ(label("pausePanel/pausePage/Title"), "PAUSE");
     EXPECT_EQ(label("gameOverPanel/panelParent/Title"), "PARTIE TERMINÉE");
 
+    // Pictures with words in them follow the language too, when the scene is built and at a change.
+    const auto sprite = [&](std::string_view path) {
+        return at(path).getComponent<engine::Image>()->sprite->name;
+    };
+    EXPECT_EQ(sprite("blackoutObj/Banner"), "banner_blackout_fr");
+    GameLanguage::Choose("es");
+    EXPECT_EQ(sprite("timeUpObj/Banner"), "banner_timeup_es");
+    EXPECT_EQ(render::SpriteLibrary::localized(render::SpriteLibrary::get("banner_nice"))->name,
+              "banner_nice_es");
+    EXPECT_EQ(render::SpriteLibrary::localized(render::SpriteLibrary::get("ball_b"))->name, "ball_b");
+    GameLanguage::Choose("en");
+    EXPECT_EQ(sprite("timeUpObj/Banner"), "banner_timeup");
+    GameLanguage::Choose("fr");
+
     // The next start reads the stored choice before the system's languages.
     i18n::Translator::instance().setLanguage("en");
     GameLanguage::Apply();
@@ -298,9 +331,9 @@ TEST_F(GameLanguages, TheCallsAreSpokenInTheChosenLanguage) {
             if (played.clip.find("call75_") != std::string::npos)
                 calls.push_back(played.clip);
         ASSERT_FALSE(calls.empty()) << language;
-        const std::string prefix = language == "en" ? "call75_" : language + "_call75_";
+        const std::regex spoken(language == "en" ? R"(call75_\d+)" : R"(call75_\d+_)" + language);
         for (const std::string& clip : calls)
-            EXPECT_TRUE(clip.starts_with(prefix)) << language << ": " << clip;
+            EXPECT_TRUE(std::regex_match(clip, spoken)) << language << ": " << clip;
     }
 }
 

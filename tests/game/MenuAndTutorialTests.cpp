@@ -281,6 +281,7 @@ TEST_F(MenuTest, TheStoreHostIsAnAuthoredSettingTheDeploymentCanOverride) {
         {":80", "store.example.com"},
         {"apps example.org", "store.example.com"},
         {"https://apps.example.org", "store.example.com"},
+        {"player:hunter2@apps.example.org", "store.example.com"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.environment ? test.environment : "(unset)");
@@ -293,6 +294,11 @@ TEST_F(MenuTest, TheStoreHostIsAnAuthoredSettingTheDeploymentCanOverride) {
         const bool refused =
             test.environment && *test.environment && std::string(test.host) != test.environment;
         EXPECT_EQ(engine::Log::contains(engine::Log::Level::Warning, "BINGO_STORE_HOST"), refused);
+        // A refused value may carry credentials: the log says it was refused, never what it was.
+        if (refused) {
+            for (const engine::Log::Line& line : engine::Log::recentLines())
+                EXPECT_EQ(line.text.find(test.environment), std::string::npos) << line.text;
+        }
     }
 
     setenv("BINGO_STORE_HOST", "apps.example.org", 1);

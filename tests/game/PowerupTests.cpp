@@ -366,7 +366,8 @@ TEST_F(PowerupGame, TheExtraBallNeedsMoreThanFourCellsLeftOnTheCardInView) {
 
         tap(extraBallButton);
         EXPECT_EQ(engine::Haptics::pulseCount(), 1);
-        EXPECT_EQ(shown("selectNumberPanel"), test.opens);
+        // The panel is read below: a panel that did not open fails here rather than crashing.
+        ASSERT_EQ(shown("selectNumberPanel"), test.opens);
         EXPECT_EQ(available(extraBallButton), !test.opens);
         EXPECT_EQ(game().startNumber, !test.opens);
         EXPECT_EQ(SettingsStore::instance().getInt("extraballPowerup"), test.opens ? 1 : 0);
@@ -375,6 +376,7 @@ TEST_F(PowerupGame, TheExtraBallNeedsMoreThanFourCellsLeftOnTheCardInView) {
         std::set<int> allowed;
         for (const auto& cell : kept)
             allowed.insert(cell->value);
+        ASSERT_TRUE(SelectNumberPanel::inst);
         const auto offered = SelectNumberPanel::inst->inspect()["numbers"].get<std::vector<int>>();
         EXPECT_EQ(offered.size(), 4u);
         EXPECT_EQ(std::set<int>(offered.begin(), offered.end()).size(), 4u) << "four different numbers";

@@ -4,6 +4,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -173,7 +174,10 @@ TEST(PrivacyPage, OutsideAConsentRegionUploadsGoOn) {
     game.tap("PrivacyCloseBtn");
     game.tap("playBtn");
     settle(game);
-    EXPECT_EQ(collector.received(), (std::vector<std::string>{"app_open", "Bingo_Game_Start_1"}));
+    // In either order: the app-open event is logged from the analytics client's worker thread.
+    std::vector<std::string> received = collector.received();
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (std::vector<std::string>{"Bingo_Game_Start_1", "app_open"}));
 }
 
 // "Delete my data" asks first; confirmed, it erases every file of player data in the data folder
@@ -238,10 +242,105 @@ TEST(PrivacyPage, DeleteMyDataStartsOverAsAFirstLaunch) {
     EXPECT_TRUE(std::filesystem::exists(folder / "keep-me.txt"));
     EXPECT_TRUE(std::filesystem::exists(folder / "bingo.log"));
 
+    // The reminders are set up again at once, as on a first launch.
+    const json reminders = game.send("notifications").at("notifications");
+    ASSERT_EQ(reminders.at("channels").size(), 1u) << reminders.dump();
+    EXPECT_EQ(reminders.at("channels")[0].at("id"), "bingo_channel");
+    EXPECT_EQ(reminders.at("scheduled").size(), 1u) << reminders.dump();
+    EXPECT_FALSE(std::filesystem::exists(folder / "erasing-player-data"));
+
     // A first launch's Play opens the tutorial.
     game.tap("playBtn");
     EXPECT_TRUE(game.shown("howToPlayObj"));
     EXPECT_EQ(game.finish(), 0);
+}
+
+// An erase cut short (the process killed, or the power lost, after its first removal) leaves its
+// marker: the next start finishes it before any store opens, and the game is a first launch.
+TEST(PrivacyPage, AnEraseCutShortIsFinishedAtTheNextStart) {
+    InRegion unitedStates("en_US.UTF-8");
+    testsupport::ScratchFolder folder;
+    const std::vector<std::string> arguments{"--data-dir", folder.path().string(), "--seed", "4"};
+    {
+        GameProcess first(arguments);
+        first.send("set howtoplay 1");
+        first.send("set RatePopup 1");
+        first.send("advance 4");
+        first.tap("playBtn");
+        first.send("advance 8");
+        EXPECT_EQ(first.number("GameCount"), 1);
+        EXPECT_EQ(first.finish(), 0);
+    }
+    // What the erase had done when it was cut: its marker written, the saved game removed.
+    std::ofstream(folder / "erasing-player-data") << "erasing\n";
+    std::filesystem::remove(folder / "saved-game.sqlite3");
+    std::ofstream(folder / "keep-me.txt") << "not the game's\n";
+
+    GameProcess game(arguments);
+    game.send("advance 4");
+    for (const char* key : {"GameCount", "howtoplay"})
+        EXPECT_FALSE(game.has(key)) << key;
+    EXPECT_EQ(game.number("SessionCount"), 1);
+    EXPECT_TRUE(game.send("records").at("records").empty());
+    // At most this launch's app_open (logged from the analytics worker, so perhaps not yet).
+    EXPECT_LE(game.queued(), 1u);
+    EXPECT_EQ(game.send("notifications").at("notifications").at("scheduled").size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "erasing-player-data"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "keep-me.txt"));
+    EXPECT_EQ(game.finish(), 0);
+}
+
+// Asked again, the consent answer given stays in force until a new one is given: killed while
+// the form is up, the game keeps the refusal (events dropped, no form at the next start), and an
+// agreement given before lets nothing more leave while the new answer is awaited.
+TEST(PrivacyPage, AConsentAskedAgainKeepsThePreviousAnswerUntilANewOne) {
+    InRegion germany("de_DE.UTF-8");
+    NameCollector collector;
+    testsupport::ScratchFolder folder;
+    const std::vector<std::string> arguments{"--data-dir", folder.path().string(), "--analytics-url",
+                                             collector.url()};
+    {
+        GameProcess game(arguments);
+        game.send("set howtoplay 1");
+        game.send("set RatePopup 1");
+        game.send("advance 1");
+        game.tap("HouseConsentForm/Panel/DoNotConsentButton");
+        game.send("advance 4");
+        game.tap("PrivacyBtn");
+        game.tap("ConsentAgainBtn");
+        ASSERT_TRUE(game.offers("HouseConsentForm/Panel/ConsentButton"));
+        EXPECT_EQ(game.text("consent.choice"), "denied");
+        ASSERT_TRUE(game.killHard());
+    }
+    {
+        GameProcess game(arguments);
+        game.send("advance 1");
+        EXPECT_FALSE(game.offers("HouseConsentForm/Panel/ConsentButton"));
+        game.send("advance 3");
+        game.tap("playBtn");
+        settle(game);
+        EXPECT_EQ(game.queued(), 0u) << "a refusal drops the events";
+        // Now an agreement, then the question once more: the agreement is kept while it is asked.
+        game.send("scene 1");
+        game.send("advance 1");
+        game.tap("PrivacyBtn");
+        game.tap("ConsentAgainBtn");
+        game.tap("HouseConsentForm/Panel/ConsentButton");
+        game.tap("ConsentAgainBtn");
+        ASSERT_TRUE(game.offers("HouseConsentForm/Panel/ConsentButton"));
+        EXPECT_EQ(game.text("consent.choice"), "granted");
+        // After "Delete my data" no answer is stored: while the form asks, nothing is uploaded.
+        game.tap("HouseConsentForm/Panel/ConsentButton");
+        game.tap("DeleteDataBtn");
+        game.tap("ConfirmDeleteBtn");
+        const std::size_t before = collector.received().size();
+        game.send("advance 1");
+        ASSERT_TRUE(game.offers("HouseConsentForm/Panel/ConsentButton"));
+        EXPECT_FALSE(game.has("consent.choice"));
+        settle(game);
+        EXPECT_EQ(collector.received().size(), before);
+        EXPECT_EQ(game.finish(), 0);
+    }
 }
 
 // The privacy page is on the options page too, in the menu and on the pause page: from a game in

@@ -4,10 +4,13 @@
 #include "core/GameServices.h"
 #include "core/GameSnapshot.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/Sqlite.h"
 #include "platform/system/Random.h"
+#include "platform/ui/Button.h"
 #include "powerups/PowerupAvailability.h"
+#include "rules/PowerupType.h"
 #include "saving/SavedGameStore.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/ScratchFolder.h"
@@ -309,6 +312,22 @@ TEST(SavedGame, AnUnusableSavedGameIsNotOffered) {
         {"older than a day", "UPDATE saved_game SET saved_at_ms = saved_at_ms - 25 * 3600 * 1000",
          "older than a day"},
         {"not a database", nullptr, "Saved game file"},
+        // States no deal and no play can reach: each is discarded with its reason, not resumed.
+        {"one number on every cell",
+         "UPDATE saved_game SET state = json_set(state, '$.cards[0].values', "
+         "json('[5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5]'))",
+         "not one play can reach"},
+        {"a score of minus a million", "UPDATE saved_game SET state = json_set(state, '$.score', -1000000)",
+         "not one play can reach"},
+        {"a ball clock that never runs out",
+         "UPDATE saved_game SET state = json_set(state, '$.ballClock', 1e30)", "not one play can reach"},
+        {"the ball order of another seed",
+         "UPDATE saved_game SET state = json_set(state, '$.seed', json_extract(state, '$.seed') + 1)",
+         "not one play can reach"},
+        {"a card of 26 cells", "UPDATE saved_game SET state = json_set(state, '$.cards[0].values[#]', 1)",
+         "The saved game cannot be read"},
+        {"dated ten years ahead",
+         "UPDATE saved_game SET saved_at_ms = saved_at_ms + 10 * 365 * 24 * 3600 * 1000", "dated ahead"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,6 +366,76 @@ TEST(SavedGame, AnUnusableSavedGameIsNotOffered) {
     }
 }
 
+// The saved game's file is its own: another program's database at its place, or another
+// database's live write-ahead log dropped beside it (which SQLite would replay into it), is moved
+// aside with an error line, and a link there is not followed to write the file it points to.
+TEST(SavedGame, AnotherProgramsFileOrLogIsMovedAsideAndALinkIsNotFollowed) {
+    GameSnapshot snapshot;
+    snapshot.score = 7;
+    const auto movedAside = [](const std::filesystem::path& folder) {
+        for (const auto& found : std::filesystem::directory_iterator(folder))
+            if (found.path().filename().string().starts_with("saved-game.sqlite3.corrupt-"))
+                return true;
+        return false;
+    };
+    {
+        SCOPED_TRACE("another program's database");
+        testsupport::ScratchFolder folder;
+        const auto file = folder / SavedGameStore::fileName;
+        sqlite3* other = nullptr;
+        sqlite3_open(file.c_str(), &other);
+        sqlite3_exec(other, "CREATE TABLE scores (x); INSERT INTO scores VALUES (1)", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(other);
+        engine::Log::clearRecent();
+        auto& store = SavedGameStore::instance();
+        store.open(file);
+        store.save(snapshot);
+        EXPECT_TRUE(engine::Log::contains(engine::Log::Level::Error, "moved it aside"));
+        EXPECT_TRUE(movedAside(folder.path()));
+        store.close();
+    }
+    {
+        SCOPED_TRACE("another database's write-ahead log");
+        testsupport::ScratchFolder folder;
+        const auto file = folder / SavedGameStore::fileName;
+        auto& store = SavedGameStore::instance();
+        store.open(file);
+        store.save(snapshot);
+        store.close();
+        // A live log: written and not checkpointed while its database stays open.
+        sqlite3* other = nullptr;
+        sqlite3_open((folder / "other.sqlite3").c_str(), &other);
+        sqlite3_exec(other,
+                     "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE scores (x);"
+                     "INSERT INTO scores VALUES (1)",
+                     nullptr, nullptr, nullptr);
+        std::filesystem::copy_file(folder / "other.sqlite3-wal",
+                                   folder / (std::string(SavedGameStore::fileName) + "-wal"));
+        sqlite3_close(other);
+        engine::Log::clearRecent();
+        store.open(file);
+        EXPECT_FALSE(store.load());
+        EXPECT_TRUE(engine::Log::contains(engine::Log::Level::Error, "moved it aside"));
+        store.close();
+    }
+    {
+        SCOPED_TRACE("a link out of the folder");
+        testsupport::ScratchFolder folder;
+        testsupport::ScratchFolder outside;
+        std::ofstream(outside / "target") << "outside";
+        std::filesystem::create_symlink(outside / "target", folder / SavedGameStore::fileName);
+        engine::Log::clearRecent();
+        auto& store = SavedGameStore::instance();
+        store.open(folder / SavedGameStore::fileName);
+        store.save(snapshot);
+        EXPECT_TRUE(engine::Log::contains(engine::Log::Level::Error, "symbolic link"));
+        EXPECT_EQ(std::filesystem::file_size(outside / "target"), 7u);
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / SavedGameStore::fileName));
+        store.close();
+    }
+}
+
 // The saver looks at the powerup buttons every frame (it finds them once, at the screen's start):
 // a powerup offered or used is saved in the frame it changed.
 TEST(SavedGame, APowerupOfferedOrUsedIsSavedInThatFrame) {
@@ -382,6 +471,57 @@ TEST(SavedGame, APowerupOfferedOrUsedIsSavedInThatFrame) {
     }
     SavedGameStore::instance().close();
     GameServices::Reset();
+}
+
+// A game played a few seconds, saved through the real screen: what the tests below look at.
+class SavedGameOnScreen : public ::testing::Test {
+protected:
+    SavedGameOnScreen() {
+        engine::SettingsStore::instance().close();
+        GameServices::Reset();
+        SavedGameStore::instance().open(folder / SavedGameStore::fileName);
+        engine::Random::seed(4);
+        // The first-use explanations seen: a powerup opens its panel at the first press.
+        for (const char* key : {"extraballPowerup", "freedaubPowerup", "balltimerPowerup"})
+            engine::SettingsStore::instance().setInt(key, 1);
+        app::registerScenes(engine, app::Options{});
+        engine.loadScene(2);
+        runFrames(60 * 6); // past the countdown and the first ball
+    }
+    ~SavedGameOnScreen() override {
+        SavedGameStore::instance().close();
+        GameServices::Reset();
+    }
+    void runFrames(int count) {
+        for (int i = 0; i < count; ++i)
+            engine.runFrame(1.0 / 60);
+    }
+    testsupport::ScratchFolder folder;
+    engine::Engine engine;
+};
+
+// A save is offered for a day: hours old it still is, a day and more it is not.
+TEST_F(SavedGameOnScreen, ASaveHoursOldIsOfferedAndOneADayOldIsNot) {
+    const auto now = std::chrono::system_clock::now();
+    EXPECT_TRUE(SavedGameStore::instance().load(now + std::chrono::hours(5)));
+    EXPECT_TRUE(SavedGameStore::instance().load(now + std::chrono::hours(23)));
+    EXPECT_FALSE(SavedGameStore::instance().load(now + std::chrono::hours(25)));
+    EXPECT_FALSE(SavedGameStore::instance().load(now)) << "discarded once too old";
+}
+
+// A powerup whose panel is open when the game is saved is given back: a game killed with the
+// free-daub panel open resumes with the powerup available.
+TEST_F(SavedGameOnScreen, APowerupWhosePanelIsOpenIsSavedAsAvailable) {
+    engine::Object& freeDaub = *engine.findObject("freeDaubButton");
+    SetPowerupAvailable(freeDaub, true);
+    runFrames(1);
+    freeDaub.getComponent<engine::Button>()->click();
+    runFrames(1);
+    ASSERT_TRUE(engine.findObject("selectThreeNumberPanel")->activeInHierarchy());
+    EXPECT_FALSE(freeDaub.getComponent<engine::Button>()->interactable) << "in use on the screen";
+    const auto saved = SavedGameStore::instance().load();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->powerupsAvailable[static_cast<std::size_t>(PowerupType::freeDaub)]);
 }
 
 // The store keeps its save prepared for the file it has open: opened on another file, it saves

@@ -96,6 +96,11 @@ TEST_F(PostgresStorageTest, AttemptsAndRecordsFollowTheRulesOfTheDay) {
     EXPECT_EQ(storage->submitRecord({999999, "x", "{}", true, {}, 0}).outcome, SubmitOutcome::NoAttempt);
     EXPECT_EQ(storage->rankOf(today, player.id, dayStartMs + 7000), (RankEntry{1, player.id, "Ann", 900}));
 
+    EXPECT_TRUE(storage->renamePlayer(player.id, "Annie"));
+    EXPECT_EQ(board(), (std::vector<RankEntry>{{1, player.id, "Annie", 900}}))
+        << "the board shows the new name";
+    EXPECT_EQ(board(), truthBoard());
+
     storage->storeEvents({{"game_start", "2027-01-04T10:00:00Z", "run-1"}}, dayStartMs);
     EXPECT_EQ(storage->eventCount(), 1);
 

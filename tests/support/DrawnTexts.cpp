@@ -81,7 +81,9 @@ public:
             area.width = right - area.x;
             area.height = bottom - area.y;
         }
-        texts.push_back({text, area, static_cast<float>(pixelSize), box});
+        const bool brokenWord =
+            wrapWidth > 0 && render::measureWithFont(font(pixelSize, style.bold, 0), text, wrapWidth).brokenWord;
+        texts.push_back({text, area, static_cast<float>(pixelSize), box, brokenWord});
     }
 
     std::optional<render::TextExtent> measureText(const std::string& text, int pixelSize, bool bold,

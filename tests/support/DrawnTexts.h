@@ -20,6 +20,8 @@ struct DrawnText {
     float pixelSize = 0;
     // The text's own box, which it is laid out in.
     render::PixelRect box;
+    // A word too wide for the box on its own was broken inside.
+    bool brokenWord = false;
 };
 
 // Draws the engine's live tree once, at its current screen size, and returns every text drawn, in

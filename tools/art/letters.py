@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the game screen's lettered sprites: the appreciation, bingo, blackout and time-up
 banners, and the stopwatch family (the two time notices and the +30 clock of the extra-time
-offer).
+offer). The appreciation, blackout and time-up banners are drawn in every language of the game:
+banner_nice.svg says NICE!, banner_nice_de.svg GUT!, and so on; the game shows the one of the
+language in use.
 
 The renderer the game uses draws no SVG text, so every word is built here from stroke glyphs:
 each capital and digit is a set of centre lines in a box 100 units high, drawn three times with
@@ -60,12 +62,21 @@ GLYPHS = {
     "R": (62, ["M0 100 V0 H30 A28 26 0 0 1 30 52 H0", "M30 52 L62 100"]),
     "T": (68, ["M0 0 H68", "M34 0 V100"]),
     "U": (68, ["M0 0 V62 A34 38 0 0 0 68 62 V0"]),
+    "S": (60, [arc(30, 25, 28, 25, -30, -270), arc(30, 75, 30, 25, -90, 150)]),
+    "V": (70, ["M0 0 L35 100 L70 0"]),
     "X": (66, ["M0 0 L66 100", "M66 0 L0 100"]),
+    "Z": (62, ["M0 0 H62 L0 100 H62"]),
+    # Capitals with an acute accent, the accent above the cap height.
+    "É": (56, ["M56 0 H0 V100 H56", "M0 50 H44", "M22 -20 L38 -36"]),
+    "Ó": (84, [arc(42, 50, 42, 50, 0, 360), "M36 -20 L52 -36"]),
     "!": (0, ["M0 0 V60", "M0 95 V97"]),
+    "¡": (0, ["M0 40 V100", "M0 3 V5"]),
     "+": (56, ["M0 50 H56", "M28 22 V78"]),
     "0": (60, [arc(30, 50, 30, 50, 0, 360)]),
     "3": (60, [arc(30, 25, 27, 25, -160, 90), arc(30, 75, 30, 25, -90, 160)]),
     " ": (34, []),
+    # The narrow no-break space French writes before "!".
+    "\u202f": (10, []),
 }
 
 
@@ -275,16 +286,38 @@ def speed_lines(x, y, lengths, gap, colour):
     return out
 
 
+# The banners' words in each language, by the suffix of their file names.
+BANNER_WORDS = {
+    "": {"nice": "NICE!", "great": "GREAT!", "excellent": "EXCELLENT!", "blackout": "BLACKOUT!",
+         "timeup": "TIME UP!"},
+    "_de": {"nice": "GUT!", "great": "SUPER!", "excellent": "KLASSE!", "blackout": "VOLLE KARTE!",
+            "timeup": "ZEIT UM!"},
+    "_fr": {"nice": "BIEN\u202f!", "great": "SUPER\u202f!", "excellent": "EXCELLENT\u202f!",
+            "blackout": "CARTON PLEIN\u202f!", "timeup": "TEMPS ÉCOULÉ\u202f!"},
+    "_es": {"nice": "¡BIEN!", "great": "¡GENIAL!", "excellent": "¡EXCELENTE!", "blackout": "¡CARTÓN LLENO!",
+            "timeup": "¡TIEMPO!"},
+}
+
+
 def draw_all():
     """Every sprite this script owns, by file name."""
     sprites = {}
+    for suffix, words in BANNER_WORDS.items():
+        for name, text in draw_banners(words).items():
+            sprites[name + suffix] = text
+    sprites.update(draw_bingo_and_clocks())
+    return sprites
 
+
+def draw_banners(words):
+    """The appreciation, blackout and time-up banners, saying `words`."""
+    sprites = {}
     sprites["banner_nice"] = banner(
-        640, 200, "NICE!", [("0%", "#7df07a"), ("100%", "#1fa845")], "#17933b", "#0d6a29", "#0b4d1f")
+        640, 200, words["nice"], [("0%", "#7df07a"), ("100%", "#1fa845")], "#17933b", "#0d6a29", "#0b4d1f")
 
     great_front = sparkle(120, 36, 16) + sparkle(556, 170, 12) + sparkle(530, 28, 10)
     sprites["banner_great"] = banner(
-        640, 200, "GREAT!", [("0%", "#7cc8ff"), ("100%", "#1f63e0")], "#1a55c4", "#0f3a8f", "#0c2a6b",
+        640, 200, words["great"], [("0%", "#7cc8ff"), ("100%", "#1f63e0")], "#1a55c4", "#0f3a8f", "#0c2a6b",
         front=great_front)
 
     ray_defs, ray_body = rays(320, 100, 640, 200, 18, "#ffd23f", 0.7)
@@ -294,10 +327,31 @@ def draw_all():
                        f'  <polygon points="{star_points(320, 14, 13, 6)}" fill="#ffd23f" stroke="#b86b00" '
                        f'stroke-width="3" stroke-linejoin="round"/>\n')
     sprites["banner_excellent"] = banner(
-        640, 200, "EXCELLENT!", [("0%", "#c08cff"), ("55%", "#7b35e0"), ("100%", "#4e1aa8")], "#5a24b8",
+        640, 200, words["excellent"], [("0%", "#c08cff"), ("55%", "#7b35e0"), ("100%", "#4e1aa8")], "#5a24b8",
         "#3a1280", "#2a0d5e", edge="#ffd23f", behind=excellent_behind, front=excellent_front,
         extra_defs=ray_defs + radial("halo", "#fff3a0", 0.8))
 
+    ray_defs, ray_body = rays(430, 130, 860, 260, 24, "#ffd23f", 0.8, 4.5)
+    blackout_behind = ray_body + '  <circle cx="430" cy="130" r="170" fill="url(#halo)"/>\n'
+    blackout_front = "".join(sparkle(x, y, s, c) for x, y, s, c in
+                             [(120, 40, 22, "#fff3a0"), (744, 222, 18, "#fff3a0"), (724, 36, 14, "#ffffff"),
+                              (100, 224, 12, "#ffffff"), (430, 16, 12, "#ffffff"), (250, 236, 9, "#fff3a0")])
+    sprites["banner_blackout"] = banner(
+        860, 260, words["blackout"], [("0%", "#4a3a7a"), ("55%", "#241a45"), ("100%", "#0f0a22")], "#2a2050",
+        "#120c28", "#0a0618", edge="#ffd23f", behind=blackout_behind, front=blackout_front,
+        extra_defs=ray_defs + radial("halo", "#fff3a0", 0.85))
+
+    timeup_front = "".join(sparkle(x, y, size, "#ffe9a0") for x, y, size in
+                           [(100, 40, 16), (664, 204, 14), (650, 38, 11), (84, 200, 9)])
+    sprites["banner_timeup"] = banner(
+        760, 240, words["timeup"], [("0%", "#ff7a6a"), ("55%", "#e8283c"), ("100%", "#a3101f")], "#b81a2a",
+        "#7a0a16", "#5a0610", edge="#ffcf5a", front=timeup_front)
+    return sprites
+
+
+def draw_bingo_and_clocks():
+    """The bingo banner and the stopwatch family, which need no words of a language."""
+    sprites = {}
     ray_defs, ray_body = rays(380, 120, 760, 240, 20, "#ffe066", 0.85, 5.5)
     bingo_behind = ray_body + '  <circle cx="380" cy="120" r="150" fill="url(#halo)"/>\n'
     bingo_front = "".join(sparkle(x, y, s) for x, y, s in
@@ -306,22 +360,6 @@ def draw_all():
         760, 240, "BINGO!", [("0%", "#ffb347"), ("55%", "#ff5a1f"), ("100%", "#d8261a")], "#c9301a",
         "#8f1a0c", "#6e1206", edge="#ffd23f", behind=bingo_behind, front=bingo_front,
         extra_defs=ray_defs + radial("halo", "#fff3a0", 0.85))
-
-    ray_defs, ray_body = rays(430, 130, 860, 260, 24, "#ffd23f", 0.8, 4.5)
-    blackout_behind = ray_body + '  <circle cx="430" cy="130" r="170" fill="url(#halo)"/>\n'
-    blackout_front = "".join(sparkle(x, y, s, c) for x, y, s, c in
-                             [(120, 40, 22, "#fff3a0"), (744, 222, 18, "#fff3a0"), (724, 36, 14, "#ffffff"),
-                              (100, 224, 12, "#ffffff"), (430, 16, 12, "#ffffff"), (250, 236, 9, "#fff3a0")])
-    sprites["banner_blackout"] = banner(
-        860, 260, "BLACKOUT!", [("0%", "#4a3a7a"), ("55%", "#241a45"), ("100%", "#0f0a22")], "#2a2050",
-        "#120c28", "#0a0618", edge="#ffd23f", behind=blackout_behind, front=blackout_front,
-        extra_defs=ray_defs + radial("halo", "#fff3a0", 0.85))
-
-    timeup_front = "".join(sparkle(x, y, size, "#ffe9a0") for x, y, size in
-                           [(100, 40, 16), (664, 204, 14), (650, 38, 11), (84, 200, 9)])
-    sprites["banner_timeup"] = banner(
-        760, 240, "TIME UP!", [("0%", "#ff7a6a"), ("55%", "#e8283c"), ("100%", "#a3101f")], "#b81a2a",
-        "#7a0a16", "#5a0610", edge="#ffcf5a", front=timeup_front)
 
     # The one-minute notice: an orange stopwatch with a quarter of its dial left.
     defs, body = stopwatch(70, 78, 52, ("#ffd27a", "#ff8a1a", "#d85a00"), "#a84300", 0.25, 90)

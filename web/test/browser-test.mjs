@@ -87,9 +87,9 @@ async function playFor(tab, seconds, stopWhen = () => false) {
       if (await tab.tapIfOpen(found[1])) daubed.add(found[1]);
     }
     // Popups that stop play: the first-time powerup explanations and the extra-time offer, which
-    // the player turns down.
+    // the player turns down (found by name, in any language).
     const dismiss = everything.find((node) => node.visible && node.interactable && (node.components || []).includes("Button") &&
-      (node.children || []).some((child) => /^(GOT IT!|No thanks)$/.test(child.text || "")));
+      /\/(GotItButton|noThanksButton)$/.test(node.path || ""));
     if (dismiss) await tab.tapIfOpen(dismiss.path);
     const bingoButton = everything.find((node) => node.visible && /BingoBtn$/.test(node.path) && node.interactable);
     if (bingoButton && daubed.size >= 5 && Math.round(played / step) % 8 === 0) await tab.tapIfOpen(bingoButton.path);
@@ -347,6 +347,61 @@ async function playToGameOver(tab, size) {
   await tab.screenshot(path.join(options.out, `game-over-${size}.png`));
 }
 
+// A player whose browser asks for German: the consent form, the menu, the tutorial, a game, its
+// pause page and its game-over panel are in German, and the calls are spoken in German.
+async function germanGame(browser, baseUrl, userAgent) {
+  const tab = await Tab.open(browser, 412, 915, 2);
+  try {
+    await tab.send("Storage.clearDataForOrigin", { origin: new URL(baseUrl).origin, storageTypes: "all" });
+    await tab.send("Emulation.setUserAgentOverride", { userAgent, acceptLanguage: "de-DE,de" });
+    await tab.load(`${baseUrl}?seed=9`);
+    check((await tab.evaluate("navigator.languages[0]")) === "de-DE", "the page's navigator.languages is not German");
+    const label = async (objectPath) => (await tree(tab, objectPath)).text;
+    // A German player is in a consent region: the consent form comes first, in German.
+    await tab.waitFor(`(function () { try { return JSON.parse(bingo.command("tree HouseConsentForm")).tree.visible; } catch (e) { return false; } })()`,
+                      "the consent form", 20);
+    await sleep(800);
+    check((await label("HouseConsentForm/Panel/Title")) === "Deine Privatsphäre", "the consent form is not in German");
+    await tab.screenshot(path.join(options.out, "de-consent.png"));
+    await tab.command("tap HouseConsentForm/Panel/DoNotConsentButton");
+    await tab.waitFor(`(function () { try { return JSON.parse(bingo.command("tree playBtn")).tree.visible; } catch (e) { return false; } })()`,
+                      "the menu's play button", 20);
+    await sleep(1500);
+    check((await label("playBtn/Label")) === "SPIELEN", `the play button reads '${await label("playBtn/Label")}'`);
+    await tab.screenshot(path.join(options.out, "de-menu.png"));
+    await tab.command("tap playBtn");
+    await tab.command("advance 1");
+    check((await label("howToPlayObj/Body/Title")) === "SO WIRD GESPIELT", "the tutorial is not in German");
+    await tab.screenshot(path.join(options.out, "de-tutorial.png"));
+    await tab.command("tap howToPlayObj/Body/closeButton");
+    await tab.command("set howtoplay 1");
+    await tab.command("set Sound 1");
+    await tab.command("advance 0.5");
+    await tab.command("tap playBtn");
+    await tab.command("advance 5");
+    await playFor(tab, 20);
+    check((await label("TopBar/TimeCaption")) === "ZEIT", "the game screen is not in German");
+    await tab.screenshot(path.join(options.out, "de-game.png"));
+    const calls = (await tab.command("sounds")).sounds.map((sound) => sound.clip).filter((clip) => /^call\d/.test(clip));
+    check(calls.length > 0 && calls.every((clip) => /^call\d+_\d+_de$/.test(clip)),
+          `the calls are not spoken in German: ${calls.slice(0, 5).join(", ")}`);
+    // The player ends the game from the pause page: the confirmation and the game-over panel.
+    await tab.command("tap TopBar/PauseButton");
+    await tab.command("advance 0.5");
+    check((await label("pausePanel/pausePage/Title")) === "PAUSE", "the pause page is not in German");
+    await tab.command("tap pausePanel/pausePage/EndNowBtn");
+    await tab.command("advance 0.5");
+    await tab.command("tap EndNow_EndBtn");
+    await tab.command("advance 1");
+    await closeAdvert(tab, false);
+    check((await label("gameOverPanel/panelParent/Title")) === "SPIEL VORBEI", "the game-over panel is not in German");
+    await tab.screenshot(path.join(options.out, "de-game-over.png"));
+  } catch (error) {
+    await tab.screenshot(path.join(options.out, "failure-de.png")).catch(() => {});
+    throw new Error(`German: ${error.message}\n  page console: ${tab.console.slice(-10).join("\n    ")}`);
+  }
+}
+
 // Seconds since the test started, for the log of its phases.
 const startedAt = Date.now();
 function phase(text) {
@@ -361,7 +416,7 @@ async function main() {
   const browser = new Browser(options.chromium, profile);
   const report = { firstFrameMs: {}, startedMs: {}, mainMs: {}, scoreAfter20s: {} };
   try {
-    await browser.send("Browser.getVersion");
+    const { userAgent } = await browser.send("Browser.getVersion");
     const sizes = options.sizes.split(",").map((text) => text.split("x").map(Number));
     for (const [index, [width, height]] of sizes.entries()) {
       const size = `${width}x${height}`;
@@ -393,6 +448,8 @@ async function main() {
         throw new Error(`${size}: ${error.message}\n  page console: ${tab.console.slice(-10).join("\n    ")}`);
       }
     }
+    phase("a whole game in German");
+    await germanGame(browser, baseUrl, userAgent);
     console.log(`browser-test: passed; after navigation: main() at ${JSON.stringify(report.mainMs)} ms, set up at ` +
                 `${JSON.stringify(report.startedMs)} ms, first frame at ${JSON.stringify(report.firstFrameMs)} ms; ` +
                 `scores after 20 s ${JSON.stringify(report.scoreAfter20s)}; screenshots in ${options.out}`);
