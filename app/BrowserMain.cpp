@@ -73,7 +73,8 @@ void fetchCallsOfLanguage() {
     if (language == current.callsLanguage)
         return;
     current.callsLanguage = language;
-    const std::string folder = std::string(GENERATED_ASSET_DIR) + "/sounds";
+    // The first sound folder: the generated sounds, where the calls belong.
+    const std::string folder = engine::AudioLibrary::searchPaths().front().string();
     fetchSpokenCalls(language.c_str(), folder.c_str());
 }
 

@@ -52,7 +52,9 @@ function(bingo_browser_program target folder)
   foreach(script ${arg_PRE_JS})
     list(APPEND scripts ${CMAKE_SOURCE_DIR}/web/${script})
   endforeach()
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${scripts} ${packed_files})
+  # The folders too: a file added to or removed from one changes its time.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${scripts} ${packed_files} ${BINGO_WEB_ASSETS}/sounds
+    ${CMAKE_SOURCE_DIR}/assets/sprites ${CMAKE_SOURCE_DIR}/assets/locale)
   # The page, its manifest and icons go beside the program; scripts/build-web writes the service
   # worker, stamped with the build's version.
   foreach(file ${page_files})
