@@ -28,10 +28,12 @@
 #include "screens/AccessOptions.h"
 #include "screens/GameLanguage.h"
 
+#include <charconv>
 #include <chrono>
 #include <fmt/format.h>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <thread>
 
 namespace app {
@@ -48,6 +50,8 @@ constexpr std::string_view authoredAnalyticsCollector = "";
 
 // The window redraws at most this often; the software renderer ignores vsync.
 constexpr double windowFrameSeconds = 1.0 / 60;
+// How often reminders that fall due are looked for.
+constexpr double notificationCheckSeconds = 1.0;
 // A longer gap (a dragged window, a debugger) counts as this much game time, not more.
 constexpr double longestFrameSeconds = 0.1;
 
@@ -182,7 +186,7 @@ void App::frame(double seconds) {
     engine::AnalyticsClient::instance().poll();
     // Due checks once a second of real (or, headless, run) time are plenty for notifications.
     if (engine_->time().unscaledTime >= nextNotificationCheck_) {
-        nextNotificationCheck_ = engine_->time().unscaledTime + 1.0;
+        nextNotificationCheck_ = engine_->time().unscaledTime + notificationCheckSeconds;
         engine::NotificationService::instance().poll();
     }
     engine::AudioSystem::update(seconds);
@@ -205,10 +209,10 @@ void App::frame(double seconds) {
     }
 }
 
-bool App::screenshot(const std::filesystem::path& file, bool wholeWindow) {
+bool App::screenshot(const std::filesystem::path& file) {
     backend_->beginFrame();
     render::SceneRenderer::render(*engine_, backend_->painter());
-    bool saved = wholeWindow ? backend_->saveWindowPng(file) : backend_->savePng(file);
+    bool saved = backend_->savePng(file);
     if (!options_.headless) {
         backend_->present();
         // What is shown now is this picture, whatever the fingerprint of the last frame was.
@@ -220,14 +224,34 @@ bool App::screenshot(const std::filesystem::path& file, bool wholeWindow) {
     return saved;
 }
 
+void App::addResizeCommand(engine::ScriptDriver& driver) {
+    driver.addCommand("resize", [this](const std::vector<std::string>& words) {
+        static constexpr int largest = 8192;
+        auto side = [](const std::string& word) {
+            int value = 0;
+            const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+            if (error != std::errc() || end != word.data() + word.size() || value < 1 || value > largest)
+                throw std::invalid_argument(
+                    fmt::format("'{}' is not a size from 1 to {} pixels", word, largest));
+            return value;
+        };
+        if (words.size() != 2)
+            throw std::invalid_argument("usage: resize WIDTH HEIGHT");
+        const int width = side(words[0]);
+        const int height = side(words[1]);
+        if (!backend_->resize(*engine_, width, height))
+            throw std::invalid_argument(fmt::format("could not resize to {}x{}", width, height));
+        return nlohmann::json{{"width", width}, {"height", height}};
+    });
+}
+
 int App::runScript() {
-    engine::ScriptDriver driver(
-        *engine_,
-        {[this](double step) { frame(step); },
-         [this](const std::filesystem::path& file) { return screenshot(file, false); },
-         [this](const std::filesystem::path& file) { return screenshot(file, true); }},
-        options_.step);
+    engine::ScriptDriver driver(*engine_,
+                                {[this](double step) { frame(step); },
+                                 [this](const std::filesystem::path& file) { return screenshot(file); }},
+                                options_.step);
     AddRecordsCommands(driver);
+    addResizeCommand(driver);
     int result = 0;
     const std::string source = options_.script.value_or("-");
     if (source == "-") {
@@ -251,10 +275,10 @@ std::string App::command(const std::string& line) {
             *engine_,
             engine::ScriptDriver::Hooks{
                 [this](double step) { frame(step); },
-                [this](const std::filesystem::path& file) { return screenshot(file, false); },
-                [this](const std::filesystem::path& file) { return screenshot(file, true); }},
+                [this](const std::filesystem::path& file) { return screenshot(file); }},
             options_.step);
         AddRecordsCommands(*commandDriver_);
+        addResizeCommand(*commandDriver_);
     }
     // The frames a command runs (`advance 5` is 300 of them) are not drawn: the host draws its
     // next frame as usual.
@@ -285,11 +309,17 @@ int App::runInteractive() {
                 std::this_thread::sleep_for(budget - busy);
             continue;
         }
-        // Nothing moves: sleep until an event, posted work, the next timer or the next due check.
-        double untilCheck = nextNotificationCheck_ - engine_->time().unscaledTime;
-        double wait = std::max(windowFrameSeconds, std::min(idle, untilCheck));
-        auto sleepStart = Clock::now();
-        backend_->waitForEvents(wait);
+        // Nothing moves: sleep until an event, posted work or the next timer. Reminders falling due
+        // meanwhile are checked once a second without running a frame, which would redraw the
+        // screen's fingerprint for nothing.
+        const auto sleepStart = Clock::now();
+        const double wait = std::max(windowFrameSeconds, idle);
+        for (;;) {
+            const double left = wait - std::chrono::duration<double>(Clock::now() - sleepStart).count();
+            if (left <= 0 || backend_->waitForEvents(std::min(left, notificationCheckSeconds)))
+                break;
+            engine::NotificationService::instance().poll();
+        }
         slept = std::chrono::duration<double>(Clock::now() - sleepStart).count();
     }
     engine::Log::info("bingo quitting");

@@ -46,8 +46,10 @@ private:
     render::RendererChoice rendererChoice() const;
     int runScript();
     int runInteractive();
-    // The game area, or with `wholeWindow` the whole window with the bars beside it.
-    bool screenshot(const std::filesystem::path& file, bool wholeWindow);
+    // What the window shows, as a PNG.
+    bool screenshot(const std::filesystem::path& file);
+    // `resize WIDTH HEIGHT`: the window (or the offscreen surface) takes that size.
+    void addResizeCommand(engine::ScriptDriver& driver);
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;

@@ -1,9 +1,14 @@
 // Measures the game as a player runs it, each figure beside a bare SDL2 program doing the same
 // job (bench/FloorScene.h) in the same run, configurations interleaved, medians of 7 rounds:
-//   - the CPU of a window showing the menu with nothing moving, and of a window during a game;
+//   - the CPU of a window during a game;
 //   - exec to the first frame drawn headless (`--scene 2`), and to the first frame presented in a
 //     window;
-//   - the peak resident memory of a whole game, headless and in a window.
+//   - the peak resident memory of a whole game, headless and in a window, and of a window that
+//     visits every page of the menu;
+//   - the CPU of a window at rest on each screen (the menu, its pages, the pause page, the
+//     game-over panel), all screens and a bare window that waits for events measured together
+//     over the same 20 s, medians of 3 rounds.
+// CPU is the process's CPU time (its CPU-time clock, to the nanosecond), memory in MiB.
 // The game is the real `bingo` program, driven through its automation commands on a pipe, each
 // configuration in a data folder a first unmeasured run has set up; the floors are this program
 // run with --floor. Without a display, windows open on an Xvfb started
@@ -18,11 +23,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <sched.h>
 #include <spawn.h>
 #include <string>
 #include <string_view>
@@ -39,9 +46,13 @@ using Clock = std::chrono::steady_clock;
 constexpr int rounds = 7;
 constexpr double frameSeconds = 1.0 / 60;
 // When the CPU of a window is sampled: after its start-up has settled, for this long.
-constexpr double settleSeconds = 2.5;
 constexpr double gameSettleSeconds = 5.5; // past the countdown: balls are being called
 constexpr double sampleSeconds = 2.0;
+// A screen at rest: sampled for this long once it has been left alone for a while; 0.01% of a
+// core over 20 s is 2 ms of CPU time.
+constexpr double restSettleSeconds = 3.0;
+constexpr double restSampleSeconds = 20.0;
+constexpr int restRounds = 3;
 constexpr int floorFramesForMemory = 600;
 
 const std::string gameProgram = BINGO_PROGRAM;
@@ -114,23 +125,14 @@ public:
             buffer_.append(chunk, static_cast<std::size_t>(got));
         }
     }
-    // User plus system CPU seconds so far.
+    // User plus system CPU seconds of the whole process so far, from its CPU-time clock (which
+    // resolves nanoseconds, where /proc's ticks are 10 ms).
     double cpuSeconds() const {
-        std::FILE* file = std::fopen(fmt::format("/proc/{}/stat", pid_).c_str(), "r");
-        if (!file)
+        clockid_t clock = 0;
+        timespec used{};
+        if (pid_ <= 0 || clock_getcpuclockid(pid_, &clock) != 0 || clock_gettime(clock, &used) != 0)
             return 0;
-        char text[1024] = {};
-        std::size_t length = std::fread(text, 1, sizeof text - 1, file);
-        std::fclose(file);
-        text[length] = 0;
-        // Fields after the command name, which is in parentheses and may hold spaces.
-        const char* rest = std::strrchr(text, ')');
-        unsigned long user = 0;
-        unsigned long system = 0;
-        if (!rest ||
-            std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
-            return 0;
-        return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
     }
     double peakMegabytes() const {
         std::FILE* file = std::fopen(fmt::format("/proc/{}/status", pid_).c_str(), "r");
@@ -225,12 +227,18 @@ double peakAfter(std::vector<std::string> arguments, const std::vector<std::stri
 }
 
 // A data folder holding a player's defaults (music and sound on): a player's first start shows the
-// menu, which sets them; a game started at `--scene 2` in a fresh folder would play silent.
-std::string playerDataDir() {
+// menu, which sets them; a game started at `--scene 2` in a fresh folder would play silent. The
+// player has answered the rate popup, which would otherwise cover every second visit's menu.
+// `settings` are further commands that change them.
+std::string playerDataDir(const std::vector<std::string>& settings = {}) {
     std::string folder = freshDataDir();
     Child menu({gameProgram, "--headless", "--data-dir", folder, "--scene", "1", "--script", "-"});
-    menu.send("advance 1");
-    menu.readLine();
+    std::vector<std::string> commands{"advance 1", "set RatePopup 1"};
+    commands.insert(commands.end(), settings.begin(), settings.end());
+    for (const auto& command : commands) {
+        menu.send(command);
+        menu.readLine();
+    }
     return folder;
 }
 
@@ -264,6 +272,104 @@ double pacedGamePeak() {
     return child.peakMegabytes();
 }
 
+// The peak resident memory of a window with a player's defaults that opens every page of the
+// menu in turn and closes it again, paced at about real time (the music plays meanwhile).
+double menuPagesPeak() {
+    static const std::string folder = playerDataDir();
+    Child child({gameProgram, "--data-dir", folder, "--scene", "1", "--script", "-"});
+    const std::vector<std::pair<std::string, std::string>> pages{
+        {"statisticsButton", "statisticsPage/Body/CloseBtn"},
+        {"BottomBar/OptionsBtn", "optionsPage/Body/CloseButton"},
+        {"bonusStoreButton", "BonusStorePage/Body/CloseButton"},
+        {"dailyRewardsButton", "dailyRewardsPanel/Body/CloseButton"},
+        {"BottomBar/HowToPlayBtn", "howToPlayObj/Body/closeButton"},
+        {"BottomBar/PrivacyBtn", "privacyPage/PrivacyDialog/PrivacyCloseBtn"},
+        {"enterCodeButton", "codeEntryPanel/Body/closeButton"}};
+    auto run = [&](const std::string& command) {
+        child.send(command);
+        auto answer = child.readLine();
+        return answer && answer->find("\"ok\":false") == std::string::npos;
+    };
+    if (!run("advance 1"))
+        return 0;
+    for (const auto& [open, close] : pages) {
+        if (!run("tap " + open) || !run("advance 1") || !run("tap " + close) || !run("advance 0.5"))
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return child.peakMegabytes();
+}
+
+// --- CPU at rest ---
+
+// A screen a window rests on: how the program is started and the commands that bring it there.
+// The music is off, as nothing else moves: music that plays is mixed all the while (the menu with
+// its music is measured too, beside the goal rather than against it).
+struct RestScreen {
+    const char* figure;
+    std::vector<std::string> arguments;
+    std::vector<std::string> script;
+    bool music = false;
+};
+
+std::vector<RestScreen> restScreens() {
+    const std::vector<std::string> menu{"--scene", "1"};
+    // On the way to a game's screens, frames are stepped in tenths of a second: each is drawn.
+    const std::vector<std::string> game{"--scene", "2", "--step", "0.1"};
+    auto page = [&](const char* figure, const char* button) {
+        return RestScreen{figure, menu, {"advance 2", std::string("tap ") + button, "advance 2"}};
+    };
+    return {{"CPU at rest, menu", menu, {"advance 2"}},
+            {"CPU, menu with its music", menu, {"advance 2"}, true},
+            page("CPU at rest, statistics page", "statisticsButton"),
+            page("CPU at rest, options page", "BottomBar/OptionsBtn"),
+            page("CPU at rest, background store", "bonusStoreButton"),
+            page("CPU at rest, daily rewards", "dailyRewardsButton"),
+            page("CPU at rest, tutorial", "BottomBar/HowToPlayBtn"),
+            {"CPU at rest, pause page", game, {"advance 8", "tap TopBar/PauseButton", "advance 4"}},
+            {"CPU at rest, game over +5 s",
+             game,
+             {"advance 135", "tap watchVideoPopup/Body/noThanksButton", "advance 5"}}};
+}
+
+// One round: a bare window and every screen at rest, side by side on the display, their CPU over
+// the same `restSampleSeconds` once they have settled: the floor's figure first, then the
+// screens'. A screen that could not be reached reads as a negative figure.
+std::vector<double> restRound(const std::vector<RestScreen>& screens) {
+    std::vector<std::unique_ptr<Child>> children;
+    std::vector<bool> reached;
+    children.push_back(std::make_unique<Child>(floorProgram("window-rest")));
+    reached.push_back(children.back()->readLine().has_value());
+    for (const RestScreen& screen : screens) {
+        std::vector<std::string> arguments{gameProgram, "--data-dir",
+                                           screen.music ? playerDataDir() : playerDataDir({"set Music 0"})};
+        arguments.insert(arguments.end(), screen.arguments.begin(), screen.arguments.end());
+        arguments.insert(arguments.end(), {"--script", "-"});
+        children.push_back(std::make_unique<Child>(std::move(arguments)));
+        Child& child = *children.back();
+        bool ok = child.running();
+        for (const auto& command : screen.script) {
+            child.send(command);
+            auto answer = child.readLine();
+            ok = ok && answer && answer->find("\"ok\":false") == std::string::npos;
+        }
+        // The script ends: the window goes on by itself, as a player's would.
+        child.closeInput();
+        reached.push_back(ok);
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(restSettleSeconds));
+    std::vector<double> before;
+    for (const auto& child : children)
+        before.push_back(child->cpuSeconds());
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(restSampleSeconds));
+    const double elapsed = secondsSince(start);
+    std::vector<double> percent;
+    for (std::size_t i = 0; i < children.size(); ++i)
+        percent.push_back(reached[i] ? 100.0 * (children[i]->cpuSeconds() - before[i]) / elapsed : -1);
+    return percent;
+}
+
 // --- the floor programs ---
 
 int runFloor(const std::string& mode) {
@@ -294,15 +400,20 @@ int runFloor(const std::string& mode) {
             scene.frame();
         }
         say("done");
-    } else if (mode == "window-idle" || mode == "window-redraw") {
-        // 60 frames a second until closed: polling only, or drawing every frame.
-        bool redraw = mode == "window-redraw";
-        if (!redraw)
-            scene.frame();
+    } else if (mode == "window-rest") {
+        // One picture, then asleep until an event: a window at rest.
+        scene.frame();
+        say("first-frame");
+        SDL_Event event;
+        while (SDL_WaitEvent(&event))
+            if (event.type == SDL_QUIT)
+                break;
+        return 0;
+    } else if (mode == "window-redraw") {
+        // 60 frames a second until closed, drawing every frame.
         while (scene.pollEvents()) {
             auto start = Clock::now();
-            if (redraw)
-                scene.frame();
+            scene.frame();
             double left = frameSeconds - secondsSince(start);
             if (left > 0)
                 std::this_thread::sleep_for(std::chrono::duration<double>(left));
@@ -381,7 +492,25 @@ struct Row {
     std::vector<double> gameValues = {};
     int rounds = 7;     // a figure that takes minutes is measured fewer times
     bool warmUp = true; // an unmeasured first run sets up the game's data folder
+    // Whether the goal is met by the medians; none where the goal is a judgement.
+    std::function<bool(double floor, double game)> met = {};
 };
+
+std::function<bool(double, double)> atMostTimesTheFloor(double times) {
+    return [times](double floor, double game) { return floor > 0 && game <= times * floor; };
+}
+std::function<bool(double, double)> atMost(double limit) {
+    return [limit](double, double game) { return game >= 0 && game <= limit; };
+}
+
+// The cores this process may run on (as `taskset` leaves them), not the machine's.
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return static_cast<int>(std::thread::hardware_concurrency());
+    return CPU_COUNT(&set);
+}
 
 double median(std::vector<double> values) {
     if (values.empty())
@@ -400,11 +529,6 @@ int main(int argc, char** argv) {
     std::vector<Row> rows;
     const std::string frameFile = fmt::format("/tmp/bench-app-{}.bmp", getpid());
     if (display.available()) {
-        rows.push_back({"window CPU, menu, nothing moving", "under 2% of a core", "%",
-                        [] { return windowCpuPercent(floorProgram("window-idle"), settleSeconds); },
-                        [] {
-                            return windowCpuPercent(game({"--scene", "1"}), settleSeconds);
-                        }});
         rows.push_back({"window CPU during a game", "near the floor redrawing", "%",
                         [] { return windowCpuPercent(floorProgram("window-redraw"), gameSettleSeconds); },
                         [] {
@@ -420,6 +544,7 @@ int main(int argc, char** argv) {
                         std::filesystem::remove(frameFile);
                         return value;
                     }});
+    rows.back().met = atMostTimesTheFloor(1.5);
     if (display.available())
         rows.push_back(
             {"exec to first frame presented, window", "at most 1.5x the floor", "ms",
@@ -427,31 +552,43 @@ int main(int argc, char** argv) {
              [] {
                  return millisecondsToLine(game({"--scene", "2", "--script", "-"}), {"frames 1"}, 1);
              }});
-    rows.push_back({"peak RSS, a whole game, headless", "at most 35 MB", "MB",
+    if (display.available())
+        rows.back().met = atMostTimesTheFloor(1.5);
+    rows.push_back({"peak RSS, a whole game, headless", "at most 35 MiB", "MiB",
                     [] { return peakAfter(floorProgram("offscreen-frames"), {}, 1); },
                     [] {
                         return peakAfter(game({"--headless", "--scene", "2", "--script", "-"}),
                                          wholeGameScript, static_cast<int>(wholeGameScript.size()));
                     }});
+    rows.back().met = atMost(35);
     if (display.available())
-        rows.push_back({"peak RSS, a whole game, window", "at most 35 MB", "MB",
+        rows.push_back({"peak RSS, a whole game, window", "at most 28 MiB", "MiB",
                         [] { return peakAfter(floorProgram("window-frames"), {}, 1); },
                         [] {
                             return peakAfter(game({"--scene", "2", "--step", "0.1", "--script", "-"}),
                                              wholeGameScript, static_cast<int>(wholeGameScript.size()));
                         }});
     if (display.available()) {
-        rows.push_back({"peak RSS, window, sound on, 2x real time", "at most 35 MB", "MB",
+        rows.back().met = atMost(28);
+        rows.push_back({"peak RSS, window, sound on, 2x real time", "at most 28 MiB", "MiB",
                         [] { return peakAfter(floorProgram("window-frames"), {}, 1); }, pacedGamePeak});
         rows.back().rounds = 3;
         rows.back().warmUp = false; // its folder is set up by a run of the menu
+        rows.back().met = atMost(28);
+        rows.push_back({"peak RSS, window, every menu page", "at most 28 MiB", "MiB",
+                        [] { return peakAfter(floorProgram("window-frames"), {}, 1); }, menuPagesPeak});
+        rows.back().rounds = 3;
+        rows.back().warmUp = false;
+        rows.back().met = atMost(28);
     }
 
     // `bench_app WORD` measures only the figures whose name holds WORD.
-    if (argc == 2)
-        std::erase_if(rows, [&](const Row& row) {
-            return std::string_view(row.figure).find(argv[1]) == std::string_view::npos;
-        });
+    auto chosen = [&](std::string_view figure) {
+        return argc != 2 || figure.find(argv[1]) != std::string_view::npos;
+    };
+    std::erase_if(rows, [&](const Row& row) { return !chosen(row.figure); });
+    std::vector<RestScreen> resting = display.available() ? restScreens() : std::vector<RestScreen>{};
+    std::erase_if(resting, [&](const RestScreen& screen) { return !chosen(screen.figure); });
     for (Row& row : rows) {
         row.floor();
         if (row.warmUp)
@@ -471,19 +608,47 @@ int main(int argc, char** argv) {
             }
         }
 
-    std::printf("The game as a player runs it, %u cores, medians of %d rounds%s\n",
-                std::thread::hardware_concurrency(), rounds,
+    // The screens at rest, all at once, a round after the others.
+    std::vector<std::vector<double>> restValues(resting.size() + 1);
+    for (int round = 0; round < restRounds && !resting.empty(); ++round) {
+        const std::vector<double> figures = restRound(resting);
+        for (std::size_t i = 0; i < figures.size(); ++i)
+            restValues[i].push_back(figures[i]);
+    }
+    for (std::size_t i = 0; i < resting.size(); ++i) {
+        const bool music = resting[i].music;
+        rows.push_back({resting[i].figure,
+                        music ? "(the music is mixed)" : "at most 0.1% of a core",
+                        "%",
+                        {},
+                        {},
+                        restValues[0],
+                        restValues[i + 1],
+                        restRounds,
+                        false,
+                        music ? std::function<bool(double, double)>{} : atMost(0.1)});
+    }
+
+    std::printf("The game as a player runs it, %d cores, medians of %d rounds%s\n", usableCores(), rounds,
                 display.available()
                     ? (display.started().empty() ? " (windows on $DISPLAY)"
                                                  : " (windows on an Xvfb started for the run)")
                     : " (no display and no Xvfb: window figures left out)");
-    std::printf("%-40s %-26s %12s %12s %7s\n", "figure", "goal", "bare SDL2", "game", "ratio");
+    std::printf("%-40s %-24s %13s %13s %7s %4s\n", "figure", "goal", "bare SDL2", "game", "ratio", "met");
     for (const Row& row : rows) {
         double floorValue = median(row.floorValues);
         double gameValue = median(row.gameValues);
-        std::printf("%-40s %-26s %9.2f %-2s %9.2f %-2s %7.2f%s\n", row.figure, row.goal, floorValue, row.unit,
-                    gameValue, row.unit, floorValue > 0 ? gameValue / floorValue : 0.0,
+        // CPU at rest needs its hundredths of a percent.
+        const int decimals = row.unit == std::string_view("%") ? 3 : 2;
+        std::printf("%-40s %-24s %9.*f %-3s %9.*f %-3s %7.2f %4s%s\n", row.figure, row.goal, decimals,
+                    floorValue, row.unit, decimals, gameValue, row.unit,
+                    floorValue > 0 ? gameValue / floorValue : 0.0,
+                    row.met ? (row.met(floorValue, gameValue) ? "yes" : "NO") : "",
                     row.rounds < rounds ? fmt::format("   ({} rounds)", row.rounds).c_str() : "");
     }
+    if (display.available())
+        std::printf("CPU at rest: all screens and the bare window at once, over the same %.0f s; the "
+                    "leaderboard page is not in this build yet\n",
+                    restSampleSeconds);
     return 0;
 }

@@ -1,22 +1,27 @@
 // Measures the saved game on a real file (in the temporary folder: it must be on a disk, not in
 // memory, for the synchronised figure to mean anything): one save of a long two-card game in play
-// (the snapshot made JSON and the row replaced in one committed transaction whose log is
-// synchronised, as after every call and daub) beside the same save not synchronised, and reading
-// it back and checking it, as the menu does when it opens.
+// (the snapshot made JSON on the frame thread and the row replaced, on the write queue's thread,
+// in one committed transaction whose log is synchronised, as after every call and daub) beside the
+// same save not synchronised; the frame thread's stall while another program keeps the disk busy;
+// and reading it back and checking it, as the menu does when it opens.
 
 #include "rules/DealRandom.h"
 #include "saving/SavedGameStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <numeric>
 #include <set>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -80,6 +85,45 @@ double unsyncedSaveMicroseconds(const std::filesystem::path& file, const std::st
     return each;
 }
 
+// Writes to the disk beside the saves until stopped, as a parallel build does: 1 MB blocks, each
+// synchronised, over and over the same 64 MB of a file of its own (so the disk fills no further).
+class DiskLoad {
+public:
+    explicit DiskLoad(const std::filesystem::path& file) : file_(file) {
+        writer_ = std::thread([this] { run(); });
+    }
+    ~DiskLoad() {
+        stop_ = true;
+        writer_.join();
+        std::filesystem::remove(file_);
+    }
+    DiskLoad(const DiskLoad&) = delete;
+    DiskLoad& operator=(const DiskLoad&) = delete;
+
+    std::size_t megabytesWritten() const { return written_; }
+
+private:
+    void run() {
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0)
+            return;
+        std::vector<char> block(std::size_t{1} << 20, 'x');
+        constexpr std::size_t span = 64;
+        while (!stop_) {
+            const off_t offset = static_cast<off_t>((written_ % span) * block.size());
+            if (::pwrite(fd, block.data(), block.size(), offset) < 0 || ::fdatasync(fd) != 0)
+                break;
+            ++written_;
+        }
+        ::close(fd);
+    }
+
+    std::filesystem::path file_;
+    std::thread writer_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> written_{0};
+};
+
 } // namespace
 
 int main() {
@@ -91,17 +135,20 @@ int main() {
         store.open(folder / SavedGameStore::fileName);
         const GameSnapshot snapshot = longGame();
         store.save(snapshot); // opens the file
+        store.waitForSaves();
         constexpr int saves = 1000;
+        // A save made and committed, one after another on a quiet disk.
         double total = 0;
         double longest = 0;
         for (int i = 0; i < saves; ++i) {
             const auto start = Clock::now();
             store.save(snapshot);
+            store.waitForSaves();
             const double took = microsecondsSince(start);
             total += took;
             longest = std::max(longest, took);
         }
-        std::printf("save of a two-card game 50 calls in: %.1f us, the longest of %d %.1f us\n",
+        std::printf("save of a two-card game 50 calls in, committed: %.1f us, the longest of %d %.1f us\n",
                     total / saves, saves, longest);
         // What synchronising every save (so that a power cut loses at most the save it cuts) costs.
         const double floor =
@@ -109,6 +156,34 @@ int main() {
         std::printf("  the same save not synchronised (floor): %.1f us; synchronised: %.1fx the floor, "
                     "goal: under 1 ms a save\n",
                     floor, total / saves / floor);
+
+        // The frame thread's part of a save (the snapshot made JSON and queued), one every 2 ms
+        // (faster than any game saves), while the disk is kept busy.
+        {
+            DiskLoad load(folder / "disk-load");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            double stallTotal = 0;
+            double stallLongest = 0;
+            const auto begun = Clock::now();
+            for (int i = 0; i < saves; ++i) {
+                const auto start = Clock::now();
+                store.save(snapshot);
+                const double took = microsecondsSince(start);
+                stallTotal += took;
+                stallLongest = std::max(stallLongest, took);
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(2));
+            }
+            store.waitForSaves();
+            const double seconds = microsecondsSince(begun) / 1e6;
+            std::printf("under a disk load (%zu MB written and synchronised beside them in %.1f s):\n",
+                        load.megabytesWritten(), seconds);
+            std::printf("  frame thread's part of a save: %.1f us; the longest stall of %d %.3f ms "
+                        "(goal under 0.5 ms: %s)\n",
+                        stallTotal / saves, saves, stallLongest / 1000,
+                        stallLongest < 500 ? "met" : "NOT met");
+            std::printf("  the longest commit on the writer thread: %.3f ms\n",
+                        store.longestSaveMilliseconds());
+        }
 
         constexpr int loads = 200;
         const auto start = Clock::now();

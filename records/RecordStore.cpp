@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/DamagedFile.h"
 #include "platform/store/SqliteFile.h"
+#include "platform/store/WriteQueue.h"
 #include "platform/system/DataPaths.h"
 
 #include <algorithm>
@@ -174,6 +175,14 @@ std::optional<engine::SqliteConnection> readIntoMemory(const std::filesystem::pa
 
 } // namespace
 
+RecordStore::RecordStore() {
+    engine::WriteQueue::instance();
+}
+
+RecordStore::~RecordStore() {
+    waitForWrites();
+}
+
 RecordStore& RecordStore::instance() {
     static RecordStore store;
     return store;
@@ -240,6 +249,7 @@ bool RecordStore::open(const std::filesystem::path& file) {
 }
 
 void RecordStore::close() {
+    waitForWrites();
     updateStatement_.reset();
     connection_.reset();
 }
@@ -258,6 +268,7 @@ bool RecordStore::execute(const char* sql, std::string_view doing) {
 }
 
 void RecordStore::begin(GameRecord& record) {
+    waitForWrites();
     try {
         const auto insert =
             prepare(connection(), "INSERT INTO games (started_at, date, mode, seed, kind, finished, "
@@ -275,14 +286,14 @@ void RecordStore::begin(GameRecord& record) {
         // The first daily attempt dealt on a date is the day's attempt, whether it is finished,
         // abandoned or killed: a later one is practice.
         if (record.kind == RecordKind::Daily) {
-            const auto claim = prepare(connection(),
-                                       "INSERT OR IGNORE INTO daily (date, game_id, total) VALUES (?1, ?2, 0)");
+            const auto claim = prepare(
+                connection(), "INSERT OR IGNORE INTO daily (date, game_id, total) VALUES (?1, ?2, 0)");
             engine::bindText(claim.get(), 1, record.date);
             sqlite3_bind_int64(claim.get(), 2, record.id);
             if (sqlite3_step(claim.get()) == SQLITE_DONE && sqlite3_changes(connection()) == 0)
                 record.kind = RecordKind::Practice;
         }
-        update(record);
+        write(record);
         // The day's claim survives a power cut, so that an attempt cannot be dealt again after one.
         if (record.kind == RecordKind::Daily)
             synchronise();
@@ -292,6 +303,14 @@ void RecordStore::begin(GameRecord& record) {
 }
 
 void RecordStore::update(const GameRecord& record) {
+    engine::WriteQueue::instance().post([this, copy = record] { write(copy); });
+}
+
+void RecordStore::waitForWrites() {
+    engine::WriteQueue::instance().drain();
+}
+
+void RecordStore::write(const GameRecord& record) {
     try {
         if (record.id == 0)
             return;
@@ -346,11 +365,15 @@ void RecordStore::update(const GameRecord& record) {
 void RecordStore::finish(GameRecord& record) {
     if (record.id == 0)
         return;
+    record.finished = true;
+    engine::WriteQueue::instance().post([this, copy = record] { writeFinished(copy); });
+}
+
+void RecordStore::writeFinished(const GameRecord& record) {
     if (!execute("BEGIN IMMEDIATE", "start a transaction"))
         return;
-    record.finished = true;
     try {
-        update(record);
+        write(record);
         foldOldGames();
     } catch (const Unusable& failure) {
         Log::error(fmt::format("Could not fold old games in the records: {}", failure.what()));
@@ -425,6 +448,7 @@ void RecordStore::foldOldGames() {
 }
 
 std::vector<GameRecord> RecordStore::recent(std::size_t count) {
+    waitForWrites();
     try {
         std::vector<GameRecord> records;
         const auto rows = prepare(connection(), "SELECT id, body FROM games ORDER BY id DESC LIMIT ?1");
@@ -445,6 +469,7 @@ std::vector<GameRecord> RecordStore::recent(std::size_t count) {
 }
 
 std::vector<GameSummary> RecordStore::summaries() {
+    waitForWrites();
     std::vector<GameSummary> found;
     try {
         const auto rows =
@@ -471,6 +496,7 @@ std::vector<GameSummary> RecordStore::summaries() {
 }
 
 std::optional<GameRecord> RecordStore::lastFinished() {
+    waitForWrites();
     try {
         const auto row =
             prepare(connection(), "SELECT id, body FROM games WHERE finished = 1 ORDER BY id DESC LIMIT 1");
@@ -485,6 +511,7 @@ std::optional<GameRecord> RecordStore::lastFinished() {
 }
 
 std::array<FoldedTotals, 4> RecordStore::folded() {
+    waitForWrites();
     try {
         std::array<FoldedTotals, 4> totals{};
         const auto rows = prepare(connection(), "SELECT mode, games, total_sum, best, patterns, blackouts, "
@@ -510,6 +537,7 @@ std::array<FoldedTotals, 4> RecordStore::folded() {
 }
 
 std::map<std::string, int, std::less<>> RecordStore::dailyResults() {
+    waitForWrites();
     try {
         std::map<std::string, int, std::less<>> results;
         const auto rows = prepare(connection(), "SELECT date, total FROM daily");

@@ -44,7 +44,10 @@ public:
     static constexpr int SchemaVersion = 1;
     static constexpr std::size_t DefaultKeptGames = 1000;
 
-    RecordStore() = default;
+    // The write queue is made first, so that it goes after the store at exit: the store's last
+    // writes then run while it is still there.
+    RecordStore();
+    ~RecordStore();
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
 
@@ -62,10 +65,14 @@ public:
     // dealt on a date takes the date's daily score, at whatever state it reaches, finished or
     // not; a later one becomes practice.
     void begin(GameRecord& record);
-    // Writes the record's progress (and a daily game's score with it, in one transaction).
+    // Writes the record's progress (and a daily game's score with it, in one transaction) on the
+    // write queue's thread (engine::WriteQueue), so that a claim never waits for the disk. The
+    // calls that read wait for the writes queued before them.
     void update(const GameRecord& record);
-    // Marks the record finished in one transaction; games past the newest `keptGames` are folded
-    // into the totals.
+    // Returns once every write queued so far is committed.
+    void waitForWrites();
+    // Marks the record finished and, on the write queue's thread, writes it in one transaction
+    // synchronised to the disk; games past the newest `keptGames` are folded into the totals.
     void finish(GameRecord& record);
 
     // The newest `count` records, newest first; rows that cannot be read are skipped with a warning.
@@ -84,6 +91,10 @@ public:
 private:
     sqlite3* connection();
     bool execute(const char* sql, std::string_view doing);
+    // Writes the record's progress at once (on the write queue's thread, or inside a call that
+    // waited for it).
+    void write(const GameRecord& record);
+    void writeFinished(const GameRecord& record);
     void foldOldGames();
     // Makes everything committed so far survive a power cut.
     void synchronise();

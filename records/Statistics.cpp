@@ -81,7 +81,8 @@ Statistics Statistics::FromStores() {
     const std::optional<GameRecord> last = store.lastFinished();
     const std::string today = engine::Clock::today();
     // The stored best of the day is another day's until a game ends today.
-    const int todayBest = settings.getString("LastSavedDate") == today ? settings.getInt("TodayBestScore") : 0;
+    const int todayBest =
+        settings.getString("LastSavedDate") == today ? settings.getInt("TodayBestScore") : 0;
     return Compute(store.summaries(), last ? &*last : nullptr, store.folded(), store.dailyResults(), today,
                    todayBest, settings.getInt("AllTimeBestScore"));
 }

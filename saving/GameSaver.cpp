@@ -134,8 +134,11 @@ void GameSaver::onApplicationFocus(bool hasFocus) {
 }
 
 void GameSaver::onApplicationPause(bool paused) {
-    if (paused)
-        SaveNow();
+    if (!paused)
+        return;
+    // A phone may end an app in the background at any moment: the save is on the disk first.
+    SaveNow();
+    SavedGameStore::instance().waitForSaves();
 }
 
 void GameSaver::restorePowerups(const GameSnapshot& snapshot) {

@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/DamagedFile.h"
 #include "platform/store/SqliteFile.h"
+#include "platform/store/WriteQueue.h"
 #include "platform/system/DataPaths.h"
 #include "saving/SavedGameCheck.h"
 
@@ -75,6 +76,14 @@ engine::SqliteConnection openDatabase(const std::filesystem::path& file) {
 
 } // namespace
 
+SavedGameStore::SavedGameStore() {
+    engine::WriteQueue::instance();
+}
+
+SavedGameStore::~SavedGameStore() {
+    waitForSaves();
+}
+
 SavedGameStore& SavedGameStore::instance() {
     static SavedGameStore store;
     return store;
@@ -85,6 +94,7 @@ std::filesystem::path SavedGameStore::defaultFile() {
 }
 
 void SavedGameStore::open(const std::filesystem::path& file) {
+    waitForSaves();
     saveStatement_.reset();
     connection_.reset();
     file_ = file;
@@ -136,11 +146,22 @@ bool SavedGameStore::execute(const char* sql) {
 }
 
 void SavedGameStore::save(const GameSnapshot& snapshot) {
+    // The frame thread makes the row; the writer thread commits it.
+    engine::WriteQueue::instance().post(
+        [this, state = snapshot.toJson().dump(), savedAt = toMillis(std::chrono::system_clock::now())] {
+            write(state, savedAt);
+        });
+}
+
+void SavedGameStore::waitForSaves() {
+    engine::WriteQueue::instance().drain();
+}
+
+void SavedGameStore::write(const std::string& state, std::int64_t savedAt) {
     const auto started = std::chrono::steady_clock::now();
     sqlite3* db = connection();
     if (!db)
         return;
-    const std::string state = snapshot.toJson().dump();
     int code = SQLITE_OK;
     if (!saveStatement_) {
         sqlite3_stmt* prepared = nullptr;
@@ -150,7 +171,7 @@ void SavedGameStore::save(const GameSnapshot& snapshot) {
         saveStatement_.reset(prepared);
     }
     if (sqlite3_stmt* statement = saveStatement_.get(); code == SQLITE_OK && statement) {
-        sqlite3_bind_int64(statement, 1, toMillis(std::chrono::system_clock::now()));
+        sqlite3_bind_int64(statement, 1, savedAt);
         engine::bindText(statement, 2, state);
         code = sqlite3_step(statement);
         // Ready for the next save, holding no pointer into `state`.
@@ -161,13 +182,16 @@ void SavedGameStore::save(const GameSnapshot& snapshot) {
         Log::error(fmt::format("Could not save the game in play ({})", sqlite3_errmsg(db)));
         return;
     }
-    ++saves_;
-    lastSaveMs_ =
+    const double took =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    longestSaveMs_ = std::max(longestSaveMs_, lastSaveMs_);
+    std::lock_guard lock(figuresMutex_);
+    ++saves_;
+    lastSaveMs_ = took;
+    longestSaveMs_ = std::max(longestSaveMs_, took);
 }
 
 std::optional<GameSnapshot> SavedGameStore::load(std::chrono::system_clock::time_point now) {
+    waitForSaves();
     // Looking makes no file: a first launch (or one after the data was deleted) has none.
     std::error_code ignored;
     if (!connection_ && (file_.empty() || !std::filesystem::exists(file_, ignored)))
@@ -218,6 +242,10 @@ std::optional<GameSnapshot> SavedGameStore::load(std::chrono::system_clock::time
 }
 
 void SavedGameStore::discard() {
+    engine::WriteQueue::instance().post([this] { forget(); });
+}
+
+void SavedGameStore::forget() {
     // With a WHERE clause SQLite deletes row by row, so that discarding when nothing is saved (as
     // at every new game) writes nothing; a bare DELETE empties the table's pages even then, which
     // costs a log write and two syncs while the game screen opens.
@@ -225,6 +253,7 @@ void SavedGameStore::discard() {
 }
 
 void SavedGameStore::close() {
+    waitForSaves();
     saveStatement_.reset();
     connection_.reset();
     file_.clear();

@@ -4,18 +4,30 @@
 #include "platform/engine/Object.h"
 #include "platform/log/Log.h"
 #include "platform/ui/CanvasScaler.h"
+#include "screens/ScreenShape.h"
 
-#include <algorithm>
 #include <fmt/format.h>
 
-float CanvasScaleHandler::MatchWeightFor(float aspect) {
-    return aspect < 1.75f ? 0.5f : 0.0f;
+void CanvasScaleHandler::awake() {
+    fit();
 }
 
-void CanvasScaleHandler::awake() {
-    const engine::Vec2 screen = engine().screenSize();
-    const float aspect = std::max(screen.x, screen.y) / std::min(screen.x, screen.y);
-    engine::Log::info(fmt::format("ScreenAspect::{}", aspect));
-    if (auto* scaler = object().getComponent<engine::CanvasScaler>())
-        scaler->setMatchWidthOrHeight(MatchWeightFor(aspect));
+void CanvasScaleHandler::update() {
+    if (engine().screenSize() != fittedScreen_)
+        fit();
+}
+
+void CanvasScaleHandler::fit() {
+    fittedScreen_ = engine().screenSize();
+    const ScreenShape shape = ScreenShapeFor(fittedScreen_);
+    engine::Log::info(
+        fmt::format("ScreenShape::{} {}x{}", ScreenShapeName(shape), fittedScreen_.x, fittedScreen_.y));
+    auto* scaler = object().getComponent<engine::CanvasScaler>();
+    if (!scaler)
+        return;
+    const CanvasFit fitted = CanvasFitFor(shape);
+    scaler->referenceResolution = fitted.reference;
+    // Handed to the engine at once, so that what lays out in this frame sees the new canvas.
+    scaler->setMatchWidthOrHeight(fitted.matchWidthOrHeight);
+    engine().setCanvasScaler(fitted.reference, fitted.matchWidthOrHeight);
 }

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Geometry.h"
 
-// Chooses how the UI scales by the screen's aspect (the longer side over the shorter): screens longer than
-// 1.75 scale by width (match weight 0), squarer ones such as tablets blend width and height (0.5). It sits
-// beside the canvas scaler it sets, and does so once, when it is created.
+// Fits the canvas to the screen's shape (see `CanvasFitFor`): it sits beside the canvas scaler it
+// sets, sets it when it wakes and again whenever the screen's size changes (a resized window, a
+// turned phone).
 class CanvasScaleHandler : public engine::Component {
-public:
-    // The match weight for a screen of `aspect`.
-    static float MatchWeightFor(float aspect);
-
 protected:
     void awake() override;
+    void update() override;
+    bool needsFrames() const override { return false; }
+
+private:
+    void fit();
+    engine::Vec2 fittedScreen_{0, 0};
 };

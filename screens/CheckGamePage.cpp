@@ -3,8 +3,10 @@
 #include "core/CellType.h"
 #include "records/GameCode.h"
 #include "records/GameRecorder.h"
+#include "records/RecordStore.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -25,17 +27,62 @@ void set(const CheckGamePage::Slot& slot, const std::string& text, engine::Color
 } // namespace
 
 void CheckGamePage::onEnable() {
-    replaying = false;
+    engine::show(olderButton, browsing);
+    engine::show(newerButton, browsing);
+    if (browsing) {
+        ShowRecord(lastGames.empty() ? GameRecord{} : lastGames[lastGame]);
+        return;
+    }
     if (GameRecorder* recorder = GameRecorder::instance.get())
-        shown = recorder->record();
+        ShowRecord(recorder->record());
+}
+
+void CheckGamePage::ShowLastGames() {
+    lastGames = RecordStore::instance().recent(LastGames);
+    if (lastGames.empty())
+        return;
+    lastGame = 0;
+    browsing = true;
+    object().setActive(true);
+}
+
+void CheckGamePage::Older() {
+    if (lastGame + 1 < lastGames.size())
+        ShowRecord(lastGames[++lastGame]);
+}
+
+void CheckGamePage::Newer() {
+    if (lastGame > 0)
+        ShowRecord(lastGames[--lastGame]);
+}
+
+void CheckGamePage::ShowRecord(const GameRecord& record) {
+    stopAllTasks();
+    replaying = false;
+    shown = record;
+    dealt = Deal(shown.mode, shown.seed);
     if (auto* text = codeText.get())
         text->setText(GameCode{shown.mode, shown.seed}.text());
+    if (auto* text = dealtText.get())
+        text->setMessage(DealtCaption(shown.startedAt));
     const bool twoCards = shown.cards.size() > 1;
     if (engine::Object* view = secondCard.get())
         view->setActive(twoCards);
     if (engine::Object* view = firstCard.get())
         view->setAnchoredPosition(twoCards ? firstCardBeside : firstCardAlone);
     ShowState(shown.calls.size(), true);
+}
+
+i18n::Message CheckGamePage::DealtCaption(std::string_view startedAt) {
+    // "yyyy-MM-dd HH:mm:ss", local time, as the record keeps it.
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(std::string(startedAt).c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &year, &month, &day, &hour,
+                    &minute, &second) != 6 ||
+        month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59)
+        return i18n::tr("check.cards");
+    return i18n::tr("check.cards_on")
+        .arg("date", i18n::Date{year, month, day})
+        .arg("time", i18n::TimeOfDay{hour, minute});
 }
 
 void CheckGamePage::ShowState(std::size_t calls, bool daubs) {
@@ -45,11 +92,11 @@ void CheckGamePage::ShowState(std::size_t calls, bool daubs) {
     for (std::size_t i = 0; i < calls && i < shown.calls.size(); ++i)
         called.insert(shown.calls[i].number);
     for (std::size_t i = 0; i < balls.size(); ++i) {
-        if (i >= shown.ballOrder.size()) {
+        if (i >= dealt.ballOrder.size()) {
             set(balls[i], "", uncalledColor, false);
             continue;
         }
-        const int number = shown.ballOrder[i];
+        const int number = dealt.ballOrder[i];
         const auto letter = CellTypeOfNumber(number, top);
         const engine::Color lit = letter ? letterColors[static_cast<std::size_t>(*letter)] : uncalledColor;
         set(balls[i], std::to_string(number), called.contains(number) ? lit : uncalledColor);
@@ -61,13 +108,19 @@ void CheckGamePage::ShowState(std::size_t calls, bool daubs) {
                 if (daub.card == static_cast<int>(card) && daub.verdict != "wrong")
                     daubed.insert(daub.number);
         for (std::size_t cell = 0; cell < cards[card].size(); ++cell) {
-            if (card >= shown.cards.size() || cell >= shown.cards[card].size()) {
+            if (card >= dealt.cards.size() || cell >= dealt.cards[card].size()) {
                 set(cards[card][cell], "", cellColor);
                 continue;
             }
-            const int number = shown.cards[card][cell];
+            // The centre is the free space: marked from the start, never waiting for a daub.
+            if (cell == centreCell) {
+                set(cards[card][cell], "", daubedCellColor);
+                if (auto* text = cards[card][cell].text.get())
+                    text->setMessage(i18n::tr("check.free"));
+                continue;
+            }
+            const int number = dealt.cards[card][cell];
             engine::Color colour = cellColor;
-            // The centre is the free space: never waiting for a daub, never missed.
             if (daubed.contains(number))
                 colour = daubedCellColor;
             else if (called.contains(number) && cell != centreCell)
@@ -76,10 +129,11 @@ void CheckGamePage::ShowState(std::size_t calls, bool daubs) {
         }
     }
     if (auto* status = statusText.get()) {
-        // The calls of a fair game are the ball order from its start: the page says whether they were.
+        // The calls of a fair game are its deal's ball order from its start, whatever order its
+        // record keeps: the page says whether they were.
         const bool inOrder =
-            shown.calls.size() <= shown.ballOrder.size() &&
-            std::equal(shown.calls.begin(), shown.calls.end(), shown.ballOrder.begin(),
+            shown.calls.size() <= dealt.ballOrder.size() &&
+            std::equal(shown.calls.begin(), shown.calls.end(), dealt.ballOrder.begin(),
                        [](const CallRecord& call, int number) { return call.number == number; });
         if (replaying && calls > 0 && calls <= shown.calls.size()) {
             const int number = shown.calls[calls - 1].number;
@@ -125,8 +179,10 @@ void CheckGamePage::Close() {
 
 nlohmann::json CheckGamePage::inspect() const {
     return {{"code", GameCode{shown.mode, shown.seed}.text()},
-            {"ballOrder", shown.ballOrder},
-            {"cards", shown.cards},
+            {"recordId", shown.id},
+            {"ballOrder", dealt.ballOrder},
+            {"cards", dealt.cards},
+            {"browsing", browsing},
             {"shownCalls", shownCalls},
             {"replaying", replaying}};
 }

@@ -7,14 +7,18 @@
 #include "platform/engine/WeakRef.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "rules/Deal.h"
 #include "rules/GameRecord.h"
 
 #include <array>
+#include <string_view>
 #include <vector>
 
-// The "Check this game" page of the game-over panel: the game's code, its ball order and its
-// cards as dealt, from the game's record, with the calls that were made lit in the order and
-// marked on the cards. Replay runs the calls again one by one.
+// The "Check this game" page: the game's code, its ball order and its cards as its seed and mode
+// deal them again (not as its record says), with the record's calls lit in that order, its daubs
+// marked on the cards and the free centres marked; it says whether the calls followed the deal.
+// Replay runs the calls again one by one. On the game-over panel it shows the game just played;
+// from the statistics page it shows the last games, newest first, one at a time.
 class CheckGamePage : public engine::Component {
 public:
     // One number shown on the page: its face and its text.
@@ -34,6 +38,15 @@ public:
     engine::Vec2 firstCardBeside;
     engine::WeakRef<engine::Text> codeText;
     engine::WeakRef<engine::Text> statusText;
+    // The caption over the cards, which says when the game was played.
+    engine::WeakRef<engine::Text> dealtText;
+    // Authored: the buttons to the older and the newer game, shown while the last games are shown.
+    engine::WeakRef<engine::Object> olderButton;
+    engine::WeakRef<engine::Object> newerButton;
+
+    // "Cards as dealt on 1/4/2027 at 9:05 PM" in the language's way, for a record started at
+    // `startedAt` ("yyyy-MM-dd HH:mm:ss"); "Cards as dealt" when that cannot be read.
+    static i18n::Message DealtCaption(std::string_view startedAt);
     // Ball colours by letter (B to O), for a ball not called, for a plain cell, a called cell, a
     // daubed cell, and a called number never daubed.
     std::array<engine::Color, 5> letterColors{};
@@ -44,6 +57,13 @@ public:
     engine::Color missedCellColor;
     double replayStepSeconds = 0.4;
 
+    // How many of the last games the statistics page lets the player check.
+    static constexpr std::size_t LastGames = 10;
+
+    // Shows the page with the last games, from the newest.
+    void ShowLastGames();
+    void Older();
+    void Newer();
     void Replay();
     void Close();
 
@@ -57,7 +77,15 @@ private:
     void ShowState(std::size_t calls, bool daubs);
     engine::Task ReplayCalls();
 
+    // Shows `record`, dealt again from its seed and mode.
+    void ShowRecord(const GameRecord& record);
+
     GameRecord shown;
+    DealtGame dealt;
+    // The last games while they are shown (from the statistics page), and which one is shown.
+    std::vector<GameRecord> lastGames;
+    std::size_t lastGame = 0;
+    bool browsing = false;
     std::size_t shownCalls = 0;
     bool replaying = false;
 };

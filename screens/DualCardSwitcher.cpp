@@ -12,6 +12,16 @@ void DualCardSwitcher::ShowCard(int card) {
     engine::Object* slider = content.get();
     if (!slider || !game)
         return;
+    if (sideBySide_) {
+        if (auto* controller = game.get()) {
+            if (card == 1)
+                controller->MoveToFirstBoard();
+            else
+                controller->MoveToSecondBoard();
+        }
+        showBoth();
+        return;
+    }
     for (std::size_t i = 0; i < views.size(); ++i) {
         const bool chosen = static_cast<int>(i) + 1 == card;
         if (engine::Object* view = views[i].get())
@@ -59,4 +69,36 @@ void DualCardSwitcher::BeginDrag() {
 void DualCardSwitcher::EndDrag() {
     if (auto* view = scroll.get())
         ShowCard(view->horizontalNormalizedPosition() < 0.5f ? 1 : 2);
+}
+
+void DualCardSwitcher::setSideBySide(bool sideBySide) {
+    if (sideBySide == sideBySide_)
+        return;
+    sideBySide_ = sideBySide;
+    if (auto* view = scroll.get())
+        view->setEnabled(!sideBySide);
+    if (sideBySide) {
+        showBoth();
+        return;
+    }
+    const GameController* controller = game.get();
+    ShowCard(controller && controller->atSecondBoard ? 2 : 1);
+}
+
+void DualCardSwitcher::update() {
+    // The game hides the card that is not current when it changes cards: both stay in view.
+    if (sideBySide_)
+        showBoth();
+}
+
+void DualCardSwitcher::showBoth() {
+    for (const auto& view : views)
+        if (engine::Object* shown = view.get(); shown && !shown->activeSelf())
+            shown->setActive(true);
+    if (engine::Object* slider = content.get()) {
+        tween::cancelAll(*slider);
+        slider->setAnchoredPosition({0, slider->anchoredPosition().y});
+    }
+    if (auto* group = cards.get())
+        group->interactable = true;
 }

@@ -37,4 +37,18 @@ public:
     void BeginDrag();
     // A swipe ends: slides to the card nearer to the content's position.
     void EndDrag();
+
+    // Both cards in view side by side (a landscape screen), each taking its own taps: the content
+    // stays at card 1's place, nothing slides and swipes move nothing; a card's tab (or Tab) makes
+    // it current at once. Off again, card 1 or 2 slides into view as the game has it current.
+    void setSideBySide(bool sideBySide);
+    bool sideBySide() const { return sideBySide_; }
+
+protected:
+    void update() override;
+    bool needsFrames() const override { return false; }
+
+private:
+    void showBoth();
+    bool sideBySide_ = false;
 };

@@ -7,8 +7,8 @@
 #include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
 #include "saving/PlayerDataEraser.h"
-#include "services/NotificationManager.h"
 #include "screens/MenuScript.h"
+#include "services/NotificationManager.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,8 +5,14 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 
+void ShowEffect::setRestScale(engine::Vec3 scale) {
+    restScale_ = scale;
+    restScaleSet_ = true;
+}
+
 void ShowEffect::awake() {
-    restScale_ = object().localScale();
+    if (!restScaleSet_)
+        restScale_ = object().localScale();
     group_ = object().getComponent<engine::CanvasGroup>();
     if (!group_)
         group_ = &object().addComponent<engine::CanvasGroup>();

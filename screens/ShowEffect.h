@@ -20,11 +20,16 @@ public:
     // Grows from this fraction of its authored scale while it fades out (a burst); 1 for none.
     float growFrom = 1;
 
+    // The scale the effect pops to and rests at: the object's own when it woke, until a layout for
+    // another screen shape gives it another.
+    void setRestScale(engine::Vec3 scale);
+
 protected:
     void awake() override;
     void onEnable() override;
 
 private:
     engine::Vec3 restScale_{1, 1, 1};
+    bool restScaleSet_ = false;
     engine::CanvasGroup* group_ = nullptr;
 };

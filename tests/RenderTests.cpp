@@ -1059,75 +1059,15 @@ TEST_F(RenderTest, SavePngWritesTheGameAreaAsThePlayerSeesIt) {
     EXPECT_EQ(saved->rgba[centre], 255);
     EXPECT_EQ(saved->rgba[centre + 1], 0);
 
-    // A landscape output shows the 9:16 area in its middle; the screenshot is that area only.
+    // A landscape output is the game's in all of its width: the game lays itself out for it.
     Engine wide;
     auto landscape = render::SdlBackend::createOffscreen(wide, 1920, 1080);
     ASSERT_NE(landscape, nullptr);
-    EXPECT_EQ(landscape->gameArea(), (render::ScreenArea{656, 0, 608, 1080}));
-    EXPECT_EQ(wide.screenSize(), (Vec2{608, 1080}));
+    EXPECT_EQ(landscape->gameArea(), (render::ScreenArea{0, 0, 1920, 1080}));
+    EXPECT_EQ(wide.screenSize(), (Vec2{1920, 1080}));
     landscape->beginFrame();
     ASSERT_TRUE(landscape->savePng(folder / "wide.png"));
-    EXPECT_EQ(render::ImageHeader::read(readBytes(folder / "wide.png"))->width, 608);
-}
-
-// The bars beside a letterboxed game area continue the game area's edges, dimmed: a game whose
-// left edge is green and right edge is blue shows a dark green bar on the left and a dark blue one
-// on the right, not black, and the game area itself is drawn unchanged between them.
-TEST(Letterbox, TheBarsContinueTheGamesEdgesDimmed) {
-    Engine engine;
-    auto backend = render::SdlBackend::createOffscreen(engine, 1280, 720);
-    ASSERT_NE(backend, nullptr);
-    const render::ScreenArea area = backend->gameArea();
-    ASSERT_EQ(area, (render::ScreenArea{437, 0, 405, 720}));
-    const Vec2 canvas = engine.canvasSize();
-    auto half = [&](const char* name, float x, Color colour) {
-        Object& object = engine.sceneRoot().createChild(name);
-        object.rect().sizeDelta = {canvas.x / 2, canvas.y};
-        object.setAnchoredPosition({x * canvas.x / 4, 0});
-        object.addComponent<Image>().color = colour;
-    };
-    half("Left", -1, Color{0, 1, 0, 1});
-    half("Right", 1, Color{0, 0, 1, 1});
-    engine.runFrame(frame);
-    backend->beginFrame();
-    render::SceneRenderer::render(engine, backend->painter());
-    testsupport::ScratchFolder folder;
-    ASSERT_TRUE(backend->saveWindowPng(folder / "window.png"));
-    render::PictureRef window = render::decodePicture(readBytes(folder / "window.png"));
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(window->width, 1280);
-    auto pixel = [&](int x, int y) {
-        const std::size_t at = (static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 4;
-        return Rgba{window->rgba[at], window->rgba[at + 1], window->rgba[at + 2], window->rgba[at + 3]};
-    };
-    const Rgba leftBar = pixel(100, 360);
-    const Rgba rightBar = pixel(1180, 360);
-    EXPECT_GT(leftBar.g, 60);
-    EXPECT_LT(leftBar.g, 220) << "dimmed";
-    EXPECT_LT(leftBar.b + leftBar.r, 30);
-    EXPECT_GT(rightBar.b, 60);
-    EXPECT_LT(rightBar.g + rightBar.r, 30);
-    const Rgba inside = pixel(area.x + 20, 360);
-    EXPECT_EQ(inside.g, 255) << "the game area is drawn as it is";
-    // The game area's own screenshot is unchanged by the bars.
-    EXPECT_EQ(backend->readPixels().size(), std::size_t{405} * 720 * 4);
-}
-
-TEST(Letterbox, KeepsPortraitUpToNineBySixteen) {
-    struct Case {
-        int width;
-        int height;
-        render::ScreenArea area;
-    };
-    const std::vector<Case> cases{
-        {1920, 1080, {656, 0, 608, 1080}}, // landscape: bars left and right
-        {540, 960, {0, 0, 540, 960}},      // exactly 9:16
-        {1080, 2340, {0, 0, 1080, 2340}},  // a taller phone uses all of it
-        {1000, 1000, {218, 0, 563, 1000}}, // square: 562.5 rounds up
-        {0, 0, {0, 0, 0, 0}},              // minimised
-    };
-    for (const Case& test : cases)
-        EXPECT_EQ(render::letterbox(test.width, test.height), test.area) << test.width << "x" << test.height;
+    EXPECT_EQ(render::ImageHeader::read(readBytes(folder / "wide.png"))->width, 1920);
 }
 
 // --- window input ---
@@ -1217,14 +1157,17 @@ TEST(SdlBackendInput, WindowEventsBecomeEngineInput) {
     engine::Haptics::pulse();
 }
 
-TEST(SdlBackendInput, LetterboxedWindowTakesTapsInItsGameAreaOnly) {
+TEST(SdlBackendInput, ALandscapeWindowTakesTapsAcrossItsWholeWidth) {
     Engine engine;
     auto backend = render::SdlBackend::createWindow(engine, 1920, 1080);
     if (!backend)
         GTEST_SKIP() << "no video driver";
-    ASSERT_EQ(backend->gameArea(), (render::ScreenArea{656, 0, 608, 1080}));
-    // A button at the canvas centre, which is the window's centre.
+    ASSERT_EQ(backend->gameArea(), (render::ScreenArea{0, 0, 1920, 1080}));
+    // A button at the window's left edge, where a portrait game would have had a bar.
     Object& object = engine.sceneRoot().createChild("Button");
+    object.rect().anchorMin = {0, 0.5f};
+    object.rect().anchorMax = {0, 0.5f};
+    object.setAnchoredPosition({100, 0});
     object.rect().sizeDelta = {200, 100};
     object.addComponent<Image>();
     int clicks = 0;
@@ -1235,13 +1178,14 @@ TEST(SdlBackendInput, LetterboxedWindowTakesTapsInItsGameAreaOnly) {
         backend->pollEvents(engine);
         engine.runFrame(frame);
     };
-    tapAt(960, 540);
+    const Vec2 centre = engine.canvasToScreen(object.worldRect().center());
+    tapAt(static_cast<int>(centre.x), static_cast<int>(centre.y));
     EXPECT_EQ(clicks, 1);
-    tapAt(304, 540); // on the left bar, where the button would be without the bar's offset
+    tapAt(960, 540); // the middle, away from the button
     EXPECT_EQ(clicks, 1);
 
     backend->beginFrame();
-    EXPECT_EQ(backend->readPixels().size(), std::size_t{608} * 1080 * 4);
+    EXPECT_EQ(backend->readPixels().size(), std::size_t{1920} * 1080 * 4);
 }
 
 // --- inspection ---

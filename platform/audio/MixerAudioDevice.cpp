@@ -29,8 +29,10 @@ constexpr int outputChannels = 1;
 // megabyte keeps the short effects a game repeats (about 340 KB together); a ball's call, 90 to
 // 140 KB decoded, plays once a game: keeping a megabyte of them held a window's peak 1.5 MB higher.
 constexpr std::size_t keptSampleBytes = std::size_t{512} << 10;
-// About 23 ms of latency: short enough that a tap's click feels immediate.
-constexpr int chunkFrames = 1024;
+// About 46 ms of latency, SDL_mixer's usual size. The mixer's thread wakes for every chunk as
+// long as the device is open, silent or not: at 1024 frames those wakes alone cost 0.14% of a
+// core on a screen at rest, at 2048 half as much.
+constexpr int chunkFrames = 2048;
 // A looping sound at least this long (the background music) is streamed from its file instead of
 // decoded whole: the music would hold about 2 MB of samples for as long as it plays.
 constexpr double streamedSeconds = 10;

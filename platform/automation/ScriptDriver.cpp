@@ -7,6 +7,7 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/NotificationService.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/WriteQueue.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Haptics.h"
 #include "platform/system/LinkOpener.h"
@@ -71,6 +72,9 @@ int ScriptDriver::run(std::istream& input, std::ostream& output) {
             continue;
         bool failed = false;
         nlohmann::json answer = isUtf8(line->text) ? execute(line->text, failed) : notUtf8Answer(failed);
+        // The answer goes out once the writes the command queued are on the disk: a driver that
+        // kills the game after an answer finds them there.
+        WriteQueue::instance().drain();
         if (failed) {
             answer["line"] = lineNumber;
             output << answerLine(answer) << std::endl;
@@ -230,8 +234,8 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             std::string file = restAfterWords(line, 1);
             if (file.empty())
                 throw ScriptCommandError(fmt::format("usage: {} FILE", command));
-            const auto& shoot = command == "screenshot" ? hooks_.screenshot : hooks_.windowScreenshot;
-            if (!shoot || !shoot(file))
+            // The game area is the whole window: both names take the same picture.
+            if (!hooks_.screenshot || !hooks_.screenshot(file))
                 throw ScriptCommandError(fmt::format("could not write the screenshot to '{}'", file));
             answer["file"] = file;
         } else if (command == "scene") {

@@ -27,7 +27,7 @@ class Object;
 //   date YYYY-MM-DD                       the local date from now on
 //   log                                   debug lines since the last `log`
 //   screenshot FILE                       PNG of what the player sees
-//   screenshot-window FILE                PNG of the whole window, the bars beside the game too
+//   screenshot-window FILE                the same: the game fills the whole window
 //   scene N                               load a scene
 //   links | sounds | haptics              what was opened, played, pulsed
 //   events | notifications               the analytics queue; notifications scheduled and shown
@@ -47,8 +47,6 @@ public:
         std::function<void(double step)> runFrame;
         // Draws the current state and writes it as a PNG.
         std::function<bool(const std::filesystem::path&)> screenshot;
-        // The same for the whole window or output, with the bars beside a letterboxed game area.
-        std::function<bool(const std::filesystem::path&)> windowScreenshot = nullptr;
     };
 
     // A command the app adds: it gets the words after the command's name and returns the fields

@@ -97,9 +97,14 @@ public:
     void setWakeHandler(std::function<void()> handler);
 
     // --- screen and canvas ---
-    // The pixel size of the game area (letterboxing already removed by the backend).
+    // The pixel size of the game area: the window's.
     void setScreenSize(Vec2 pixels);
     Vec2 screenSize() const { return screenSize_; }
+    // Screen pixels per point of the window (a browser's CSS pixel): 3 on a phone whose page
+    // draws at three times its CSS size, 1 on a usual desktop window. Sizes meant for fingers
+    // are points.
+    void setPixelDensity(float pixelsPerPoint) { pixelDensity_ = pixelsPerPoint > 0 ? pixelsPerPoint : 1; }
+    float pixelDensity() const { return pixelDensity_; }
     // The canvas scaler: the reference resolution and the width-or-height match weight (0 width, 1 height).
     void setCanvasScaler(Vec2 referenceResolution, float matchWidthOrHeight);
     float matchWidthOrHeight() const { return match_; }
@@ -233,6 +238,7 @@ private:
     bool quitRequested_ = false;
 
     Vec2 screenSize_{1080, 1920};
+    float pixelDensity_ = 1;
     Vec2 referenceResolution_{1080, 1920};
     float match_ = 0;
     Vec2 canvasSize_{1080, 1920};

@@ -162,7 +162,8 @@ std::string writeFileDurably(const std::filesystem::path& file, const std::strin
     };
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t count = ::write(opened.descriptor.get(), bytes.data() + written, bytes.size() - written);
+        const ssize_t count =
+            ::write(opened.descriptor.get(), bytes.data() + written, bytes.size() - written);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)

@@ -25,12 +25,6 @@ namespace render {
 namespace {
 
 constexpr Uint32 rumbleMilliseconds = 40;
-// The bars' blur: the frame is drawn at this fraction of its size and stretched back.
-constexpr int barBlurDivisor = 16;
-// A bar continues the outermost column of the blurred frame: the game area's outer 1/16.
-constexpr int barStripColumns = 1;
-// The bars are dimmed by black at this alpha, so that the game area stands out.
-constexpr Uint8 barDimAlpha = 110;
 
 bool isBackKey(SDL_Scancode scancode) {
     return scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK;
@@ -130,17 +124,6 @@ bool openGlIsEmulated(SDL_Renderer* renderer) {
 }
 
 } // namespace
-
-ScreenArea letterbox(int outputWidth, int outputHeight) {
-    if (outputWidth <= 0 || outputHeight <= 0)
-        return {0, 0, std::max(outputWidth, 0), std::max(outputHeight, 0)};
-    auto width = static_cast<long long>(outputWidth);
-    auto height = static_cast<long long>(outputHeight);
-    if (width * 16 <= height * 9)
-        return {0, 0, outputWidth, outputHeight};
-    auto gameWidth = static_cast<int>((height * 9 + 8) / 16); // 9:16 of the height, rounded
-    return {(outputWidth - gameWidth) / 2, 0, gameWidth, outputHeight};
-}
 
 bool SdlBackend::makeWindowAndRenderer(int width, int height, bool software) {
     // The software renderer presents through OpenGL unless told otherwise, at several times the
@@ -247,6 +230,34 @@ std::unique_ptr<SdlBackend> SdlBackend::createOffscreen(engine::Engine& engine, 
     return backend;
 }
 
+bool SdlBackend::resize(engine::Engine& engine, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return false;
+    if (window_) {
+        SDL_SetWindowSize(window_, width, height);
+        updateGameArea(engine);
+        redrawRequested_ = true;
+        return true;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        engine::Log::warning(fmt::format("SdlBackend: cannot make a {}x{} offscreen surface: {}", width,
+                                         height, SDL_GetError()));
+        if (surface)
+            SDL_FreeSurface(surface);
+        return false;
+    }
+    painter_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    surface_ = surface;
+    renderer_ = renderer;
+    painter_ = std::make_unique<SdlPainter>(renderer_);
+    updateGameArea(engine);
+    return true;
+}
+
 bool SdlBackend::finishCreation(engine::Engine& engine) {
     if (TTF_Init() != 0) {
         engine::Log::error(fmt::format("SdlBackend: no text: {}", TTF_GetError()));
@@ -269,7 +280,6 @@ SdlBackend::~SdlBackend() {
         engine::Haptics::setRumbleHandler({});
     closeController();
     painter_.reset();
-    dropBarTargets();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
     if (window_)
@@ -290,10 +300,17 @@ void SdlBackend::updateGameArea(engine::Engine& engine) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    area_ = letterbox(width, height);
+    // The game lays itself out for every shape of window: all of the output is the game's.
+    area_ = {0, 0, std::max(width, 0), std::max(height, 0)};
     // A minimised window has no area; the engine keeps the last real one.
-    if (area_.width > 0 && area_.height > 0)
-        engine.setScreenSize({static_cast<float>(area_.width), static_cast<float>(area_.height)});
+    if (area_.width <= 0 || area_.height <= 0)
+        return;
+    engine.setScreenSize({static_cast<float>(area_.width), static_cast<float>(area_.height)});
+    // A high-density window (or page) has more pixels than points.
+    int points = 0;
+    if (window_)
+        SDL_GetWindowSize(window_, &points, nullptr);
+    engine.setPixelDensity(points > 0 ? static_cast<float>(area_.width) / static_cast<float>(points) : 1);
 }
 
 // --- input ---
@@ -330,10 +347,6 @@ void SdlBackend::pushPointer(engine::Engine& engine, engine::InputEvent::Kind ki
 
 void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
     using Kind = engine::InputEvent::Kind;
-    auto insideGameArea = [this](float x, float y) {
-        return x >= static_cast<float>(area_.x) && x < static_cast<float>(area_.x + area_.width) &&
-               y >= static_cast<float>(area_.y) && y < static_cast<float>(area_.y + area_.height);
-    };
     auto fingerPosition = [this](const SDL_TouchFingerEvent& finger) {
         int width = 0;
         int height = 0;
@@ -359,10 +372,7 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
             break;
         auto [x, y] = windowToOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-        bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        // A press on the bars is not a press in the game; a release anywhere ends a press.
-        if (!down || insideGameArea(x, y))
-            pushPointer(engine, down ? Kind::PointerDown : Kind::PointerUp, x, y, 0);
+        pushPointer(engine, event.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp, x, y, 0);
         break;
     }
     case SDL_MOUSEMOTION:
@@ -374,11 +384,9 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
         break;
     case SDL_FINGERDOWN: {
         auto [x, y] = fingerPosition(event.tfinger);
-        if (insideGameArea(x, y)) {
-            int pointerId = nextPointerId_++;
-            fingers_[event.tfinger.fingerId] = pointerId;
-            pushPointer(engine, Kind::PointerDown, x, y, pointerId);
-        }
+        int pointerId = nextPointerId_++;
+        fingers_[event.tfinger.fingerId] = pointerId;
+        pushPointer(engine, Kind::PointerDown, x, y, pointerId);
         break;
     }
     case SDL_FINGERMOTION:
@@ -435,7 +443,6 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
         break;
     case SDL_RENDER_DEVICE_RESET:
         painter_->dropTextures();
-        dropBarTargets();
         redrawRequested_ = true;
         break;
     case SDL_CONTROLLERDEVICEADDED:
@@ -492,104 +499,12 @@ void SdlBackend::rumble() {
 // --- frames ---
 
 void SdlBackend::beginFrame() {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    bool letterboxed = area_.x != 0 || area_.y != 0 || area_.width != width || area_.height != height;
-    composePending_ = letterboxed && prepareBarTargets();
-    if (composePending_) {
-        // Drawn offscreen first; `composeBars` then draws it and the bars to the output.
-        SDL_SetRenderTarget(renderer_, frameTarget_);
-        SDL_RenderSetViewport(renderer_, nullptr);
-        painter_->beginFrame(engine::Color::black());
-        return;
-    }
     SDL_RenderSetViewport(renderer_, nullptr);
-    if (letterboxed) {
-        // Without target textures the bars beside the game area are black.
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
-    SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
-    SDL_RenderSetViewport(renderer_, &game);
-    // The game area is cleared only if the frame's first draw does not cover it anyway.
-    painter_->beginFrame(letterboxed ? std::nullopt : std::optional(engine::Color::black()));
-}
-
-bool SdlBackend::prepareBarTargets() {
-    if (frameTarget_ && targetWidth_ == area_.width && targetHeight_ == area_.height)
-        return true;
-    dropBarTargets();
-    if (!SDL_RenderTargetSupported(renderer_) || area_.width <= 0 || area_.height <= 0)
-        return false;
-    frameTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     area_.width, area_.height);
-    blurTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                    std::max(1, area_.width / barBlurDivisor),
-                                    std::max(1, area_.height / barBlurDivisor));
-    if (!frameTarget_ || !blurTarget_) {
-        engine::Log::warning(fmt::format("SdlBackend: black bars, no target texture: {}", SDL_GetError()));
-        dropBarTargets();
-        return false;
-    }
-    SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeLinear);
-    SDL_SetTextureScaleMode(blurTarget_, SDL_ScaleModeLinear);
-    targetWidth_ = area_.width;
-    targetHeight_ = area_.height;
-    return true;
-}
-
-void SdlBackend::dropBarTargets() {
-    if (frameTarget_)
-        SDL_DestroyTexture(frameTarget_);
-    if (blurTarget_)
-        SDL_DestroyTexture(blurTarget_);
-    frameTarget_ = nullptr;
-    blurTarget_ = nullptr;
-    targetWidth_ = 0;
-    targetHeight_ = 0;
-}
-
-void SdlBackend::composeBars() {
-    if (!composePending_)
-        return;
-    composePending_ = false;
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_SetRenderTarget(renderer_, blurTarget_);
-    SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
-
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    int blurWidth = 0;
-    int blurHeight = 0;
-    SDL_QueryTexture(blurTarget_, nullptr, nullptr, &blurWidth, &blurHeight);
-    const int strip = std::min(barStripColumns, blurWidth);
-    const SDL_Rect leftSource{0, 0, strip, blurHeight};
-    const SDL_Rect rightSource{blurWidth - strip, 0, strip, blurHeight};
-    const SDL_Rect leftBar{0, 0, area_.x, outputHeight};
-    const int rightStart = area_.x + area_.width;
-    const SDL_Rect rightBar{rightStart, 0, outputWidth - rightStart, outputHeight};
-    // Dimmed as by black at barDimAlpha over them, in the same copy.
-    const auto dim = static_cast<Uint8>(255 - barDimAlpha);
-    SDL_SetTextureColorMod(blurTarget_, dim, dim, dim);
-    SDL_RenderCopy(renderer_, blurTarget_, &leftSource, &leftBar);
-    SDL_RenderCopy(renderer_, blurTarget_, &rightSource, &rightBar);
-    SDL_SetTextureColorMod(blurTarget_, 255, 255, 255);
-    const SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
-    SDL_RenderCopy(renderer_, frameTarget_, nullptr, &game);
-    SDL_RenderSetViewport(renderer_, &game);
+    painter_->beginFrame(engine::Color::black());
 }
 
 void SdlBackend::present() {
     painter_->finishFrame();
-    composeBars();
     SDL_RenderPresent(renderer_);
     presented_ = true;
 }
@@ -598,24 +513,21 @@ bool SdlBackend::takeRedrawRequest() {
     return std::exchange(redrawRequested_, false);
 }
 
-void SdlBackend::waitForEvents(double seconds) {
+bool SdlBackend::waitForEvents(double seconds) {
     if (offscreen() || !(seconds > 0))
-        return;
+        return false;
     // Whole milliseconds, rounded up so that a timer is never woken for just before it falls due.
     double milliseconds = std::min(seconds * 1000.0, 24.0 * 3600 * 1000);
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(milliseconds)));
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(milliseconds))) == 1;
 }
 
 std::vector<std::uint8_t> SdlBackend::readPixels() {
     painter_->finishFrame();
-    composeBars();
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(area_.width) *
                                      static_cast<std::size_t>(area_.height) * 4);
     if (pixels.empty())
         return pixels;
-    // With the viewport on the game area, no rectangle means exactly the game area.
-    SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
-    SDL_RenderSetViewport(renderer_, &game);
+    SDL_RenderSetViewport(renderer_, nullptr);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), area_.width * 4) !=
         0) {
         engine::Log::warning(fmt::format("SdlBackend: cannot read the pixels: {}", SDL_GetError()));
@@ -642,33 +554,6 @@ bool SdlBackend::savePng(const std::filesystem::path& path) {
     // A .bmp file is written uncompressed: quick enough for a benchmark's first frame.
     bool saved = image && (bitmap ? SDL_SaveBMP(image, path.string().c_str())
                                   : IMG_SavePNG(image, path.string().c_str())) == 0;
-    if (!saved)
-        engine::Log::warning(fmt::format("SdlBackend: cannot save {}: {}", path.string(), IMG_GetError()));
-    SDL_FreeSurface(image);
-    return saved;
-}
-
-bool SdlBackend::saveWindowPng(const std::filesystem::path& path) {
-    painter_->finishFrame();
-    composeBars();
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    if (pixels.empty())
-        return false;
-    SDL_RenderSetViewport(renderer_, nullptr);
-    const bool read =
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) == 0;
-    const SDL_Rect game{area_.x, area_.y, area_.width, area_.height};
-    SDL_RenderSetViewport(renderer_, &game);
-    if (!read) {
-        engine::Log::warning(fmt::format("SdlBackend: cannot read the pixels: {}", SDL_GetError()));
-        return false;
-    }
-    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
-                                                            SDL_PIXELFORMAT_RGBA32);
-    const bool saved = image && IMG_SavePNG(image, path.string().c_str()) == 0;
     if (!saved)
         engine::Log::warning(fmt::format("SdlBackend: cannot save {}: {}", path.string(), IMG_GetError()));
     SDL_FreeSurface(image);

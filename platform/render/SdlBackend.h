@@ -32,11 +32,6 @@ struct ScreenArea {
     friend bool operator==(const ScreenArea&, const ScreenArea&) = default;
 };
 
-// The game area of an output this large: the whole output while it is at most as wide as 9:16
-// portrait; a wider output keeps its full height and shows a 9:16 area in its middle, with bars
-// left and right.
-ScreenArea letterbox(int outputWidth, int outputHeight);
-
 // Which renderer a window draws with. `Automatic` takes the accelerated renderer only where a real
 // GPU does the work; where the only OpenGL is an emulation on the CPU, SDL's own software
 // renderer costs about half the CPU and a third of the memory.
@@ -62,8 +57,14 @@ public:
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     bool offscreen() const { return window_ == nullptr; }
+    // Makes the window (or the offscreen surface) `width` x `height` pixels, as a player dragging
+    // its edge or turning a phone would, and hands the new size to the engine. An offscreen
+    // surface is made anew (its textures with it). False, and the old size kept, when the size
+    // cannot be had.
+    bool resize(engine::Engine& engine, int width, int height);
     Painter& painter();
-    // The game area in output pixels (the letterbox bars excluded).
+    // The game area in output pixels: the whole output, whatever its shape (the game lays itself
+    // out for it).
     ScreenArea gameArea() const { return area_; }
 
     // Hands the window's pending events to the engine: pointer presses, moves and releases (the
@@ -71,27 +72,23 @@ public:
     // focus changes, quitting; resizes update the engine's screen size. Offscreen there are none.
     void pollEvents(engine::Engine& engine);
 
-    // Clears the output and points the painter at the game area. With bars beside the game area the
-    // frame is drawn offscreen first, so that the bars can show its edges: each bar continues the
-    // game area's outer strip on its side, blurred (drawn at 1/16 and stretched back) and dimmed,
-    // in place of black. Without target textures the bars stay black.
+    // Clears the output and points the painter at it.
     void beginFrame();
     void present();
 
     // True once after the window was exposed, resized or lost its textures (and before the first
     // frame): what it shows must be drawn again even if the picture did not change.
     bool takeRedrawRequest();
-    // Sleeps until an event arrives, `engine.postToMainThread` wakes the loop, or `seconds` pass.
-    // Events are left queued for `pollEvents`. Offscreen it returns at once.
-    void waitForEvents(double seconds);
+    // Sleeps until an event arrives, `engine.postToMainThread` wakes the loop, or `seconds` pass;
+    // true when an event (or a wake) is waiting. Events are left queued for `pollEvents`.
+    // Offscreen it returns false at once.
+    bool waitForEvents(double seconds);
 
     // What the player sees of the frame drawn since `beginFrame`: read it before `present` (a
     // window's back buffer is undefined once presented). RGBA, rows top to bottom.
     std::vector<std::uint8_t> readPixels();
     // A PNG, or an uncompressed bitmap when the file name ends in ".bmp".
     bool savePng(const std::filesystem::path& path);
-    // The whole output, the bars included.
-    bool saveWindowPng(const std::filesystem::path& path);
 
     // A short rumble of the game controller, if one is connected. A window looks for controllers
     // in the first `pollEvents` after a frame was presented.
@@ -113,12 +110,6 @@ private:
     std::pair<float, float> windowToOutput(float x, float y) const;
     void pushPointer(engine::Engine& engine, engine::InputEvent::Kind kind, float outputX, float outputY,
                      int pointerId);
-    // The offscreen frame and its blurred copy, (re)made for the game area's size; false when the
-    // renderer has no target textures.
-    bool prepareBarTargets();
-    void dropBarTargets();
-    // Draws the offscreen frame and the bars to the output, once per frame.
-    void composeBars();
 
     std::uint32_t subsystems_ = 0;
     bool ttfStarted_ = false;
@@ -127,11 +118,6 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;
     ScreenArea area_;
-    SDL_Texture* frameTarget_ = nullptr; // the game area's frame, while there are bars
-    SDL_Texture* blurTarget_ = nullptr;  // the frame at 1/16 size: the bars' blur
-    int targetWidth_ = 0;
-    int targetHeight_ = 0;
-    bool composePending_ = false;
     bool presented_ = false; // a frame was presented
     bool controllersStarted_ = false;
     int controllerId_ = -1;                         // joystick instance id of the open game controller

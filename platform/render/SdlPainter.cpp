@@ -960,8 +960,9 @@ void SdlPainter::drawText(const std::string& text, PixelRect box, const TextStyl
     if (text.empty() || clippedAway() || color.a == 0)
         return;
     int pixelSize = std::clamp(roundToInt(style.pixelSize), 1, maxFontPixels);
-    int wrapWidth = style.wrap ? std::max(1, roundToInt(box.width)) : 0;
     int outline = std::max(0, roundToInt(style.outlinePixels));
+    // An outlined text wraps so that its outline, too, stays inside the box.
+    int wrapWidth = style.wrap ? std::max(1, roundToInt(box.width) - 2 * outline) : 0;
 
     const CachedTexture* glyphs = textTexture(text, style, pixelSize, wrapWidth, 0);
     if (!glyphs)

@@ -163,7 +163,8 @@ SqliteConnection openQueue(const std::filesystem::path& file) {
         Log::warning("The analytics queue does not use a write-ahead log: logging events is slower");
     // With a write-ahead log, NORMAL keeps every committed event when the process dies; only a
     // power loss may take the latest ones.
-    if (const int failure = sqlite3_exec(connection.get(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    if (const int failure =
+            sqlite3_exec(connection.get(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
         failure != SQLITE_OK)
         throw QueueFailure(problemOf(failure), sqlite3_errmsg(connection.get()));
     // A new file (or one whose creation a kill cut short) gets the table; another program's file
@@ -175,7 +176,8 @@ SqliteConnection openQueue(const std::filesystem::path& file) {
             createSqliteSchema(connection.get(), kTables, kCreateTable);
         }
     } catch (const SqliteOpenFailure& failure) {
-        throw QueueFailure(failure.problem == SqliteProblem::Damaged ? Problem::Unusable : Problem::Unavailable,
+        throw QueueFailure(failure.problem == SqliteProblem::Damaged ? Problem::Unusable
+                                                                     : Problem::Unavailable,
                            failure.what());
     }
     const SqliteStatement columns = prepare(connection.get(), "PRAGMA table_info(events)");

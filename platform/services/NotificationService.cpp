@@ -1,12 +1,12 @@
 #include "platform/services/NotificationService.h"
 
+#include "platform/files/RegularFile.h"
 #include "platform/log/Log.h"
 #include "platform/store/DamagedFile.h"
 #include "platform/system/AppIdentity.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DataPaths.h"
-#include "platform/files/RegularFile.h"
 #include "platform/text/Utf8.h"
 
 #include <algorithm>

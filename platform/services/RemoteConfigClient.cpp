@@ -1,10 +1,10 @@
 #include "platform/services/RemoteConfigClient.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/files/RegularFile.h"
 #include "platform/log/Log.h"
 #include "platform/services/RemoteConfigAnswer.h"
 #include "platform/system/AppIdentity.h"
-#include "platform/files/RegularFile.h"
 
 #include <algorithm>
 #include <array>

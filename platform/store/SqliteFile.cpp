@@ -107,7 +107,8 @@ void createSqliteSchema(sqlite3* connection, const std::vector<std::string>& our
     script += sql;
     script += ";COMMIT;";
     char* message = nullptr;
-    if (const int code = sqlite3_exec(connection, script.c_str(), nullptr, nullptr, &message); code != SQLITE_OK) {
+    if (const int code = sqlite3_exec(connection, script.c_str(), nullptr, nullptr, &message);
+        code != SQLITE_OK) {
         const std::string reason = message ? message : sqlite3_errstr(code);
         sqlite3_free(message);
         sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -119,8 +120,8 @@ void createSqliteSchema(sqlite3* connection, const std::vector<std::string>& our
     if (const int code =
             sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
         code != SQLITE_OK)
-        throw SqliteOpenFailure(sqliteProblemOf(code),
-                                std::string("writing the tables into the file: ") + sqlite3_errmsg(connection));
+        throw SqliteOpenFailure(sqliteProblemOf(code), std::string("writing the tables into the file: ") +
+                                                           sqlite3_errmsg(connection));
 }
 
 } // namespace engine

@@ -22,8 +22,7 @@ float Text::smallestFontSize() const {
     return std::min(smallest, fontSize);
 }
 
-int Text::fittedPixelSize(render::Painter& painter, render::PixelRect box, float pixelsPerUnit,
-                          bool moving) const {
+int Text::fittedPixelSize(render::Painter& painter, render::PixelRect box, float pixelsPerUnit) const {
     const int largest = roundedPixels(fontSize * pixelsPerUnit);
     const int smallest = std::min(largest, roundedPixels(smallestFontSize() * pixelsPerUnit));
     // The box in canvas units: it scales with the text, so a text that grows or shrinks keeps it.
@@ -45,16 +44,12 @@ int Text::fittedPixelSize(render::Painter& painter, render::PixelRect box, float
                           lastFit_.outline == key.outline;
     if (sameText && lastFit_.pixelsPerUnit == pixelsPerUnit)
         return lastFit_.pixelSize;
-    // A text on the move (popping in, pulsing) takes the size it fits at rest, to scale: measuring
-    // every size it passes would cost a layout a frame.
-    if (sameText && moving) {
-        const float scaled = static_cast<float>(lastFit_.pixelSize) * pixelsPerUnit / lastFit_.pixelsPerUnit;
-        return std::clamp(roundedPixels(scaled), smallest, largest);
-    }
 
-    const int wrapWidth = wrap ? std::max(1, static_cast<int>(std::lround(box.width))) : 0;
-    // The outline widens every line by its width on both sides.
-    const float rim = 2 * outline * pixelsPerUnit;
+    // The outline widens every line by its width on both sides; a wrapped text wraps inside it.
+    const int outlinePixels = std::max(0, static_cast<int>(std::lround(outline * pixelsPerUnit)));
+    const float rim = static_cast<float>(2 * outlinePixels);
+    const int wrapWidth =
+        wrap ? std::max(1, static_cast<int>(std::lround(box.width)) - 2 * outlinePixels) : 0;
     bool measured = true;
     auto fits = [&](int pixelSize) {
         const std::optional<render::TextExtent> extent =
@@ -117,9 +112,7 @@ void Text::draw(const DrawContext& context) const {
     if (fontSize * pixelsPerUnit < 1)
         return;
     render::TextStyle style;
-    const bool moving = std::abs(object().lossyScale().y) != 1;
-    style.pixelSize =
-        static_cast<float>(fittedPixelSize(context.painter, context.area, pixelsPerUnit, moving));
+    style.pixelSize = static_cast<float>(fittedPixelSize(context.painter, context.area, pixelsPerUnit));
     style.bold = bold;
     style.color = tint;
     style.horizontal = horizontalAlign;

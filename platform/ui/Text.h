@@ -53,14 +53,13 @@ public:
 
     float smallestFontSize() const;
     // The pixel size the text is drawn at in `box` (pixels) at `pixelsPerUnit`, by the rule above,
-    // with the painter's measures; `fontSize` in pixels when the painter cannot measure. A text
-    // `moving` (scaled) keeps the size it fitted at before, to scale, when nothing else changed.
-    int fittedPixelSize(render::Painter& painter, render::PixelRect box, float pixelsPerUnit,
-                        bool moving = false) const;
+    // with the painter's measures; `fontSize` in pixels when the painter cannot measure.
+    int fittedPixelSize(render::Painter& painter, render::PixelRect box, float pixelsPerUnit) const;
 
 private:
     // The last fit, kept while the text, its box and its scale stay: a text is measured again
-    // only when one of them changes.
+    // only when one of them changes (a text popping in is measured at each size it passes, most
+    // often once: it fits at its largest).
     struct Fit {
         std::string text;
         float boxWidth = -1; // canvas units

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/FitToScreen.h"
 #include "screens/PopInOnShow.h"
 #include "screens/UIButtonClickAnimation.h"
 
@@ -123,6 +124,7 @@ Object& roundButton(Object& parent, std::string name, engine::Vec2 position, flo
 Object& dimmedLayer(Object& parent, std::string name, engine::Color shade) {
     Object& layer = cover(parent, std::move(name));
     layer.addComponent<engine::Image>().color = shade;
+    layer.addComponent<FitToScreen>();
     return layer;
 }
 

@@ -28,6 +28,7 @@
 #include "screens/GameOverPanel.h"
 #include "screens/MusicBtn.h"
 #include "screens/PausePage.h"
+#include "screens/ShapeLayout.h"
 #include "screens/ShowEffect.h"
 #include "screens/SoundBtn.h"
 #include "screens/VibrationBtn.h"
@@ -75,7 +76,8 @@ constexpr float bingoButtonY = -555;   // -482..-628
 constexpr float bottomButtonsY = -715; // -635..-795; the advert banner takes -800..-960 below it
 // The dual view: the card buttons above a slightly smaller card (the bingo button's right is kept
 // free for the background button).
-constexpr float dualTabsY = 540;
+constexpr float dualTabsY = 530;
+constexpr Vec2 dualTabSize{240, 98}; // 49 pixels high on a 540-pixel-wide phone
 constexpr float dualCardY = 10;
 constexpr float dualCardScale = 0.9f;
 // The card panel's art draws its white face inside a rim: 32/1020 of its width in from each side,
@@ -93,6 +95,8 @@ constexpr float ballSize = 190;
 constexpr float ballSpawnX = 420;    // the newest ball, at the right end of the strip
 constexpr float dualCardStep = 1080; // the scroll content moves from 0 (card 1) to -1080 (card 2)
 constexpr float cardScrollSeconds = 0.3f;
+// Both cards in view (landscape): their centres this far apart in the board, a gap of 40 between.
+constexpr float landscapeCardPitch = cardSize.x * dualCardScale + 40;
 
 // Where the game's caption buttons put their icon and caption.
 constexpr CaptionLook gameCaptions{.iconScale = 0.62f,
@@ -362,11 +366,11 @@ void buildDualBoard(Object& root, GameController& game, const Art& art, AudioMan
     game.secondBoardAllCells = second;
     view2.setActive(false);
 
-    Object& tabs = place(board, "CardTabs", {0, dualTabsY}, {canvasWidth, 80});
+    Object& tabs = place(board, "CardTabs", {0, dualTabsY}, {canvasWidth, dualTabSize.y});
     render::SpriteRef tabSprite = render::SpriteLibrary::get("btn_tab");
     render::SpriteRef activeTabSprite = render::SpriteLibrary::get("btn_tab_active");
     auto makeTab = [&](std::string name, float x, i18n::Message caption) -> engine::Button& {
-        Object& tab = place(tabs, std::move(name), {x, 0}, {240, 80});
+        Object& tab = place(tabs, std::move(name), {x, 0}, dualTabSize);
         image(tab, "btn_tab", Color::hex(0x7A5CC7));
         auto& tabButton = pressable(tab);
         // The current card's button takes no taps but must not look switched off.
@@ -745,6 +749,69 @@ void buildLoadingPage(Object& root, GameController& game) {
     game.loadingPage = loading.handle();
 }
 
+// Where the game's parts go on a landscape screen: the clock, the strip of balls and the banners
+// in the left column, the score, the bingo button and the powerups in the right one (positions
+// from the column's centre, in a 1080-unit-high canvas), the card or both cards between them.
+void buildShapeLayout(Object& root, GameController& game) {
+    using Column = ShapeLayout::Column;
+    using Placement = ShapeLayout::Placement;
+    auto& layout = root.addComponent<ShapeLayout>();
+    auto put = [&](std::string_view path, Placement placement) {
+        if (Object* object = root.find(path))
+            layout.landscape.push_back({object->handle(), placement});
+    };
+    put("TopBar", {.spread = true});
+    put("TopBar/PauseButton", {.column = Column::Left, .position = {-112, 440}, .scale = 1.25f});
+    put("TopBar/TimeCaption", {.column = Column::Left, .position = {90, 492}, .size = Vec2{220, 44}});
+    put("TopBar/ClockPill", {.column = Column::Left, .position = {90, 420}, .size = Vec2{220, 100}});
+    put("TopBar/ClockPill/timerText", {.size = Vec2{206, 90}});
+    put("TopBar/ScoreCaption", {.column = Column::Right, .position = {0, 502}, .size = Vec2{360, 44}});
+    put("TopBar/ScorePill", {.column = Column::Right, .position = {0, 430}});
+    put("ballsScrollView", {.column = Column::Left, .position = {0, 250}, .size = Vec2{400, 180}});
+    put("ballsScrollView/Viewport", {.size = Vec2{384, 176}});
+    put("ballsScrollView/Viewport/numT", {.position = {96, 0}});
+    put("ballsScrollView/Viewport/LatestGlow", {.position = {96, 0}});
+    put("appreciationText", {.column = Column::Left, .position = {0, 40}, .scale = 0.6f});
+    put("timeRemainingText", {.column = Column::Left, .position = {20, -120}, .scale = 0.48f});
+    put("ThemeButton", {.column = Column::Left, .position = {0, -430}, .scale = 1.2f});
+    // The powerups' panels take the strip's place in portrait; beside the card's header here.
+    for (const char* panel : {"selectedNumberPanel", "selectThreeNumberPanel"})
+        put(panel, {.column = Column::Centre, .position = {0, 440}, .scale = 0.75f});
+    put("singleCardBingoBtn",
+        {.column = Column::Right, .position = {0, 284}, .size = Vec2{320, 130}, .scale = 1.22f});
+    put("singleCardBingoBtn/Label", {.position = {0, 4}, .size = Vec2{300, 120}});
+    put("bottomButtons", {.column = Column::Right, .position = {0, -160}, .size = Vec2{400, 760}});
+    put("bottomButtons/Meter", {.position = {0, 300}});
+    put("bottomButtons/MeterCaption", {.position = {0, 225}, .size = Vec2{236, 40}, .scale = 1.6f});
+    // One powerup a row, each button over a finger's size even in a narrowed column.
+    constexpr std::array<const char*, 3> powerups{"extraBallButton", "freeDaubButton", "ballTimerButton"};
+    for (std::size_t i = 0; i < powerups.size(); ++i) {
+        const float y = 115 - 165 * static_cast<float>(i);
+        put(fmt::format("bottomButtons/{}", powerups[i]), {.position = {-118, y}, .scale = 1.4f});
+        put(fmt::format("bottomButtons/{}Caption", powerups[i]),
+            {.position = {88, y}, .size = Vec2{140, 40}, .scale = 1.6f});
+    }
+    // Side by side, the two cards stand closer than the swipe's pitch.
+    put("dualBoard/Viewport/boardTransform",
+        {.size = Vec2{2 * landscapeCardPitch, cardSize.y * dualCardScale + 20}});
+    put("dualBoard/Viewport/boardTransform/dualboardBoard1", {.position = {-landscapeCardPitch / 2, 0}});
+    put("dualBoard/Viewport/boardTransform/dualboardBoard2", {.position = {landscapeCardPitch / 2, 0}});
+
+    layout.singleCard = game.singleBoard;
+    layout.singleCardSize = cardSize;
+    layout.cellSize = cellSize;
+    layout.dualBoard = game.dualBoard;
+    if (Object* board = game.dualBoard.get()) {
+        layout.dualViewport = engine::ref(board->findChild("Viewport"));
+        layout.dualTabs = engine::ref(board->findChild("CardTabs"));
+        layout.switcher = engine::ref(board->getComponent<DualCardSwitcher>());
+    }
+    layout.dualCardScale = dualCardScale;
+    layout.dualCardPitch = landscapeCardPitch;
+    layout.cardTop = game.ballsScrollView;
+    layout.cardBottom = game.singleCardBingoBtn;
+}
+
 } // namespace
 
 void buildGameScene(Object& root) {
@@ -798,10 +865,13 @@ void buildGameScene(Object& root) {
     game.bonusStorePage = buildBonusStorePage(root).object().handle();
     buildLoadingPage(root, game);
 
-    // The bars stay at the screen's edges; the card and the bingo button stay in the middle.
+    // The bars stay at the screen's edges, the bingo button above the bottom row; the card fills
+    // the room between them.
     for (const char* name : {"TopBar", "ballsScrollView", "selectedNumberPanel", "selectThreeNumberPanel",
                              "appreciationText", "timeRemainingText"})
         pinToEdge(root.findChild(name), Edge::Top);
-    pinToEdge(root.findChild("bottomButtons"), Edge::Bottom);
+    for (const char* name : {"bottomButtons", "singleCardBingoBtn", "ThemeButton"})
+        pinToEdge(root.findChild(name), Edge::Bottom);
     buildGameAccessibility(root, game);
+    buildShapeLayout(root, game);
 }

@@ -1,6 +1,5 @@
 #include "screens/authoring/MenuScene.h"
 
-#include "rules/Gametype.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 #include "progression/BonusStorePage.h"
+#include "rules/Gametype.h"
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
 #include "screens/HowToPlay.h"
@@ -20,6 +20,7 @@
 #include "screens/ModePicker.h"
 #include "screens/MusicBtn.h"
 #include "screens/Popup_TweenUI.h"
+#include "screens/ShapeLayout.h"
 #include "screens/SoundBtn.h"
 #include "screens/VibrationBtn.h"
 #include "screens/authoring/AccessAuthoring.h"
@@ -37,6 +38,7 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -481,6 +483,33 @@ bool isHostName(std::string_view text) {
            std::isdigit(static_cast<unsigned char>(port.front())) && value >= 1 && value <= 65535;
 }
 
+// Where the menu's parts go on a landscape screen: the title over the mode picker in the left half,
+// the daily game, PLAY, the store row, the promotion and the bottom bar in the right one
+// (positions from the half's centre, in a 1080-unit-high canvas, the advert banner below -380).
+void buildMenuShapeLayout(Object& root) {
+    using Column = ShapeLayout::Column;
+    auto& layout = root.addComponent<ShapeLayout>();
+    auto put = [&](std::string_view path, Column column, Vec2 position, float scale,
+                   std::optional<Vec2> size = std::nullopt) {
+        if (Object* object = root.find(path))
+            layout.landscape.push_back(
+                {object->handle(), {.column = column, .position = position, .size = size, .scale = scale}});
+    };
+    put("titleName", Column::LeftHalf, {0, 318}, 0.72f);
+    put("ModePicker", Column::LeftHalf, {0, -230}, 0.85f);
+    // The right half's parts at 0.88 of their size, spaced as in portrait.
+    constexpr float right = 0.88f;
+    put("dailyGameTile", Column::RightHalf, {-165 * right, 455}, right);
+    put("enterCodeButton", Column::RightHalf, {335 * right, 455}, right);
+    put("playBtn", Column::RightHalf, {0, 315}, right);
+    put("statisticsButton", Column::RightHalf, {-400 * right, 160}, right);
+    put("bonusStoreButton", Column::RightHalf, {0, 160}, right);
+    put("dailyRewardsButton", Column::RightHalf, {400 * right, 160}, right);
+    // The promotion a little larger, so that its buttons keep a finger's size on a phone on its side.
+    put("PromoSlot", Column::RightHalf, {0, -15}, 1.25f, Vec2{800, 170});
+    put("BottomBar", Column::RightHalf, {0, -250}, right);
+}
+
 } // namespace
 
 std::string MenuStoreHost() {
@@ -489,9 +518,10 @@ std::string MenuStoreHost() {
         return authoredStoreHost;
     if (!isHostName(host)) {
         // The refused value is not logged: it may hold a user name and password.
-        engine::Log::warning(fmt::format("BINGO_STORE_HOST is refused: it is not a host name (letters, digits, "
-                                         "dots, hyphens and an optional port); using '{}'",
-                                         authoredStoreHost));
+        engine::Log::warning(
+            fmt::format("BINGO_STORE_HOST is refused: it is not a host name (letters, digits, "
+                        "dots, hyphens and an optional port); using '{}'",
+                        authoredStoreHost));
         return authoredStoreHost;
     }
     return host;
@@ -531,4 +561,5 @@ void buildMenuScene(Object& root) {
     menu.bonusStorePage = buildBonusStorePage(root).object().handle();
     menu.loadingPage = buildLoadingPage(root).handle();
     buildMenuAccessibility(root, bottomBar, bottomBarOptionsX, bottomBarButtonSize);
+    buildMenuShapeLayout(root);
 }

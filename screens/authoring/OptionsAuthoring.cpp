@@ -100,7 +100,7 @@ Object& buildOptionsPage(Object& parent) {
     image(body, "reward_panel", panelFallback);
     popInOnShow(body, 0.35f);
     // Narrow enough to leave the top-left corner to a button (the privacy page's way in).
-    label(body, "Title", {-24, titleY}, {440, 96}, tr("options.title"), 68, ink);
+    label(body, "Title", {-24, titleY}, {400, 96}, tr("options.title"), 68, ink);
     roundButton(body, "CloseButton", {392, titleY + 4}, 120, "store_close", call(page, &OptionsPage::Close),
                 PressMotion::Bounce);
 
@@ -109,11 +109,11 @@ Object& buildOptionsPage(Object& parent) {
         Object& row =
             place(body, fmt::format("Switch_{}", switchRows[i].key), {0, y}, {bodySize.x - 60, 110});
         auto& caption =
-            label(row, "Caption", {switchCaptionX, 20}, {600, 56}, tr(switchRows[i].caption), 42, ink);
+            label(row, "Caption", {switchCaptionX - 10, 20}, {580, 56}, tr(switchRows[i].caption), 42, ink);
         caption.horizontalAlign = render::HorizontalAlign::Left;
         caption.wrap = false;
         auto& hint =
-            label(row, "Hint", {switchCaptionX, -28}, {600, 40}, tr(switchRows[i].hint), 29, softInk);
+            label(row, "Hint", {switchCaptionX - 10, -28}, {580, 40}, tr(switchRows[i].hint), 29, softInk);
         hint.horizontalAlign = render::HorizontalAlign::Left;
         hint.bold = false;
         hint.wrap = false;

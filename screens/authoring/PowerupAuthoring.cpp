@@ -12,11 +12,11 @@
 #include "powerups/PanelHandler.h"
 #include "powerups/PowerupButtonLook.h"
 #include "powerups/PowerupHandler.h"
-#include "rules/PowerupType.h"
 #include "powerups/SelectNumberPanel.h"
 #include "powerups/SelectedNumberPanel.h"
 #include "powerups/SelectingCell.h"
 #include "powerups/selectedCell.h"
+#include "rules/PowerupType.h"
 #include "screens/AudioManager.h"
 #include "screens/authoring/AuthoringKit.h"
 
@@ -50,7 +50,7 @@ constexpr float captionY = -66;
 constexpr float captionFontSize = 25;
 constexpr float buttonSize = 116;
 // Each button stands over its caption; the captions keep more than a letter's height apart (at
-// 540 pixels wide and in a letterboxed 405-pixel window alike) so that they never read as one line.
+// 540 pixels wide and on a 405-pixel-wide screen alike) so that they never read as one line.
 constexpr std::array<float, 3> buttonX{-5, 212, 428};
 constexpr float meterX = -330;
 constexpr float slotSize = 180;

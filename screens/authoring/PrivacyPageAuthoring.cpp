@@ -3,6 +3,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Text.h"
 #include "screens/PrivacyPage.h"
+#include "screens/ShapeLayout.h"
 #include "screens/authoring/AuthoringKit.h"
 #include "screens/authoring/MenuLook.h"
 
@@ -56,15 +57,19 @@ void addPrivacyEntry(Object& menuRoot) {
     PrivacyPage& page = buildPrivacyPage(menuRoot);
     Object* bar = menuRoot.find("BottomBar");
     Object& parent = bar ? *bar : menuRoot;
-    captionButton(parent, "PrivacyBtn", {345, 150}, {200, 70}, "btn_blue", blue, tr("privacy.button"), 32,
-                  call(page, &PrivacyPage::Open), PressMotion::Bounce, {}, menuCaptions);
+    Object& entry =
+        captionButton(parent, "PrivacyBtn", {345, 150}, {200, 70}, "btn_blue", blue, tr("privacy.button"), 32,
+                      call(page, &PrivacyPage::Open), PressMotion::Bounce, {}, menuCaptions);
+    // A landscape menu has no room for it beside the promotion: the options page leads there.
+    if (auto* layout = menuRoot.getComponent<ShapeLayout>())
+        layout->addLandscapePlacement(entry, {.hidden = true});
     addPrivacyToOptions(menuRoot, page);
 }
 
 void addPrivacyToOptions(Object& root, PrivacyPage& page) {
     // Beside the options page's title, where every screen with the page reaches it.
     if (Object* body = root.find("optionsPage/Body"))
-        captionButton(*body, "OptionsPrivacyBtn", {-355, 764}, {210, 84}, "btn_blue", blue,
+        captionButton(*body, "OptionsPrivacyBtn", {-345, 764}, {240, 84}, "btn_blue", blue,
                       tr("privacy.button"), 36, call(page, &PrivacyPage::Open), PressMotion::Bounce, {},
                       menuCaptions);
 }

@@ -1,12 +1,12 @@
 #include "screens/authoring/RecordsAuthoring.h"
 
-#include "rules/Gametype.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Chart.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "records/GameCode.h"
+#include "rules/Gametype.h"
 #include "screens/CheckGamePage.h"
 #include "screens/CodeEntryPanel.h"
 #include "screens/DailyGameTile.h"
@@ -66,7 +66,7 @@ CheckGamePage::Slot numberSlot(Object& parent, std::string name, Vec2 position, 
     return {engine::ref(&face), engine::ref(&number)};
 }
 
-void buildCheckPage(Object& root, Object& opener) {
+CheckGamePage& buildCheckPage(Object& root) {
     Object& page = dimmedLayer(root, "checkGamePage");
     auto& check = page.addComponent<CheckGamePage>();
     check.letterColors = letterColors;
@@ -81,9 +81,21 @@ void buildCheckPage(Object& root, Object& opener) {
     popInOnShow(page, body, 0.35f);
     label(body, "Title", {0, 790}, {800, 100}, tr("check.title"), 64, ink);
     check.codeText = engine::ref(&label(body, "codeText", {0, 705}, {800, 80}, {}, 58, gold, 4));
+    // The last games, one at a time, when the page opens from the statistics page.
+    Object& older =
+        captionButton(body, "OlderBtn", {-390, 705}, {110, 90}, "btn_blue", blueFallback, verbatim("<"), 50,
+                      call(check, &CheckGamePage::Older), PressMotion::Bounce, {}, recordCaptions);
+    Object& newer =
+        captionButton(body, "NewerBtn", {390, 705}, {110, 90}, "btn_blue", blueFallback, verbatim(">"), 50,
+                      call(check, &CheckGamePage::Newer), PressMotion::Bounce, {}, recordCaptions);
+    older.setActive(false);
+    newer.setActive(false);
+    check.olderButton = older.handle();
+    check.newerButton = newer.handle();
     message(body, "Explanation", {0, 625}, {900, 90}, tr("check.explanation"), 34);
 
-    label(body, "CardsCaption", {0, 545}, {800, 56}, tr("check.cards"), 40, softInk);
+    check.dealtText =
+        engine::ref(&label(body, "CardsCaption", {0, 545}, {800, 56}, tr("check.cards"), 40, softInk));
     constexpr float cell = 82;
     constexpr std::array<float, 2> cardX{-250, 250};
     for (std::size_t card = 0; card < 2; ++card) {
@@ -121,8 +133,7 @@ void buildCheckPage(Object& root, Object& opener) {
                   call(check, &CheckGamePage::Close), PressMotion::Bounce, {}, recordCaptions);
     closeButton(body, {430, 790}, call(check, &CheckGamePage::Close));
     page.setActive(false);
-
-    opensOnClick(opener, page);
+    return check;
 }
 
 // --- the menu ---
@@ -279,8 +290,13 @@ void buildStatistics(Object& root, Object& opener) {
     auto& bests = message(body, "bestsText", {0, -655}, {940, 60}, {}, 30);
     bests.wrap = false;
     stats.bestsText = engine::ref(&bests);
-    captionButton(body, "CloseBtn", {0, -785}, {420, 120}, "btn_green", greenFallback, tr("common.close"), 46,
-                  call(stats, &StatisticsPage::Close), PressMotion::Bounce, {}, recordCaptions);
+    captionButton(body, "CloseBtn", {-230, -785}, {420, 120}, "btn_green", greenFallback, tr("common.close"),
+                  46, call(stats, &StatisticsPage::Close), PressMotion::Bounce, {}, recordCaptions);
+    // Any of the last games can be checked from here, on a check page of the menu's own.
+    CheckGamePage& check = buildCheckPage(root);
+    captionButton(body, "CheckGamesBtn", {230, -785}, {420, 120}, "btn_blue", blueFallback,
+                  tr("stats.check_games"), 40, call(check, &CheckGamePage::ShowLastGames),
+                  PressMotion::Bounce, {}, recordCaptions);
     page.setActive(false);
 
     opensOnClick(opener, page);
@@ -313,7 +329,8 @@ void buildGameCodeRow(Object& body, Object& root) {
     Object& opener = place(body, "CheckGameBtn", {255, -440}, {360, 84});
     image(opener, "btn_blue", blueFallback);
     label(opener, "Caption", {0, 4}, {340, 76}, tr("check.title"), 33, white, 3).wrap = false;
-    buildCheckPage(root, opener);
+    CheckGamePage& check = buildCheckPage(root);
+    opensOnClick(opener, check.object());
 }
 
 void buildRecordsMenu(Object& root) {

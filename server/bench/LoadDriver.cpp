@@ -47,8 +47,8 @@ bool sendAll(int socketId, std::string_view bytes) {
 }
 
 // Reads one answer (headers and a Content-Length body) and returns its status; 0 when the
-// connection failed. `buffer` keeps what arrived past it.
-int readAnswer(int socketId, std::string& buffer) {
+// connection failed. `buffer` keeps what arrived past it; `body`, when given, gets the body.
+int readAnswer(int socketId, std::string& buffer, std::string* body = nullptr) {
     std::size_t headerEnd;
     char chunk[16384];
     while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
@@ -74,6 +74,8 @@ int readAnswer(int socketId, std::string& buffer) {
             return 0;
         buffer.append(chunk, static_cast<std::size_t>(got));
     }
+    if (body)
+        body->assign(buffer, headerEnd + 4, length);
     buffer.erase(0, total);
     return status;
 }
@@ -86,6 +88,18 @@ double percentile(std::vector<double>& sorted, double fraction) {
 }
 
 } // namespace
+
+WireAnswer exchange(int port, const WireRequest& request) {
+    WireAnswer answer;
+    int socketId = connectTo(port);
+    if (socketId < 0)
+        return answer;
+    std::string buffer;
+    if (sendAll(socketId, request.bytes))
+        answer.status = readAnswer(socketId, buffer, &answer.body);
+    close(socketId);
+    return answer;
+}
 
 std::string LoadFigures::text() const {
     return fmt::format("{:9.0f}/s  p50 {:6.2f} ms  p99 {:6.2f} ms{}", perSecond, p50, p99,

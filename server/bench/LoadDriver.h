@@ -45,6 +45,14 @@ private:
     int connections_;
 };
 
+// One request on a connection of its own, for setting up a run: the status (0 when no answer
+// came) and the body.
+struct WireAnswer {
+    int status = 0;
+    std::string body;
+};
+WireAnswer exchange(int port, const WireRequest& request);
+
 // "GET path HTTP/1.1" with keep-alive; the other methods carry a JSON body and, when given, a
 // bearer token.
 WireRequest wireRequest(const std::string& method, const std::string& target, const std::string& body = "",

@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
-#include <httplib.h>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -132,25 +131,25 @@ Measured measure(int port, int status, const std::vector<WireRequest>& requests,
 
 // Players, their attempts of today and records played for them, made through `url` before the
 // clock starts: one verified submission each.
-std::vector<WireRequest> submissions(const std::string& url, int count, std::string& date) {
+std::vector<WireRequest> submissions(int port, int count, std::string& date) {
     std::vector<WireRequest> requests(static_cast<std::size_t>(count));
     std::atomic<int> nextIndex{0};
     std::mutex dateMutex;
     std::vector<std::thread> makers;
     for (int maker = 0; maker < 8; ++maker)
         makers.emplace_back([&] {
-            httplib::Client http(url);
             for (int index; (index = nextIndex++) < count;) {
-                auto player = http.Post("/v1/players", fmt::format(R"({{"nickname":"bench {}"}})", index),
-                                        "application/json");
-                if (!player || player->status != 201)
+                auto player = bench::exchange(
+                    port, bench::wireRequest("POST", "/v1/players",
+                                             fmt::format(R"({{"nickname":"bench {}"}})", index)));
+                if (player.status != 201)
                     continue;
-                auto token = nlohmann::json::parse(player->body).value("token", "");
-                auto attempt = http.Post("/v1/daily/attempts", {{"Authorization", "Bearer " + token}}, "{}",
-                                         "application/json");
-                if (!attempt || attempt->status >= 300)
+                auto token = nlohmann::json::parse(player.body).value("token", "");
+                auto attempt =
+                    bench::exchange(port, bench::wireRequest("POST", "/v1/daily/attempts", "{}", token));
+                if (attempt.status >= 300 || attempt.status == 0)
                     continue;
-                auto attemptJson = nlohmann::json::parse(attempt->body);
+                auto attemptJson = nlohmann::json::parse(attempt.body);
                 {
                     std::lock_guard lock(dateMutex);
                     date = attemptJson.value("date", "");
@@ -172,10 +171,6 @@ struct Row {
     Measured submit;
 };
 
-std::string instanceArguments() {
-    return "--threads 1 --storage-threads 4";
-}
-
 // `instances` servers on the storage that `arguments` name, behind haproxy when more than one,
 // measured for GET top and for verified submissions.
 Row measureDeployment(const std::string& what, int instances, const std::vector<std::string>& arguments,
@@ -183,7 +178,7 @@ Row measureDeployment(const std::string& what, int instances, const std::vector<
     testsupport::ScratchFolder folder;
     std::vector<std::unique_ptr<testsupport::ServerProcess>> servers;
     std::vector<int> ports;
-    std::vector<std::string> all{"--threads",     "1", "--storage-threads", "4",   "--address-rate", "0",
+    std::vector<std::string> all{"--threads",     "2", "--storage-threads", "16",  "--address-rate", "0",
                                  "--player-rate", "0", "--log-level",       "warn"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     for (int index = 0; index < instances; ++index) {
@@ -199,9 +194,8 @@ Row measureDeployment(const std::string& what, int instances, const std::vector<
         port = balancer->port();
         std::this_thread::sleep_for(700ms); // the first health checks pass
     }
-    auto url = fmt::format("http://127.0.0.1:{}", port);
     std::string date;
-    auto records = submissions(url, submissionsPlanned, date);
+    auto records = submissions(port, submissionsPlanned, date);
     Row row{what, {}, {}};
     std::vector<WireRequest> top{bench::wireRequest("GET", fmt::format("/v1/daily/{}/top?limit=10", date))};
     row.submit = measure(port, 200, records, false);
@@ -222,7 +216,9 @@ void goal(bool met, const std::string& text) {
 
 } // namespace
 
-int main() {
+// With "postgresql" as its argument, only the PostgreSQL + Redis deployments are measured.
+int main(int argc, char** argv) {
+    const bool postgresOnly = argc > 1 && std::string_view(argv[1]) == "postgresql";
     fmt::print(
         "== The server at scale, on {} cores ({})\n", cores(),
         canPin() ? fmt::format("each instance and the floor pinned to {} cores of its own", coresPerInstance)
@@ -242,11 +238,13 @@ int main() {
     fmt::print("{:<34} GET          peak {}\n", "floor (bare Beast, fixed answer)", floor.text());
 
     std::vector<Row> rows;
-    int planned = 6000;
-    rows.push_back(measureDeployment("SQLite, 1 instance", 1, {}, planned));
-    printRow(rows.back());
-    rows.push_back(measureDeployment("SQLite, 3 instances + haproxy", 3, {}, 3 * planned));
-    printRow(rows.back());
+    int planned = 10000;
+    if (!postgresOnly) {
+        rows.push_back(measureDeployment("SQLite, 1 instance", 1, {}, planned));
+        printRow(rows.back());
+        rows.push_back(measureDeployment("SQLite, 3 instances + haproxy", 3, {}, 3 * planned));
+        printRow(rows.back());
+    }
 
     if (!testsupport::LocalPostgres::available() || !testsupport::LocalRedis::available()) {
         fmt::print("PostgreSQL or Redis is not installed: no figures for them (scripts/install-deps)\n");
@@ -261,10 +259,11 @@ int main() {
     rows.push_back(measureDeployment("PostgreSQL+Redis, 3 instances", 3, engines, 3 * planned));
     printRow(rows.back());
 
-    auto& one = rows[2];
-    auto& three = rows[3];
+    auto& one = rows[rows.size() - 2];
+    auto& three = rows[rows.size() - 1];
     double growth = three.submit.peak.perSecond / std::max(one.submit.peak.perSecond, 1.0);
-    double sqliteGrowth = rows[1].submit.peak.perSecond / std::max(rows[0].submit.peak.perSecond, 1.0);
+    double sqliteGrowth =
+        postgresOnly ? 0 : rows[1].submit.peak.perSecond / std::max(rows[0].submit.peak.perSecond, 1.0);
     double topToFloor = one.top.peak.perSecond / std::max(floor.perSecond, 1.0);
     fmt::print("\nGoals:\n");
     goal(!canPin() || growth >= 2.5,

@@ -82,6 +82,7 @@ void BoardMirror::linesRenamed(const std::vector<std::pair<std::string, BoardLin
 
 bool BoardMirror::usable(std::string_view date, std::int64_t nowMs) {
     bool countToo = false;
+    Day* checked = nullptr; // stays in the map while `checking`: no other thread touches it
     {
         std::lock_guard lock(mutex_);
         auto now = Clock::now();
@@ -103,10 +104,11 @@ bool BoardMirror::usable(std::string_view date, std::int64_t nowMs) {
             return day.current;
         day.checking = true;
         countToo = !day.current || now >= day.nextCount;
+        checked = &day;
     }
     bool current = false;
     try {
-        current = check(date, nowMs, countToo);
+        current = check(date, nowMs, countToo, checked->extraStrikes);
     } catch (const RedisError& error) {
         {
             std::lock_guard lock(mutex_);
@@ -133,7 +135,7 @@ bool BoardMirror::usable(std::string_view date, std::int64_t nowMs) {
     return current;
 }
 
-bool BoardMirror::check(std::string_view date, std::int64_t nowMs, bool countToo) {
+bool BoardMirror::check(std::string_view date, std::int64_t nowMs, bool countToo, int& extraStrikes) {
     auto built = redis_.builtUpTo(date);
     if (!built)
         return rebuild(date, nowMs);
@@ -142,10 +144,23 @@ bool BoardMirror::check(std::string_view date, std::int64_t nowMs, bool countToo
     redis_.setBuiltUpTo(date, std::max(*built, nowMs));
     if (!countToo)
         return true;
+    // Every line in Redis was committed before it got there, so PostgreSQL, counted after Redis,
+    // has at least as many; and every line that settled before Redis was counted is there too.
+    // Lines on their way make the counts differ for a moment, never past these two bounds.
     auto inRedis = redis_.count(date);
+    auto settled = truth_.count(date, nowMs, nowMs - settings_.settleTime.count());
     auto inPostgres = truth_.count(date, nowMs);
-    if (inRedis == inPostgres)
+    if (inRedis < settled) {
+        spdlog::warn("ranks: Redis has {} lines for {}, PostgreSQL {} that settled: rebuilding", inRedis,
+                     date, settled);
+        return rebuild(date, nowMs);
+    }
+    // More in Redis: a line whose player was deleted meanwhile, or one left behind. Twice in a row
+    // is no deletion on its way.
+    extraStrikes = inRedis > inPostgres ? extraStrikes + 1 : 0;
+    if (extraStrikes < 2)
         return true;
+    extraStrikes = 0;
     spdlog::warn("ranks: Redis has {} lines for {}, PostgreSQL {}: rebuilding", inRedis, date, inPostgres);
     return rebuild(date, nowMs);
 }
@@ -241,9 +256,9 @@ std::vector<RankEntry> BoardMirror::around(std::string_view date, std::int64_t p
 int BoardMirror::count(std::string_view date, std::int64_t nowMs) {
     if (usable(date, nowMs)) {
         try {
-            auto lines = redis_.count(date);
+            auto lines = static_cast<int>(redis_.count(date));
             ++fromRedis_;
-            return static_cast<int>(lines);
+            return lines;
         } catch (const RedisError& error) {
             redisFailed("count a board", error);
         }

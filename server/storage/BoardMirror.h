@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace server {
@@ -18,6 +19,9 @@ struct BoardMirrorSettings {
     // How often it is counted against PostgreSQL: a board in Redis that lost or missed a line
     // (a server killed between its commit and its ZADD) is rebuilt.
     std::chrono::milliseconds countEvery{5000};
+    // A line committed this long ago is in Redis, unless Redis missed it: lines younger than this
+    // may still be on their way (stamped, verified, committed, then written to Redis).
+    std::chrono::milliseconds settleTime{15000};
     // After Redis failed, how long it is left alone before being tried again.
     std::chrono::milliseconds retryRedisAfter{1000};
 };
@@ -53,12 +57,13 @@ private:
         bool checking = false;
         Clock::time_point nextCheck;
         Clock::time_point nextCount;
+        int extraStrikes = 0; // counts in a row that found Redis with lines PostgreSQL has not
     };
 
     // Whether the day's board in Redis may answer now; checks and rebuilds it when due.
     bool usable(std::string_view date, std::int64_t nowMs);
     // The check itself, without the lock: true when the board in Redis is current.
-    bool check(std::string_view date, std::int64_t nowMs, bool countToo);
+    bool check(std::string_view date, std::int64_t nowMs, bool countToo, int& extraStrikes);
     bool rebuild(std::string_view date, std::int64_t nowMs);
     void redisFailed(std::string_view what, const std::exception& error);
     void dayStale(std::string_view date);

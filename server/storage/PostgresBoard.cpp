@@ -70,7 +70,13 @@ std::vector<RankEntry> PostgresBoard::around(std::string_view date, std::int64_t
     return slice(date, first - 1, mine->rank - first + 1 + limit, nowMs);
 }
 
-int PostgresBoard::count(std::string_view date, std::int64_t nowMs) {
+int PostgresBoard::count(std::string_view date, std::int64_t nowMs, std::optional<std::int64_t> finishedBy) {
+    if (finishedBy)
+        return static_cast<int>(pool_
+                                    .exec(std::string("SELECT count(*) FROM attempts a WHERE ") + ranked +
+                                              " AND a.finished_ms <= $3",
+                                          {std::string(date), text(nowMs), text(*finishedBy)})
+                                    .integer(0, 0));
     return static_cast<int>(pool_
                                 .exec(std::string("SELECT count(*) FROM attempts a WHERE ") + ranked,
                                       {std::string(date), text(nowMs)})

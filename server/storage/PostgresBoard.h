@@ -21,7 +21,9 @@ public:
     std::optional<RankEntry> rankOf(std::string_view date, std::int64_t playerId, std::int64_t nowMs);
     std::vector<RankEntry> around(std::string_view date, std::int64_t playerId, int limit,
                                   std::int64_t nowMs);
-    int count(std::string_view date, std::int64_t nowMs);
+    // The lines on the board; with `finishedBy`, only those that finished by then.
+    int count(std::string_view date, std::int64_t nowMs,
+              std::optional<std::int64_t> finishedBy = std::nullopt);
 
     // The player's line on the board, if ranked.
     std::optional<BoardLine> lineOf(std::string_view date, std::int64_t playerId, std::int64_t nowMs);

@@ -2,6 +2,7 @@
 // haproxy) while a bounded load of submissions and reads runs through the balancer. Each test
 // prints what it did and what it found.
 #include "server/engines/postgres/PgPool.h"
+#include "server/engines/redis/RedisClient.h"
 #include "server/storage/PostgresBoard.h"
 #include "server/storage/PostgresSchema.h"
 #include "tests/cluster/ClusterLoad.h"
@@ -68,11 +69,10 @@ protected:
 TEST_F(ClusterFaultTest, AnInstanceKilledUnderLoadLosesNothingItAnsweredAccepted) {
     LocalCluster cluster(3);
     ClusterLoad load(cluster.url(), testsupport::playedRecordJson);
-    auto report = load.run(6, 8s, 240, [&] {
-        std::this_thread::sleep_for(2s);
+    auto report = load.run(6, 5s, 2000, [&] {
+        std::this_thread::sleep_for(1500ms);
         cluster.instance(1).killHard();
-        say(fmt::format("killed -9 the instance on port {} two seconds into the load",
-                        cluster.instance(1).port()));
+        say(fmt::format("killed -9 the instance on port {} 1.5 s into the load", cluster.instance(1).port()));
     });
     say("load: " + report.summary());
     ASSERT_FALSE(report.accepted.empty());
@@ -88,7 +88,7 @@ TEST_F(ClusterFaultTest, AnInstanceKilledUnderLoadLosesNothingItAnsweredAccepted
 TEST_F(ClusterFaultTest, RedisStoppedThenStartedEmptyIsRebuiltAndReadsGoOnFromPostgres) {
     LocalCluster cluster(2);
     ClusterLoad load(cluster.url(), testsupport::playedRecordJson);
-    auto report = load.run(4, 8s, 240, [&] {
+    auto report = load.run(4, 5s, 2000, [&] {
         std::this_thread::sleep_for(1500ms);
         cluster.redis().stop();
         say("stopped every Redis node 1.5 s into the load");
@@ -146,7 +146,7 @@ TEST_F(ClusterFaultTest, PostgresRestartedIsAnswered503AndRecoveredFromByItself)
     ClusterLoad load(cluster.url(), testsupport::playedRecordJson);
     int downAnswer = 0;
     double recoveredAfterMs = -1;
-    auto report = load.run(4, 8s, 240, [&] {
+    auto report = load.run(4, 5s, 2000, [&] {
         std::this_thread::sleep_for(1500ms);
         cluster.postgres().stop();
         say("stopped PostgreSQL 1.5 s into the load");

@@ -11,8 +11,9 @@ std::string playedRecordJson(const nlohmann::json& attempt) {
     static std::atomic<std::uint64_t> players{0};
     PlayedRecord player;
     player.reactionSeed = ++players;
-    auto mode = GametypeFromName(attempt.value("mode", "")).value_or(Gametype::SingleCardHard);
-    return RecordJson(player.play(attempt.value("seed", std::uint64_t{0}), mode)).dump();
+    nlohmann::json record = RecordJson(player.play(attempt.value("seed", std::uint64_t{0})));
+    record["attemptId"] = attempt.value("attemptId", std::int64_t{0});
+    return record.dump();
 }
 
 } // namespace testsupport

@@ -13,12 +13,14 @@ written before is dropped.
 The game is then started on each rebuilt folder and must find nothing damaged (no file moved
 aside, no saved game unreadable) and offer the game in play with at least the calls it had shown
 before the cut. It prints the cuts, the launches that fell short and how far behind the resumed
-games were. Loopback only: the game talks to no service.
+games were. The traced game fetches its remote configuration from a server of this script's on
+loopback, so that its cache is written too; nothing else is contacted.
 
   tests/durability/powercut.py --game build/release/bingo --cuts 200 [--torn] [--kill] [--seed N]
 """
 
 import argparse
+import http.server
 import json
 import os
 import random
@@ -29,6 +31,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 TRACED = ("openat,write,pwrite64,writev,pwritev,fsync,fdatasync,rename,renameat,renameat2,"
@@ -38,14 +41,29 @@ SECTOR = 512
 SKIPPED = 77
 # What the next launch must not say about a file the cut left behind.
 DAMAGE = ("moved it aside", "was unusable", "cannot be read", "not one play can reach",
-          "integrity check failed")
+          "integrity check failed", "is unreadable")
+
+
+# A first launch: the start-up screen (which starts the services: the analytics queue, the
+# reminders, the remote configuration), the menu, then a game from its Play button.
+OPENING = ["set howtoplay 1", "set RatePopup 1", "advance 4", "tap playBtn"]
+
+
+def second_of_play(second):
+    """One second of play by the keyboard: the focus ring moves on and daubs where it stands
+    (a called number, or a wrong daub), a bingo is claimed now and then, and the game is looked
+    at. Only commands that always succeed: a failed one would end the run."""
+    commands = ["advance 1", "key right", "key enter"]
+    if second % 7 == 6:
+        commands.append("key b")
+    return commands + ["inspect GameController"]
 
 
 def play_script(seconds):
-    """A game started on the game screen, looked at every second."""
-    lines = ["set howtoplay 1", "set RatePopup 1"]
-    for _ in range(seconds):
-        lines += ["advance 1", "inspect GameController"]
+    """A first launch that plays a game, looked at every second."""
+    lines = list(OPENING)
+    for second in range(seconds):
+        lines += second_of_play(second)
     return "\n".join(lines) + "\n"
 
 
@@ -245,29 +263,69 @@ def inspect_key(answer):
     return answer.get("state", answer)
 
 
+class ConfigService:
+    """A remote-configuration service on loopback that answers every request with two values."""
+
+    def __init__(self):
+        class Answer(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                body = b'{"showAd": true, "adInterval": 120}'
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *_):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Answer)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = "http://127.0.0.1:%d/config" % self.server.server_address[1]
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
 def traced_session(game, work, seconds, seed):
     folder = os.path.join(work, "played")
     trace = os.path.join(work, "trace")
+    shutil.rmtree(folder, ignore_errors=True)  # a first launch, every time
     with open(os.path.join(work, "script"), "w") as script:
         script.write(play_script(seconds))
-    subprocess.run(["strace", "-f", "-qq", "-y", "-xx", "-s", "1048576", "-o", trace, "-e",
-                    "trace=" + TRACED, game, "--headless", "--script", os.path.join(work, "script"),
-                    "--data-dir", folder, "--seed", str(seed), "--scene", "2"],
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, timeout=600)
+    service = ConfigService()
+    try:
+        subprocess.run(["strace", "-f", "-qq", "-y", "-xx", "-s", "1048576", "-o", trace, "-e",
+                        "trace=" + TRACED, game, "--headless", "--script", os.path.join(work, "script"),
+                        "--data-dir", folder, "--seed", str(seed), "--remote-config", service.url],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, timeout=600)
+    finally:
+        service.close()
     return parse_trace(trace, folder)
 
 
 def power_cuts(arguments, work, generator):
-    events = traced_session(arguments.game, work, arguments.seconds, arguments.seed)
-    writes = [index for index, event in enumerate(events) if event.kind != "answer"]
-    if not writes:
-        sys.exit("powercut: the trace holds no write to the data folder (is strace allowed here?)")
-    cuts = sorted(generator.sample(writes, min(arguments.cuts, len(writes))))
+    """Traced sessions (a seed each) until the cuts are made, each cut at one of their writes."""
+    results = []
+    session = 0
+    while len(results) < arguments.cuts:
+        events = traced_session(arguments.game, work, arguments.seconds, arguments.seed + session)
+        writes = [index for index, event in enumerate(events) if event.kind != "answer"]
+        if not writes:
+            sys.exit("powercut: the trace holds no write to the data folder (is strace allowed here?)")
+        cuts = sorted(generator.sample(writes, min(arguments.cuts - len(results), len(writes))))
+        results += cut_session(arguments, work, generator, events, cuts, len(results), session)
+        session += 1
+    return results
+
+
+def cut_session(arguments, work, generator, events, cuts, first, session):
     results = []
     disk = Disk()
     answers = []
     applied = 0
-    for number, cut in enumerate(cuts):
+    for number, cut in enumerate(cuts, start=first):
         while applied <= cut:
             event = events[applied]
             if event.kind == "answer":
@@ -276,9 +334,10 @@ def power_cuts(arguments, work, generator):
                 disk.apply(event)
             applied += 1
         folder = os.path.join(work, "cut-%d" % number)
+        shutil.rmtree(folder, ignore_errors=True)
         disk.rebuild(folder, arguments.torn, generator)
-        results.append(judge(arguments.game, folder, shown_calls(answers), "cut after event %d" % cut,
-                             arguments.seed))
+        results.append(judge(arguments.game, folder, shown_calls(answers),
+                             "session %d, cut after event %d" % (session, cut), arguments.seed))
     return results
 
 
@@ -286,17 +345,24 @@ def kills(arguments, work, generator):
     results = []
     for number in range(arguments.cuts):
         folder = os.path.join(work, "kill-%d" % number)
+        shutil.rmtree(folder, ignore_errors=True)
         game = subprocess.Popen([arguments.game, "--headless", "--script", "-", "--data-dir", folder,
-                                 "--seed", str(arguments.seed + number), "--scene", "2"],
+                                 "--seed", str(arguments.seed + number)],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.DEVNULL)
-        looks = generator.randint(1, arguments.seconds)
-        shown = 0
-        for _ in range(looks):
-            game.stdin.write(b"advance 1\ninspect GameController\n")
+        for command in OPENING:
+            game.stdin.write(command.encode() + b"\n")
             game.stdin.flush()
             game.stdout.readline()
-            answer = json.loads(game.stdout.readline())
+        looks = generator.randint(1, arguments.seconds)
+        shown = 0
+        for second in range(looks):
+            commands = second_of_play(second)
+            game.stdin.write("".join(command + "\n" for command in commands).encode())
+            game.stdin.flush()
+            answer = {}
+            for _ in commands:
+                answer = json.loads(game.stdout.readline())
             shown = inspect_key(answer).get("numberCount", shown)
         # Killed at a random moment of the next second of play.
         game.stdin.write(b"advance 1\n")
@@ -322,6 +388,13 @@ def judge(game, folder, shown, what, seed):
     return {"what": what, "folder": folder, "faults": faults, "behind": behind, "shown": shown}
 
 
+def quiet_environment():
+    """A locale outside the consent regions: no consent form covers the game."""
+    os.environ["LANG"] = "en_US.UTF-8"
+    for name in ("LC_ALL", "LC_MESSAGES", "BINGO_REMOTE_CONFIG_URL", "BINGO_ANALYTICS_URL"):
+        os.environ.pop(name, None)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--game", required=True)
@@ -332,6 +405,7 @@ def main():
     parser.add_argument("--kill", action="store_true", help="SIGKILL instead of power cuts")
     parser.add_argument("--work-dir", help="kept folders of the faults found (a scratch folder by default)")
     arguments = parser.parse_args()
+    quiet_environment()
     if not arguments.kill and subprocess.run(["strace", "-o", os.devnull, "true"],
                                              capture_output=True).returncode != 0:
         print("powercut: strace cannot trace here (no ptrace): skipped")

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "rules/Gametype.h"
+#include "screens/CheckGamePage.h"
 #include "screens/GameLanguage.h"
 #include "screens/MenuScript.h"
 #include "tests/support/AppScreen.h"
@@ -196,6 +197,29 @@ TEST(StringTables, EveryLanguageTranslatesEveryTextWithTheSamePlaceholdersAndPlu
             }
         }
     }
+}
+
+TEST(StringTables, DatesAndTimesAreWrittenInEachLanguagesWay) {
+    struct Case {
+        const char* language;
+        const char* startedAt;
+        const char* caption;
+    };
+    const std::vector<Case> cases{
+        {"en", "2027-01-04 21:05:09", "Cards as dealt on 1/4/2027 at 9:05 PM"},
+        {"de", "2027-01-04 21:05:09", "Karten, ausgeteilt am 4.1.2027 um 21:05"},
+        {"fr", "2027-01-04 09:05:09", "Cartons distribués le 04/01/2027 à 09:05"},
+        {"es", "2027-12-24 00:30:00", "Cartones repartidos el 24/12/2027 a las 0:30"},
+        {"de", "", "Karten wie ausgeteilt"},
+        {"en", "2027-13-01 10:00:00", "Cards as dealt"},
+    };
+    for (const Case& test : cases) {
+        i18n::Translator::instance().setLanguage(test.language);
+        EXPECT_EQ(i18n::Translator::instance().text(CheckGamePage::DealtCaption(test.startedAt)),
+                  test.caption)
+            << test.language << " " << test.startedAt;
+    }
+    i18n::Translator::instance().setLanguage("en");
 }
 
 TEST_F(GameLanguages, EveryScreenReadsInEveryLanguageAtAPhonesAndADesktopsSize) {

@@ -13,11 +13,13 @@
 #include "screens/PopInOnShow.h"
 #include "screens/Popup_TweenUI.h"
 #include "screens/PortraitUIScaler.h"
+#include "screens/ScreenShape.h"
 #include "screens/ShowEffect.h"
 #include "screens/UIButtonClickAnimation.h"
 #include "tests/support/GameScreen.h"
 
 #include <cmath>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -317,26 +319,35 @@ TEST(PortraitUIScaler, SizesItsElementToCoverTheFittedPixels) {
     EXPECT_NEAR(element.size().y * engine.canvasScale(), 2560, 0.5f);
 }
 
-TEST(CanvasScaleHandler, ScalesByWidthUnlessTheScreenIsSquarerThan1_75) {
+// The canvas follows the screen's shape, and follows it again when the screen changes size: 1080
+// units wide on a phone, 1920 tall on a portrait tablet, 1080 tall in landscape.
+TEST(CanvasScaleHandler, FitsTheCanvasToTheScreensShapeAndRefitsItOnAResize) {
     struct Case {
         Vec2 screen;
-        float weight;
-        const char* logged;
+        ScreenShape shape;
+        Vec2 canvas;
     };
     const std::vector<Case> cases{
-        {{1080, 1920}, 0, "ScreenAspect::1.7777778"},    {{1536, 2048}, 0.5f, "ScreenAspect::1.3333334"},
-        {{1080, 1890}, 0, "ScreenAspect::1.75"},         {{1440, 2960}, 0, "ScreenAspect::2.0555556"},
-        {{2048, 1536}, 0.5f, "ScreenAspect::1.3333334"}, {{1920, 1080}, 0, "ScreenAspect::1.7777778"}};
+        {{540, 960}, ScreenShape::PortraitPhone, {1080, 1920}},
+        {{540, 1170}, ScreenShape::TallPhone, {1080, 2340}},
+        {{768, 1024}, ScreenShape::TabletPortrait, {1440, 1920}},
+        {{1024, 768}, ScreenShape::Landscape, {1440, 1080}},
+        {{1280, 720}, ScreenShape::Landscape, {1920, 1080}},
+        {{844, 390}, ScreenShape::Landscape, {2337.2f, 1080}},
+        {{1000, 1000}, ScreenShape::Landscape, {1080, 1080}},
+    };
+    engine::Engine engine;
+    engine.setScreenSize({540, 960});
+    Object& root = engine.sceneRoot();
+    root.addComponent<engine::CanvasScaler>();
+    root.addComponent<CanvasScaleHandler>();
     for (const Case& test : cases) {
-        engine::Log::clearRecent();
-        engine::Engine engine;
+        SCOPED_TRACE(fmt::format("{}x{}", test.screen.x, test.screen.y));
+        EXPECT_EQ(ScreenShapeFor(test.screen), test.shape);
         engine.setScreenSize(test.screen);
-        Object& root = engine.sceneRoot();
-        auto& scaler = root.addComponent<engine::CanvasScaler>();
-        root.addComponent<CanvasScaleHandler>();
-        EXPECT_FLOAT_EQ(scaler.matchWidthOrHeight, test.weight) << test.logged;
-        EXPECT_FLOAT_EQ(engine.matchWidthOrHeight(), test.weight) << test.logged;
-        EXPECT_TRUE(engine::Log::contains(engine::Log::Level::Info, test.logged)) << test.logged;
+        engine.runFrame(1.0 / 60);
+        EXPECT_NEAR(engine.canvasSize().x, test.canvas.x, 0.5f);
+        EXPECT_NEAR(engine.canvasSize().y, test.canvas.y, 0.5f);
     }
 }
 

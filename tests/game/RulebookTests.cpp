@@ -11,6 +11,7 @@
 #include "platform/system/Random.h"
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
+#include "rules/Deal.h"
 #include "rules/Replay.h"
 #include "screens/MenuScript.h"
 #include "tests/support/GameScreen.h"
@@ -132,7 +133,9 @@ private:
         } else if (available.value("extraBall", false)) {
             ask("tap bottomButtons/extraBallButton");
             pending.push_back([this] {
-                for (const json& button : ask("buttons").at("buttons"))
+                // The answer is kept: a loop over a member of a temporary reads it after it is gone.
+                const json answer = ask("buttons");
+                for (const json& button : answer.at("buttons"))
                     if (button.at("path").get<std::string>().starts_with("selectNumberPanel")) {
                         ask("tap " + button.at("path").get<std::string>());
                         break;
@@ -189,6 +192,39 @@ TEST(Rulebook, TheSameGamePlayedTheSameWayScoresTheSameWhateverTheSharedSeed) {
         EXPECT_EQ(record.panels, first->panels);
         EXPECT_TRUE(Replay(record).sound()) << ReplayJson(Replay(record)).dump();
     }
+}
+
+TEST(CheckThisGame, ReDealsFromTheSeedAndSaysWhenCallsAndOrderWereSwappedAlike) {
+    ScriptedPlayer player(1.0 / 60, 3, Gametype::SingleCardHard, std::nullopt);
+    const DealtGame deal = Deal(Gametype::SingleCardHard, 4242);
+    for (const bool swapped : {false, true}) {
+        GameRecord record;
+        record.mode = Gametype::SingleCardHard;
+        record.seed = 4242;
+        record.ballOrder = deal.ballOrder;
+        record.cards = deal.cards;
+        if (swapped)
+            std::swap(record.ballOrder[0], record.ballOrder[1]);
+        for (int i = 0; i < 3; ++i)
+            record.calls.push_back({record.ballOrder[static_cast<std::size_t>(i)], i * 3.65, i * 3.65});
+        RecordStore::instance().begin(record);
+        record.breakdown = ScoreBreakdown{};
+        RecordStore::instance().finish(record);
+    }
+    player.ask("scene 1");
+    player.ask("advance 4");
+    player.ask("tap statisticsButton");
+    player.ask("advance 1");
+    player.ask("tap CheckGamesBtn");
+    player.ask("advance 1");
+    auto status = [&] { return player.ask("tree checkGamePage/Body/statusText").at("tree").at("text"); };
+    EXPECT_EQ(status(), "The calls did not follow this ball order") << "the newest: order and calls swapped";
+    const json page = player.ask("inspect CheckGamePage").at("state");
+    EXPECT_EQ(page.at("ballOrder").get<std::vector<int>>(), deal.ballOrder)
+        << "the order as the seed deals it";
+    EXPECT_EQ(player.ask("tree checkGamePage/Body/Card_1/Cell_12/Number").at("tree").at("text"), "FREE");
+    player.ask("tap OlderBtn");
+    EXPECT_EQ(status(), "The 3 calls followed this ball order");
 }
 
 TEST(TwoCardsInView, ADaubOnTheCardNotCurrentLeavesItsOwnListAndCountsForItsBlackout) {

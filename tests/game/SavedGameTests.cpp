@@ -5,6 +5,7 @@
 #include "core/GameSnapshot.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/services/AnalyticsClient.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/Sqlite.h"
 #include "platform/system/Random.h"
@@ -17,13 +18,16 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using nlohmann::json;
@@ -253,6 +257,23 @@ TEST(SavedGame, AGameKilledAtTheExtraTimeOfferResumesAtTheOffer) {
 
 // A resumed game is one game: counted once, announced once, finished once; and once it is over
 // it is not offered again.
+namespace {
+
+// Waits up to ten seconds for the analytics queue file to hold the event `name`.
+bool eventInQueueFile(const std::filesystem::path& queue, std::string_view name) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        std::ostringstream listed;
+        std::ostringstream errors;
+        engine::AnalyticsClient::printQueue(queue, listed, errors);
+        if (listed.str().find(name) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+} // namespace
+
 TEST(SavedGame, AResumedGameCountsOnce) {
     testsupport::ScratchFolder folder;
     std::size_t callsBeforeKill = 0;
@@ -271,6 +292,9 @@ TEST(SavedGame, AResumedGameCountsOnce) {
         first.send("advance 10");
         EXPECT_EQ(first.send("get GameCount").at("int"), 1);
         callsBeforeKill = first.inspect("GameController").at("newValues").size();
+        // Events wait in memory until the queue has opened on its worker (slow on a loaded
+        // machine): the kill comes once the start event is in the file.
+        EXPECT_TRUE(eventInQueueFile(folder / "analytics.sqlite3", "Bingo_Game_Start_1"));
         ASSERT_TRUE(first.killHard());
     }
     ASSERT_GT(callsBeforeKill, 0u);
@@ -391,6 +415,7 @@ TEST(SavedGame, AnotherProgramsFileOrLogIsMovedAsideAndALinkIsNotFollowed) {
         auto& store = SavedGameStore::instance();
         store.open(file);
         store.save(snapshot);
+        store.waitForSaves(); // committed on the write queue's thread
         EXPECT_TRUE(engine::Log::contains(engine::Log::Level::Error, "moved it aside"));
         EXPECT_TRUE(movedAside(folder.path()));
         store.close();
@@ -429,6 +454,7 @@ TEST(SavedGame, AnotherProgramsFileOrLogIsMovedAsideAndALinkIsNotFollowed) {
         auto& store = SavedGameStore::instance();
         store.open(folder / SavedGameStore::fileName);
         store.save(snapshot);
+        store.waitForSaves();
         EXPECT_TRUE(engine::Log::contains(engine::Log::Level::Error, "symbolic link"));
         EXPECT_EQ(std::filesystem::file_size(outside / "target"), 7u);
         EXPECT_TRUE(std::filesystem::is_symlink(folder / SavedGameStore::fileName));

@@ -1,6 +1,8 @@
-// The authored screens' layout as the player sees it, at a short phone (540x960), a tall phone
-// (540x1170) and a landscape window (1280x720, letterboxed): what must stay inside its frame stays
-// there, and texts keep clear of one another and of the badges beside them.
+// The authored screens' layout as the player sees it, in every shape: phones (540x960, 540x1170),
+// tablets (768x1024, 1024x768, 1536x2048 is the same shape as 768x1024), landscape windows
+// (1280x720, 1920x1080, 2560x1440) and a phone on its side (844x390): what must stay inside its
+// frame stays there, texts fit their boxes and keep clear of one another, and what a finger taps
+// is large enough to hit.
 
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
@@ -45,7 +47,14 @@ struct ScreenSize {
     int width;
     int height;
 };
-constexpr std::array<ScreenSize, 3> screenSizes{{{540, 960}, {540, 1170}, {1280, 720}}};
+constexpr std::array<ScreenSize, 8> screenSizes{
+    {{540, 960}, {540, 1170}, {768, 1024}, {1024, 768}, {1280, 720}, {1920, 1080}, {844, 390}, {2560, 1440}}};
+// A finger's target, in pixels of the screen (a browser's CSS pixels).
+constexpr float touchTargetPixels = 48;
+
+bool landscape(ScreenSize size) {
+    return size.width >= size.height;
+}
 
 std::string sizeName(ScreenSize size) {
     return fmt::format("{}x{}", size.width, size.height);
@@ -111,8 +120,7 @@ protected:
     }
 
     void resize(ScreenSize size) {
-        const render::ScreenArea area = render::letterbox(size.width, size.height);
-        engine.setScreenSize({static_cast<float>(area.width), static_cast<float>(area.height)});
+        engine.setScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
     }
     void runFor(double seconds) {
         for (double t = 0; t < seconds; t += frame)
@@ -195,17 +203,115 @@ TEST_F(ScreenLayout, EveryCellAndHeaderLetterLiesOnTheCardsFace) {
                 }
             }
             if (IsDualMode(test.mode)) {
-                // The cards' viewport clips nothing of the card in view.
+                // The cards' viewport clips nothing of the card in view: in landscape, of either.
                 const Rect view = at("dualBoard/Viewport").worldRect();
-                const Rect card = at(test.cards[0]).worldRect();
-                EXPECT_TRUE(inside(card, view)) << describe(card) << " in " << describe(view);
+                for (std::size_t i = 0; i < (landscape(size) ? 2u : 1u); ++i) {
+                    const Rect card = at(test.cards[i]).worldRect();
+                    EXPECT_TRUE(inside(card, view)) << describe(card) << " in " << describe(view);
+                }
             }
         }
     }
 }
 
-// The captions of a row, left to right, as drawn: each inside the screen, and neighbours further
-// apart than a letter's height (closer, they read as one line of words).
+bool within(const Object* object, const Object& ancestor) {
+    for (; object; object = object->parent())
+        if (object == &ancestor)
+            return true;
+    return false;
+}
+
+float overlapArea(const Rect& a, const Rect& b) {
+    const float width = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float height = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+// In landscape a two-card game shows both cards at once, its tabs gone, and a tap at the centre
+// of any cell of either card reaches that cell, which is large enough for a finger.
+TEST_F(ScreenLayout, ALandscapeTwoCardGameShowsBothCardsWithEveryCellTappable) {
+    for (const ScreenSize size : screenSizes) {
+        if (!landscape(size))
+            continue;
+        SCOPED_TRACE(sizeName(size));
+        openGame(size, Gametype::DualCardEasy);
+        runFor(4); // past the countdown, whose layer takes every tap
+        EXPECT_FALSE(at("dualBoard/CardTabs").activeInHierarchy());
+        for (const char* path : {"dualBoard/Viewport/boardTransform/dualboardBoard1/Card1",
+                                 "dualBoard/Viewport/boardTransform/dualboardBoard2/Card2"}) {
+            const Object& card = at(path);
+            ASSERT_TRUE(card.activeInHierarchy()) << path;
+            EXPECT_TRUE(inside(card.worldRect(), screen())) << path << " " << describe(card.worldRect());
+            const Object& grid = *card.findChild("Grid");
+            for (std::size_t i = 0; i < grid.childCount(); ++i) {
+                if (i == 12)
+                    continue; // the free centre takes no taps
+                const Object& face = *grid.child(i).findChild("Button");
+                EXPECT_TRUE(within(engine.hitTest(face.worldRect().center()), face)) << path << " cell " << i;
+                const render::PixelRect shown = pixels(face);
+                EXPECT_GE(std::min(shown.width, shown.height), touchTargetPixels) << path << " cell " << i;
+            }
+        }
+    }
+}
+
+// The game's controls and cards lie inside the screen and clear of one another, and every control
+// a finger taps is large enough for it, in every shape and with one card or two.
+TEST_F(ScreenLayout, TheGamesPartsLieInsideTheScreenApartAndLargeEnoughToTap) {
+    const std::vector<std::string> taps{"TopBar/PauseButton",
+                                        "singleCardBingoBtn",
+                                        "ThemeButton",
+                                        "bottomButtons/extraBallButton/Face",
+                                        "bottomButtons/freeDaubButton/Face",
+                                        "bottomButtons/ballTimerButton/Face"};
+    const std::vector<std::string> shown{"TopBar/ScorePill", "TopBar/ClockPill", "ballsScrollView",
+                                         "bottomButtons/Meter"};
+    for (const ScreenSize size : screenSizes) {
+        for (const Gametype mode : {Gametype::SingleCardEasy, Gametype::DualCardHard}) {
+            SCOPED_TRACE(sizeName(size) + (IsDualMode(mode) ? " two cards" : " one card"));
+            openGame(size, mode);
+            std::vector<std::pair<std::string, Rect>> parts;
+            for (const auto& path : taps) {
+                parts.emplace_back(path, at(path).worldRect());
+                const render::PixelRect area = pixels(at(path));
+                EXPECT_GE(std::min(area.width, area.height), touchTargetPixels) << path;
+            }
+            for (const auto& path : shown)
+                parts.emplace_back(path, at(path).worldRect());
+            // A card by its drawn panel: its picture's transparent margin may lie under a button.
+            const Rect art = cardArtFace();
+            if (IsDualMode(mode)) {
+                parts.emplace_back(
+                    "Card1", faceOf(at("dualBoard/Viewport/boardTransform/dualboardBoard1/Card1"), art));
+                if (landscape(size)) {
+                    parts.emplace_back(
+                        "Card2", faceOf(at("dualBoard/Viewport/boardTransform/dualboardBoard2/Card2"), art));
+                } else {
+                    for (const char* tab : {"dualBoard/CardTabs/card1_Btn", "dualBoard/CardTabs/card2_Btn"}) {
+                        parts.emplace_back(tab, at(tab).worldRect());
+                        const render::PixelRect area = pixels(at(tab));
+                        EXPECT_GE(std::min(area.width, area.height), touchTargetPixels) << tab;
+                    }
+                }
+            } else {
+                parts.emplace_back("Card", faceOf(at("singleBoard/Card"), art));
+            }
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                EXPECT_TRUE(inside(parts[i].second, screen(), 1))
+                    << parts[i].first << " " << describe(parts[i].second) << " on " << describe(screen());
+                // Rectangles that meet edge to edge share a sliver of rounding.
+                for (std::size_t j = i + 1; j < parts.size(); ++j)
+                    EXPECT_LT(overlapArea(parts[i].second, parts[j].second), 1)
+                        << parts[i].first << " " << describe(parts[i].second) << " / " << parts[j].first
+                        << " " << describe(parts[j].second);
+            }
+        }
+    }
+}
+
+// Captions in reading order, as drawn: each inside the screen, and neighbours on one line further
+// apart than a letter's height (closer, they read as one line of words); neighbours on lines of
+// their own (a landscape column) clear of each other.
 std::vector<DrawnText> expectCaptionsApart(engine::Engine& engine, const std::vector<const char*>& row) {
     const auto texts = testsupport::drawnTexts(engine);
     std::vector<DrawnText> captions;
@@ -217,7 +323,9 @@ std::vector<DrawnText> expectCaptionsApart(engine::Engine& engine, const std::ve
         EXPECT_GE(box.x, 0) << captions[i].text;
         EXPECT_LE(box.x + box.width, area.x) << captions[i].text;
         if (i + 1 < captions.size()) {
-            EXPECT_GE(testsupport::horizontalGap(box, captions[i + 1].area), captions[i].pixelSize)
+            const render::PixelRect& next = captions[i + 1].area;
+            const bool ownLines = testsupport::verticalGap(box, next) > 0;
+            EXPECT_TRUE(ownLines || testsupport::horizontalGap(box, next) >= captions[i].pixelSize)
                 << captions[i].text << " / " << captions[i + 1].text;
         }
     }
@@ -243,11 +351,14 @@ TEST_F(ScreenLayout, PowerupRowCaptionsStandApartInsideTheScreen) {
         openGame(size, Gametype::SingleCardEasy);
         const auto captions =
             expectCaptionsApart(engine, {"DAUB FAST TO CHARGE", "EXTRA BALL", "FREE DAUB", "BALL TIMER"});
-        // Each button's caption sits under the button, clear of it.
+        // Each button's caption sits under the button (beside it in landscape), clear of it.
         const std::array<const char*, 3> buttons{"extraBallButton", "freeDaubButton", "ballTimerButton"};
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             const render::PixelRect face = pixels(at(std::string("bottomButtons/") + buttons[i] + "/Face"));
-            EXPECT_GE(testsupport::verticalGap(face, captions[i + 1].area), 0) << buttons[i];
+            EXPECT_GE(std::max(testsupport::verticalGap(face, captions[i + 1].area),
+                               testsupport::horizontalGap(face, captions[i + 1].area)),
+                      0)
+                << buttons[i];
         }
     }
 }
@@ -335,8 +446,7 @@ TEST_F(PromotionLayout, ManyMediaEntriesStayOnTheScreenAtFullSizeAndScrollIntoVi
         EXPECT_TRUE(inside(shown, screen())) << describe(shown) << " on " << describe(screen());
         EXPECT_TRUE(inside(shown, at("PromoSlot").worldRect(), 1)) << describe(shown);
         // The buttons keep a size a finger can hit.
-        const Rect first = media->child(0).worldRect();
-        EXPECT_GE(first.width, 100) << describe(first);
+        EXPECT_GE(pixels(media->child(0)).width, touchTargetPixels) << describe(media->child(0).worldRect());
 
         // A swipe to the left brings the last entry into the row's view, and it takes its tap.
         Object& view = *media->parent();

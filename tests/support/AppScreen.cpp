@@ -4,7 +4,6 @@
 #include "app/Scenes.h"
 #include "core/GameServices.h"
 #include "platform/log/Log.h"
-#include "platform/render/SdlBackend.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Random.h"
 #include "rules/Gametype.h"
@@ -32,8 +31,7 @@ AppScreen::~AppScreen() {
 }
 
 void AppScreen::resize(int width, int height) {
-    const render::ScreenArea area = render::letterbox(width, height);
-    engine.setScreenSize({static_cast<float>(area.width), static_cast<float>(area.height)});
+    engine.setScreenSize({static_cast<float>(width), static_cast<float>(height)});
 }
 
 void AppScreen::runFor(double seconds) {

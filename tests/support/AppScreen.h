@@ -17,7 +17,7 @@ public:
     AppScreen(const AppScreen&) = delete;
     AppScreen& operator=(const AppScreen&) = delete;
 
-    // A window of `width` x `height` pixels, letterboxed as the window backend does it.
+    // A window of `width` x `height` pixels, all of it the game's as the window backend has it.
     void resize(int width, int height);
     // Runs whole frames for about `seconds` of game time.
     void runFor(double seconds);

@@ -23,7 +23,8 @@ int rounded(float value) {
 }
 
 // Records texts instead of drawing anything; measures each as the SDL painter lays it out: the
-// glyphs rendered (wrapped at the box's width when the style wraps), aligned in the box, and the
+// glyphs rendered (wrapped at the box's width less the outline on both sides when the style
+// wraps), aligned in the box, and the
 // outline's rim, rendered at the wrap width grown by the outline on both sides, centred on them.
 class TextRecorder final : public render::Painter {
 public:
@@ -55,8 +56,8 @@ public:
         if (text.empty() || style.color.a <= 0)
             return;
         const int pixelSize = std::max(1, rounded(style.pixelSize));
-        const int wrapWidth = style.wrap ? std::max(1, rounded(box.width)) : 0;
         const int outline = std::max(0, rounded(style.outlinePixels));
+        const int wrapWidth = style.wrap ? std::max(1, rounded(box.width) - 2 * outline) : 0;
         const auto [width, height] = measure(text, style, pixelSize, wrapWidth, 0);
         const float horizontal = style.horizontal == render::HorizontalAlign::Left     ? 0.0f
                                  : style.horizontal == render::HorizontalAlign::Center ? 0.5f

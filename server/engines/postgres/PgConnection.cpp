@@ -49,8 +49,18 @@ PgResult PgConnection::exec(std::string_view sql, const PgParams& params) {
     values.reserve(params.size());
     for (const auto& param : params)
         values.push_back(param ? param->c_str() : nullptr);
-    return checked(PQexecParams(connection_.get(), std::string(sql).c_str(), static_cast<int>(values.size()),
-                                nullptr, values.data(), nullptr, nullptr, 0));
+    const std::string& name = prepared(sql);
+    return checked(PQexecPrepared(connection_.get(), name.c_str(), static_cast<int>(values.size()),
+                                  values.data(), nullptr, nullptr, 0));
+}
+
+const std::string& PgConnection::prepared(std::string_view sql) {
+    std::string text(sql);
+    if (auto found = statements_.find(text); found != statements_.end())
+        return found->second;
+    std::string name = "s" + std::to_string(statements_.size());
+    checked(PQprepare(connection_.get(), name.c_str(), text.c_str(), 0, nullptr));
+    return statements_.emplace(std::move(text), std::move(name)).first->second;
 }
 
 void PgConnection::execScript(const std::string& sql) {

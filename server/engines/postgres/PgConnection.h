@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace server {
@@ -23,7 +24,9 @@ struct PgSettings {
 using PgParams = std::vector<std::optional<std::string>>;
 
 // One open connection to PostgreSQL. Statements take their values as parameters ($1, $2, ...),
-// never spliced into the SQL text. Not shared between threads: the pool hands it to one at a time.
+// never spliced into the SQL text. Each statement is prepared on the connection the first time it
+// runs there, so that PostgreSQL parses and plans it once, not at every call. Not shared between
+// threads: the pool hands it to one at a time.
 class PgConnection {
 public:
     // Connects, or throws PgError with connectionLost set.
@@ -40,8 +43,11 @@ public:
 
 private:
     PgResult checked(PGresult* raw);
+    // The name the statement is prepared under on this connection, preparing it the first time.
+    const std::string& prepared(std::string_view sql);
 
     std::unique_ptr<PGconn, decltype(&PQfinish)> connection_;
+    std::unordered_map<std::string, std::string> statements_; // SQL text to prepared name
 };
 
 } // namespace server

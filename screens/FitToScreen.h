@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Geometry.h"
+
+// Keeps a full-screen layer's panels inside the screen: the layer still covers the whole screen,
+// and what it holds is scaled down, as one, until the panels (its children that take taps: their
+// pictures block them) fit the canvas less `margin` on every side. A panel that fits stays at its
+// authored size. Worked out again whenever the canvas changes size.
+class FitToScreen : public engine::Component {
+public:
+    float margin = 20;
+
+    float fittedScale() const { return scale_; }
+
+protected:
+    void onEnable() override;
+    void update() override;
+    bool needsFrames() const override { return false; }
+
+private:
+    void fit();
+    engine::Vec2 fittedFor_{0, 0};
+    float scale_ = 1;
+};
