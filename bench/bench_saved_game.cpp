@@ -5,7 +5,7 @@
 // same save not synchronised; the frame thread's stall while another program keeps the disk busy;
 // and reading it back and checking it, as the menu does when it opens.
 
-#include "rules/DealRandom.h"
+#include "rules/Deal.h"
 #include "saving/SavedGameStore.h"
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <numeric>
 #include <set>
 #include <sqlite3.h>
 #include <string>
@@ -31,23 +30,21 @@ double microsecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-// A two-card 75-ball game 50 calls in, the called numbers of both cards marked and their whole
-// rows scored: a state the saved game's checks accept, as a real game's is.
+// A two-card 75-ball game as its seed deals it, 50 calls in, the called numbers of both cards
+// marked and their whole rows scored: a state the saved game's checks accept, as a real game's is.
 GameSnapshot longGame() {
     GameSnapshot snapshot;
     snapshot.mode = Gametype::DualCardHard;
     snapshot.seed = 123456;
     snapshot.recordId = 42;
-    snapshot.ballOrder.resize(75);
-    std::iota(snapshot.ballOrder.begin(), snapshot.ballOrder.end(), 1);
-    DealRandom(*snapshot.seed).shuffle(snapshot.ballOrder);
+    const DealtGame dealt = Deal(snapshot.mode, *snapshot.seed);
+    snapshot.ballOrder = dealt.ballOrder;
     snapshot.called.assign(snapshot.ballOrder.begin(), snapshot.ballOrder.begin() + 50);
     const std::set<int> called(snapshot.called.begin(), snapshot.called.end());
-    for (int c = 0; c < 2; ++c) {
+    for (const std::vector<int>& numbers : dealt.cards) {
         GameSnapshot::Card card;
         for (std::size_t i = 0; i < 25; ++i) {
-            // Column i % 5 holds letter i % 5's numbers; the second card takes the next five.
-            card.values[i] = static_cast<int>(i % 5 * 15 + i / 5 + 1 + static_cast<std::size_t>(c) * 5);
+            card.values[i] = numbers[i];
             card.marked[i] = i == 12 || called.count(card.values[i]) > 0;
         }
         for (int row = 0; row < 5; ++row)

@@ -19,6 +19,7 @@
 #include "platform/tween/Tween.h"
 #include "rules/BallSchedule.h"
 #include "rules/Judgement.h"
+#include "rules/ScoreRules.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -570,7 +571,7 @@ void GameController::CheckBingo() {
     Log::info(fmt::format("nobingo::{}", noBingo ? "True" : "False"));
     if (noBingo) {
         Log::info("No bingo");
-        ReduceScore(100);
+        ReduceScore(ScoreRules::WrongClaimPenalty);
         startTask(SingleCardbingoBtn());
     }
     ClaimReport claim = std::move(*claimInHand);
@@ -642,8 +643,8 @@ engine::Task GameController::ScorePatterns(PatternKind kind) {
 
 void GameController::BingoInc() {
     ++bingoCount;
-    UpdateScore(500);
-    bingoScore += 500;
+    UpdateScore(ScoreRules::PatternPoints);
+    bingoScore += ScoreRules::PatternPoints;
     if (auto* sounds = audioManager.get())
         sounds->PlayGameSound(GameSound::BingoLine);
     startTask(EnableBingoTextAnim());
@@ -702,8 +703,11 @@ void GameController::ShowDualCard(int card) {
         button->setInteractable(false);
     if (auto* button = (second ? card1_Btn : card2_Btn).get())
         button->setInteractable(true);
+    const bool switched = atSecondBoard != second;
     atFirstBoard = !second;
     atSecondBoard = second;
+    if (switched)
+        GameListeners::Tell([&](GameListener& listener) { listener.CardSwitched(second ? 1 : 0); });
 }
 
 void GameController::CheckForBoard() {
@@ -711,6 +715,7 @@ void GameController::CheckForBoard() {
     if (!container)
         return;
     const float x = container->anchoredPosition().x;
+    const bool wasSecond = atSecondBoard;
     if (x > -750 && x < 0) {
         atFirstBoard = true;
         atSecondBoard = false;
@@ -718,6 +723,8 @@ void GameController::CheckForBoard() {
         atFirstBoard = false;
         atSecondBoard = true;
     }
+    if (atSecondBoard != wasSecond)
+        GameListeners::Tell([&](GameListener& listener) { listener.CardSwitched(atSecondBoard ? 1 : 0); });
 }
 
 BingoCard GameController::SingleCard() {

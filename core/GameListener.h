@@ -63,6 +63,8 @@ public:
     virtual void LatePatternScored(int /*card*/, const BingoPattern& /*pattern*/, const GameMoment& /*at*/) {}
     virtual void PowerupOffered(PowerupType /*powerup*/, const GameMoment& /*at*/) {}
     virtual void PowerupUsed(PowerupType /*powerup*/, const GameMoment& /*at*/) {}
+    // A powerup button became available or unavailable (an offer, a use, a resumed game).
+    virtual void PowerupAvailability(PowerupType /*powerup*/, bool /*available*/) {}
     // The effect of a used powerup is over: the ball timer's short interval, the free daub's panel.
     virtual void PowerupEnded(PowerupType /*powerup*/, const GameMoment& /*at*/) {}
     // The extra ball's pick panel opened with `numbers` drawn from card `card`.
@@ -75,6 +77,8 @@ public:
     virtual void Resumed(const GameMoment& /*at*/) {}
     virtual void ExtraTimeOffered(const GameMoment& /*at*/) {}
     virtual void ExtraTimeAnswered(bool /*taken*/, const GameMoment& /*at*/) {}
+    // The card in view changed (two-card games): 0 card 1, 1 card 2.
+    virtual void CardSwitched(int /*card*/) {}
     // Once per game, before the game-over panel shows.
     virtual void GameEnded(const GameEndReport& /*end*/) {}
 };

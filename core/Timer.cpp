@@ -178,7 +178,7 @@ engine::Task Timer::StartCountdown(float delay) {
 }
 
 void Timer::ResetTimer() {
-    startTimer = false;
+    PlaySwitches::Set(PlaySwitch::GameClock, false);
     totalTime = 180;
     if (auto* text = timerText.get())
         text->setText("03:00");

@@ -31,7 +31,8 @@ constexpr const char* kCreateSchema = R"sql(
         wrong_claims INTEGER NOT NULL DEFAULT 0,
         blackout INTEGER NOT NULL DEFAULT 0,
         reaction REAL,
-        body TEXT NOT NULL
+        body TEXT NOT NULL,
+        replayable INTEGER NOT NULL DEFAULT 0
     );
     CREATE TABLE folded (
         mode INTEGER PRIMARY KEY NOT NULL,
@@ -48,13 +49,25 @@ constexpr const char* kCreateSchema = R"sql(
         game_id INTEGER NOT NULL,
         total INTEGER NOT NULL
     );
-    PRAGMA user_version = 1;
+    PRAGMA user_version = 2;
+)sql";
+
+// Version 1 to 2: the records say everything a replay needs. The games kept from version 1 stay
+// as they are and are marked as not replayable.
+constexpr const char* kMigrateFromVersion1 = R"sql(
+    ALTER TABLE games ADD COLUMN replayable INTEGER NOT NULL DEFAULT 0;
+    PRAGMA user_version = 2;
 )sql";
 
 const std::vector<std::string> kTables{"games", "folded", "daily"};
-const std::vector<std::string> kGameColumns{
+const std::vector<std::string> kVersion1GameColumns{
     "id",    "started_at", "date",        "mode",         "seed",     "kind",     "finished",
     "total", "patterns",   "wrong_daubs", "wrong_claims", "blackout", "reaction", "body"};
+const std::vector<std::string> kGameColumns = [] {
+    std::vector<std::string> columns = kVersion1GameColumns;
+    columns.push_back("replayable");
+    return columns;
+}();
 
 // A statement that failed: on an open file, the reason for a log line.
 struct Unusable : std::runtime_error {
@@ -91,8 +104,39 @@ std::string firstText(sqlite3* connection, const char* sql) {
     return code == SQLITE_ROW ? engine::columnText(statement.get(), 0) : std::string();
 }
 
+std::vector<std::string> gameColumns(sqlite3* connection) {
+    const auto columns = prepare(connection, "PRAGMA table_info(games)");
+    std::vector<std::string> names;
+    while (sqlite3_step(columns.get()) == SQLITE_ROW)
+        names.push_back(engine::columnText(columns.get(), 1));
+    return names;
+}
+
+// Brings a version 1 records database to this version in one transaction.
+void migrateFromVersion1(sqlite3* connection) {
+    if (const auto names = gameColumns(connection); names != kVersion1GameColumns)
+        throw Unusable(fmt::format("the games table has columns {}", fmt::join(names, ", ")));
+    if (const int begun = sqlite3_exec(connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        begun != SQLITE_OK)
+        fail(begun, sqlite3_errmsg(connection));
+    if (const int migrated = sqlite3_exec(connection, kMigrateFromVersion1, nullptr, nullptr, nullptr);
+        migrated != SQLITE_OK) {
+        const std::string reason = sqlite3_errmsg(connection);
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+        fail(migrated, reason);
+    }
+    if (const int committed = sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr);
+        committed != SQLITE_OK) {
+        const std::string reason = sqlite3_errmsg(connection);
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+        fail(committed, reason);
+    }
+    Log::info("Records moved to schema version 2: the games kept so far are marked as not replayable");
+}
+
 // Opens `file` and checks that it is a sound records database of this schema, creating the
-// schema in an empty one. Throws Unusable with the reason otherwise.
+// schema in an empty one and bringing a version 1 one up to date. Throws Unusable with the reason
+// otherwise.
 engine::SqliteConnection openChecked(const std::filesystem::path& file) {
     engine::SqliteConnection connection;
     try {
@@ -103,7 +147,11 @@ engine::SqliteConnection openChecked(const std::filesystem::path& file) {
             throw Unusable(failure.what());
         throw Unavailable(failure.what());
     }
-    const std::string version = firstText(connection.get(), "PRAGMA user_version");
+    std::string version = firstText(connection.get(), "PRAGMA user_version");
+    if (version == "1") {
+        migrateFromVersion1(connection.get());
+        version = firstText(connection.get(), "PRAGMA user_version");
+    }
     if (version == "0") {
         // An empty file, or one whose schema a killed first launch began: new. Anything else with
         // no version is another program's.
@@ -120,10 +168,7 @@ engine::SqliteConnection openChecked(const std::filesystem::path& file) {
     } else if (version != std::to_string(RecordStore::SchemaVersion)) {
         throw Unusable(fmt::format("schema version {} is not known", version));
     } else {
-        const auto columns = prepare(connection.get(), "PRAGMA table_info(games)");
-        std::vector<std::string> names;
-        while (sqlite3_step(columns.get()) == SQLITE_ROW)
-            names.push_back(engine::columnText(columns.get(), 1));
+        const std::vector<std::string> names = gameColumns(connection.get());
         if (names != kGameColumns)
             throw Unusable(fmt::format("the games table has columns {}", fmt::join(names, ", ")));
         firstText(connection.get(), "PRAGMA journal_mode = WAL");
@@ -160,13 +205,18 @@ std::optional<engine::SqliteConnection> readIntoMemory(const std::filesystem::pa
         try {
             const int flags = SQLITE_OPEN_READONLY | (name == immutable ? SQLITE_OPEN_URI : 0);
             engine::SqliteConnection source = engine::openVerifiedSqlite(name, flags, "PRAGMA quick_check");
-            if (firstText(source.get(), "PRAGMA user_version") != std::to_string(RecordStore::SchemaVersion))
+            const std::string version = firstText(source.get(), "PRAGMA user_version");
+            if (version != std::to_string(RecordStore::SchemaVersion) && version != "1")
                 return std::nullopt;
             engine::SqliteConnection copy = openMemory();
             sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
             const bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
-            if (sqlite3_backup_finish(backup) == SQLITE_OK && copied)
+            if (sqlite3_backup_finish(backup) == SQLITE_OK && copied) {
+                // A version 1 file that cannot be written is brought up to date in its copy.
+                if (version == "1")
+                    migrateFromVersion1(copy.get());
                 return copy;
+            }
         } catch (const std::runtime_error&) {
         }
     }
@@ -272,12 +322,13 @@ void RecordStore::begin(GameRecord& record) {
     try {
         const auto insert =
             prepare(connection(), "INSERT INTO games (started_at, date, mode, seed, kind, finished, "
-                                  "total, body) VALUES (?1, ?2, ?3, ?4, ?5, 0, NULL, '{}')");
+                                  "total, body, replayable) VALUES (?1, ?2, ?3, ?4, ?5, 0, NULL, '{}', ?6)");
         engine::bindText(insert.get(), 1, record.startedAt);
         engine::bindText(insert.get(), 2, record.date);
         sqlite3_bind_int(insert.get(), 3, static_cast<int>(record.mode));
         sqlite3_bind_int64(insert.get(), 4, static_cast<sqlite3_int64>(record.seed));
         engine::bindText(insert.get(), 5, RecordKindName(record.kind));
+        sqlite3_bind_int(insert.get(), 6, record.replayable() ? 1 : 0);
         if (sqlite3_step(insert.get()) != SQLITE_DONE) {
             Log::error(fmt::format("Could not start the record of a game: {}", sqlite3_errmsg(connection())));
             return;

@@ -41,7 +41,9 @@ struct FoldedTotals {
 // Nothing here is sent anywhere. Main thread only.
 class RecordStore {
 public:
-    static constexpr int SchemaVersion = 1;
+    // 2: every record says what a replay needs; the games kept from version 1 are marked as not
+    // replayable (the games table's `replayable` column) when the file is opened.
+    static constexpr int SchemaVersion = 2;
     static constexpr std::size_t DefaultKeptGames = 1000;
 
     // The write queue is made first, so that it goes after the store at exit: the store's last

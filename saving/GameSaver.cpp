@@ -73,25 +73,22 @@ GameSnapshot GameSaver::capture(const GameController& game) const {
     return snapshot;
 }
 
-GameSaver::Fingerprint GameSaver::fingerprint(const GameController& game) const {
-    Fingerprint f;
-    f.calls = game.newValues.size();
-    f.score = game.score;
-    f.wrongDaubs = game.wrongDaubCount;
-    f.wrongClaims = game.wrongBingoCount;
-    f.patterns = game.bingoCount;
-    f.marks = game.allCells.size() + game.FirstBoardCells.size() + game.secondBoardCells.size();
-    f.paused = shown(game.pausePanel);
-    f.offerOpen = shown(game.watchVideoPopup);
-    f.secondCard = game.atSecondBoard;
-    f.pickPanel = shown(game.selectNumberPanel) || shown(game.selectedNumberPanel) ||
-                  shown(game.selectThreeNumberPanel);
-    if (const auto* handler = powerups_.get()) {
-        f.meter = handler->current;
-        forEachPowerupButton(
-            [&](const engine::Button& button, std::size_t type) { f.powerups[type] = button.interactable; });
-    }
-    return f;
+void GameSaver::awake() {
+    GameListeners::Add(*this);
+}
+
+void GameSaver::onDestroy() {
+    GameListeners::Remove(*this);
+}
+
+GameSaver::~GameSaver() {
+    GameListeners::Remove(*this);
+}
+
+void GameSaver::GameEnded(const GameEndReport&) {
+    finished_ = true;
+    unsaved_ = false;
+    SavedGameStore::instance().discard();
 }
 
 void GameSaver::update() {
@@ -99,8 +96,7 @@ void GameSaver::update() {
     if (!game || finished_)
         return;
     if (game->GameEnded()) {
-        finished_ = true;
-        SavedGameStore::instance().discard();
+        GameEnded({});
         return;
     }
     if (const auto& restored = game->RestoredSnapshot(); restored && !powerupsRestored_) {
@@ -109,22 +105,25 @@ void GameSaver::update() {
         if (GameRecorder* recorder = GameRecorder::instance.get(); recorder && restored->recordId != 0)
             recorder->ContinueRecord(restored->recordId);
     }
-    if (!game->InPlay())
+    // Before the first ball there is nothing to save yet.
+    if (!unsaved_ || !game->InPlay()) {
+        unsaved_ = false;
         return;
-    const Fingerprint now = fingerprint(*game);
-    if (anySaved_ && now == saved_)
-        return;
-    saved_ = now;
-    anySaved_ = true;
+    }
+    unsaved_ = false;
     SavedGameStore::instance().save(capture(*game));
+}
+
+bool GameSaver::needsFrames() const {
+    const GameController* game = GameController::inst.get();
+    return unsaved_ || (game && game->Resuming() && !powerupsRestored_);
 }
 
 void GameSaver::SaveNow() {
     GameController* game = GameController::inst.get();
     if (!game || finished_ || !game->InPlay())
         return;
-    saved_ = fingerprint(*game);
-    anySaved_ = true;
+    unsaved_ = false;
     SavedGameStore::instance().save(capture(*game));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GameListener.h"
 #include "core/GameSnapshot.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/WeakRef.h"
@@ -16,45 +17,53 @@ namespace engine {
 class Button;
 }
 
-// Keeps the game in play saved on the game screen: whenever something the player would miss has
-// changed (a ball called, a daub, a claim, a powerup, the pause page, the extra-time offer) and
-// whenever the app loses the focus or goes to the background, the whole snapshot is written to
-// the saved game store. A game that ends is taken out of the store, and so is the previous saved
-// game when a new game starts. On a resumed screen it also gives the powerups back their meter
-// and availability once the game core has restored the rest.
-class GameSaver : public engine::Component {
+// Keeps the game in play saved on the game screen: it listens to the game's facts, and whenever
+// one that the player would miss has come (a ball called, a daub, a claim, a powerup offered,
+// used or over, a pick panel, the pause page, the extra-time offer, a switch of card), the whole
+// snapshot is written to the saved game store at its next update, once for the frame; and at once
+// whenever the app loses the focus or goes to the background. A game that ends is taken out of the store, and
+// so is the previous saved game when a new game starts. On a resumed screen it also gives the powerups back
+// their meter and availability once the game core has restored the rest.
+class GameSaver : public engine::Component, public GameListener {
 public:
+    ~GameSaver() override;
+
     // Saves now when a game is in play (the app is leaving the foreground).
     void SaveNow();
+
+    void BallCalled(int, const GameMoment&) override { changed(); }
+    void CellDaubed(const DaubReport&) override { changed(); }
+    void BingoClaimed(const ClaimReport&) override { changed(); }
+    void LatePatternScored(int, const BingoPattern&, const GameMoment&) override { changed(); }
+    void PowerupOffered(PowerupType, const GameMoment&) override { changed(); }
+    void PowerupUsed(PowerupType, const GameMoment&) override { changed(); }
+    void PowerupAvailability(PowerupType, bool) override { changed(); }
+    void PowerupEnded(PowerupType, const GameMoment&) override { changed(); }
+    void PickPanelShown(int, const std::vector<int>&, const GameMoment&) override { changed(); }
+    void NumberPicked(int, const GameMoment&) override { changed(); }
+    void PickPanelClosed(const GameMoment&) override { changed(); }
+    void Paused(const GameMoment&) override { changed(); }
+    void Resumed(const GameMoment&) override { changed(); }
+    void ExtraTimeOffered(const GameMoment&) override { changed(); }
+    void ExtraTimeAnswered(bool, const GameMoment&) override { changed(); }
+    void CardSwitched(int) override { changed(); }
+    void GameEnded(const GameEndReport&) override;
 
     nlohmann::json inspect() const override;
 
 protected:
+    void awake() override;
     void start() override;
     void update() override;
-    // It follows what other work changes, in the frames that work runs.
-    bool needsFrames() const override { return false; }
+    void onDestroy() override;
+    // A frame is wanted only to save what came.
+    bool needsFrames() const override;
     void onApplicationFocus(bool hasFocus) override;
     void onApplicationPause(bool paused) override;
 
 private:
-    // What the player would miss if it were lost; a save follows every change.
-    struct Fingerprint {
-        std::size_t calls = 0;
-        int score = 0;
-        int wrongDaubs = 0;
-        int wrongClaims = 0;
-        int patterns = 0;
-        std::size_t marks = 0;
-        bool paused = false;
-        bool offerOpen = false;
-        bool pickPanel = false;
-        bool secondCard = false;
-        std::array<bool, 3> powerups{};
-        float meter = 0;
-        bool operator==(const Fingerprint&) const = default;
-    };
-    Fingerprint fingerprint(const GameController& game) const;
+    // A fact the player would miss came: the game is saved at the next update.
+    void changed() { unsaved_ = true; }
     GameSnapshot capture(const GameController& game) const;
     void restorePowerups(const GameSnapshot& snapshot);
 
@@ -69,8 +78,7 @@ private:
     // Found once at start: neither the tree nor the buttons' components are searched every frame.
     engine::WeakRef<PowerupHandler> powerups_;
     std::vector<PowerupButton> powerupButtons_;
-    Fingerprint saved_;
-    bool anySaved_ = false;
+    bool unsaved_ = false;
     bool finished_ = false;
     bool powerupsRestored_ = false;
 };

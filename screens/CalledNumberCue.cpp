@@ -1,10 +1,11 @@
 #include "screens/CalledNumberCue.h"
 
 #include "core/GameController.h"
-#include "rules/Gametype.h"
 #include "core/SettingKeys.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Haptics.h"
+#include "platform/ui/Text.h"
+#include "rules/Gametype.h"
 #include "screens/AccessOptions.h"
 
 #include <nlohmann/json.hpp>
@@ -61,14 +62,17 @@ void CalledNumberCue::cue(int number) {
 void CalledNumberCue::updateBadges() {
     const GameController* game = GameController::inst.get();
     const bool dual = game && IsDualMode(game->gameType());
-    const bool hints = AccessOptions::Current().oneToGo;
+    // Always on, whatever the hint switches say: a two-card game is never played blind.
     for (std::size_t i = 1; i < cards.size(); ++i) {
         engine::Object* badge = cards[i].tabBadge.get();
         if (!badge)
             continue;
         const bool inView = i == 1 ? game && game->atFirstBoard : game && game->atSecondBoard;
         const bool shown =
-            dual && hints && !inView && !game->newValues.empty() && holdsOpen(cards[i], game->currentNumber);
+            dual && !inView && !game->newValues.empty() && holdsOpen(cards[i], game->currentNumber);
+        if (shown)
+            if (auto* number = badge->getComponentInChildren<engine::Text>())
+                number->setText(std::to_string(game->currentNumber));
         if (badge->activeSelf() != shown)
             badge->setActive(shown);
     }

@@ -3,10 +3,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Geometry.h"
 
-// Keeps a full-screen layer's panels inside the screen: the layer still covers the whole screen,
-// and what it holds is scaled down, as one, until the panels (its children that take taps: their
-// pictures block them) fit the canvas less `margin` on every side. A panel that fits stays at its
-// authored size. Worked out again whenever the canvas changes size.
+// Keeps a full-screen layer's panels inside the screen and clear of the advert banner's strip at
+// its bottom: the layer still covers the whole screen, and what it holds is scaled down, as one,
+// and centred in that room, until the panels (its children that take taps: their pictures block
+// them) fit the canvas less `margin` on every side. Panels that fit stay as authored. Worked out
+// again whenever the canvas changes size.
 class FitToScreen : public engine::Component {
 public:
     float margin = 20;

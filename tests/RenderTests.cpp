@@ -390,9 +390,11 @@ TEST_F(RenderTest, TextShrinksToTheLargestSizeOfItsRangeThatFitsItsBox) {
         text.minFontSize = test.minFontSize;
         text.wrap = test.wrap;
         const int size = text.fittedPixelSize(painter, test.box, 1);
+        // Wrapped lines are measured with the rule's margin: 1/40 of the width and 2 pixels.
+        const int wrap = static_cast<int>(test.box.width);
         auto fits = [&](int pixels) {
-            const auto extent = painter.measureText(test.text, pixels, false,
-                                                    test.wrap ? static_cast<int>(test.box.width) : 0);
+            const auto extent =
+                painter.measureText(test.text, pixels, false, test.wrap ? wrap - wrap / 40 - 2 : 0);
             const float height = extent->lines > 1 ? extent->height : static_cast<float>(pixels);
             return !extent->brokenWord && extent->width <= test.box.width && height <= test.box.height;
         };

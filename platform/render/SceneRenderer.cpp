@@ -24,7 +24,8 @@ PixelRect toPixels(const engine::Engine& engine, const engine::Rect& rect) {
 
 class TreeDrawer {
 public:
-    TreeDrawer(engine::Engine& engine, Painter& painter) : engine_(engine), painter_(painter) {}
+    TreeDrawer(engine::Engine& engine, Painter& painter, std::vector<const engine::Graphic*>& graphics)
+        : engine_(engine), painter_(painter), graphics_(graphics) {}
 
     void draw(const engine::Object& object, float parentAlpha) {
         if (!object.activeSelf())
@@ -65,14 +66,16 @@ private:
     engine::Engine& engine_;
     Painter& painter_;
     // Reused by every object: the graphics of the one being drawn are used before its children.
-    std::vector<const engine::Graphic*> graphics_;
+    std::vector<const engine::Graphic*>& graphics_;
 };
 
 } // namespace
 
 void SceneRenderer::render(engine::Engine& engine, Painter& painter) {
     engine.settleLayout();
-    TreeDrawer drawer(engine, painter);
+    // Kept from frame to frame, so that a steady frame allocates nothing.
+    thread_local std::vector<const engine::Graphic*> graphics;
+    TreeDrawer drawer(engine, painter, graphics);
     drawer.draw(engine.sceneRoot(), 1);
     drawer.draw(engine.keptRoot(), 1);
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <iterator>
 #include <numbers>
 #include <string_view>
 
@@ -488,7 +489,10 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
     bool moving = !sizes.lastFrame.empty() &&
                   std::find(sizes.lastFrame.begin(), sizes.lastFrame.end(), size) == sizes.lastFrame.end();
 
-    std::string exactKey = fmt::format("svg:{}@{}x{}", sprite.path, targetWidth, targetHeight);
+    // Made in a buffer kept from frame to frame, so that a steady frame allocates nothing.
+    svgKey_.clear();
+    fmt::format_to(std::back_inserter(svgKey_), "svg:{}@{}x{}", sprite.path, targetWidth, targetHeight);
+    const std::string& exactKey = svgKey_;
     if (const CachedTexture* cached = lookup(exactKey))
         return cached;
 
@@ -502,7 +506,8 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
         return std::pair{std::clamp(static_cast<int>(std::ceil(width * fit)), 1, maxRasterSide),
                          std::clamp(static_cast<int>(std::ceil(height * fit)), 1, maxRasterSide)};
     };
-    std::string key = exactKey;
+    std::string& key = stepKey_;
+    key.assign(exactKey);
     if (moving) {
         // Rounded to the nearest half-octave step: a texture is then within 1.19 times the drawn
         // size either way, and a popup overshooting its size at rest by a tenth draws its raster
@@ -517,7 +522,8 @@ const SdlPainter::CachedTexture* SdlPainter::svgTexture(const Sprite& sprite, Pi
             static_cast<double>(area.width) * area.height < viewportPixels)
             --step;
         scale = std::exp2(static_cast<float>(step) / 2);
-        key = fmt::format("svg:{}@{}", sprite.path, step);
+        key.clear();
+        fmt::format_to(std::back_inserter(key), "svg:{}@{}", sprite.path, step);
         if (const CachedTexture* cached = lookup(key))
             return cached;
         // The step it moves on from goes before the next is rasterised: a panel popping in holds
@@ -680,8 +686,11 @@ TTF_Font* SdlPainter::font(int pixelSize, bool bold, int outline) {
 const SdlPainter::CachedTexture* SdlPainter::textTexture(const std::string& text, const TextStyle& style,
                                                          int pixelSize, int wrapWidth, int outline) {
     int align = textAlignment(style.horizontal);
-    std::string key =
-        fmt::format("text:{}:{}:{}:{}:{}:{}", pixelSize, style.bold, wrapWidth, outline, align, text);
+    // Made in a buffer kept from frame to frame, so that a steady frame allocates nothing.
+    textKey_.clear();
+    fmt::format_to(std::back_inserter(textKey_), "text:{}:{}:{}:{}:{}:{}", pixelSize, style.bold, wrapWidth,
+                   outline, align, text);
+    const std::string& key = textKey_;
     if (const CachedTexture* cached = lookup(key))
         return cached;
     if (failed_.contains(key))
@@ -901,7 +910,9 @@ void SdlPainter::drawRadial(const CachedTexture& texture, PixelRect area, engine
     float sweep = fill.amount * 360;
     float direction = fill.clockwise ? 1.0f : -1.0f;
 
-    std::vector<float> offsets{0, sweep};
+    // The scratch lists live on the painter, so that a steady frame allocates nothing.
+    std::vector<float>& offsets = radialOffsets_;
+    offsets.assign({0, sweep});
     for (int corner = 0; corner < 4; ++corner) {
         float angle = 45.0f + 90.0f * static_cast<float>(corner);
         float offset = std::fmod(direction * (angle - start) + 720.0f, 360.0f);
@@ -916,7 +927,8 @@ void SdlPainter::drawRadial(const CachedTexture& texture, PixelRect area, engine
                           color,
                           {u, v}};
     };
-    std::vector<SDL_Vertex> vertices{vertex(0.5f, 0.5f)};
+    std::vector<SDL_Vertex>& vertices = radialVertices_;
+    vertices.assign({vertex(0.5f, 0.5f)});
     for (float offset : offsets) {
         float radians = (start + direction * offset) * std::numbers::pi_v<float> / 180.0f;
         float dx = std::sin(radians);
@@ -925,7 +937,8 @@ void SdlPainter::drawRadial(const CachedTexture& texture, PixelRect area, engine
         float reach = 1.0f / std::max(std::abs(dx), std::abs(dy));
         vertices.push_back(vertex((1 + dx * reach) / 2, (1 - dy * reach) / 2));
     }
-    std::vector<int> indices;
+    std::vector<int>& indices = radialIndices_;
+    indices.clear();
     for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i)
         indices.insert(indices.end(), {0, i, i + 1});
 

@@ -224,6 +224,14 @@ private:
 
     SDL_Renderer* renderer_;
     CacheLimits limits_;
+    // Scratch kept from frame to frame, so that a steady frame allocates nothing: the keys of
+    // the textures looked up for every sprite and text drawn, and a radial fill's geometry.
+    std::string svgKey_;
+    std::string stepKey_;
+    std::string textKey_;
+    std::vector<float> radialOffsets_;
+    std::vector<SDL_Vertex> radialVertices_;
+    std::vector<int> radialIndices_;
     TextureMap textures_;
     std::list<std::string> recentTextures_; // most recently drawn first
     std::size_t cachedBytes_ = 0;

@@ -26,34 +26,30 @@ int Text::fittedPixelSize(render::Painter& painter, render::PixelRect box, float
     const int largest = roundedPixels(fontSize * pixelsPerUnit);
     const int smallest = std::min(largest, roundedPixels(smallestFontSize() * pixelsPerUnit));
     // The box in canvas units: it scales with the text, so a text that grows or shrinks keeps it.
-    const Fit key{text,
-                  box.width / pixelsPerUnit,
-                  box.height / pixelsPerUnit,
-                  pixelsPerUnit,
-                  fontSize,
-                  minFontSize,
-                  bold,
-                  wrap,
-                  outline,
-                  0};
-    const bool sameText = lastFit_.pixelSize > 0 && lastFit_.text == key.text &&
-                          std::abs(lastFit_.boxWidth - key.boxWidth) < 0.01f &&
-                          std::abs(lastFit_.boxHeight - key.boxHeight) < 0.01f &&
-                          lastFit_.fontSize == key.fontSize && lastFit_.minFontSize == key.minFontSize &&
-                          lastFit_.bold == key.bold && lastFit_.wrap == key.wrap &&
-                          lastFit_.outline == key.outline;
+    const float boxWidth = box.width / pixelsPerUnit;
+    const float boxHeight = box.height / pixelsPerUnit;
+    // Compared field by field before a key is made: a steady frame copies no text.
+    const bool sameText = lastFit_.pixelSize > 0 && lastFit_.text == text &&
+                          std::abs(lastFit_.boxWidth - boxWidth) < 0.01f &&
+                          std::abs(lastFit_.boxHeight - boxHeight) < 0.01f && lastFit_.fontSize == fontSize &&
+                          lastFit_.minFontSize == minFontSize && lastFit_.bold == bold &&
+                          lastFit_.wrap == wrap && lastFit_.outline == outline;
     if (sameText && lastFit_.pixelsPerUnit == pixelsPerUnit)
         return lastFit_.pixelSize;
+    const Fit key{text, boxWidth, boxHeight, pixelsPerUnit, fontSize, minFontSize, bold, wrap, outline, 0};
 
     // The outline widens every line by its width on both sides; a wrapped text wraps inside it.
     const int outlinePixels = std::max(0, static_cast<int>(std::lround(outline * pixelsPerUnit)));
     const float rim = static_cast<float>(2 * outlinePixels);
     const int wrapWidth =
         wrap ? std::max(1, static_cast<int>(std::lround(box.width)) - 2 * outlinePixels) : 0;
+    // Lines are measured a little narrower than they wrap when drawn, so that a line the painter's
+    // own wrapping fills to within a pixel or two never spills onto a line the measure did not count.
+    const int measuredWrap = wrap ? std::max(1, wrapWidth - wrapWidth / 40 - 2) : 0;
     bool measured = true;
     auto fits = [&](int pixelSize) {
         const std::optional<render::TextExtent> extent =
-            painter.measureText(text, pixelSize, bold, wrapWidth);
+            painter.measureText(text, pixelSize, bold, measuredWrap);
         if (!extent) {
             measured = false;
             return true;

@@ -34,8 +34,8 @@ using namespace authoring;
 // The card back stands out this far around the card's panel (940 x 1040).
 constexpr Vec2 cardBackSize{1010, 1124};
 constexpr float glowGrowth = 22;
-constexpr Vec2 badgeOffset{104, 30};
-constexpr float badgeSize = 52;
+constexpr Vec2 badgeOffset{112, 34};
+constexpr float badgeSize = 76;
 // The ball's "B 12" fits its face at this size.
 constexpr float ballCaptionSize = 46;
 constexpr Vec2 pauseOptionsPosition{0, -430};
@@ -98,6 +98,9 @@ AccessCard describeCard(Object& card, Object* tab) {
     if (tab) {
         Object& badge = place(*tab, "Badge", badgeOffset, {badgeSize, badgeSize});
         decoration(badge, "badge_dot", Color::hex(0xE8175D));
+        // The number just called, which stands open on this card.
+        label(badge, "Number", {0, 2}, {badgeSize - 8, badgeSize - 8}, verbatim(""), 40, white, 2).wrap =
+            false;
         badge.setActive(false);
         described.tabBadge = badge.handle();
     }

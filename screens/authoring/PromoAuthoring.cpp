@@ -15,7 +15,7 @@
 #include "promo/SocialMedia.h"
 #include "promo/XMLFetcher.h"
 #include "screens/authoring/AuthoringKit.h"
-#include "screens/authoring/MenuScene.h"
+#include "screens/authoring/StoreHost.h"
 
 #include <cstdlib>
 #include <string_view>

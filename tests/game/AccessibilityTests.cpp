@@ -624,8 +624,8 @@ TEST_F(Accessibility, OneToGoFollowsMarksMadeWhileOffAndEveryChangeAfter) {
     EXPECT_EQ(glowingCells(), Cells{}) << "row 3 complete";
 }
 
+// On from a fresh install (the hint switches all off): the badge carries the number.
 TEST_F(Accessibility, TheTabOfTheCardOutOfViewShowsABadgeForTheLatestNumber) {
-    SettingsStore::instance().setInt(AccessOptions::OneToGoKey, 1);
     open(Gametype::DualCardEasy, 5);
     ASSERT_TRUE(runUntil([this] { return called() >= 1; }));
     const char* badge2 = "dualBoard/CardTabs/card2_Btn/Badge";
@@ -638,6 +638,7 @@ TEST_F(Accessibility, TheTabOfTheCardOutOfViewShowsABadgeForTheLatestNumber) {
         EXPECT_FALSE(at(badge1).activeSelf()) << "card 1 is in view";
         if (openOn(2, number)) {
             sawBadge = true;
+            EXPECT_EQ(at(badge2).find("Number")->getComponent<engine::Text>()->text, std::to_string(number));
             tap("dualBoard/CardTabs/card2_Btn");
             runFor(0.4);
             EXPECT_FALSE(at(badge2).activeSelf()) << "card 2 is in view now";

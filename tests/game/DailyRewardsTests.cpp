@@ -11,8 +11,12 @@
 #include "progression/BonusStorePage.h"
 #include "progression/DailyRewardsManager.h"
 #include "tests/support/ProgressionScene.h"
+#include "tests/support/ScratchFolder.h"
 
+#include <cstdint>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -37,6 +41,28 @@ void gameOver(int games = 1) {
 
 bool logged(std::string_view fragment) {
     return Log::contains(Log::Level::Info, fragment);
+}
+
+// The transactions committed in a SQLite write-ahead log since it last started over: its frames
+// that close a transaction, up to the first frame left from an earlier round (other salts).
+int commitsInLog(const std::filesystem::path& log) {
+    std::ifstream in(log, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto word = [&](std::size_t at) {
+        return (std::uint32_t(std::uint8_t(bytes[at])) << 24) |
+               (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
+               (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
+    };
+    if (bytes.size() < 32)
+        return 0;
+    const std::size_t pageSize = word(8);
+    int commits = 0;
+    for (std::size_t frame = 32; frame + 24 + pageSize <= bytes.size(); frame += 24 + pageSize) {
+        if (word(frame + 8) != word(16) || word(frame + 12) != word(20))
+            break;
+        commits += word(frame + 4) != 0 ? 1 : 0;
+    }
+    return commits;
 }
 
 } // namespace
@@ -183,6 +209,22 @@ TEST(DailyRewards, ADateCountsOnceWhateverTheStoredProgress) {
     gameOver(2);
     EXPECT_EQ(store().getString("LastCompletedDate"), "2027-03-02");
     EXPECT_EQ(store().getInt("DaysCompleted"), 1);
+}
+
+// Completing a step writes its date and the days completed in one transaction, so that no kill
+// leaves one without the other: after the unlock's flush (a checkpoint, which starts the log over
+// at the next write) the log holds one commit.
+TEST(DailyRewards, ACompletedStepsDateAndCountCommitTogether) {
+    testsupport::ScratchFolder folder;
+    ProgressionScene scene;
+    ASSERT_TRUE(store().open(folder / "settings.sqlite3"));
+    scene.open("2027-03-01");
+    gameOver(1);
+    gameOver(1); // day 1's second game: the step is complete
+    EXPECT_EQ(store().getString("LastCompletedDate"), "2027-03-01");
+    EXPECT_EQ(store().getInt("DaysCompleted"), 1);
+    EXPECT_EQ(commitsInLog(folder / "settings.sqlite3-wal"), 1);
+    store().close();
 }
 
 TEST(DailyRewards, UnlockStringsAreCreatedAndExtendedButNeverShortened) {

@@ -13,6 +13,7 @@
 #include "records/RecordsCommands.h"
 #include "rules/Deal.h"
 #include "rules/Replay.h"
+#include "rules/RulesGame.h"
 #include "screens/MenuScript.h"
 #include "tests/support/GameScreen.h"
 #include "tests/support/ScratchFolder.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 namespace {
 
@@ -154,6 +156,23 @@ private:
     engine::ScriptDriver driver;
 };
 
+// A short finished game of `mode` dealt from `seed`, recorded as the game does: a few calls, a daub.
+GameRecord playedRecordOf(Gametype mode, std::uint64_t seed) {
+    GameRecord record;
+    record.mode = mode;
+    record.seed = seed;
+    RulesGame game(mode, seed);
+    record.ballOrder = game.deal().ballOrder;
+    record.cards = game.deal().cards;
+    for (int call = 0; call < 3; ++call) {
+        const double at = game.NextCallAt();
+        record.calls.push_back({game.Call(at, false), at, at});
+    }
+    record.finished = true;
+    record.breakdown = game.Breakdown();
+    return record;
+}
+
 GameRecord playedAt(double step, std::uint64_t sharedSeed, Gametype mode = Gametype::SingleCardHard,
                     std::optional<std::uint64_t> gameSeed = 777) {
     ScriptedPlayer player(step, sharedSeed, mode, gameSeed);
@@ -225,6 +244,63 @@ TEST(CheckThisGame, ReDealsFromTheSeedAndSaysWhenCallsAndOrderWereSwappedAlike) 
     EXPECT_EQ(player.ask("tree checkGamePage/Body/Card_1/Cell_12/Number").at("tree").at("text"), "FREE");
     player.ask("tap OlderBtn");
     EXPECT_EQ(status(), "The 3 calls followed this ball order");
+}
+
+TEST(RecordSchema, AVersionOneFileIsMigratedInPlaceAndItsGamesAreMarkedNotReplayable) {
+    testsupport::ScratchFolder folder;
+    const auto file = folder / "records.sqlite3";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        const char* v1 = R"sql(
+            CREATE TABLE games (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at TEXT NOT NULL, date TEXT NOT NULL,
+                mode INTEGER NOT NULL, seed INTEGER NOT NULL, kind TEXT NOT NULL, finished INTEGER NOT NULL,
+                total INTEGER, patterns INTEGER NOT NULL DEFAULT 0, wrong_daubs INTEGER NOT NULL DEFAULT 0,
+                wrong_claims INTEGER NOT NULL DEFAULT 0, blackout INTEGER NOT NULL DEFAULT 0, reaction REAL,
+                body TEXT NOT NULL);
+            CREATE TABLE folded (mode INTEGER PRIMARY KEY NOT NULL, games INTEGER NOT NULL,
+                total_sum INTEGER NOT NULL, best INTEGER NOT NULL, patterns INTEGER NOT NULL,
+                blackouts INTEGER NOT NULL, wrong_daubs INTEGER NOT NULL, wrong_claims INTEGER NOT NULL);
+            CREATE TABLE daily (date TEXT PRIMARY KEY NOT NULL, game_id INTEGER NOT NULL, total INTEGER NOT NULL);
+            PRAGMA user_version = 1;)sql";
+        ASSERT_EQ(sqlite3_exec(db, v1, nullptr, nullptr, nullptr), SQLITE_OK);
+        GameRecord old = playedRecordOf(Gametype::SingleCardEasy, 5);
+        old.id = 1;
+        nlohmann::json body = RecordJson(old);
+        for (const char* key : {"format", "offers", "panels", "pauses", "extraTimeOffer", "rulesVersion",
+                                "clientVersion", "platform"})
+            body.erase(key);
+        const std::string insert = fmt::format(
+            "INSERT INTO games (started_at, date, mode, seed, kind, finished, total, body) VALUES "
+            "('2026-12-30 10:00:00', '2026-12-30', 0, 5, 'normal', 1, {}, '{}')",
+            old.total(), body.dump());
+        ASSERT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(RecordStore::instance().open(file));
+    const std::vector<GameRecord> kept = RecordStore::instance().recent(10);
+    ASSERT_EQ(kept.size(), 1u) << "the old game keeps its row";
+    EXPECT_FALSE(kept[0].replayable());
+    EXPECT_TRUE(Replay(kept[0]).breaks(BrokenRuleKind::NotReplayable));
+    GameRecord fresh = playedRecordOf(Gametype::SingleCardEasy, 6);
+    RecordStore::instance().begin(fresh);
+    RecordStore::instance().finish(fresh);
+    RecordStore::instance().close();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    auto column = [&](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        std::vector<int> values;
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            values.push_back(sqlite3_column_int(statement, 0));
+        sqlite3_finalize(statement);
+        return values;
+    };
+    EXPECT_EQ(column("PRAGMA user_version"), std::vector<int>{2});
+    EXPECT_EQ(column("SELECT replayable FROM games ORDER BY id"), (std::vector<int>{0, 1}));
+    sqlite3_close(db);
 }
 
 TEST(TwoCardsInView, ADaubOnTheCardNotCurrentLeavesItsOwnListAndCountsForItsBlackout) {

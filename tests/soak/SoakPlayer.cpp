@@ -293,6 +293,12 @@ void SoakPlayer::playRun(int index, std::uint64_t seed) {
                            fmt::format("the stored all-time best is {}, the best finished total {}",
                                        (*stored)["int"].get<int>(), bestTotal),
                            seed, game, arguments);
+                // The record of the game just finished replays through the rules to its total.
+                if (const auto verified = send("verify 1"); verified && !(*verified)["verified"].empty()) {
+                    const auto& newest = (*verified)["verified"][0];
+                    if (newest["finished"].get<bool>() && !newest["broken"].empty())
+                        record("record-broken", newest["broken"].dump(), seed, game, arguments);
+                }
             }
             watch.over = over;
             watch.paused = paused;

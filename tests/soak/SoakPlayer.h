@@ -45,6 +45,7 @@ struct Fault {
 //   no-game-over         a game does not end, even when the player stops meddling and waits
 //   menu-unreachable     the game-over panel does not lead back to the menu
 //   best-mismatch        the stored all-time best is not the best finished total of the run
+//   record-broken        the record of a finished game breaks a rule when it is replayed
 //   play-under-pause     balls are called or the clock runs while the pause page is shown
 //   play-after-game-over balls are called or the clock runs after the game-over panel showed
 //   play-under-advert    balls are called or the clock runs under a full-screen advert
