@@ -35,9 +35,12 @@ serve: build
 	$(BUILD_RELEASE)/bingo-server --web-root build/web $(ARGS)
 
 # The server's figures with wrk on loopback, each beside a bare Beast server measured in the same run.
+# Then the same past one machine: one and three instances behind haproxy, on SQLite and on
+# PostgreSQL + Redis, each beside the floor.
 bench-server: build
 	@$(BUILD_RELEASE)/server/bingo-server-bench --server $(BUILD_RELEASE)/bingo-server \
 		--floor $(BUILD_RELEASE)/server/bingo-server-floor $(ARGS)
+	@$(BUILD_RELEASE)/server/bingo-server-scale-bench
 
 test-release: build
 	@ctest --preset release -j $(JOBS)

@@ -3,6 +3,7 @@
 #include "app/Product.h"
 #include "app/Scenes.h"
 #include "core/SettingKeys.h"
+#include "online/DailyBoardClient.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MixerAudioDevice.h"
 #include "platform/automation/ScriptDriver.h"
@@ -16,6 +17,7 @@
 #include "platform/services/NotificationService.h"
 #include "platform/services/RemoteConfigClient.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/system/AppIdentity.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/LinkOpener.h"
@@ -30,6 +32,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
 #include <iostream>
@@ -116,8 +119,10 @@ bool App::setUp() {
     engine::LinkOpener::setLaunchEnabled(!options_.headless);
     engine_ = std::make_unique<engine::Engine>();
     engine::RemoteConfigSettings remoteConfig;
-    remoteConfig.address =
-        engine::RemoteConfigClient::resolveAddress(authoredRemoteConfigAddress, options_.remoteConfig);
+    const std::string& server = DailyBoardClient::instance().serverUrl();
+    remoteConfig.address = engine::RemoteConfigClient::resolveAddress(
+        server.empty() ? std::string(authoredRemoteConfigAddress) : server + "/v1/config",
+        options_.remoteConfig);
     remoteConfig.cacheFile = engine::DataPaths::dataFolder() / "remote-config.json";
     engine::RemoteConfigClient::instance().configure(std::move(remoteConfig));
     backend_ =
@@ -148,10 +153,28 @@ render::RendererChoice App::rendererChoice() const {
     return render::RendererChoice::Automatic;
 }
 
+std::string App::serverAddress() const {
+    if (options_.server)
+        return *options_.server;
+    const std::string variable = engine::AppIdentity::current().environmentVariable("SERVER_URL");
+    const char* named = std::getenv(variable.c_str());
+    if (!named || !*named)
+        return {};
+    if (const auto problem = engine::HttpClient::urlProblem(named)) {
+        engine::Log::warning(fmt::format("{} is not used: {}", variable, *problem));
+        return {};
+    }
+    return named;
+}
+
 void App::setUpServices() {
+    // A named daily-game server is also the default collector, configuration service and feeds.
+    const std::string server = serverAddress();
+    DailyBoardClient::instance().configure(server);
+    const std::string collector =
+        server.empty() ? std::string(authoredAnalyticsCollector) : server + "/v1/events";
     engine::AnalyticsSettings analytics;
-    analytics.collectorUrl =
-        engine::AnalyticsClient::collectorAddress(authoredAnalyticsCollector, options_.analyticsUrl);
+    analytics.collectorUrl = engine::AnalyticsClient::collectorAddress(collector, options_.analyticsUrl);
     analytics.queueFile = engine::AnalyticsClient::defaultQueueFile();
     engine::AnalyticsClient::instance().configure(std::move(analytics));
     // Nothing is uploaded before the consent step has said whether the player must answer first.

@@ -22,6 +22,9 @@ struct Options {
     std::optional<std::string> analyticsUrl;
     // The remote-configuration service's address (http or https).
     std::optional<std::string> remoteConfig;
+    // The daily game's server (--server); overrides BINGO_SERVER_URL. Analytics, the remote
+    // configuration and the promotion feeds default to it.
+    std::optional<std::string> server;
     // Print the queued analytics events as JSON lines and exit (--events).
     bool listEvents = false;
     // The window's renderer: "software", "accelerated", or none to pick the cheaper one here.

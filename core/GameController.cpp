@@ -728,17 +728,15 @@ void GameController::CheckForBoard() {
 }
 
 BingoCard GameController::SingleCard() {
-    return {mainbingoCard, boardCells, allCells, Hcleared, Vcleared, rightDiag, leftDiag, corners};
+    return cardModels[0].view();
 }
 
 BingoCard GameController::FirstCard() {
-    return {firstbingoCard, FirstBoardAllCells, FirstBoardCells, firstHcleared,
-            firstVcleared,  firstrightDiag,     firstleftDiag,   firstcorners};
+    return cardModels[1].view();
 }
 
 BingoCard GameController::SecondCard() {
-    return {secondbingoCard, secondBoardAllCells, secondBoardCells, secondHcleared,
-            secondVcleared,  secondrightDiag,     secondleftDiag,   secondcorners};
+    return cardModels[2].view();
 }
 
 std::vector<BingoCard> GameController::Cards() {
@@ -964,9 +962,7 @@ CellList* GameController::CurrentToDaubList() {
 }
 
 BingoCard GameController::CardOf(const CellData& cell) {
-    if (!IsDualMode(gameType()))
-        return SingleCard();
-    return CardIndexOf(cell) == 1 ? SecondCard() : FirstCard();
+    return cardModels[IsDualMode(gameType()) ? 1 + static_cast<std::size_t>(CardIndexOf(cell)) : 0].view();
 }
 
 int GameController::CardInViewIndex() const {

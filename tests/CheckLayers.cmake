@@ -6,24 +6,27 @@
 #   powerups/, records/, progression/, ads/, services/: core/ and rules/, not one another
 #   promo/     the platform alone
 #   saving/    core/, powerups/ and records/ below it
+#   online/    the daily game's server as the game sees it: records/ and what is below it
+#   online/    the daily game's server client: core/ and records/ below it
 #   screens/   every game folder but app/
 # Run as
 #   cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 # and fails with the offending lines. Each folder is also a library of its own that links only
 # the layers below it (CMakeLists.txt), so the linker refuses what an include here would hide.
-set(game "rules|core|powerups|records|progression|ads|services|promo|saving|screens|app")
-set(above_core "powerups|records|progression|ads|services|promo|saving|screens|app")
+set(game "rules|core|powerups|records|progression|ads|services|promo|saving|online|screens|app")
+set(above_core "powerups|records|progression|ads|services|promo|saving|online|screens|app")
 set(rules
   "rules|platform|core|${above_core}"
   "platform|${game}"
   "core|${above_core}"
-  "powerups|records|progression|ads|services|promo|saving|screens|app"
-  "records|powerups|progression|ads|services|promo|saving|screens|app"
-  "progression|powerups|records|ads|services|promo|saving|screens|app"
-  "ads|powerups|records|progression|services|promo|saving|screens|app"
-  "services|powerups|records|progression|ads|promo|saving|screens|app"
-  "promo|rules|core|powerups|records|progression|ads|services|saving|screens|app"
-  "saving|progression|ads|services|promo|screens|app"
+  "powerups|records|progression|ads|services|promo|saving|online|screens|app"
+  "records|powerups|progression|ads|services|promo|saving|online|screens|app"
+  "progression|powerups|records|ads|services|promo|saving|online|screens|app"
+  "ads|powerups|records|progression|services|promo|saving|online|screens|app"
+  "services|powerups|records|progression|ads|promo|saving|online|screens|app"
+  "promo|rules|core|powerups|records|progression|ads|services|saving|online|screens|app"
+  "saving|progression|ads|services|promo|online|screens|app"
+  "online|powerups|progression|ads|services|promo|saving|screens|app"
   "screens|app")
 
 set(offences "")
