@@ -494,7 +494,8 @@ engine::Task GameController::EnableBingoTextAnim() {
         engine::show(part, true);
         co_await engine::wait(celebrationStepSeconds);
     }
-    co_await engine::wait(2.0);
+    // Shorter under reduced motion: the score has been given already.
+    co_await engine::wait(tween::reducedMotion() ? 1.0 : 2.0);
     for (const auto& part : shown)
         engine::show(part, false);
 }
@@ -654,7 +655,7 @@ engine::Task GameController::ShowBlackoutObj() {
         engine::show(part, true);
         co_await engine::wait(celebrationStepSeconds);
     }
-    co_await engine::wait(1.5);
+    co_await engine::wait(tween::reducedMotion() ? 0.75 : 1.5);
     engine::show(blackoutObj, false);
     Gameover();
 }

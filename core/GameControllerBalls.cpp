@@ -138,13 +138,17 @@ void GameController::PlayBallsNumberSound(int ballNum) {
         Log::warning(fmt::format("No spoken call for ball {}", ballNum));
         return;
     }
+    // The authored clips speak English ("call75_12"); one that was not there when the screen was
+    // built (the browser build fetches the calls once the game runs) is looked for again by name.
+    const std::string name = fmt::format("call{}_{}", IsHardMode(mode) ? 75 : 50, ballNum);
     engine::AudioClipRef clip = clips[static_cast<std::size_t>(ballNum - 1)];
-    // The authored clips speak English; the same call in the language in use is "<clip>_<language>"
-    // ("call75_12_de"), and English stays where that language has no clip.
+    if (!clip)
+        clip = engine::AudioLibrary::clip(name);
+    // The same call in the language in use is "<clip>_<language>" ("call75_12_de"), and English
+    // stays where that language has no clip.
     const std::string& language = i18n::Translator::instance().language();
-    if (clip && language != i18n::Translator::source)
-        if (engine::AudioClipRef spoken =
-                engine::AudioLibrary::clip(fmt::format("{}_{}", clip->name, language)))
+    if (language != i18n::Translator::source)
+        if (engine::AudioClipRef spoken = engine::AudioLibrary::clip(fmt::format("{}_{}", name, language)))
             clip = std::move(spoken);
     if (auto* player = ballsAudioSource.get(); player && clip)
         player->setClipAndPlay(clip);
