@@ -4,6 +4,7 @@
 #include "core/GameController.h"
 #include "core/PlaySwitches.h"
 #include "platform/engine/Engine.h"
+#include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Announcer.h"
@@ -91,15 +92,17 @@ void Timer::update() {
         a = true;
     } else if (totalTime <= 60 && !b) {
         b = true;
-        engine::Announcer::say("One minute left");
+        engine::Announcer::say(i18n::Translator::instance().text(i18n::tr("announce.one_minute_left")));
         startTask(EnableTimeRemainingObj(0, 1));
     } else if (totalTime <= 30 && !c) {
         c = true;
-        engine::Announcer::say("30 seconds left");
+        engine::Announcer::say(
+            i18n::Translator::instance().text(i18n::tr("announce.seconds_left").count(30)));
         startTask(EnableTimeRemainingObj(0, 2));
     } else if (totalTime <= 10 && !d) {
         d = true;
-        engine::Announcer::say("10 seconds left");
+        engine::Announcer::say(
+            i18n::Translator::instance().text(i18n::tr("announce.seconds_left").count(10)));
         SetTimerAnimation(true);
     }
 
@@ -109,7 +112,7 @@ void Timer::update() {
     SetTimerAnimation(false);
     GameController* game = GameController::inst.get();
     engine::Log::info("Gameover");
-    engine::Announcer::say("Time is up");
+    engine::Announcer::say(i18n::Translator::instance().text(i18n::tr("announce.time_up")));
     if (auto* text = timerText.get())
         text->setText("00:00");
     if (!timerVideoWatched) {

@@ -1,19 +1,23 @@
 #include "screens/GameAnnouncer.h"
 
+#include "platform/i18n/Translator.h"
 #include "platform/system/Announcer.h"
 #include "screens/BallLook.h"
 #include "screens/MenuScript.h"
 
 #include <cstdlib>
-#include <fmt/format.h>
 
 namespace {
 
-std::string Points(int points) {
+// A score's change as it is said ("plus 100 points").
+i18n::Message Points(int points) {
     if (points == 0)
-        return "no points";
-    return fmt::format("{} {} point{}", points > 0 ? "plus" : "minus", std::abs(points),
-                       std::abs(points) == 1 ? "" : "s");
+        return i18n::tr("announce.no_points");
+    return i18n::tr(points > 0 ? "announce.points_gained" : "announce.points_lost").count(std::abs(points));
+}
+
+std::string Said(const i18n::Message& message) {
+    return i18n::Translator::instance().text(message);
 }
 
 } // namespace
@@ -39,29 +43,37 @@ void GameAnnouncer::BingoClaimed(const ClaimReport& claim) {
 }
 
 void GameAnnouncer::GameEnded(const GameEndReport& end) {
-    engine::Announcer::say(
-        fmt::format("Game over{}. Score {}.", end.blackout ? " with a blackout" : "", end.score));
+    engine::Announcer::say(EndSentence(end));
 }
 
 std::string GameAnnouncer::DaubSentence(const DaubReport& daub, Gametype mode) {
-    const std::string number = BallLook::Caption(daub.number, mode);
+    const char* key = "announce.daubed";
     switch (daub.kind) {
     case DaubKind::Wrong:
-        return fmt::format("{} was not called: {}", number, Points(daub.points));
+        key = "announce.daub_not_called";
+        break;
     case DaubKind::Late:
-        return fmt::format("{} daubed late: {}", number, Points(daub.points));
+        key = "announce.daubed_late";
+        break;
     case DaubKind::Timely:
     case DaubKind::Earlier:
     case DaubKind::Picked:
     case DaubKind::Free:
         break;
     }
-    return fmt::format("{} daubed: {}", number, Points(daub.points));
+    return Said(
+        i18n::tr(key).arg("ball", BallLook::Caption(daub.number, mode)).arg("points", Points(daub.points)));
 }
 
 std::string GameAnnouncer::ClaimSentence(const ClaimReport& claim) {
-    if (claim.wrong)
-        return claim.points == 0 ? std::string("No bingo")
-                                 : fmt::format("No bingo: {}", Points(claim.points));
-    return fmt::format("Bingo! {}", Points(claim.points));
+    if (!claim.wrong)
+        return Said(i18n::tr("announce.bingo").arg("points", Points(claim.points)));
+    if (claim.points == 0)
+        return Said(i18n::tr("announce.no_bingo"));
+    return Said(i18n::tr("announce.no_bingo_penalty").arg("points", Points(claim.points)));
+}
+
+std::string GameAnnouncer::EndSentence(const GameEndReport& end) {
+    return Said(i18n::tr(end.blackout ? "announce.game_over_blackout" : "announce.game_over")
+                    .arg("score", end.score));
 }

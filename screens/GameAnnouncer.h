@@ -19,7 +19,9 @@ public:
     void BingoClaimed(const ClaimReport& claim) override;
     void GameEnded(const GameEndReport& end) override;
 
-    // The sentence for a daub's result and for a claim's, as they are said.
+    // The sentences for a daub's result, a claim's and the game's end, as they are said in the
+    // language in use.
     static std::string DaubSentence(const DaubReport& daub, Gametype mode);
     static std::string ClaimSentence(const ClaimReport& claim);
+    static std::string EndSentence(const GameEndReport& end);
 };

@@ -2,6 +2,7 @@
 
 #include "core/CellData.h"
 #include "platform/engine/Engine.h"
+#include "platform/i18n/Translator.h"
 #include "platform/system/Announcer.h"
 #include "platform/ui/Text.h"
 #include "screens/BallLook.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -217,9 +217,13 @@ void KeyboardNavigator::placeRing() {
 }
 
 std::string KeyboardNavigator::FocusLabel(const engine::Object& target) {
-    if (const CellData* cell = target.getComponentInParent<CellData>())
-        return fmt::format("{}{}", BallLook::Caption(cell->value, MenuScript::myGameType),
-                           cell->occupied ? ", daubed" : "");
+    if (const CellData* cell = target.getComponentInParent<CellData>()) {
+        std::string ball = BallLook::Caption(cell->value, MenuScript::myGameType);
+        if (!cell->occupied)
+            return ball;
+        return i18n::Translator::instance().text(
+            i18n::tr("announce.cell_daubed").arg("ball", std::move(ball)));
+    }
     std::vector<engine::Text*> texts;
     target.getComponentsInChildren(texts);
     std::string label;

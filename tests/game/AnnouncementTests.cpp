@@ -4,6 +4,7 @@
 #include "core/GameController.h"
 #include "core/Timer.h"
 #include "platform/engine/Engine.h"
+#include "platform/i18n/Translator.h"
 #include "platform/system/Announcer.h"
 #include "platform/ui/Text.h"
 #include "screens/BallLook.h"
@@ -77,7 +78,7 @@ TEST(Announcements, CallsDaubsClaimsTheClockAndTheEndAreSaid) {
 
     const int score = game.score;
     game.Gameover();
-    EXPECT_EQ(latest(), "Game over. Score " + std::to_string(score) + ".");
+    EXPECT_EQ(latest(), "Game over. Score " + i18n::Translator::instance().number(score) + ".");
 }
 
 TEST(Announcements, TheFocusedCellOrButtonIsNamed) {

@@ -1,7 +1,8 @@
 // The game in each of its languages: every string table translates every English text with the
 // same placeholders; every screen, walked at a phone's and a desktop window's size, shows no raw key,
 // no text past its box and no character its font lacks; the language changes at once from the
-// options page and stays chosen; the calls are spoken in the chosen language.
+// options page and stays chosen; the calls and the sentences a screen reader hears are in the
+// chosen language.
 
 #include "platform/ads/HouseCreative.h"
 #include "platform/ads/HouseFullScreenAdView.h"
@@ -11,14 +12,19 @@
 #include "platform/i18n/Translator.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/system/Announcer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "rules/Gametype.h"
+#include "screens/BallLook.h"
 #include "screens/CheckGamePage.h"
+#include "screens/GameAnnouncer.h"
 #include "screens/GameLanguage.h"
+#include "screens/KeyboardNavigator.h"
 #include "screens/MenuScript.h"
 #include "tests/support/AppScreen.h"
 #include "tests/support/DrawnTexts.h"
+#include "tests/support/GameScreen.h"
 
 #include <SDL2/SDL_ttf.h>
 #include <algorithm>
@@ -375,6 +381,92 @@ TEST_F(GameLanguages, TheCallsAreSpokenInTheChosenLanguage) {
         for (const std::string& clip : calls)
             EXPECT_TRUE(std::regex_match(clip, spoken)) << language << ": " << clip;
     }
+}
+
+// A language used for one test, English again after it.
+class LanguageInUse {
+public:
+    explicit LanguageInUse(const std::string& language) {
+        i18n::Translator::instance().setLanguage(language);
+    }
+    ~LanguageInUse() { i18n::Translator::instance().setLanguage("en"); }
+    LanguageInUse(const LanguageInUse&) = delete;
+    LanguageInUse& operator=(const LanguageInUse&) = delete;
+};
+
+TEST(SpokenSentences, PointsAndScoresTakeEachLanguagesPluralsAndDigitGroups) {
+    const auto daub = [](DaubKind kind, int points) {
+        DaubReport report;
+        report.number = 12;
+        report.points = points;
+        report.kind = kind;
+        return [=] { return GameAnnouncer::DaubSentence(report, Gametype::SingleCardHard); };
+    };
+    const auto claim = [](bool wrong, int points) {
+        ClaimReport report;
+        report.wrong = wrong;
+        report.points = points;
+        return [=] { return GameAnnouncer::ClaimSentence(report); };
+    };
+    const auto end = [](int score, bool blackout) {
+        GameEndReport report;
+        report.score = score;
+        report.blackout = blackout;
+        return [=] { return GameAnnouncer::EndSentence(report); };
+    };
+    struct Case {
+        const char* language;
+        std::function<std::string()> sentence;
+        const char* said;
+    };
+    const std::vector<Case> cases{
+        {"en", daub(DaubKind::Timely, 1), "B 12 daubed: plus 1 point"},
+        {"de", daub(DaubKind::Timely, 1), "B 12 gestrichen: plus 1 Punkt"},
+        {"de", daub(DaubKind::Late, 0), "B 12 zu spät gestrichen: keine Punkte"},
+        {"fr", daub(DaubKind::Wrong, -50), "B 12 n'a pas été tiré\u00a0: moins 50 points"},
+        {"fr", daub(DaubKind::Timely, 1), "B 12 coché\u00a0: plus 1 point"},
+        {"es", daub(DaubKind::Wrong, -1), "B 12 no ha salido: menos 1 punto"},
+        {"de", claim(true, 0), "Kein Bingo"},
+        {"es", claim(true, -100), "No hay bingo: menos 100 puntos"},
+        {"de", claim(false, 1500), "Bingo! plus 1.500 Punkte"},
+        {"fr", claim(false, 1500), "Bingo\u00a0! plus 1\u202f500 points"},
+        {"es", claim(false, 1500), "¡Bingo! más 1500 puntos"},
+        {"es", end(12500, false), "Fin de la partida. Puntuación: 12.500."},
+        {"de", end(2345, true), "Spiel vorbei mit voller Karte. Punktestand: 2.345."},
+        {"en", end(2345, false), "Game over. Score 2,345."},
+    };
+    for (const Case& test : cases) {
+        LanguageInUse language(test.language);
+        EXPECT_EQ(test.sentence(), test.said) << test.language;
+    }
+}
+
+TEST(SpokenSentences, AGameInGermanIsAnnouncedInGerman) {
+    LanguageInUse german("de");
+    testsupport::GameScreen screen(Gametype::SingleCardHard);
+    screen.engine.sceneRoot().createChild("GameAnnouncer").addComponent<GameAnnouncer>();
+    engine::Announcer::clearRecent();
+    const auto said = [](const std::string& sentence) {
+        const std::vector<std::string> all = engine::Announcer::recent();
+        return std::find(all.begin(), all.end(), sentence) != all.end();
+    };
+    GameController& game = screen.game();
+
+    CellData& called = screen.runToBallOnCard();
+    screen.tap(called);
+    const std::string ball = BallLook::Caption(called.value, Gametype::SingleCardHard);
+    EXPECT_TRUE(said(fmt::format("{} gestrichen: plus {} Punkte", ball, game.score))) << game.score;
+    EXPECT_EQ(KeyboardNavigator::FocusLabel(called.object()), ball + ", gestrichen");
+
+    Timer& clock = screen.clock();
+    ASSERT_TRUE(screen.runUntil([&] { return !clock.startTimer; }, 200));
+    for (const char* warning :
+         {"Noch eine Minute", "Noch 30 Sekunden", "Noch 10 Sekunden", "Die Zeit ist um"})
+        EXPECT_TRUE(said(warning)) << warning;
+
+    game.Gameover();
+    EXPECT_EQ(engine::Announcer::recent().back(),
+              fmt::format("Spiel vorbei. Punktestand: {}.", i18n::Translator::instance().number(game.score)));
 }
 
 } // namespace
