@@ -168,6 +168,9 @@ public:
     double playClock = 0;
     // A monotonic wall clock: seconds since the deal, through pauses and panels.
     double wallClock = 0;
+    // Seconds the pause page has held play so far, of the wall clock: what runs on its own clock
+    // (the ball timer) adds them to its end, so that a pause takes nothing from it.
+    double pausedSeconds = 0;
     // The latest ball's call on the play clock, its interval, whether it still enters, and how
     // long its clock has run since the entrance.
     double latestCalledAt = 0;
@@ -242,6 +245,8 @@ public:
     // the countdown or the extra-time offer it interrupted.
     void PauseGame();
     void ResumeGame();
+    // The pause page holds play (the pause button, the back key or a trip to the background).
+    bool IsPaused() const { return paused; }
     // Play goes on after an interruption (a number-pick panel, the extra-time reward): ball
     // calling and the clock run again at once, or, while the pause page is up, from Resume.
     void ContinuePlay();
@@ -353,6 +358,7 @@ private:
     bool gameEnded = false;
     bool paused = false;
     bool resumeBallCalling = false;
+    bool resumeBallClock = false;
     bool resumeClock = false;
     bool resumeEffects = false;
     bool playDue = false;
