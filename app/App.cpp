@@ -2,6 +2,8 @@
 
 #include "app/Product.h"
 #include "app/Scenes.h"
+#include "core/SettingKeys.h"
+#include "online/DailyBoardClient.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MixerAudioDevice.h"
 #include "platform/automation/ScriptDriver.h"
@@ -15,18 +17,22 @@
 #include "platform/services/NotificationService.h"
 #include "platform/services/RemoteConfigClient.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/system/AppIdentity.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/LinkOpener.h"
 #include "platform/system/Random.h"
+#include "platform/tween/Motions.h"
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
 #include "saving/PlayerDataEraser.h"
 #include "saving/SavedGameStore.h"
+#include "screens/AccessOptions.h"
 #include "screens/GameLanguage.h"
 
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
 #include <iostream>
@@ -99,6 +105,9 @@ bool App::setUp() {
     // An erase of the player's data that was cut short is finished before anything opens.
     PlayerDataEraser::finishInterruptedErase();
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
+    if (options_.reducedMotionPreferred &&
+        !engine::SettingsStore::instance().hasKey(SettingKeys::ReducedMotion))
+        engine::SettingsStore::instance().setInt(SettingKeys::ReducedMotion, 1);
     GameLanguage::Apply(options_.language);
     RecordStore::instance().open(RecordStore::DefaultFile());
     SavedGameStore::instance().open(SavedGameStore::defaultFile());
@@ -110,8 +119,10 @@ bool App::setUp() {
     engine::LinkOpener::setLaunchEnabled(!options_.headless);
     engine_ = std::make_unique<engine::Engine>();
     engine::RemoteConfigSettings remoteConfig;
-    remoteConfig.address =
-        engine::RemoteConfigClient::resolveAddress(authoredRemoteConfigAddress, options_.remoteConfig);
+    const std::string& server = DailyBoardClient::instance().serverUrl();
+    remoteConfig.address = engine::RemoteConfigClient::resolveAddress(
+        server.empty() ? std::string(authoredRemoteConfigAddress) : server + "/v1/config",
+        options_.remoteConfig);
     remoteConfig.cacheFile = engine::DataPaths::dataFolder() / "remote-config.json";
     engine::RemoteConfigClient::instance().configure(std::move(remoteConfig));
     backend_ =
@@ -142,10 +153,28 @@ render::RendererChoice App::rendererChoice() const {
     return render::RendererChoice::Automatic;
 }
 
+std::string App::serverAddress() const {
+    if (options_.server)
+        return *options_.server;
+    const std::string variable = engine::AppIdentity::current().environmentVariable("SERVER_URL");
+    const char* named = std::getenv(variable.c_str());
+    if (!named || !*named)
+        return {};
+    if (const auto problem = engine::HttpClient::urlProblem(named)) {
+        engine::Log::warning(fmt::format("{} is not used: {}", variable, *problem));
+        return {};
+    }
+    return named;
+}
+
 void App::setUpServices() {
+    // A named daily-game server is also the default collector, configuration service and feeds.
+    const std::string server = serverAddress();
+    DailyBoardClient::instance().configure(server);
+    const std::string collector =
+        server.empty() ? std::string(authoredAnalyticsCollector) : server + "/v1/events";
     engine::AnalyticsSettings analytics;
-    analytics.collectorUrl =
-        engine::AnalyticsClient::collectorAddress(authoredAnalyticsCollector, options_.analyticsUrl);
+    analytics.collectorUrl = engine::AnalyticsClient::collectorAddress(collector, options_.analyticsUrl);
     analytics.queueFile = engine::AnalyticsClient::defaultQueueFile();
     engine::AnalyticsClient::instance().configure(std::move(analytics));
     // Nothing is uploaded before the consent step has said whether the player must answer first.
@@ -167,6 +196,8 @@ void App::setUpServices() {
 }
 
 void App::frame(double seconds) {
+    // The player's reduced-motion option, as stored now (read again only after a settings change).
+    tween::setReducedMotion(AccessOptions::Current().reducedMotion);
     // The sound device opens in the frame after the first picture is up, so that loading the
     // mixer does not delay that picture; music that started meanwhile carries on on the device.
     if (!options_.headless && !audioOpened_ && pictureShown_) {
@@ -269,6 +300,7 @@ std::string App::command(const std::string& line) {
                 [this](double step) { frame(step); },
                 [this](const std::filesystem::path& file) { return screenshot(file); }},
             options_.step);
+        AddRecordsCommands(*commandDriver_);
         addResizeCommand(*commandDriver_);
     }
     // The frames a command runs (`advance 5` is 300 of them) are not drawn: the host draws its

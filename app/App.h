@@ -43,6 +43,8 @@ public:
 private:
     // The analytics client's settings and the notification store.
     void setUpServices();
+    // The daily game's server: --server, else BINGO_SERVER_URL; empty for none.
+    std::string serverAddress() const;
     render::RendererChoice rendererChoice() const;
     int runScript();
     int runInteractive();

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/net/HttpClient.h"
+
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <charconv>
@@ -87,6 +89,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     auto* remoteConfigOption =
         cli.add_option("--remote-config", remoteConfig,
                        "Fetch the remote configuration from URL (overrides BINGO_REMOTE_CONFIG_URL)");
+    std::string server;
+    auto* serverOption = cli.add_option(
+        "--server", server,
+        "The daily game's server, also the default for analytics, configuration and feeds (overrides "
+        "BINGO_SERVER_URL)");
     std::string renderer;
     auto* rendererOption =
         cli.add_option("--renderer", renderer,
@@ -145,6 +152,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         options.analyticsUrl = analyticsUrl;
     if (*remoteConfigOption)
         options.remoteConfig = remoteConfig;
+    if (*serverOption) {
+        if (const auto problem = engine::HttpClient::urlProblem(server))
+            return refused(fmt::format("--server: {}", *problem));
+        options.server = server;
+    }
     if (*rendererOption)
         options.renderer = renderer;
     if (*languageOption)

@@ -22,10 +22,16 @@ struct Options {
     std::optional<std::string> analyticsUrl;
     // The remote-configuration service's address (http or https).
     std::optional<std::string> remoteConfig;
+    // The daily game's server (--server); overrides BINGO_SERVER_URL. Analytics, the remote
+    // configuration and the promotion feeds default to it.
+    std::optional<std::string> server;
     // Print the queued analytics events as JSON lines and exit (--events).
     bool listEvents = false;
     // The window's renderer: "software", "accelerated", or none to pick the cheaper one here.
     std::optional<std::string> renderer;
+    // The system asks for less motion (a browser's prefers-reduced-motion): the reduced-motion
+    // option starts on unless the player has set it.
+    bool reducedMotionPreferred = false;
     // The language of this run ("de"), over the stored choice and the system's; not stored.
     std::optional<std::string> language;
     double step = 1.0 / 60;

@@ -8,8 +8,10 @@
 #include "platform/render/SpriteLibrary.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
+#include "rules/ScoreRules.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -42,7 +44,12 @@ void CellData::onDisable() {
 }
 
 void CellData::SwitchButtonOff() {
-    if (auto* clickable = clickButton.get())
+    // A cell marked before it woke (a resumed game marks its cards before they show) has not
+    // found its button yet: it is the first child's.
+    engine::Button* clickable = clickButton.get();
+    if (!clickable && object().childCount() > 0)
+        clickable = object().child(0).getComponent<engine::Button>();
+    if (clickable)
         clickable->setInteractable(false);
 }
 
@@ -78,7 +85,7 @@ void CellData::OnClick() {
         PlaySound(GameSound::WrongCellClicked);
         if (auto* label = penalityScoreText.get()) {
             label->object().setActive(true);
-            label->setText("-50");
+            label->setText(fmt::format("-{}", ScoreRules::WrongDaubPenalty));
         }
         break;
     }

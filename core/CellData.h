@@ -56,6 +56,10 @@ public:
     void AssignCellType();
     // Colours the image on the first child by `celltype`.
     void CellColor();
+    // Daub mark: occupied, button off, `buttonImg` shown behind its siblings, text recoloured.
+    void DaubMark();
+    // Star mark of a powerup daub: occupied, button off, `starImg` shown with `occupiedStarImg`.
+    void StarMark();
 
     nlohmann::json inspect() const override;
 
@@ -64,10 +68,6 @@ protected:
     void onDisable() override;
 
 private:
-    // Daub mark: occupied, button off, `buttonImg` shown behind its siblings, text recoloured.
-    void DaubMark();
-    // Star mark of a powerup daub: occupied, button off, `starImg` shown with `occupiedStarImg`.
-    void StarMark();
     void PlaySound(GameSound sound);
     void SwitchButtonOff();
 

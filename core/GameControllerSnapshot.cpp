@@ -3,6 +3,7 @@
 #include "core/GameController.h"
 #include "core/GameMode.h"
 #include "core/NumberValues.h"
+#include "core/PlaySwitches.h"
 #include "core/Timer.h"
 #include "platform/log/Log.h"
 #include "rules/BallSchedule.h"
@@ -52,28 +53,6 @@ GameSnapshot::Card captureCard(const CardGrid& grid, const std::vector<int>& row
     card.antiDiagonal = antiDiagonal;
     card.corners = corners;
     return card;
-}
-
-// Marks `cell` as a daub or a powerup daub left it, without sound or score.
-void markCell(CellData& cell, bool star) {
-    cell.occupied = true;
-    if (cell.object().childCount() > 0)
-        if (auto* button = cell.object().child(0).getComponent<engine::Button>())
-            button->setInteractable(false);
-    if (star) {
-        if (auto* mark = cell.starImg.get()) {
-            mark->object().setActive(true);
-            mark->setSprite(cell.occupiedStarImg);
-        }
-        return;
-    }
-    if (auto* mark = cell.buttonImg.get()) {
-        mark->object().setActive(true);
-        mark->setSprite(cell.occupiedImg);
-        mark->object().setAsFirstSibling();
-    }
-    if (auto* text = cell.valueTxt.get())
-        text->setColor(cell.occupiedTextColor);
 }
 
 } // namespace
@@ -137,7 +116,7 @@ void GameController::RestoreCard(const GameSnapshot::Card& saved, const CellList
         if (i == centreCell)
             continue;
         if (saved.marked[i])
-            markCell(*cell, saved.starMarked[i]);
+            saved.starMarked[i] ? cell->StarMark() : cell->DaubMark();
         else
             toDaub.push_back(cells[i]);
     }
@@ -243,7 +222,7 @@ void GameController::RestoreSnapshot(const GameSnapshot& s) {
     UpdateScore(0);
     RestoreBallStrip(s);
     timer = s.ballClock;
-    ballTimerStart = s.ballClockRunning;
+    PlaySwitches::Set(PlaySwitch::BallClock, s.ballClockRunning);
     currentValue = s.currentValue;
     if (s.clocks) {
         playClock = s.clocks->playClock;
@@ -265,7 +244,7 @@ void GameController::RestoreSnapshot(const GameSnapshot& s) {
         if (Object* latest = spawnedBalls.front().get())
             if (auto* ring = latest->getComponentInChildren<NumberValues>())
                 ring->EnableProgressBar();
-    canPowerupClick = true;
+    PlaySwitches::Set(PlaySwitch::PowerupPresses, true);
 
     // Play stands where it stood: running, or stopped at the extra-time offer. Then the pause
     // page holds it until the player resumes.
@@ -280,9 +259,7 @@ void GameController::RestoreSnapshot(const GameSnapshot& s) {
     if (s.extraTimeOfferOpen) {
         ShowWatchVideoPopup();
     } else {
-        startNumber = true;
-        if (clock)
-            clock->startTimer = true;
+        PlaySwitches::Set(PlaySwitches::Play, true);
         SetFireFlies(true);
     }
     ShowPausePage();

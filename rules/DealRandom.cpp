@@ -1,19 +1,10 @@
 #include "rules/DealRandom.h"
 
 #include "rules/Shuffle.h"
-
-#include <limits>
+#include "rules/UniformBelow.h"
 
 std::uint64_t DealRandom::below(std::uint64_t bound) {
-    if (bound == 0)
-        return 0;
-    constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
-    // 2^64 mod bound values at the top of the range would come up once more than the others.
-    const std::uint64_t surplus = (top % bound + 1) % bound;
-    std::uint64_t draw = generator_();
-    while (draw > top - surplus)
-        draw = generator_();
-    return draw % bound;
+    return UniformBelow(bound, generator_);
 }
 
 int DealRandom::range(int minInclusive, int maxExclusive) {

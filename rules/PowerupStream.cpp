@@ -1,7 +1,8 @@
 #include "rules/PowerupStream.h"
 
+#include "rules/UniformBelow.h"
+
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -21,14 +22,7 @@ std::uint64_t PowerupStream::next() {
 }
 
 std::uint64_t PowerupStream::below(std::uint64_t bound) {
-    if (bound == 0)
-        return 0;
-    constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
-    const std::uint64_t surplus = (top % bound + 1) % bound;
-    std::uint64_t draw = next();
-    while (draw > top - surplus)
-        draw = next();
-    return draw % bound;
+    return UniformBelow(bound, [this] { return next(); });
 }
 
 int PowerupStream::Offer(int candidates) {

@@ -2,8 +2,10 @@
 
 #include "ads/ConsentAnswer.h"
 #include "core/GameController.h"
+#include "online/DailyBoardClient.h"
 #include "platform/consent/ConsentInformation.h"
 #include "platform/engine/Engine.h"
+#include "platform/i18n/Message.h"
 #include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
 #include "saving/PlayerDataEraser.h"
@@ -66,6 +68,24 @@ void PrivacyPage::CancelDeleteBtnClicked() {
 }
 
 void PrivacyPage::ConfirmDeleteBtnClicked() {
+    // The player on the daily game's server goes first: its token is in the settings erased below.
+    // When the server cannot be reached nothing is erased yet, and the page says so.
+    DailyBoardClient::instance().deletePlayer([self = engine::ref(this)](bool deleted) {
+        PrivacyPage* page = self.get();
+        if (!page)
+            return;
+        if (deleted) {
+            page->EraseEverything();
+            return;
+        }
+        if (auto* text = page->deleteMessageText.get())
+            text->setMessage(i18n::tr("privacy.server_unreachable"));
+    });
+}
+
+void PrivacyPage::EraseEverything() {
+    if (auto* text = deleteMessageText.get())
+        text->setMessage(i18n::tr("privacy.delete_text"));
     PlayerDataEraser::eraseAll();
     // The reminders start over as on a first launch, at once.
     NotificationManager::SetUpChannelAndTestNotification();

@@ -15,6 +15,8 @@ public:
     engine::WeakRef<engine::Object> mainPage;
     engine::WeakRef<engine::Object> confirmPage;
     engine::WeakRef<engine::Text> answerText;
+    // The confirmation's text, which says so when the game server could not delete the player.
+    engine::WeakRef<engine::Text> deleteMessageText;
 
     // Shows the page on its main dialog.
     void Open();
@@ -23,6 +25,8 @@ public:
     void DeleteDataBtnClicked();
     void ConfirmDeleteBtnClicked();
     void CancelDeleteBtnClicked();
+    // Erases what the game keeps and starts over as a first launch.
+    void EraseEverything();
 
     nlohmann::json inspect() const override;
 

@@ -50,8 +50,9 @@ void ShapeLayout::addLandscapePlacement(Object& object, Placement placement) {
 
 void ShapeLayout::start() {
     laidOutOnce_ = true;
-    for (const Entry& entry : landscape)
-        remember(entry.object.get());
+    for (const auto* entries : {&landscape, &tabletPortrait})
+        for (const Entry& entry : *entries)
+            remember(entry.object.get());
     for (const auto* handle : {&singleCard, &dualBoard, &dualViewport, &dualTabs})
         remember(handle->get());
     layOut();
@@ -72,10 +73,15 @@ void ShapeLayout::layOut() {
     laidOutFor_ = key;
     shape_ = ScreenShapeFor(engine().screenSize());
     restoreAuthored();
-    if (shape_ == ScreenShape::Landscape)
+    if (shape_ == ScreenShape::Landscape) {
         layOutLandscape();
-    else
-        growCardIntoTheHeight();
+        return;
+    }
+    if (shape_ == ScreenShape::TabletPortrait)
+        for (const Entry& entry : tabletPortrait)
+            if (Object* object = entry.object.get())
+                place(*object, entry.landscape, 0, 0, 1);
+    growCardIntoTheHeight();
 }
 
 void ShapeLayout::restoreAuthored() {
@@ -130,6 +136,8 @@ void ShapeLayout::growCardIntoTheHeight() {
         if (scale <= 1)
             continue;
         setScale(*group.object, scale);
+        if (group.object->activeSelf())
+            cardScale_ = scale;
         const float middle = (roomTop + roomBottom) / 2;
         group.object->rect().anchoredPosition.y = middle - (group.top + group.bottom) / 2 * scale;
     }
@@ -210,9 +218,20 @@ void ShapeLayout::place(Object& object, const Placement& placement, float leftX,
             picture->setEnabled(false);
         return;
     }
+    if (placement.acrossWidth) {
+        rect.anchorMin.x = 0;
+        rect.anchorMax.x = 1;
+        rect.sizeDelta.x = -2 * *placement.acrossWidth;
+        rect.anchoredPosition.x = 0;
+        return;
+    }
     if (placement.size)
         rect.sizeDelta = *placement.size;
     if (placement.column == Column::Parent) {
+        if (placement.anchor) {
+            rect.anchorMin = *placement.anchor;
+            rect.anchorMax = *placement.anchor;
+        }
         rect.anchoredPosition = placement.position;
         setScale(object, placement.scale);
         return;

@@ -42,6 +42,10 @@ public:
         bool spread = false;
         // Not shown in this shape (what it offers is reached another way).
         bool hidden = false;
+        // Across the parent's whole width less this inset on each side (its height as it was).
+        std::optional<float> acrossWidth = std::nullopt;
+        // For Parent: pinned to this point of the parent (fractions) instead of its centre.
+        std::optional<engine::Vec2> anchor = std::nullopt;
     };
     struct Entry {
         engine::WeakRef<engine::Object> object;
@@ -49,6 +53,8 @@ public:
     };
 
     std::vector<Entry> landscape;
+    // On a portrait tablet, where the canvas is wider than a phone's: what spreads across it.
+    std::vector<Entry> tabletPortrait;
     float sideWidth = 400;
     float smallestSideScale = 0.7f;
     float halfWidth = 1000;

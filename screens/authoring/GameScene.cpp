@@ -24,6 +24,7 @@
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
 #include "screens/DualCardSwitcher.h"
+#include "screens/GameAnnouncer.h"
 #include "screens/GameOverPanel.h"
 #include "screens/MusicBtn.h"
 #include "screens/PausePage.h"
@@ -33,6 +34,7 @@
 #include "screens/VibrationBtn.h"
 #include "screens/authoring/AccessAuthoring.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/BoardAuthoring.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
 #include "screens/authoring/PowerupAuthoring.h"
@@ -85,12 +87,15 @@ constexpr float dualCardScale = 0.9f;
 constexpr Vec2 cardSize{940, 1060};
 constexpr float cellSize = 160;
 constexpr float cellPitch = 167;
+// A wrong daub's "-50" stands on the cell's upper-right corner, clear of the number it was tapped on.
+constexpr Vec2 penaltyOffset{62, 58};
 constexpr float headerDiscSize = 128;
 constexpr float headerY = 430;   // 494..366
 constexpr float firstRowY = 274; // the rows' centres 274..-394; the last row ends at -474
 constexpr float bannerY = 440;   // appreciation banner and time notice, over the card's header
 constexpr float bannerScale = 0.8f;
 constexpr float ballSize = 190;
+constexpr float stripViewWidth = 1040;
 constexpr float ballSpawnX = 420;    // the newest ball, at the right end of the strip
 constexpr float dualCardStep = 1080; // the scroll content moves from 0 (card 1) to -1080 (card 2)
 constexpr float cardScrollSeconds = 0.3f;
@@ -229,7 +234,7 @@ engine::Prefab ballTemplate() {
 void buildStrip(Object& root, GameController& game) {
     Object& strip = place(root, "ballsScrollView", {0, stripY}, {canvasWidth, 180});
     image(strip, "strip_panel", barFallback);
-    Object& viewport = place(strip, "Viewport", {0, 0}, {1040, 176});
+    Object& viewport = place(strip, "Viewport", {0, 0}, {stripViewWidth, 176});
     viewport.addComponent<engine::RectMask>();
     Object& glow = place(viewport, "LatestGlow", {ballSpawnX, 0}, {168, 168});
     decoration(glow, "header_ball", Color{1, 1, 1, 0.35f}, Color{1, 1, 1, 0.35f});
@@ -316,8 +321,8 @@ CellList buildCard(Object& parent, std::string name, Vec2 position, float scale,
         daubScore.object().setActive(false);
         cell.daubScoreText = engine::ref(&daubScore);
 
-        auto& penalty =
-            label(pop, "penalityScoreText", {0, 0}, {cellSize + 40, 90}, verbatim("-50"), 60, penaltyRed, 4);
+        auto& penalty = label(pop, "penalityScoreText", penaltyOffset, {cellSize, 70}, verbatim("-50"), 52,
+                              penaltyRed, 4);
         penalty.outlineColor = white;
         auto& fade = popIn(penalty.object(), 0.2f);
         fade.holdSeconds = 0.6f;
@@ -663,11 +668,13 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
         over.confettiParticles.push_back(confetti.handle());
     }
 
-    Object& body = place(panel, "panelParent", {0, 80}, {980, 1560});
+    // Tall enough that CONTINUE stands inside the panel's frame, not over it.
+    Object& body = place(panel, "panelParent", {0, 40}, {980, 1640});
     image(body, "panel_gameover", panelFallback);
     over.panelParent = body.handle();
-    label(body, "Title", {0, 680}, {900, 120}, tr("gameover.title"), 84, ink);
-    decoration(place(body, "Trophy", {0, 500}, {260, 260}), "trophy", gold);
+    label(body, "Title", {0, 715}, {900, 120}, tr("gameover.title"), 84, ink);
+    Object& trophy = place(body, "Trophy", {0, 500}, {260, 260});
+    decoration(trophy, "trophy", gold);
     label(body, "TotalCaption", {0, 335}, {800, 60}, tr("gameover.total"), 44, ink);
     over.totalScoreTxt =
         engine::ref(&label(body, "totalScoreTxt", {0, 245}, {800, 130}, verbatim("0"), 110, gold, 5));
@@ -722,13 +729,14 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
                   tr("gameover.rewards"), 46, call(over, &GameOverPanel::DailyRewardButtonClicked),
                   PressMotion::Bounce, "icon_gift", gameCaptions);
     Object& submit = captionButton(
-        body, "submitBtn", {0, -700}, {600, 140}, "btn_green", greenFallback, tr("gameover.continue"), 52,
+        body, "submitBtn", {0, -690}, {600, 140}, "btn_green", greenFallback, tr("gameover.continue"), 52,
         call(over, &GameOverPanel::SubmitScoreBtnClicked), PressMotion::Bounce, "icon_home", gameCaptions);
     popIn(submit, 0.3f);
     submit.setActive(false);
     over.submitBtn = submit.handle();
 
     buildGameCodeRow(body, root);
+    buildBoardRow(body, root, trophy);
 
     panel.setActive(false);
     game.gameOverPanel = panel.handle();
@@ -796,6 +804,20 @@ void buildShapeLayout(Object& root, GameController& game) {
     put("dualBoard/Viewport/boardTransform/dualboardBoard1", {.position = {-landscapeCardPitch / 2, 0}});
     put("dualBoard/Viewport/boardTransform/dualboardBoard2", {.position = {landscapeCardPitch / 2, 0}});
 
+    // A portrait tablet's wider canvas: the bar and the strip of balls across all of it, the
+    // newest ball at the strip's right end.
+    auto across = [&](std::string_view path, Placement placement) {
+        if (Object* object = root.find(path))
+            layout.tabletPortrait.push_back({object->handle(), placement});
+    };
+    across("TopBar", {.acrossWidth = 0.0f});
+    across("ballsScrollView", {.acrossWidth = 0.0f});
+    across("ballsScrollView/Viewport", {.acrossWidth = 20.0f});
+    across("ballsScrollView/Viewport/numT",
+           {.position = {ballSpawnX - stripViewWidth / 2, 0}, .anchor = Vec2{1, 0.5f}});
+    across("ballsScrollView/Viewport/LatestGlow",
+           {.position = {ballSpawnX - stripViewWidth / 2, 0}, .anchor = Vec2{1, 0.5f}});
+
     layout.singleCard = game.singleBoard;
     layout.singleCardSize = cardSize;
     layout.cellSize = cellSize;
@@ -826,6 +848,8 @@ void buildGameScene(Object& root) {
     auto& game = controllerObject.addComponent<GameController>();
     // Keeps the game's record: it hears the controller's events from the game's first deal on.
     root.createChild("GameRecorder").addComponent<GameRecorder>();
+    // Says the game's calls and results for a screen reader.
+    root.createChild("GameAnnouncer").addComponent<GameAnnouncer>();
     Object& clockObject = root.createChild("Timer");
     auto& clock = clockObject.addComponent<Timer>();
     AudioManager& audio = buildAudio(root);

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "screens/authoring/StoreHost.h"
+
 #include <string>
 
 namespace engine {
 class Object;
 }
-
-// The host of the platform store whose app page the rate popup opens: the environment variable
-// BINGO_STORE_HOST when it is set to a host name (letters, digits, dots, hyphens, an optional port),
-// else "store.example.com"; any other value is refused with a warning.
-std::string MenuStoreHost();
 
 // Builds the menu screen (build index 1) under `root`: the title at the top; the mode picker, Play and the
 // background-store button in the middle; the how-to-play, music, sound and vibration buttons above the advert

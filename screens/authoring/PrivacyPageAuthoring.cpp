@@ -38,7 +38,8 @@ PrivacyPage& buildPrivacyPage(Object& root) {
     Object& confirm = place(layer, "DeleteConfirmDialog", {0, 40}, {880, 760});
     image(confirm, "panel_popup", panelFallback);
     label(confirm, "Title", {0, 260}, {780, 110}, tr("privacy.delete_title"), 66, ink);
-    message(confirm, "Message", {0, 80}, {760, 220}, tr("privacy.delete_text"), 40);
+    page.deleteMessageText =
+        engine::ref(&message(confirm, "Message", {0, 80}, {760, 220}, tr("privacy.delete_text"), 40));
     captionButton(confirm, "ConfirmDeleteBtn", {0, -140}, {520, 150}, "btn_red", red, tr("privacy.delete"),
                   56, call(page, &PrivacyPage::ConfirmDeleteBtnClicked), PressMotion::Bounce, {},
                   menuCaptions);

@@ -1,5 +1,6 @@
 #include "screens/authoring/PromoAuthoring.h"
 
+#include "online/DailyBoardClient.h"
 #include "platform/engine/Object.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/Button.h"
@@ -15,7 +16,7 @@
 #include "promo/SocialMedia.h"
 #include "promo/XMLFetcher.h"
 #include "screens/authoring/AuthoringKit.h"
-#include "screens/authoring/MenuScene.h"
+#include "screens/authoring/StoreHost.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -123,8 +124,9 @@ void buildMoreGames(Object& row, const PromoSettings& settings) {
     moreGames.storeHost = settings.storeHost;
     image(tile, "promo_more_games", panelFallback);
     // The four squares alone do not say where they lead.
-    label(tile, "Caption", {0, -moreGamesSize.y / 2 - 24}, {moreGamesSize.x + 40, 40}, tr("menu.more_games"),
-          30, white, 3)
+    // Tucked close under the tile, clear of the bottom bar's buttons below the row.
+    label(tile, "Caption", {0, -moreGamesSize.y / 2 - 18}, {moreGamesSize.x + 40, 40}, tr("menu.more_games"),
+          28, white, 3)
         .wrap = false;
     pressable(tile).addClickHandler([target = engine::ref(&moreGames)] {
         if (MoreGames* live = target.get())
@@ -135,7 +137,14 @@ void buildMoreGames(Object& row, const PromoSettings& settings) {
 } // namespace
 
 PromoSettings PromoSettingsFromEnvironment() {
-    return {environment("BINGO_FEATURED_GAME_URL"), environment("BINGO_MEDIA_LIST_URL"), MenuStoreHost()};
+    // With the daily game's server named, the feeds come from it unless a deployment names others.
+    const std::string& server = DailyBoardClient::instance().serverUrl();
+    const auto fromServer = [&](const char* variable, std::string_view path) {
+        std::string named = environment(variable);
+        return named.empty() && !server.empty() ? server + std::string(path) : named;
+    };
+    return {fromServer("BINGO_FEATURED_GAME_URL", "/feeds/featured.xml"),
+            fromServer("BINGO_MEDIA_LIST_URL", "/feeds/media.xml"), MenuStoreHost()};
 }
 
 Object& buildPromotion(Object& parent, const PromoSettings& settings) {

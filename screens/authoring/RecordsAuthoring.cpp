@@ -13,6 +13,7 @@
 #include "screens/GameCodeText.h"
 #include "screens/StatisticsPage.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/BoardAuthoring.h"
 
 #include <array>
 #include <fmt/format.h>
@@ -144,16 +145,25 @@ void buildDailyTile(Object& root) {
     auto& daily = tile.addComponent<DailyGameTile>();
     button(tile, call(daily, &DailyGameTile::PlayDailyGame));
     decoration(place(tile, "Icon", {-250, 2}, {110, 110}), "trophy", gold);
-    auto& title = label(tile, "Title", {60, 36}, {460, 56}, tr("daily_game.title"), 44, ink);
+    auto& title = label(tile, "Title", {0, 36}, {340, 56}, tr("daily_game.title"), 44, ink);
     title.horizontalAlign = render::HorizontalAlign::Left;
     title.wrap = false;
     // A neutral colour: a streak of 0 days is news, not an error.
-    auto& streak = label(tile, "streakText", {60, -6}, {460, 42}, {}, 34, softInk);
+    auto& streak = label(tile, "streakText", {0, -6}, {340, 42}, {}, 34, softInk);
     streak.horizontalAlign = render::HorizontalAlign::Left;
     streak.wrap = false;
-    auto& today = message(tile, "todayText", {60, -42}, {460, 36}, {}, 28);
+    auto& today = message(tile, "todayText", {0, -42}, {340, 36}, {}, 28);
     today.horizontalAlign = render::HorizontalAlign::Left;
     today.wrap = false;
+    // The day's board, on the tile's right.
+    Object& board = place(tile, "boardButton", {245, 0}, {130, 110});
+    image(board, "btn_blue", blueFallback);
+    auto& boardCaption = label(board, "Caption", {0, 4}, {120, 100}, tr("board.short"), 30, white, 3);
+    boardCaption.wrap = false;
+    // "CLASSEMENT", "RANGLISTE": a long word shrinks to fit the small button.
+    boardCaption.minFontSize = 14;
+    opensOnClick(board, buildLeaderboardPage(root));
+    daily.boardButton = board.handle();
     daily.streakText = engine::ref(&streak);
     daily.todayText = engine::ref(&today);
 }

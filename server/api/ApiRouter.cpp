@@ -54,13 +54,24 @@ ApiResponse ApiRouter::handle(const ApiRequest& request) {
     }
 }
 
+std::optional<ApiResponse> ApiRouter::answerFromMemory(const ApiRequest& request) {
+    if (request.method != "GET")
+        return std::nullopt;
+    if (const auto parts = segments(request.path, "/v1/daily/", 2); parts && (*parts)[1] == "top")
+        return daily_.cachedTop(request, (*parts)[0]);
+    return std::nullopt;
+}
+
 ApiResponse ApiRouter::route(const ApiRequest& request) {
     const std::string_view path = request.path;
     const std::string_view method = request.method;
     if (path == "/v1/players")
         return withRoute(method == "POST" ? players_.create(request) : wrongMethod(), "/v1/players");
     if (path == "/v1/players/me")
-        return withRoute(method == "DELETE" ? players_.remove(request) : wrongMethod(), "/v1/players/me");
+        return withRoute(method == "DELETE" ? removePlayer(request)
+                         : method == "PUT"  ? players_.rename(request)
+                                            : wrongMethod(),
+                         "/v1/players/me");
     if (path == "/v1/events")
         return withRoute(method == "POST" ? storeEvents(request) : wrongMethod(), "/v1/events");
     if (path == "/v1/daily/attempts")
@@ -78,6 +89,13 @@ ApiResponse ApiRouter::route(const ApiRequest& request) {
                              "/v1/daily/{date}/around-me");
     }
     return withRoute(ApiResponse::Error(404, "no such call"), "unknown");
+}
+
+ApiResponse ApiRouter::removePlayer(const ApiRequest& request) {
+    ApiResponse response = players_.remove(request);
+    if (response.status == 204)
+        daily_.boardsChanged();
+    return response;
 }
 
 ApiResponse ApiRouter::storeEvents(const ApiRequest& request) {

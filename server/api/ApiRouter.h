@@ -16,10 +16,13 @@ public:
     // True for the paths this router answers (the caller sends the rest elsewhere).
     static bool Handles(std::string_view path);
     ApiResponse handle(const ApiRequest& request);
+    // What can be answered from memory, without storage, on the thread that read the request.
+    std::optional<ApiResponse> answerFromMemory(const ApiRequest& request);
 
 private:
     ApiResponse route(const ApiRequest& request);
     ApiResponse storeEvents(const ApiRequest& request);
+    ApiResponse removePlayer(const ApiRequest& request);
 
     PlayersApi& players_;
     DailyApi& daily_;

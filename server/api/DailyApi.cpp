@@ -101,6 +101,8 @@ ApiResponse DailyApi::submitRecord(const ApiRequest& request, std::string_view a
     if (!attempt || attempt->playerId != std::get<Player>(player).id)
         return ApiResponse::Error(404, "no such attempt");
 
+    if (std::get<Player>(player).nickname.empty())
+        return ApiResponse::Error(403, "choose a nickname first (PUT /v1/players/me)");
     const nlohmann::json record = nlohmann::json::parse(request.body, nullptr, false);
     if (record.is_discarded() || !record.is_object())
         return ApiResponse::Error(400, "the record is not a JSON object");
@@ -111,6 +113,13 @@ ApiResponse DailyApi::submitRecord(const ApiRequest& request, std::string_view a
     if (attempt->state != AttemptState::Open)
         return ApiResponse::Error(409, "this attempt is over: its record is in");
 
+    // An expired attempt stands at its last accepted record, as given up: a late record changes
+    // nothing and is not kept.
+    if (DayClock::NowMs() > attempt->expiresAtMs) {
+        metrics_.countRefused("expired");
+        return answer({false, 0, {"The attempt had expired when this record arrived."}, {}}, *attempt,
+                      finished);
+    }
     std::optional<nlohmann::json> previous;
     if (std::optional<std::string> body = storage_.lastAcceptedRecord(attempt->id))
         previous = nlohmann::json::parse(*body, nullptr, false);
@@ -133,13 +142,38 @@ ApiResponse DailyApi::submitRecord(const ApiRequest& request, std::string_view a
     case SubmitOutcome::Stored:
         break;
     }
-    if (judgement.verdict.accepted)
+    if (judgement.verdict.accepted) {
         metrics_.countVerified();
+        boardsChanged();
+    }
     for (const std::string& code : judgement.reasonCodes)
         metrics_.countRefused(code);
     for (const std::string& flag : judgement.verdict.flags)
         metrics_.countFlagged(flag);
     return answer(judgement.verdict, *attempt, judgement.finished);
+}
+
+namespace {
+
+// An attempt that expires joins the board by itself: a kept board lives a second at most.
+constexpr auto keptBoardLife = std::chrono::seconds(1);
+
+std::string keptKey(std::string_view date, int limit) {
+    return std::string(date) + "/" + std::to_string(limit);
+}
+
+} // namespace
+
+std::optional<ApiResponse> DailyApi::cachedTop(const ApiRequest& request, std::string_view date) {
+    const std::optional<int> limit = request.queryInt("limit", 10, 1, 100);
+    if (!limit)
+        return std::nullopt;
+    std::lock_guard lock(keptMutex_);
+    const auto found = kept_.find(keptKey(date, *limit));
+    if (found == kept_.end() || found->second.generation != boardGeneration_ ||
+        std::chrono::steady_clock::now() - found->second.madeAt > keptBoardLife)
+        return std::nullopt;
+    return found->second.response;
 }
 
 ApiResponse DailyApi::top(const ApiRequest& request, std::string_view date) {
@@ -148,10 +182,17 @@ ApiResponse DailyApi::top(const ApiRequest& request, std::string_view date) {
     const std::optional<int> limit = request.queryInt("limit", 10, 1, 100);
     if (!limit)
         return ApiResponse::Error(400, "limit is a number from 1 to 100");
+    const std::uint64_t generation = boardGeneration_;
     const std::int64_t now = DayClock::NowMs();
-    return ApiResponse::Json(200, {{"date", date},
-                                   {"players", storage_.rankedPlayers(date, now)},
-                                   {"entries", boardJson(storage_.top(date, *limit, now))}});
+    ApiResponse response = ApiResponse::Json(200, {{"date", date},
+                                                   {"players", storage_.rankedPlayers(date, now)},
+                                                   {"entries", boardJson(storage_.top(date, *limit, now))}});
+    response.route = "/v1/daily/{date}/top";
+    std::lock_guard lock(keptMutex_);
+    if (kept_.size() > 1000) // dates and limits no one asks twice
+        kept_.clear();
+    kept_[keptKey(date, *limit)] = {response, std::chrono::steady_clock::now(), generation};
+    return response;
 }
 
 ApiResponse DailyApi::aroundMe(const ApiRequest& request, std::string_view date) {

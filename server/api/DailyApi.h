@@ -7,7 +7,12 @@
 #include "server/support/Metrics.h"
 #include "server/verify/RecordVerifier.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
 
 namespace server {
 
@@ -40,8 +45,20 @@ public:
     // A well-formed "yyyy-MM-dd".
     static bool ValidDate(std::string_view date);
 
+    // The answer to a GET top kept from the last second, unless a board changed since: served
+    // from memory on the thread that read the request. Safe from any thread.
+    std::optional<ApiResponse> cachedTop(const ApiRequest& request, std::string_view date);
+    // A record was ranked or a player left: the kept boards are stale.
+    void boardsChanged() { ++boardGeneration_; }
+
 private:
     ApiResponse answer(const Verdict& verdict, const Attempt& attempt, bool finished);
+
+    struct KeptBoard {
+        ApiResponse response;
+        std::chrono::steady_clock::time_point madeAt;
+        std::uint64_t generation = 0;
+    };
 
     Storage& storage_;
     PlayersApi& players_;
@@ -50,6 +67,9 @@ private:
     Metrics& metrics_;
     std::string rulesVersion_;
     Settings settings_;
+    std::atomic<std::uint64_t> boardGeneration_{0};
+    std::mutex keptMutex_;
+    std::map<std::string, KeptBoard, std::less<>> kept_;
 };
 
 } // namespace server

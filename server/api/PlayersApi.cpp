@@ -53,18 +53,44 @@ bool PlayersApi::ValidNickname(std::string_view nickname) {
     return length && *length >= 3 && *length <= 16 && nickname.front() != ' ' && nickname.back() != ' ';
 }
 
-ApiResponse PlayersApi::create(const ApiRequest& request) {
-    const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+namespace {
+
+// The body's nickname: none when absent (if `optional`), otherwise valid or an error answer.
+std::variant<std::string, ApiResponse> nicknameOf(const std::string& text, bool optional) {
+    const nlohmann::json body = nlohmann::json::parse(text, nullptr, false);
     if (body.is_discarded() || !body.is_object())
         return ApiResponse::Error(400, "the body is not a JSON object");
+    if (!body.contains("nickname") && optional)
+        return std::string();
     if (!body.contains("nickname") || !body.at("nickname").is_string())
         return ApiResponse::Error(400, "nickname is missing");
-    const std::string nickname = body.at("nickname").get<std::string>();
-    if (!ValidNickname(nickname))
+    std::string nickname = body.at("nickname").get<std::string>();
+    if (!PlayersApi::ValidNickname(nickname))
         return ApiResponse::Error(422, "a nickname is 3 to 16 letters, digits, spaces, '_' or '-'");
+    return nickname;
+}
+
+} // namespace
+
+ApiResponse PlayersApi::create(const ApiRequest& request) {
+    auto nickname = nicknameOf(request.body, true);
+    if (auto* refused = std::get_if<ApiResponse>(&nickname))
+        return std::move(*refused);
     const std::string token = Token::Generate();
-    const Player player = storage_.createPlayer(nickname, Token::Hash(token));
+    const Player player = storage_.createPlayer(std::get<std::string>(nickname), Token::Hash(token));
     return ApiResponse::Json(201, {{"playerId", player.id}, {"token", token}});
+}
+
+ApiResponse PlayersApi::rename(const ApiRequest& request) {
+    auto player = authenticate(request);
+    if (auto* refused = std::get_if<ApiResponse>(&player))
+        return std::move(*refused);
+    auto nickname = nicknameOf(request.body, false);
+    if (auto* refused = std::get_if<ApiResponse>(&nickname))
+        return std::move(*refused);
+    const std::int64_t id = std::get<Player>(player).id;
+    storage_.renamePlayer(id, std::get<std::string>(nickname));
+    return ApiResponse::Json(200, {{"playerId", id}, {"nickname", std::get<std::string>(nickname)}});
 }
 
 ApiResponse PlayersApi::remove(const ApiRequest& request) {

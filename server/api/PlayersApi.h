@@ -16,8 +16,11 @@ public:
     // 3 to 16 letters, digits, spaces, '_' or '-' (letters of any script, as UTF-8).
     static bool ValidNickname(std::string_view nickname);
 
-    // POST /v1/players {"nickname"} -> 201 {"playerId", "token"}
+    // POST /v1/players {"nickname"} -> 201 {"playerId", "token"}; the nickname may be left out
+    // until the player chooses one (a record is taken only from a player with a nickname).
     ApiResponse create(const ApiRequest& request);
+    // PUT /v1/players/me {"nickname"} -> 200 {"playerId", "nickname"}
+    ApiResponse rename(const ApiRequest& request);
     // DELETE /v1/players/me -> 204
     ApiResponse remove(const ApiRequest& request);
 

@@ -227,7 +227,21 @@ asio::awaitable<void> HttpServer::serve(std::shared_ptr<Connection> connection) 
                 std::string(request[http::field::authorization]),
                 request.body(),
                 client};
-            answer(co_await asio::co_spawn(storageThreads_, callApi(std::move(call)), asio::use_awaitable));
+            // A board kept in memory is answered here, past this process's own buckets, unless the
+            // buckets are shared: then the storage thread asks them first.
+            std::optional<ApiResponse> kept;
+            if (!perAddress_.shared() && (kept = api_.answerFromMemory(call))) {
+                if (perAddress_.allowHere(client)) {
+                    answer(std::move(*kept));
+                } else {
+                    answer(ApiResponse::Error(429,
+                                              "too many requests from this address: try again in a moment"));
+                    route = "rate-limited";
+                }
+            } else {
+                answer(
+                    co_await asio::co_spawn(storageThreads_, callApi(std::move(call)), asio::use_awaitable));
+            }
         } else if (path == "/healthz") {
             answer({200, R"({"status":"ok"})", "application/json", "/healthz"});
         } else if (path == "/metrics") {

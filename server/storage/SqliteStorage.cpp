@@ -33,7 +33,9 @@ CREATE TABLE IF NOT EXISTS attempts (
     score INTEGER,
     finished_ms INTEGER,
     UNIQUE (player_id, date));
-CREATE INDEX IF NOT EXISTS attempts_board ON attempts (date, score DESC, finished_ms, id);
+DROP INDEX IF EXISTS attempts_board;
+-- Every column a board's counts and order read: they are answered from the index alone.
+CREATE INDEX IF NOT EXISTS attempts_ranked ON attempts (date, score DESC, finished_ms, id, state, expires_ms, player_id);
 CREATE TABLE IF NOT EXISTS records (
     id INTEGER PRIMARY KEY,
     attempt_id INTEGER NOT NULL REFERENCES attempts(id) ON DELETE CASCADE,
@@ -133,6 +135,15 @@ Player SqliteStorage::createPlayer(std::string_view nickname, std::string_view t
     bindText(insert, 2, tokenHash);
     run(*connection, insert, "add a player");
     return {sqlite3_last_insert_rowid(connection->handle()), std::string(nickname)};
+}
+
+bool SqliteStorage::renamePlayer(std::int64_t playerId, std::string_view nickname) {
+    auto connection = pool_.acquire();
+    const ScopedStatement update = connection->statement("UPDATE players SET nickname = ?2 WHERE id = ?1");
+    bindInt(update, 1, playerId);
+    bindText(update, 2, nickname);
+    run(*connection, update, "rename a player");
+    return sqlite3_changes(connection->handle()) > 0;
 }
 
 std::optional<Player> SqliteStorage::playerByTokenHash(std::string_view tokenHash) {

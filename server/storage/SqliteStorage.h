@@ -14,6 +14,7 @@ public:
     SqliteStorage(const std::filesystem::path& file, int connections);
 
     Player createPlayer(std::string_view nickname, std::string_view tokenHash) override;
+    bool renamePlayer(std::int64_t playerId, std::string_view nickname) override;
     std::optional<Player> playerByTokenHash(std::string_view tokenHash) override;
     bool deletePlayer(std::int64_t playerId) override;
     std::uint64_t daySeed(std::string_view date, std::uint64_t drawn) override;

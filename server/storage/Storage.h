@@ -18,8 +18,11 @@ class Storage {
 public:
     virtual ~Storage() = default;
 
-    // A new player known by the hash of their token (the token itself is never stored).
+    // A new player known by the hash of their token (the token itself is never stored). The
+    // nickname may be empty until the player chooses one.
     virtual Player createPlayer(std::string_view nickname, std::string_view tokenHash) = 0;
+    // Gives the player a nickname (or another one); false when there is no such player.
+    virtual bool renamePlayer(std::int64_t playerId, std::string_view nickname) = 0;
     virtual std::optional<Player> playerByTokenHash(std::string_view tokenHash) = 0;
     // Removes the player with their attempts, records and ranks; false when there was none.
     virtual bool deletePlayer(std::int64_t playerId) = 0;

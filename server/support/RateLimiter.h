@@ -24,6 +24,8 @@ public:
     virtual bool allow(std::string_view key);
     // The same with this process's own buckets only: never waits, for the I/O threads.
     bool allowHere(std::string_view key);
+    // Whether `allow` counts in buckets that other instances share (then only it may admit a call).
+    virtual bool shared() const { return false; }
 
 private:
     using Clock = std::chrono::steady_clock;

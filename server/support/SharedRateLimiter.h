@@ -20,6 +20,7 @@ public:
     SharedRateLimiter(std::shared_ptr<RedisClient> redis, std::string name, double perSecond, double burst);
 
     bool allow(std::string_view key) override;
+    bool shared() const override { return true; }
 
 private:
     std::shared_ptr<RedisClient> redis_;

@@ -7,10 +7,14 @@
 namespace server {
 
 // What replaying a record with the rules library tells: the total its events come to, and every
-// rule of the game it breaks, in plain words.
+// rule of the game it breaks: its short name (for the metrics) and what it found, in plain words.
 struct ReplayReport {
+    struct Broken {
+        std::string rule;
+        std::string reason;
+    };
     int total = 0;
-    std::vector<std::string> broken;
+    std::vector<Broken> broken;
 };
 
 // The rules library's replay of a game record, behind the one call the server needs: the deal

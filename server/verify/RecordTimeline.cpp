@@ -89,7 +89,7 @@ RecordTimeline::RunningClocks RecordTimeline::running() const {
         // covers the stretch it begins in.
         const bool stopped = std::any_of(stops.begin(), stops.end(), [&](const Stop& stop) {
             if (stop.to)
-                return stop.from < to.wall && *stop.to > from.wall;
+                return stop.from<to.wall&& * stop.to> from.wall;
             return stop.from >= from.wall && stop.from < to.wall;
         });
         if (stopped)

@@ -2,6 +2,7 @@
 
 #include "server/verify/RecordTimeline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -65,11 +66,15 @@ RecordVerifier::Judgement RecordVerifier::judge(const nlohmann::json& record, co
     judgement.finished = timeline.finished;
 
     const ReplayReport report = replay_.replay(record);
-    for (const std::string& broken : report.broken)
-        refuse("rules", broken);
-    if (!timeline.submittedTotal)
-        refuse("total", "The record gives no total.");
-    else if (*timeline.submittedTotal != report.total)
+    for (const ReplayReport::Broken& broken : report.broken)
+        refuse(broken.rule, broken.reason);
+    const bool replayFoundTotal =
+        std::any_of(report.broken.begin(), report.broken.end(),
+                    [](const ReplayReport::Broken& broken) { return broken.rule == "total"; });
+    if (!timeline.submittedTotal) {
+        if (timeline.finished)
+            refuse("total", "The record gives no total.");
+    } else if (*timeline.submittedTotal != report.total && !replayFoundTotal)
         refuse("total", fmt::format("The record's total is {}, but its game comes to {}.",
                                     *timeline.submittedTotal, report.total));
 
@@ -83,9 +88,10 @@ RecordVerifier::Judgement RecordVerifier::judge(const nlohmann::json& record, co
 
     const RecordTimeline::RunningClocks clocks = timeline.running();
     if (clocks.play > 0 && std::abs(clocks.wall - clocks.play) > ClockTolerance * clocks.play)
-        refuse("clock", fmt::format("The game's clock ran {:.1f} s while {:.1f} s passed outside pauses: the clocks "
-                                    "disagree.",
-                                    clocks.play, clocks.wall));
+        refuse("clock",
+               fmt::format("The game's clock ran {:.1f} s while {:.1f} s passed outside pauses: the clocks "
+                           "disagree.",
+                           clocks.play, clocks.wall));
 
     judgement.verdict.accepted = judgement.verdict.reasons.empty();
     judgement.verdict.score = report.total;

@@ -21,6 +21,7 @@
 #include "tests/support/DrawnTexts.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <algorithm>
 #include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -130,6 +131,19 @@ protected:
                 EXPECT_TRUE(fonts.draws(point))
                     << quoted << " needs U+" << fmt::format("{:04X}", static_cast<unsigned>(point));
         }
+    }
+
+    // The texts of `keys`, neighbours in a row or a column, keep a few pixels apart in every language.
+    void expectCaptionsApart(const std::string& where, const std::vector<std::string>& keys) {
+        const auto texts = testsupport::drawnTexts(engine);
+        std::vector<DrawnText> row;
+        for (const std::string& key : keys)
+            row.push_back(testsupport::drawnText(texts, i18n::Translator::instance().text(i18n::tr(key))));
+        for (std::size_t i = 1; i < row.size(); ++i)
+            EXPECT_GE(std::max(testsupport::horizontalGap(row[i - 1].area, row[i].area),
+                               testsupport::verticalGap(row[i - 1].area, row[i].area)),
+                      4)
+                << where << ": \"" << row[i - 1].text << "\" and \"" << row[i].text << "\" touch";
     }
 
     // Shows each hidden panel of the scene in turn (the scene's own children and the panels inside
@@ -288,6 +302,8 @@ TEST_F(GameLanguages, EveryScreenReadsInEveryLanguageAtAPhonesAndADesktopsSize) 
             engine.loadScene(2);
             runFor(6);
             expectScreenReads(where + " game");
+            expectCaptionsApart(where + " powerup row", {"powerup.meter", "powerup.extra_ball",
+                                                         "powerup.free_daub", "powerup.ball_timer"});
             walkPanels(where, gamePanels);
         }
     }

@@ -69,6 +69,22 @@ TEST_F(ServerApiTests, AskingAgainForTheDaysAttemptGivesTheSameAttempt) {
     EXPECT_EQ(other.body["seed"], first.body["seed"]);
 }
 
+TEST_F(ServerApiTests, APlayerMayChooseTheirNicknameLaterButSendsNoRecordBefore) {
+    const auto created = client.call("POST", "/v1/players", "{}");
+    ASSERT_EQ(created.status, 201);
+    const std::string token = created.body["token"];
+    const auto attempt = client.call("POST", "/v1/daily/attempts", "", token);
+    ASSERT_EQ(attempt.status, 201);
+    const std::string record =
+        "/v1/daily/attempts/" + std::to_string(attempt.body["attemptId"].get<int>()) + "/record";
+    EXPECT_EQ(client.call("PUT", record, "{}", token).status, 403);
+    EXPECT_EQ(client.call("PUT", "/v1/players/me", R"({"nickname": "x"})", token).status, 422);
+    const auto renamed = client.call("PUT", "/v1/players/me", R"({"nickname": "Ann"})", token);
+    EXPECT_EQ(renamed.status, 200);
+    EXPECT_EQ(renamed.body["nickname"], "Ann");
+    EXPECT_NE(client.call("PUT", record, "{}", token).status, 403);
+}
+
 TEST_F(ServerApiTests, ErrorPathsAnswerWithAFittingStatusAndAnError) {
     const std::string token = client.signUp("Ann");
     const std::string other = client.signUp("Bob");
@@ -87,7 +103,8 @@ TEST_F(ServerApiTests, ErrorPathsAnswerWithAFittingStatusAndAnError) {
         {"no token to delete", "DELETE", "/v1/players/me", "", "", 401},
         {"bad JSON", "POST", "/v1/players", "{nickname", "", 400},
         {"not an object", "POST", "/v1/players", "[1]", "", 400},
-        {"no nickname", "POST", "/v1/players", "{}", "", 400},
+        {"a nickname that is no text", "POST", "/v1/players", R"({"nickname": 5})", "", 400},
+        {"a rename without a nickname", "PUT", "/v1/players/me", "{}", token, 400},
         {"a record that is not JSON", "PUT", othersRecord, "{", other, 400},
         {"unknown attempt", "PUT", "/v1/daily/attempts/999999/record", "{}", token, 404},
         {"an attempt id that is no number", "PUT", "/v1/daily/attempts/x1/record", "{}", token, 404},

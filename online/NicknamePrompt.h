@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/WeakRef.h"
+#include "platform/ui/Text.h"
+
+#include <functional>
+#include <string>
+
+// The page that asks for the nickname the day's board shows, the first time a daily game is sent:
+// typed on its on-screen keypad, kept in the settings store ("Nickname").
+// Sending is the player's choice: closing the page sends nothing.
+class NicknamePrompt : public engine::Component {
+public:
+    static constexpr std::size_t ShortestNickname = 3;
+    static constexpr std::size_t LongestNickname = 16;
+
+    // Authored with the screen.
+    engine::WeakRef<engine::Text> nicknameText;
+    engine::WeakRef<engine::Text> messageText;
+    // Run after a nickname was chosen.
+    std::function<void()> chosen;
+
+    void Type(char character);
+    void Delete();
+    // Keeps the nickname and sends the game; refused with a message unless it is 3 to 16 long.
+    void Confirm();
+    void Close();
+
+    nlohmann::json inspect() const override;
+
+protected:
+    void onEnable() override;
+
+private:
+    void Show();
+
+    std::string typed;
+};

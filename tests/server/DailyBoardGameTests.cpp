@@ -1,0 +1,120 @@
+// The game as the daily board's client, end to end: the headless game, named the real server on a
+// free loopback port, plays the server's daily attempt from the menu's tile, sends its record when
+// the game ends and appears on the day's board with its score.
+#include "tests/server/ServerClient.h"
+#include "tests/support/GameProcess.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ServerProcess.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using nlohmann::json;
+using testsupport::GameProcess;
+using testsupport::ScratchFolder;
+using testsupport::ServerProcess;
+
+// The tree paths of the first card's cells, row-major.
+std::vector<std::string> cellPaths(GameProcess& game) {
+    std::vector<std::string> paths(25);
+    const json answer = game.send("tree");
+    std::vector<json> pending(answer.at("tree").begin(), answer.at("tree").end());
+    while (!pending.empty()) {
+        const json node = pending.back();
+        pending.pop_back();
+        const std::string name = node.at("name");
+        const std::string path = node.value("path", "");
+        if (name.size() == 5 && name[0] == '(' && name[2] == ',' && path.find("Card2") == std::string::npos)
+            paths[static_cast<std::size_t>((name[1] - '0') * 5 + (name[3] - '0'))] = path;
+        if (node.contains("children"))
+            for (const json& child : node["children"])
+                pending.push_back(child);
+    }
+    return paths;
+}
+
+bool shown(GameProcess& game, const std::string& path) {
+    const json answer = game.send("tree " + path);
+    return answer.value("ok", false) && answer.at("tree").value("active", false);
+}
+
+// Runs frames until `done` holds, giving the game's requests real time to come back.
+template <class Condition> bool waitFor(GameProcess& game, Condition done, int tries = 300) {
+    for (int i = 0; i < tries; ++i) {
+        if (done())
+            return true;
+        game.send("advance 0.05");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// Plays the game on screen as a steady player: half a second after each call, every called number
+// of the card is daubed; the extra-time offer is declined.
+void playToTheEnd(GameProcess& game) {
+    const std::vector<std::string> paths = cellPaths(game);
+    std::size_t calls = 0;
+    for (int step = 0; step < 2000 && !shown(game, "gameOverPanel"); ++step) {
+        if (shown(game, "watchVideoPopup")) {
+            // "No thanks" shows a moment after the offer.
+            for (int wait = 0; wait < 20 && !shown(game, "watchVideoPopup/Body/noThanksButton"); ++wait)
+                game.send("advance 0.5");
+            game.send("tap noThanksButton");
+            game.send("advance 1");
+            continue;
+        }
+        const json state = game.inspect("GameController");
+        const std::vector<int> called = state.at("newValues");
+        if (called.size() == calls) {
+            game.send("advance 0.1");
+            continue;
+        }
+        calls = called.size();
+        game.send("advance 0.5");
+        const json cells = game.inspect("GameController").at("cards").at(0);
+        for (std::size_t i = 0; i < 25; ++i)
+            if (!paths[i].empty() && !cells[i].at("occupied") &&
+                std::find(called.begin(), called.end(), cells[i].at("value").get<int>()) != called.end())
+                game.send("tap " + paths[i]);
+    }
+}
+
+TEST(DailyBoardGame, TheHeadlessGamePlaysTheServersDailyAttemptAndAppearsOnTheBoard) {
+    // A game that stopped answers no more commands: the test fails instead of dying on a write.
+    std::signal(SIGPIPE, SIG_IGN);
+    ScratchFolder folder;
+    ServerProcess server(folder / "server", {"--player-rate", "0"});
+    GameProcess game(BINGO_GAME_BINARY,
+                     {"--data-dir", (folder / "game").string(), "--server", server.url(), "--seed", "7"});
+    // No tutorial and no first-use explanations of the powerups: they would stop play for a tap.
+    for (const char* seen : {"howtoplay", "extraballPowerup", "freedaubPowerup", "balltimerPowerup"})
+        game.send(std::string("set ") + seen + " 1");
+    game.send("set-string Nickname Tester");
+    game.send("advance 4");
+    ASSERT_EQ(game.send("tap dailyGameTile").value("ok", false), true);
+    // The attempt comes from the server in real time; then the game screen opens.
+    ASSERT_TRUE(waitFor(game, [&] { return game.send("buttons").value("scene", -1) == 2; }));
+    // (A command that fails ends an automation run: nothing is inspected before it is there.)
+    ASSERT_TRUE(waitFor(game, [&] { return !cellPaths(game).front().empty(); }));
+    game.send("advance 1.5");
+    playToTheEnd(game);
+    ASSERT_TRUE(shown(game, "gameOverPanel"));
+    ASSERT_TRUE(
+        waitFor(game, [&] { return game.inspect("BoardSendRow").at("board").at("state") != "waiting"; }));
+    const json row = game.inspect("BoardSendRow");
+    EXPECT_EQ(row.at("attempt"), true);
+    EXPECT_EQ(row.at("board").at("state"), "accepted") << row.dump();
+    EXPECT_EQ(row.at("board").at("rank"), 1);
+
+    ServerClient client(server.url());
+    const json record = game.send("records 1").at("records").at(0);
+    const auto board = client.call("GET", "/v1/daily/" + record.at("date").get<std::string>() + "/top").body;
+    ASSERT_EQ(board.at("entries").size(), 1u) << board.dump();
+    EXPECT_EQ(board["entries"][0]["nickname"], "Tester");
+    EXPECT_EQ(board["entries"][0]["score"], record.at("total"));
+}
+
+} // namespace
