@@ -12,7 +12,6 @@
 
 #include <SDL2/SDL.h>
 #include <algorithm>
-#include <cstdlib>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <memory>
@@ -41,6 +40,22 @@ Page& page() {
 EM_JS(void, vibrateOnce, (int milliseconds), {
     if (navigator.vibrate)
         navigator.vibrate(milliseconds);
+});
+
+// The page's own origin when bingo-server served it (its /healthz answers as bingo-server's), so
+// that the daily game, analytics, configuration and feeds go to the server the page came from;
+// an empty text otherwise. Asked once, before the game starts.
+EM_JS(void, bingoServerOrigin, (char* buffer, int size), {
+    var origin = "";
+    try {
+        var request = new XMLHttpRequest();
+        request.open("GET", "/healthz", false);
+        request.send();
+        if (request.status == 200 && request.getResponseHeader("Server") == "bingo-server")
+            origin = location.origin;
+    } catch (error) {
+    }
+    stringToUTF8(origin, buffer, size);
 });
 // clang-format on
 
@@ -151,6 +166,12 @@ int main(int argc, char** argv) {
     options.headless = false;
     options.dataDir.reset();
     options.script.reset();
+    if (!options.server) {
+        char origin[512] = {};
+        bingoServerOrigin(origin, sizeof origin);
+        if (*origin)
+            options.server = origin;
+    }
 
     Page& current = page();
     current.app = std::make_unique<app::App>(options);
