@@ -487,13 +487,17 @@ void GameController::PlayBallsNumberSound(int ballNum) {
         Log::warning(fmt::format("No spoken call for ball {}", ballNum));
         return;
     }
+    // The authored clips speak English ("call75_12"); one that was not there when the screen was
+    // built (the browser build fetches the calls once the game runs) is looked for again by name.
+    const std::string name = fmt::format("call{}_{}", IsHardMode(mode) ? 75 : 50, ballNum);
     engine::AudioClipRef clip = clips[static_cast<std::size_t>(ballNum - 1)];
-    // The authored clips speak English; the same call in the language in use is "<clip>_<language>"
-    // ("call75_12_de"), and English stays where that language has no clip.
+    if (!clip)
+        clip = engine::AudioLibrary::clip(name);
+    // The same call in the language in use is "<clip>_<language>" ("call75_12_de"), and English
+    // stays where that language has no clip.
     const std::string& language = i18n::Translator::instance().language();
-    if (clip && language != i18n::Translator::source)
-        if (engine::AudioClipRef spoken =
-                engine::AudioLibrary::clip(fmt::format("{}_{}", clip->name, language)))
+    if (language != i18n::Translator::source)
+        if (engine::AudioClipRef spoken = engine::AudioLibrary::clip(fmt::format("{}_{}", name, language)))
             clip = std::move(spoken);
     if (auto* player = ballsAudioSource.get(); player && clip)
         player->setClipAndPlay(clip);
@@ -653,7 +657,8 @@ engine::Task GameController::EnableBingoTextAnim() {
         engine::show(part, true);
         co_await engine::wait(celebrationStepSeconds);
     }
-    co_await engine::wait(2.0);
+    // Shorter under reduced motion: the score has been given already.
+    co_await engine::wait(tween::reducedMotion() ? 1.0 : 2.0);
     for (const auto& part : shown)
         engine::show(part, false);
 }
@@ -723,17 +728,15 @@ void GameController::CheckForBoard() {
 }
 
 BingoCard GameController::SingleCard() {
-    return {mainbingoCard, boardCells, allCells, Hcleared, Vcleared, rightDiag, leftDiag, corners};
+    return cardModels[0].view();
 }
 
 BingoCard GameController::FirstCard() {
-    return {firstbingoCard, FirstBoardAllCells, FirstBoardCells, firstHcleared,
-            firstVcleared,  firstrightDiag,     firstleftDiag,   firstcorners};
+    return cardModels[1].view();
 }
 
 BingoCard GameController::SecondCard() {
-    return {secondbingoCard, secondBoardAllCells, secondBoardCells, secondHcleared,
-            secondVcleared,  secondrightDiag,     secondleftDiag,   secondcorners};
+    return cardModels[2].view();
 }
 
 std::vector<BingoCard> GameController::Cards() {
@@ -815,7 +818,7 @@ engine::Task GameController::ShowBlackoutObj() {
         engine::show(part, true);
         co_await engine::wait(celebrationStepSeconds);
     }
-    co_await engine::wait(1.5);
+    co_await engine::wait(tween::reducedMotion() ? 0.75 : 1.5);
     engine::show(blackoutObj, false);
     Gameover();
 }
@@ -959,9 +962,7 @@ CellList* GameController::CurrentToDaubList() {
 }
 
 BingoCard GameController::CardOf(const CellData& cell) {
-    if (!IsDualMode(gameType()))
-        return SingleCard();
-    return CardIndexOf(cell) == 1 ? SecondCard() : FirstCard();
+    return cardModels[IsDualMode(gameType()) ? 1 + static_cast<std::size_t>(CardIndexOf(cell)) : 0].view();
 }
 
 int GameController::CardInViewIndex() const {

@@ -48,13 +48,17 @@ public:
     // hold still whenever it stops (the pause page, the extra-time offer, the game-over panel).
     static bool PlayRuns();
 
+    // The cards: 0 the single card, 1 and 2 the dual cards. The per-card fields below are names
+    // for their parts; a card is found from its cell (`CardOf`), never from which card is in view.
+    std::array<CardModel, 3> cardModels;
+
     // The dual card a claim examines: during a dual claim it points at `firstbingoCard` or
     // `secondbingoCard`; none before the first dual claim.
     CardGrid* bingoCard = nullptr;
-    CardGrid mainbingoCard;          // the single card
-    CardGrid firstbingoCard;         // dual card 1
-    CardGrid secondbingoCard;        // dual card 2
-    render::SpriteRef goldenStarImg; // authored: star of a scored pattern on a dual card
+    CardGrid& mainbingoCard = cardModels[0].grid;   // the single card
+    CardGrid& firstbingoCard = cardModels[1].grid;  // dual card 1
+    CardGrid& secondbingoCard = cardModels[2].grid; // dual card 2
+    render::SpriteRef goldenStarImg;                // authored: star of a scored pattern on a dual card
     engine::WeakRef<engine::Object> extraBallPowerupDetail; // authored, the first-use explanations
     engine::WeakRef<engine::Object> freeDaubPowerupDetail;
     engine::WeakRef<engine::Object> ballTimerPowerupDetail;
@@ -72,26 +76,35 @@ public:
     std::vector<engine::AudioClipRef> ballsSounds_50; // element n-1 speaks ball n
     std::vector<engine::AudioClipRef> ballsSounds_75;
     engine::WeakRef<engine::AudioSource> ballsAudioSource;
-    CellList allCells;           // single card: cells still to daub (25 authored, 24 once filled)
-    CellList boardCells;         // single card: all 25 cells, row-major
-    CellList FirstBoardCells;    // dual card 1: cells still to daub
-    CellList FirstBoardAllCells; // dual card 1: all 25 cells, row-major
-    CellList secondBoardCells;
-    CellList secondBoardAllCells;
+    CellList& allCells =
+        cardModels[0].toDaub; // single card: cells still to daub (25 authored, 24 once filled)
+    CellList& boardCells = cardModels[0].allCells;         // single card: all 25 cells, row-major
+    CellList& FirstBoardCells = cardModels[1].toDaub;      // dual card 1: cells still to daub
+    CellList& FirstBoardAllCells = cardModels[1].allCells; // dual card 1: all 25 cells, row-major
+    CellList& secondBoardCells = cardModels[2].toDaub;
+    CellList& secondBoardAllCells = cardModels[2].allCells;
     std::vector<int> boardValues;                       // the ball sequence, shuffled once; never shortened
     int count = 0;                                      // fill cursor of the grid placement; never reset
     std::vector<int> newValues;                         // numbers called so far, in calling order
     CellList bType, iType, nType, gType, oType;         // the single card's cells of each letter
     std::vector<int> bvals, ivals, nvals, gvals, ovals; // each letter's pool, ascending
     std::vector<int> bTempvals, iTempvals, nTempvals, gTempvals, oTempvals; // working copies
-    // Scored rows and columns and flags of the single card. The dual checks keep their own
-    // records below and write them through references chosen by the current card.
-    std::vector<int> Hcleared, Vcleared;
-    bool rightDiag = false, leftDiag = false, corners = false;
-    std::vector<int> firstHcleared, firstVcleared;
-    bool firstrightDiag = false, firstleftDiag = false, firstcorners = false;
-    std::vector<int> secondHcleared, secondVcleared;
-    bool secondrightDiag = false, secondleftDiag = false, secondcorners = false;
+    // Scored rows and columns and flags of the single card, then of the two dual cards.
+    std::vector<int>& Hcleared = cardModels[0].rowsScored;
+    std::vector<int>& Vcleared = cardModels[0].columnsScored;
+    bool& rightDiag = cardModels[0].mainDiagonalScored;
+    bool& leftDiag = cardModels[0].antiDiagonalScored;
+    bool& corners = cardModels[0].cornersScored;
+    std::vector<int>& firstHcleared = cardModels[1].rowsScored;
+    std::vector<int>& firstVcleared = cardModels[1].columnsScored;
+    bool& firstrightDiag = cardModels[1].mainDiagonalScored;
+    bool& firstleftDiag = cardModels[1].antiDiagonalScored;
+    bool& firstcorners = cardModels[1].cornersScored;
+    std::vector<int>& secondHcleared = cardModels[2].rowsScored;
+    std::vector<int>& secondVcleared = cardModels[2].columnsScored;
+    bool& secondrightDiag = cardModels[2].mainDiagonalScored;
+    bool& secondleftDiag = cardModels[2].antiDiagonalScored;
+    bool& secondcorners = cardModels[2].cornersScored;
     int starCount = 0;                // free daubs granted and not yet used
     std::vector<int> selectedNumbers; // numbers picked in the extra-ball panel
     bool selected = false;            // picked numbers are waiting to be daubed

@@ -6,6 +6,7 @@
 #   powerups/, records/, progression/, ads/, services/: core/ and rules/, not one another
 #   promo/     the platform alone
 #   saving/    core/, powerups/ and records/ below it
+#   online/    the daily game's server as the game sees it: records/ and what is below it
 #   online/    the daily game's server client: core/ and records/ below it
 #   screens/   every game folder but app/
 # Run as

@@ -35,7 +35,9 @@ using bench::WireRequest;
 namespace {
 
 constexpr int coresPerInstance = 2;
-constexpr int connections = 32;
+// Connections of the load per instance: a submission waits on PostgreSQL most of its time, so a
+// deployment's peak is found with many in flight, as many players would have.
+constexpr int connectionsPerInstance = 48;
 constexpr auto peakRun = 3s;
 constexpr auto steadyRun = 3s;
 
@@ -113,7 +115,8 @@ struct Measured {
 };
 
 // The peak of `requests` (closed loop), then 70% of it (open loop) on what is left.
-Measured measure(int port, int status, const std::vector<WireRequest>& requests, bool cycle) {
+Measured measure(int port, int connections, int status, const std::vector<WireRequest>& requests,
+                 bool cycle) {
     LoadDriver driver(port, connections);
     std::atomic<std::int64_t> offset{0};
     auto next = [&](std::int64_t index) -> const WireRequest* {
@@ -178,7 +181,7 @@ Row measureDeployment(const std::string& what, int instances, const std::vector<
     testsupport::ScratchFolder folder;
     std::vector<std::unique_ptr<testsupport::ServerProcess>> servers;
     std::vector<int> ports;
-    std::vector<std::string> all{"--threads",     "2", "--storage-threads", "16",  "--address-rate", "0",
+    std::vector<std::string> all{"--threads",     "2", "--storage-threads", "32",  "--address-rate", "0",
                                  "--player-rate", "0", "--log-level",       "warn"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     for (int index = 0; index < instances; ++index) {
@@ -198,8 +201,8 @@ Row measureDeployment(const std::string& what, int instances, const std::vector<
     auto records = submissions(port, submissionsPlanned, date);
     Row row{what, {}, {}};
     std::vector<WireRequest> top{bench::wireRequest("GET", fmt::format("/v1/daily/{}/top?limit=10", date))};
-    row.submit = measure(port, 200, records, false);
-    row.top = measure(port, 200, top, true);
+    row.submit = measure(port, connectionsPerInstance * instances, 200, records, false);
+    row.top = measure(port, connectionsPerInstance * instances, 200, top, true);
     return row;
 }
 
@@ -231,7 +234,7 @@ int main(int argc, char** argv) {
         testsupport::ScratchFolder folder;
         FloorProcess server(folder / "floor-port");
         pinInstance(server.pid(), 0);
-        LoadDriver driver(server.port(), connections);
+        LoadDriver driver(server.port(), connectionsPerInstance);
         WireRequest request = bench::wireRequest("GET", "/v1/daily/2027-01-04/top?limit=10");
         floor = driver.run([&](std::int64_t) { return &request; }, 200, peakRun);
     }

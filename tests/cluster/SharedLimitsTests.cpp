@@ -31,12 +31,15 @@ protected:
                 std::make_unique<ServerProcess>(scratch / ("instance-" + std::to_string(index)), arguments));
     }
 
-    // GET top on instance `index`, for the client the balancer names.
+    // GET top on instance `index`, for the client the balancer names. Each of another length, so
+    // that none is answered from the instance's memory (which asks only its own bucket).
     int top(int index, const std::string& client) {
         httplib::Client http(servers[static_cast<std::size_t>(index)]->url());
-        auto answer = http.Get("/v1/daily/2027-01-04/top", {{"X-Forwarded-For", client}});
+        auto path = "/v1/daily/2027-01-04/top?limit=" + std::to_string(++asked % 100 + 1);
+        auto answer = http.Get(path.c_str(), {{"X-Forwarded-For", client}});
         return answer ? answer->status : 0;
     }
+    int asked = 0;
 
     testsupport::ScratchFolder scratch;
     std::unique_ptr<LocalPostgres> postgres;
