@@ -24,6 +24,7 @@
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
 #include "screens/DualCardSwitcher.h"
+#include "screens/GameAnnouncer.h"
 #include "screens/GameOverPanel.h"
 #include "screens/MusicBtn.h"
 #include "screens/PausePage.h"
@@ -667,10 +668,11 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
         over.confettiParticles.push_back(confetti.handle());
     }
 
-    Object& body = place(panel, "panelParent", {0, 80}, {980, 1560});
+    // Tall enough that CONTINUE stands inside the panel's frame, not over it.
+    Object& body = place(panel, "panelParent", {0, 40}, {980, 1640});
     image(body, "panel_gameover", panelFallback);
     over.panelParent = body.handle();
-    label(body, "Title", {0, 680}, {900, 120}, tr("gameover.title"), 84, ink);
+    label(body, "Title", {0, 715}, {900, 120}, tr("gameover.title"), 84, ink);
     Object& trophy = place(body, "Trophy", {0, 500}, {260, 260});
     decoration(trophy, "trophy", gold);
     label(body, "TotalCaption", {0, 335}, {800, 60}, tr("gameover.total"), 44, ink);
@@ -727,7 +729,7 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
                   tr("gameover.rewards"), 46, call(over, &GameOverPanel::DailyRewardButtonClicked),
                   PressMotion::Bounce, "icon_gift", gameCaptions);
     Object& submit = captionButton(
-        body, "submitBtn", {0, -700}, {600, 140}, "btn_green", greenFallback, tr("gameover.continue"), 52,
+        body, "submitBtn", {0, -690}, {600, 140}, "btn_green", greenFallback, tr("gameover.continue"), 52,
         call(over, &GameOverPanel::SubmitScoreBtnClicked), PressMotion::Bounce, "icon_home", gameCaptions);
     popIn(submit, 0.3f);
     submit.setActive(false);
@@ -846,6 +848,8 @@ void buildGameScene(Object& root) {
     auto& game = controllerObject.addComponent<GameController>();
     // Keeps the game's record: it hears the controller's events from the game's first deal on.
     root.createChild("GameRecorder").addComponent<GameRecorder>();
+    // Says the game's calls and results for a screen reader.
+    root.createChild("GameAnnouncer").addComponent<GameAnnouncer>();
     Object& clockObject = root.createChild("Timer");
     auto& clock = clockObject.addComponent<Timer>();
     AudioManager& audio = buildAudio(root);
