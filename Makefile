@@ -4,8 +4,8 @@ JOBS ?= $(shell nproc)
 BUILD_RELEASE := build/release
 BUILD_ASAN := build/asan
 
-.PHONY: all deps build build-asan run test test-release test-asan test-fuzz bench fuzz soak powercut format \
-	clean web serve bench-server serve-cluster test-cluster \
+.PHONY: all deps build build-asan run test test-release test-asan test-fuzz bench bench-web fuzz soak powercut \
+	format clean web serve bench-server serve-cluster test-cluster \
 	serve-web test-web test-web-optional
 
 all: build
@@ -67,17 +67,25 @@ FUZZ_SECONDS ?= 4
 test-fuzz: fuzz
 	@scripts/run-fuzzers fuzz-build/fuzz $(FUZZ_SECONDS)
 
-# The browser build in build/web (its WebAssembly libraries are built once, into ~/.cache/bingo-web).
+# The browser build in build/web, with a .br and a .gz copy of every file, and its test variant
+# (with the automation hook) in build/web-automation. Its WebAssembly libraries are built once,
+# into ~/.cache/bingo-web.
 web: deps
 	@scripts/install-deps --web
 	@scripts/build-web $(JOBS)
 
-# Serves build/web on http://127.0.0.1:8080/ (PORT=..., HOST=0.0.0.0 for a phone on the network).
+# Serves build/web on http://127.0.0.1:8080/ (PORT=..., HOST=0.0.0.0 for a phone on the network),
+# each file as its .br or .gz copy when the browser accepts that encoding (see scripts/serve-web).
 serve-web:
 	@scripts/serve-web --port $(or $(PORT),8080) --host $(or $(HOST),127.0.0.1)
 
 test-web: deps
 	@scripts/test-web $(JOBS)
+
+# The browser figures: download size, first frames on a throttled phone and unthrottled, repeat
+# visits, each beside its goal (bench/bench-web.mjs, headless Chromium).
+bench-web: web
+	@node bench/bench-web.mjs
 
 # As part of `make test`: skipped with a message where emscripten or chromium cannot be installed.
 test-web-optional: deps

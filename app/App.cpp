@@ -2,6 +2,7 @@
 
 #include "app/Product.h"
 #include "app/Scenes.h"
+#include "core/SettingKeys.h"
 #include "online/DailyBoardClient.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MixerAudioDevice.h"
@@ -21,10 +22,12 @@
 #include "platform/system/DataPaths.h"
 #include "platform/system/LinkOpener.h"
 #include "platform/system/Random.h"
+#include "platform/tween/Motions.h"
 #include "records/RecordStore.h"
 #include "records/RecordsCommands.h"
 #include "saving/PlayerDataEraser.h"
 #include "saving/SavedGameStore.h"
+#include "screens/AccessOptions.h"
 #include "screens/GameLanguage.h"
 
 #include <charconv>
@@ -102,6 +105,9 @@ bool App::setUp() {
     // An erase of the player's data that was cut short is finished before anything opens.
     PlayerDataEraser::finishInterruptedErase();
     engine::SettingsStore::instance().open(engine::DataPaths::settingsFile());
+    if (options_.reducedMotionPreferred &&
+        !engine::SettingsStore::instance().hasKey(SettingKeys::ReducedMotion))
+        engine::SettingsStore::instance().setInt(SettingKeys::ReducedMotion, 1);
     GameLanguage::Apply(options_.language);
     RecordStore::instance().open(RecordStore::DefaultFile());
     SavedGameStore::instance().open(SavedGameStore::defaultFile());
@@ -190,6 +196,8 @@ void App::setUpServices() {
 }
 
 void App::frame(double seconds) {
+    // The player's reduced-motion option, as stored now (read again only after a settings change).
+    tween::setReducedMotion(AccessOptions::Current().reducedMotion);
     // The sound device opens in the frame after the first picture is up, so that loading the
     // mixer does not delay that picture; music that started meanwhile carries on on the device.
     if (!options_.headless && !audioOpened_ && pictureShown_) {
@@ -292,6 +300,7 @@ std::string App::command(const std::string& line) {
                 [this](double step) { frame(step); },
                 [this](const std::filesystem::path& file) { return screenshot(file); }},
             options_.step);
+        AddRecordsCommands(*commandDriver_);
         addResizeCommand(*commandDriver_);
     }
     // The frames a command runs (`advance 5` is 300 of them) are not drawn: the host draws its
@@ -314,6 +323,9 @@ int App::runInteractive() {
         previous = frameStart;
         frame(std::min(elapsed, longestFrameSeconds + slept));
         slept = 0;
+        // Asked to quit in this frame (the window closed, SIGTERM): no sleep, however long.
+        if (engine_->quitRequested())
+            break;
         double idle = engine_->secondsUntilWork();
         if (presented_ || idle <= 0) {
             // Something moves: the next frame comes one frame time after this one began.

@@ -3,16 +3,22 @@
 // sets the app up and hands its frames to the browser, which calls one per animation frame. Page
 // visibility is the app going to the background and back: hiding the page is heard at once (one
 // frame runs inside the event, as the browser stops animation frames next) and the stored data is
-// saved; showing it again brings the app back to the foreground.
+// saved; showing it again brings the app back to the foreground. What the game announces for a
+// screen reader goes to the page's live region.
+//
+// Built twice: the page players get, and (with BINGO_AUTOMATION_HOOK) the test variant whose page
+// scripts drive the game with automation commands (`bingo.command`, web/automation.js).
 #include "app/App.h"
-#include "app/CommandLine.h"
+#include "app/PageAddress.h"
+#include "platform/audio/AudioLibrary.h"
 #include "platform/engine/Engine.h"
+#include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
+#include "platform/system/Announcer.h"
 #include "platform/system/Haptics.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
-#include <cstdlib>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <memory>
@@ -29,6 +35,8 @@ struct Page {
     std::unique_ptr<app::App> app;
     double previousFrameMs = 0;
     bool visible = true;
+    // The language whose spoken calls the page was asked to fetch.
+    std::string callsLanguage;
 };
 
 Page& page() {
@@ -42,22 +50,66 @@ EM_JS(void, vibrateOnce, (int milliseconds), {
     if (navigator.vibrate)
         navigator.vibrate(milliseconds);
 });
+EM_JS(void, announceOnPage, (const char* sentence), {
+    Module.bingoAnnounce(UTF8ToString(sentence));
+});
+EM_JS(void, fetchSpokenCalls, (const char* language, const char* folder), {
+    Module.bingoFetchCalls(UTF8ToString(language), UTF8ToString(folder));
+});
+EM_JS(int, systemPrefersReducedMotion, (), {
+    return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
+
+// The page's own origin when bingo-server served it (its /healthz answers as bingo-server's), so
+// that the daily game, analytics, configuration and feeds go to the server the page came from;
+// an empty text otherwise. Asked once, before the game starts.
+EM_JS(void, bingoServerOrigin, (char* buffer, int size), {
+    var origin = "";
+    try {
+        var request = new XMLHttpRequest();
+        request.open("GET", "/healthz", false);
+        request.send();
+        if (request.status == 200 && request.getResponseHeader("Server") == "bingo-server")
+            origin = location.origin;
+    } catch (error) {
+    }
+    stringToUTF8(origin, buffer, size);
+});
 // clang-format on
 
 // The folder the page keeps in IndexedDB (web/page.js mounts it).
 constexpr const char* storedFolder = "/data";
 
+// The spoken calls are not packed with the program: each language's come in a file of their own
+// (calls-<language>.data, web/page.js), fetched once the game runs in that language.
+void fetchCallsOfLanguage() {
+    Page& current = page();
+    const std::string& language = i18n::Translator::instance().language();
+    if (language == current.callsLanguage)
+        return;
+    current.callsLanguage = language;
+    // The first sound folder: the generated sounds, where the calls belong.
+    const std::string folder = engine::AudioLibrary::searchPaths().front().string();
+    fetchSpokenCalls(language.c_str(), folder.c_str());
+}
+
 void runFrame(double seconds) {
     page().app->frame(seconds);
+    fetchCallsOfLanguage();
     EM_ASM({ Module.bingoSaveIfChanged(); });
 }
 
-// The back key on the menu quits the app; a page cannot close itself, so it steps back out of
-// the game's history entries to the page before it (web/page.js) once the data is saved.
+// The back key on the menu quits the app. A page cannot close itself: it steps back out of the
+// game's history entries to the page before it once the data is saved (web/page.js). A tab whose
+// first page is the game has nowhere to go back to: the page says that the game can be closed,
+// and the app runs on under that screen, on its menu.
 void quit() {
-    emscripten_cancel_main_loop();
     engine::Log::info("bingo quitting");
-    EM_ASM({ Module.bingoQuit(); });
+    if (EM_ASM_INT({ return Module.bingoQuit() ? 1 : 0; })) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    page().app->engine().clearQuitRequest();
 }
 
 void animationFrame() {
@@ -104,17 +156,14 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* change, v
     return EM_FALSE;
 }
 
-// The page's command line: only the options a link may choose (see web/page.js).
-app::Options pageOptions(int argc, char** argv) {
-    app::ParseResult parsed = app::parseCommandLine(argc, argv);
-    if (parsed.options)
-        return *parsed.options;
-    engine::Log::warning("The page's options were not understood; starting with the defaults");
-    return app::Options{};
-}
-
 } // namespace
 
+// Called by the page when a language's spoken calls have been written to the sound folder.
+extern "C" EMSCRIPTEN_KEEPALIVE void bingo_sounds_added() {
+    engine::AudioLibrary::forgetMisses();
+}
+
+#ifdef BINGO_AUTOMATION_HOOK
 // Called by the page's automation hook (`bingo.command(line)`, which saves what it wrote); the
 // answer is one JSON line and stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_command(const char* line) {
@@ -142,15 +191,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_canvas_to_page(double x, doubl
              std::to_string(pixel.y / pixelsPerCss) + "]";
     return answer.c_str();
 }
+#endif
 
+// The page hands over the query of its address as the one argument (web/page.js).
 int main(int argc, char** argv) {
     // The stored data lives in the folder the page keeps in IndexedDB; the log stays in memory.
     setenv("XDG_DATA_HOME", storedFolder, 1);
     setenv("XDG_STATE_HOME", "/state", 1);
-    app::Options options = pageOptions(argc, argv);
-    options.headless = false;
-    options.dataDir.reset();
-    options.script.reset();
+    app::Options options = app::optionsFromAddress(argc > 1 ? argv[1] : "");
+    options.reducedMotionPreferred = systemPrefersReducedMotion() != 0;
+    if (!options.server) {
+        char origin[512] = {};
+        bingoServerOrigin(origin, sizeof origin);
+        if (*origin)
+            options.server = origin;
+    }
 
     Page& current = page();
     current.app = std::make_unique<app::App>(options);
@@ -159,6 +214,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Haptics::setRumbleHandler([] { vibrateOnce(pulseMilliseconds); });
+    engine::Announcer::setHandler([](const std::string& sentence) { announceOnPage(sentence.c_str()); });
     SDL_SetEventFilter(&dropWindowFocusEvents, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &onVisibilityChange);
     EM_ASM({ Module.bingoStarted(); });

@@ -29,6 +29,9 @@ struct Options {
     bool listEvents = false;
     // The window's renderer: "software", "accelerated", or none to pick the cheaper one here.
     std::optional<std::string> renderer;
+    // The system asks for less motion (a browser's prefers-reduced-motion): the reduced-motion
+    // option starts on unless the player has set it.
+    bool reducedMotionPreferred = false;
     // The language of this run ("de"), over the stored choice and the system's; not stored.
     std::optional<std::string> language;
     double step = 1.0 / 60;

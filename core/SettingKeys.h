@@ -40,6 +40,9 @@ inline constexpr std::string_view HighContrast = "HighContrast";
 inline constexpr std::string_view CalledChime = "CalledChime";
 inline constexpr std::string_view CalledPulse = "CalledPulse";
 inline constexpr std::string_view OneToGo = "OneToGo";
+// No screen shake, pops that do not overshoot, no confetti, shorter celebrations; on from the start
+// where the system asks for less motion (a browser's prefers-reduced-motion).
+inline constexpr std::string_view ReducedMotion = "ReducedMotion";
 // The card face and back in use: 0 the standard one, n the unlockable item n - 1.
 inline constexpr std::string_view CardFace = "CardFace";
 inline constexpr std::string_view CardBack = "CardBack";

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/system/Announcer.h"
 #include "platform/ui/LoopAnimation.h"
 #include "rules/BallSchedule.h"
 
@@ -90,12 +91,15 @@ void Timer::update() {
         a = true;
     } else if (totalTime <= 60 && !b) {
         b = true;
+        engine::Announcer::say("One minute left");
         startTask(EnableTimeRemainingObj(0, 1));
     } else if (totalTime <= 30 && !c) {
         c = true;
+        engine::Announcer::say("30 seconds left");
         startTask(EnableTimeRemainingObj(0, 2));
     } else if (totalTime <= 10 && !d) {
         d = true;
+        engine::Announcer::say("10 seconds left");
         SetTimerAnimation(true);
     }
 
@@ -105,6 +109,7 @@ void Timer::update() {
     SetTimerAnimation(false);
     GameController* game = GameController::inst.get();
     engine::Log::info("Gameover");
+    engine::Announcer::say("Time is up");
     if (auto* text = timerText.get())
         text->setText("00:00");
     if (!timerVideoWatched) {

@@ -33,6 +33,11 @@ void SocialMedia::FetchXML() {
 }
 
 engine::Task SocialMedia::FetchXmlFromS3() {
+    // A deployment without media links: nothing to fetch, and nothing went wrong.
+    if (socialMediaUrl.empty()) {
+        engine::Log::info("No media-list address is set; no media links are shown");
+        co_return;
+    }
     promo::WebRequest request(socialMediaUrl, promo::WebRequest::Kind::Document);
     while (!request.done())
         co_await engine::postedWork();

@@ -15,6 +15,11 @@ void XMLFetcher::start() {
 }
 
 engine::Task XMLFetcher::FetchXmlFromS3() {
+    // A deployment without a featured game: nothing to fetch, and nothing went wrong.
+    if (s3Url.empty()) {
+        engine::Log::info("No featured-game address is set; the featured game is not shown");
+        co_return;
+    }
     promo::WebRequest request(s3Url, promo::WebRequest::Kind::Document);
     while (!request.done())
         co_await engine::postedWork();

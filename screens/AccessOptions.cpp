@@ -28,6 +28,7 @@ AccessOptions AccessOptions::Load() {
     options.calledChime = switchOn(CalledChimeKey);
     options.calledPulse = switchOn(CalledPulseKey);
     options.oneToGo = switchOn(OneToGoKey);
+    options.reducedMotion = switchOn(ReducedMotionKey);
     options.cardFace = choice(CardFaceKey, CardFacesUnlockKey);
     options.cardBack = choice(CardBackKey, CardBacksUnlockKey);
     return options;

@@ -15,6 +15,7 @@ struct AccessOptions {
     static constexpr std::string_view CalledChimeKey = SettingKeys::CalledChime;
     static constexpr std::string_view CalledPulseKey = SettingKeys::CalledPulse;
     static constexpr std::string_view OneToGoKey = SettingKeys::OneToGo;
+    static constexpr std::string_view ReducedMotionKey = SettingKeys::ReducedMotion;
     static constexpr std::string_view CardFaceKey = SettingKeys::CardFace;
     static constexpr std::string_view CardBackKey = SettingKeys::CardBack;
     // The unlock strings of the daily rewards: one '0' or '1' per item.
@@ -27,6 +28,7 @@ struct AccessOptions {
     bool calledChime = false;
     bool calledPulse = false;
     bool oneToGo = false;
+    bool reducedMotion = false;
     int cardFace = 0; // 0 standard, n the unlocked card face n - 1
     int cardBack = 0; // 0 standard, n the unlocked card back n - 1
 

@@ -136,6 +136,9 @@ void GameOverPanel::EnableSubmitBtn() {
 }
 
 void GameOverPanel::EnableConfetti() {
+    // Decoration only: left out under reduced motion.
+    if (tween::reducedMotion())
+        return;
     for (const auto& confetti : confettiParticles)
         if (auto* effect = confetti.get())
             effect->setActive(true);

@@ -1,9 +1,15 @@
 #include "screens/KeyboardNavigator.h"
 
+#include "core/CellData.h"
 #include "platform/engine/Engine.h"
+#include "platform/system/Announcer.h"
+#include "platform/ui/Text.h"
+#include "screens/BallLook.h"
+#include "screens/MenuScript.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -195,13 +201,34 @@ void KeyboardNavigator::placeRing() {
     const bool shown = ringShown_ && target && target->activeInHierarchy();
     if (ring->activeSelf() != shown)
         ring->setActive(shown);
-    if (!shown)
+    if (!shown) {
+        announced_ = {};
         return;
+    }
+    if (announced_.get() != target) {
+        announced_ = target->handle();
+        engine::Announcer::say(FocusLabel(*target));
+    }
     const engine::Rect area = target->worldRect();
     ring->setWorldPosition({area.center().x, area.center().y, 0});
     const engine::Vec3 scale = ring->parent() ? ring->parent()->lossyScale() : engine::Vec3{1, 1, 1};
     ring->rect().sizeDelta = {(area.width + 2 * ringPadding) / (scale.x != 0 ? scale.x : 1),
                               (area.height + 2 * ringPadding) / (scale.y != 0 ? scale.y : 1)};
+}
+
+std::string KeyboardNavigator::FocusLabel(const engine::Object& target) {
+    if (const CellData* cell = target.getComponentInParent<CellData>())
+        return fmt::format("{}{}", BallLook::Caption(cell->value, MenuScript::myGameType),
+                           cell->occupied ? ", daubed" : "");
+    std::vector<engine::Text*> texts;
+    target.getComponentsInChildren(texts);
+    std::string label;
+    for (const engine::Text* text : texts) {
+        if (!text->object().activeInHierarchy() || text->text.empty())
+            continue;
+        label += label.empty() ? text->text : ", " + text->text;
+    }
+    return label.empty() ? target.name() : label;
 }
 
 nlohmann::json KeyboardNavigator::inspect() const {

@@ -6,6 +6,7 @@
 #include "platform/engine/WeakRef.h"
 #include "platform/ui/Button.h"
 
+#include <string>
 #include <vector>
 
 // Keyboard play. The arrow keys move a focus over the buttons the player sees now (the card's cells,
@@ -25,6 +26,9 @@ public:
     std::vector<engine::WeakRef<engine::Button>> firstFocus;
 
     engine::Object* focused() const { return focused_.get(); }
+    // What a screen reader hears when the focus lands on `target`: a card cell's ball ("B 12",
+    // with ", daubed" once daubed), else the texts the button shows, else its name.
+    static std::string FocusLabel(const engine::Object& target);
     nlohmann::json inspect() const override;
 
 public:
@@ -53,5 +57,6 @@ private:
 
     engine::WeakRef<engine::Object> focused_;
     bool ringShown_ = false;
-    bool autoFocused_ = false; // placed by `refocus`, not by a key
+    bool autoFocused_ = false;                  // placed by `refocus`, not by a key
+    engine::WeakRef<engine::Object> announced_; // the focused button last announced
 };

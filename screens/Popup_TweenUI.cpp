@@ -1,6 +1,7 @@
 #include "screens/Popup_TweenUI.h"
 
 #include "platform/engine/Object.h"
+#include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 
@@ -45,7 +46,9 @@ void Popup_TweenUI::Call_TweenIn() {
     flyIn(MoveObj, tween::Axis::Y, 1000, _delay, 0.2f);
     for (const auto& entry : ScaleObj) {
         if (engine::Object* target = entry.get()) {
-            tween::scaleTo(*target, {1, 1, 1}, entrySeconds).setDelay(_delay).setEase(tween::Ease::Spring);
+            tween::scaleTo(*target, {1, 1, 1}, entrySeconds)
+                .setDelay(_delay)
+                .setEase(tween::popEase(tween::Ease::Spring));
             _delay += 0.1f;
         }
     }

@@ -38,8 +38,10 @@ bingo_browser_target(CURL::libcurl)
 bingo_browser_target(Threads::Threads)
 
 # libc++ 13 lacks a few C++20 pieces the code uses; web/compat adds them in front of it. The code
-# throws and catches (automation errors, damaged files), which emscripten turns off by default.
+# throws and catches (automation errors, damaged files), which emscripten turns off by default:
+# WebAssembly's own exceptions, as the emulated ones grow the program by a tenth. Optimised for
+# size across the whole program: a phone downloads it before the first picture.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
 # The coroutine names come from std::experimental (web/compat/coroutine), which clang 14 flags.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions -Oz -flto -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions -Oz -flto)

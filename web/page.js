@@ -1,13 +1,21 @@
 // The page's side of the browser build, run before the program starts (emcc --pre-js).
 //
 // - Storage: /data (the game's data folder) lives in IndexedDB. It is loaded before main() runs
-//   and saved after every frame or automation command that wrote to it, and when the page is
-//   hidden or closed; one save runs at a time and one more follows if anything changed meanwhile.
-// - Options: a link may choose only ?seed=N, ?mode=NAME and ?scene=N.
-// - Input: the canvas takes touches without the browser scrolling or zooming; the browser's back
-//   gesture is the game's back key (Escape); the first tap starts audio and, once, asks whether
-//   the game may show notifications.
-// - Automation: `bingo.command(line)` runs one automation command and returns its JSON answer.
+//   and saved after every frame that wrote to it, and when the page is hidden or closed; one save
+//   runs at a time and one more follows if anything changed meanwhile. Without IndexedDB, or when
+//   it refuses to open, the game plays from memory and the page says that progress will not be
+//   kept on this device.
+// - Options: the query of the address goes to the program, which takes only ?seed, ?mode and
+//   ?scene from it.
+// - Input: the canvas takes touches without the browser scrolling; pinch zoom stays the
+//   browser's. The browser's back gesture is the game's back key (Escape). The first touch or key
+//   starts sound (browsers allow an audio context to run no sooner).
+// - Back on the menu leaves the game where the tab has a page to go back to; where the game is
+//   the tab's first page, a screen says that it can be closed and offers the menu again.
+// - A screen reader hears the game through a polite live region (Module.bingoAnnounce).
+// - Notifications: asked for once, after a game, with a sentence that says what they are for.
+// - Log lines go to the console method of their level; figures for the benchmark are
+//   performance marks ("bingo-main", "bingo-started", "bingo-first-frame").
 
 var Module = typeof Module !== "undefined" ? Module : {};
 
@@ -16,18 +24,35 @@ var Module = typeof Module !== "undefined" ? Module : {};
   var dirty = false;
   var saving = false;
   var saveAgain = false;
+  var storageWorks = true;
 
-  // -- options from the address ------------------------------------------------------------
-  var query = new URLSearchParams(typeof location !== "undefined" ? location.search : "");
-  var args = [];
-  if (/^[0-9]{1,19}$/.test(query.get("seed") || "")) args.push("--seed", query.get("seed"));
-  if (/^[a-z-]{1,20}$/.test(query.get("mode") || "")) args.push("--mode", query.get("mode"));
-  if (/^[0-9]$/.test(query.get("scene") || "")) args.push("--scene", query.get("scene"));
-  Module.arguments = args;
+  function element(id) {
+    return document.getElementById(id);
+  }
 
-  Module.canvas = document.getElementById("canvas");
-  Module.print = function (text) { console.log(text); };
-  Module.printErr = function (text) { console.warn(text); };
+  // -- the address and the log -----------------------------------------------------------------
+  Module.arguments = [typeof location !== "undefined" ? location.search : ""];
+
+  Module.canvas = element("canvas");
+  // "[time] [level] text", as the game's log writes its lines; other lines (SDL's) are warnings.
+  var consoleByLevel = { trace: "debug", debug: "debug", info: "info", warning: "warn", error: "error",
+                         critical: "error" };
+  Module.print = function (text) { console.info(text); };
+  Module.printErr = function (text) {
+    var level = /^\[[^\]]*\] \[([a-z]+)\] /.exec(text);
+    console[(level && consoleByLevel[level[1]]) || "warn"](text);
+  };
+
+  // -- notes over the game -----------------------------------------------------------------------
+  // A short line at the top of the page, over the score for a while: the player closes it with a
+  // tap, or it goes by itself after 15 s.
+  function showNote(text) {
+    var note = element("note");
+    if (!note) return;
+    note.querySelector("span").textContent = text;
+    note.hidden = false;
+    setTimeout(function () { note.hidden = true; }, 15000);
+  }
 
   // -- storage ---------------------------------------------------------------------------------
   function underStoredFolder(path) {
@@ -57,6 +82,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
   }
 
   function persist() {
+    if (!storageWorks) return;
     if (saving) {
       saveAgain = true;
       return;
@@ -73,20 +99,38 @@ var Module = typeof Module !== "undefined" ? Module : {};
     });
   }
 
+  function playWithoutStorage(reason) {
+    storageWorks = false;
+    console.warn("bingo: " + reason + "; the game plays on, but keeps nothing");
+    showNote("Your progress will not be kept on this device: this browser lets the game store nothing.");
+  }
+
   Module.bingoSaveIfChanged = function () {
     if (dirty) persist();
   };
   Module.bingoSaveNow = persist;
+  Module.bingoSaved = function () {
+    return !storageWorks || (!saving && !dirty);
+  };
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(storedFolder);
+    if (typeof indexedDB === "undefined" || !indexedDB) {
+      playWithoutStorage("this browser has no IndexedDB");
+      return;
+    }
     FS.mount(IDBFS, {}, storedFolder);
     addRunDependency("bingo-stored-data");
     FS.syncfs(true, function (error) {
-      if (error) console.warn("bingo: the stored data could not be loaded (" + error + "); starting afresh");
-      watchWrites();
-      Module.bingoMainAt = performance.now();
+      if (error) {
+        // IndexedDB is there but refuses (a private window, storage turned off): play from memory.
+        FS.unmount(storedFolder);
+        playWithoutStorage("the stored data could not be opened (" + error + ")");
+      } else {
+        watchWrites();
+      }
+      performance.mark("bingo-main");
       removeRunDependency("bingo-stored-data");
     });
   });
@@ -95,85 +139,160 @@ var Module = typeof Module !== "undefined" ? Module : {};
   });
 
   // -- start-up and failure ----------------------------------------------------------------------
-  // Times from the start of navigation, for the browser test's figures.
   Module.bingoStarted = function () {
-    Module.bingoStartedAt = performance.now();
+    performance.mark("bingo-started");
     document.body.classList.add("started");
+    if (Module.bingoRunning) Module.bingoRunning();
   };
+  var firstFrameShown = false;
   Module.postMainLoop = function () {
-    if (Module.bingoFirstFrameAt === undefined) Module.bingoFirstFrameAt = performance.now();
+    if (firstFrameShown) return;
+    firstFrameShown = true;
+    performance.mark("bingo-first-frame");
   };
   Module.bingoFailed = function (message) {
-    var status = document.getElementById("status");
-    if (status) status.textContent = message;
+    element("status").textContent = message;
     document.body.classList.add("failed");
-  };
-  Module.bingoQuit = function () {
-    var status = document.getElementById("status");
-    if (status) status.textContent = "Thanks for playing!";
-    document.body.classList.add("failed");
-    persist();
-    quitting = true;
-    history.go(-2);
   };
   Module.onAbort = function (reason) {
     Module.bingoFailed("The game stopped: " + reason);
   };
 
-  // -- input -----------------------------------------------------------------------------------
+  // -- back and quitting -------------------------------------------------------------------------
   // The browser's back gesture: one history entry of our own is kept on top; going back from it
-  // is the back key, and the entry is put back so the next back gesture is one too.
+  // is the back key, and the entry is put back so the next back gesture is one too. Whether the
+  // tab had a page before the game is kept in the entries, so that a reload still knows.
   var quitting = false;
+  var firstPage = history.length <= 1;
   function sendBack() {
     ["keydown", "keyup"].forEach(function (type) {
       window.dispatchEvent(new KeyboardEvent(type, { key: "Escape", code: "Escape", keyCode: 27, bubbles: true }));
     });
   }
   if (window.history && history.pushState) {
-    history.replaceState({ bingo: "base" }, "");
-    history.pushState({ bingo: "game" }, "");
+    var state = history.state;
+    if (state && state.bingo === "game") {
+      firstPage = !!state.firstPage;
+    } else {
+      if (state && state.bingo === "base") firstPage = !!state.firstPage;
+      history.replaceState({ bingo: "base", firstPage: firstPage }, "");
+      history.pushState({ bingo: "game", firstPage: firstPage }, "");
+    }
     window.addEventListener("popstate", function () {
       if (quitting) return;
-      history.pushState({ bingo: "game" }, "");
+      history.pushState({ bingo: "game", firstPage: firstPage }, "");
       sendBack();
     });
   }
 
-  var askedForNotifications = false;
-  function onFirstTap() {
-    if (askedForNotifications) return;
-    askedForNotifications = true;
-    if (typeof Notification !== "undefined" && Notification.permission === "default") {
-      try {
-        Notification.requestPermission();
-      } catch (error) {
-        // Older browsers take a callback and throw on no arguments; the game does without.
-      }
+  // True when the page leaves; false when it cannot and shows its closing screen instead (the
+  // game runs on under it).
+  Module.bingoQuit = function () {
+    persist();
+    if (!firstPage) {
+      element("status").textContent = "Thanks for playing!";
+      document.body.classList.add("failed");
+      quitting = true;
+      history.go(-2);
+      return true;
+    }
+    element("closed").hidden = false;
+    element("closed-menu").focus();
+    return false;
+  };
+
+  // -- sound -------------------------------------------------------------------------------------
+  // SDL's audio context starts suspended; every touch or key resumes it until it runs.
+  function resumeAudio() {
+    var context = Module["SDL2"] && Module["SDL2"].audioContext;
+    if (context && context.state !== "running" && context.resume) context.resume();
+  }
+  ["pointerup", "touchend", "keydown", "mousedown"].forEach(function (type) {
+    window.addEventListener(type, resumeAudio, true);
+  });
+
+  // -- the spoken calls ---------------------------------------------------------------------------
+  // Not packed with the program: each language's 125 calls are a file of their own,
+  // calls-<language>.data (the clips one after another) with calls-<language>.json (their names
+  // and sizes, in that order), fetched once the game runs in that language and written to the
+  // sound folder. English, the authored language, stands in where a language's cannot be had.
+  var callsFetched = {};
+  Module.bingoFetchCalls = function (language, folder) {
+    if (callsFetched[language]) return;
+    callsFetched[language] = true;
+    function get(file, read) {
+      return fetch(file).then(function (response) {
+        if (!response.ok) throw new Error(file + ": HTTP " + response.status);
+        return read(response);
+      });
+    }
+    Promise.all([get("calls-" + language + ".json", function (response) { return response.json(); }),
+                 get("calls-" + language + ".data", function (response) { return response.arrayBuffer(); })])
+      .then(function (parts) {
+        var offset = 0;
+        parts[0].forEach(function (clip) {
+          FS.writeFile(folder + "/" + clip[0], new Uint8Array(parts[1], offset, clip[1]));
+          offset += clip[1];
+        });
+        Module["_bingo_sounds_added"]();
+      })
+      .catch(function (error) {
+        callsFetched[language] = false;
+        console.warn("bingo: the spoken calls in '" + language + "' could not be loaded (" + error + ")");
+        if (language !== "en") Module.bingoFetchCalls("en", folder);
+      });
+  };
+
+  // -- what a screen reader hears ------------------------------------------------------------------
+  // Sentences said in one frame go out together: a live region reads a change, not each write.
+  var pendingSentences = [];
+  Module.bingoAnnounce = function (sentence) {
+    if (pendingSentences.length === 0) {
+      setTimeout(function () {
+        var region = element("announcer");
+        if (region) region.textContent = pendingSentences.join(". ");
+        pendingSentences = [];
+      }, 0);
+    }
+    pendingSentences.push(sentence);
+    if (/^Game over/.test(sentence)) offerReminders();
+  };
+
+  // -- reminders ------------------------------------------------------------------------------------
+  // Asked once, after a game, in words: a permission prompt on the first tap explains nothing.
+  function offerReminders() {
+    if (typeof Notification === "undefined" || Notification.permission !== "default") return;
+    try {
+      if (localStorage.getItem("bingo-reminders-offered")) return;
+      localStorage.setItem("bingo-reminders-offered", "1");
+    } catch (error) {
+      // Without local storage the offer may come again after a reload; it is still asked at most
+      // once a visit.
+      if (offerReminders.made) return;
+    }
+    offerReminders.made = true;
+    element("reminders").hidden = false;
+  }
+  function answerReminders(allow) {
+    element("reminders").hidden = true;
+    if (!allow) return;
+    try {
+      Notification.requestPermission();
+    } catch (error) {
+      // Older browsers take a callback and throw on no arguments; the game does without.
     }
   }
-  window.addEventListener("pointerup", onFirstTap, { once: true });
 
-  // -- automation --------------------------------------------------------------------------------
-  window.bingo = {
-    command: function (line) {
-      var answer = Module.ccall("bingo_command", "string", ["string"], [String(line)]);
-      Module.bingoSaveIfChanged();
-      return answer;
-    },
-    // A point in canvas units (as `tree` reports it) in CSS pixels of the page, as [x, y].
-    canvasToPage: function (x, y) {
-      var point = JSON.parse(Module.ccall("bingo_canvas_to_page", "string", ["number", "number"], [x, y]));
-      var box = Module.canvas.getBoundingClientRect();
-      return [box.left + point[0], box.top + point[1]];
-    },
-    ready: function () {
-      return Module.bingoFirstFrameAt !== undefined;
-    },
-    firstFrameMs: function () {
-      return Module.bingoFirstFrameAt;
-    },
-    saved: function () {
-      return !saving && !dirty;
-    },
-  };
+  // The page's buttons (index.html holds them above this script).
+  function onClick(id, action) {
+    var button = element(id);
+    if (button) button.addEventListener("click", action);
+  }
+  onClick("note-close", function () { element("note").hidden = true; });
+  onClick("closed-menu", function () {
+    element("closed").hidden = true;
+    Module.canvas.focus();
+  });
+  onClick("reminders-yes", function () { answerReminders(true); });
+  onClick("reminders-no", function () { answerReminders(false); });
 })();

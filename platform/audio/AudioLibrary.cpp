@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 
 #include <fmt/format.h>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -64,6 +65,12 @@ void AudioLibrary::setSearchPaths(std::vector<std::filesystem::path> folders) {
     auto& library = state();
     library.folders = std::move(folders);
     library.clips.clear();
+}
+
+void AudioLibrary::forgetMisses() {
+    auto& clips = state().clips;
+    for (auto entry = clips.begin(); entry != clips.end();)
+        entry = entry->second ? std::next(entry) : clips.erase(entry);
 }
 
 std::vector<std::filesystem::path> AudioLibrary::searchPaths() {

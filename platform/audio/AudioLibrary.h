@@ -20,6 +20,9 @@ public:
     // Replaces the folders searched, in order, and forgets every cached clip and miss.
     static void setSearchPaths(std::vector<std::filesystem::path> folders);
     static std::vector<std::filesystem::path> searchPaths();
+    // Sound files arrived in the search folders after start (the browser build fetches the spoken
+    // calls once the game runs): the misses are looked for again at their next use.
+    static void forgetMisses();
     // The folders searched when nobody set others.
     static std::vector<std::filesystem::path> defaultSearchPaths();
 };

@@ -1,5 +1,6 @@
 #include "platform/audio/MixerAudioDevice.h"
 
+#include "platform/audio/AudioDrivers.h"
 #include "platform/audio/MixerLibrary.h"
 #include "platform/audio/SilentAudioDevice.h"
 #include "platform/log/Log.h"
@@ -10,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fmt/format.h>
 #include <list>
 #include <map>
@@ -83,33 +83,6 @@ std::optional<std::string> openOutputOn(const std::string& driver) {
     return reason;
 }
 
-bool pathExists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
-// The sound drivers worth trying here, in SDL's own order of preference, skipping the ones whose
-// server socket or device nodes are absent: trying a driver that is not there can take a long
-// time (a sound server that is not running, ALSA looking for a card).
-std::vector<std::string> presentDrivers() {
-    std::vector<std::string> drivers;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::filesystem::path runtimeDir = runtime && *runtime ? runtime : "";
-    if (std::getenv("PIPEWIRE_REMOTE") || (!runtimeDir.empty() && pathExists(runtimeDir / "pipewire-0")))
-        drivers.emplace_back("pipewire");
-    if (std::getenv("PULSE_SERVER") || (!runtimeDir.empty() && pathExists(runtimeDir / "pulse" / "native")))
-        drivers.emplace_back("pulseaudio");
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("pcmC") && name.ends_with("p")) {
-            drivers.emplace_back("alsa");
-            break;
-        }
-    }
-    return drivers;
-}
-
 } // namespace
 
 struct MixerAudioDevice::State {
@@ -169,7 +142,7 @@ std::unique_ptr<AudioDevice> MixerAudioDevice::open() {
         reason = openOutput();
     } else {
         reason = "no sound server or sound card found";
-        for (const std::string& driver : presentDrivers())
+        for (const std::string& driver : presentAudioDrivers())
             if (!(reason = openOutputOn(driver)))
                 break;
     }

@@ -258,6 +258,8 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
                                   {"volume", record.volume},
                                   {"time", record.time}});
             answer["sounds"] = sounds;
+            // The device that plays them, as it describes itself ("none" before one opened).
+            answer["device"] = AudioSystem::hasDevice() ? AudioSystem::device().description() : "none";
         } else if (command == "haptics") {
             requireArgs(words, 0, 0, "haptics");
             answer["pulses"] = Haptics::pulseCount();

@@ -163,6 +163,8 @@ public:
     // --- lifetime of the app ---
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // For a host that cannot end the app (a browser tab that is its first page): the app runs on.
+    void clearQuitRequest() { quitRequested_ = false; }
 
     // Bookkeeping for objects and components (called by Object and Component).
     // A component was enabled in an active object: its start is queued if it has not started,

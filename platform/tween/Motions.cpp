@@ -12,15 +12,29 @@ namespace {
 constexpr float settleDelaySeconds = 0.05f;
 constexpr float settleSeconds = 0.25f;
 
+bool reducedMotionOn = false;
+
 } // namespace
+
+void setReducedMotion(bool reduced) {
+    reducedMotionOn = reduced;
+}
+
+bool reducedMotion() {
+    return reducedMotionOn;
+}
+
+Ease popEase(Ease lively) {
+    return reducedMotionOn ? Ease::OutQuad : lively;
+}
 
 void pulseScale(engine::Object& object, float peak, float growSeconds) {
     scaleTo(object, {peak, peak, peak}, growSeconds).setEase(Ease::Linear);
-    scaleTo(object, {1, 1, 1}, settleSeconds).setDelay(settleDelaySeconds).setEase(Ease::OutBounce);
+    scaleTo(object, {1, 1, 1}, settleSeconds).setDelay(settleDelaySeconds).setEase(popEase(Ease::OutBounce));
 }
 
 Handle popIn(engine::Object& object, float seconds) {
-    return scaleFrom(object, 0.0f, 0.0f, std::nullopt, seconds).setEase(Ease::OutBack);
+    return scaleFrom(object, 0.0f, 0.0f, std::nullopt, seconds).setEase(popEase(Ease::OutBack));
 }
 
 } // namespace tween

@@ -24,6 +24,7 @@
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
 #include "screens/DualCardSwitcher.h"
+#include "screens/GameAnnouncer.h"
 #include "screens/GameOverPanel.h"
 #include "screens/MusicBtn.h"
 #include "screens/PausePage.h"
@@ -847,6 +848,8 @@ void buildGameScene(Object& root) {
     auto& game = controllerObject.addComponent<GameController>();
     // Keeps the game's record: it hears the controller's events from the game's first deal on.
     root.createChild("GameRecorder").addComponent<GameRecorder>();
+    // Says the game's calls and results for a screen reader.
+    root.createChild("GameAnnouncer").addComponent<GameAnnouncer>();
     Object& clockObject = root.createChild("Timer");
     auto& clock = clockObject.addComponent<Timer>();
     AudioManager& audio = buildAudio(root);

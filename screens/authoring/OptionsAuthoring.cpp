@@ -27,16 +27,16 @@ constexpr Vec2 bodySize{980, 1700};
 constexpr float bodyY = 40;
 constexpr float titleY = 760;
 constexpr float firstSwitchY = 610;
-constexpr float switchPitch = 106;
-constexpr float languageRowY = -25;
+constexpr float switchPitch = 96;
+constexpr float languageRowY = -80;
 constexpr Vec2 languageButtonSize{196, 80};
 constexpr float languagePitch = 216;
 constexpr float switchCaptionX = -150;
 constexpr float pillX = 340;
 constexpr Vec2 pillSize{180, 90};
 constexpr float stateX = 185;
-constexpr float faceRowY = -230;
-constexpr float backRowY = -525;
+constexpr float faceRowY = -280;
+constexpr float backRowY = -570;
 constexpr float tileSize = 150;
 constexpr float tilePitch = 176;
 const Color roundFallback = Color::hex(0x2F8BFF);
@@ -47,13 +47,14 @@ struct SwitchRow {
     const char* hint;
 };
 
-constexpr std::array<SwitchRow, 6> switchRows{{
+constexpr std::array<SwitchRow, 7> switchRows{{
     {AccessOptions::ColourSafeKey, "options.colour_safe", "options.colour_safe_hint"},
     {AccessOptions::LargeNumbersKey, "options.large_numbers", "options.large_numbers_hint"},
     {AccessOptions::HighContrastKey, "options.high_contrast", "options.high_contrast_hint"},
     {AccessOptions::CalledChimeKey, "options.chime", "options.chime_hint"},
     {AccessOptions::CalledPulseKey, "options.pulse", "options.pulse_hint"},
     {AccessOptions::OneToGoKey, "options.one_to_go", "options.one_to_go_hint"},
+    {AccessOptions::ReducedMotionKey, "options.reduced_motion", "options.reduced_motion_hint"},
 }};
 
 // A row of tiles to choose a look from; `pictures` are the tiles' pictures, the standard one first.
@@ -160,7 +161,7 @@ Object& buildOptionsPage(Object& parent) {
     page.backs = buildChoices(body, "CardBacks", backRowY, tr("options.card_back"),
                               {"card_panel", "reward_back_0", "reward_back_1", "reward_back_2"},
                               chooser(&OptionsPage::ChooseBack));
-    auto& note = message(body, "Note", {0, -735}, {860, 90}, tr("options.note"), 32);
+    auto& note = message(body, "Note", {0, -760}, {860, 90}, tr("options.note"), 32);
     note.color = softInk;
     panel.setActive(false);
     return panel;

@@ -1,8 +1,11 @@
 #include "app/CommandLine.h"
+#include "app/PageAddress.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <cstdint>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -79,3 +82,32 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
 }
 
 } // namespace
+
+// A link to the browser build chooses the seed, the mode and the first scene, and nothing else.
+TEST(PageAddress, TakesOnlyTheSeedModeAndSceneAndIgnoresTheRest) {
+    struct Case {
+        const char* query;
+        std::optional<std::uint64_t> seed;
+        std::optional<std::string> mode;
+        std::optional<int> scene;
+    };
+    const std::vector<Case> cases{
+        {"", std::nullopt, std::nullopt, std::nullopt},
+        {"?seed=7&mode=dual-hard&scene=2", 7, "dual-hard", 2},
+        {"seed=18446744073709551615", 18446744073709551615ull, std::nullopt, std::nullopt},
+        {"?seed=18446744073709551616", std::nullopt, std::nullopt, std::nullopt}, // past 64 bits
+        {"?seed=-1&seed=x&mode=daily&scene=12", std::nullopt, std::nullopt, std::nullopt},
+        {"?mode=single-easy%20&scene=", std::nullopt, std::nullopt, std::nullopt},
+        {"?data-dir=/tmp&script=-&analytics-url=http://x&remote-config=http://y&headless&seed=3", 3,
+         std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const app::Options options = app::optionsFromAddress(c.query);
+        EXPECT_EQ(options.seed, c.seed);
+        EXPECT_EQ(options.mode, c.mode);
+        EXPECT_EQ(options.scene, c.scene);
+        EXPECT_FALSE(options.headless);
+        EXPECT_FALSE(options.dataDir || options.script || options.analyticsUrl || options.remoteConfig);
+    }
+}

@@ -372,14 +372,14 @@ TEST_F(PromoTest, FeaturedGameLeavesTheIconAsAuthoredUnlessItArrives) {
     }
 }
 
-TEST_F(PromoTest, WithoutAddressesNothingIsShownAndEachFetchLogsItsError) {
+TEST_F(PromoTest, WithoutAddressesNothingIsShownAndEachFeedSaysSoOnceAsInformation) {
     build("", "");
     ASSERT_TRUE(runUntilFeaturedSettled());
     ASSERT_TRUE(runUntilMediaSettled());
-    const auto errors = linesAt(Log::Level::Error);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_TRUE(errors[0].starts_with("Failed to fetch XML: bad URL")) << errors[0];
-    EXPECT_TRUE(errors[1].starts_with("bad URL")) << errors[1];
+    EXPECT_TRUE(linesAt(Log::Level::Error).empty());
+    EXPECT_TRUE(linesAt(Log::Level::Warning).empty());
+    EXPECT_TRUE(logged(Log::Level::Info, "No featured-game address is set; the featured game is not shown"));
+    EXPECT_TRUE(logged(Log::Level::Info, "No media-list address is set; no media links are shown"));
     EXPECT_FALSE(tile().activeSelf());
     EXPECT_EQ(mediaRow().childCount(), 0u);
 

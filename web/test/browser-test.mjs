@@ -1,24 +1,30 @@
-// The browser test (`make test-web`): serves build/web on a local port, opens it in headless
-// Chromium at a phone's size and drives it over the DevTools protocol on a pipe (no framework,
-// nothing downloaded). It checks that the menu draws with the play button where the object tree
-// puts it, taps Play with a real touch, plays a seeded game through the page's automation hook,
-// reloads the page and finds a setting written before the reload, and plays a game to its
-// game-over panel. Screenshots and figures go to the output folder.
+// The browser test (`make test-web`): serves build/web (the page players get) and
+// build/web-automation (the test variant, with the automation hook) on local ports, opens them in
+// headless Chromium at a phone's size and drives them over the DevTools protocol on a pipe (no
+// framework, nothing downloaded).
+//
+// The page players get: sent compressed (brotli, with the wasm's own type), no automation hook in
+// it, zoom allowed and the canvas filling the screen, labelled. The test variant: the menu draws
+// with the play button where the object tree puts it; a real touch on Play starts sound (the audio
+// context runs and the game's sound device is SDL's browser driver); a seeded game through the
+// automation hook, whose calls the live region announces; a setting across a reload; the page
+// hidden and shown; back on the menu of a tab whose first page is the game keeps the page alive
+// and gives the menu back, and leaves the game where the tab has a page before it; a game played
+// without IndexedDB, with a note that says so; a game to its game-over panel. Screenshots and
+// figures go to the output folder.
 //
 // Usage: node web/test/browser-test.mjs [--out FOLDER] [--chromium PATH] [--deadline SECONDS]
 //                                       [--sizes 390x844,360x640]
 // Exit code 0 when every check passed, 1 otherwise, with the reason on standard error. The whole
 // run is bounded by the deadline (240 s by default): past it the browser is stopped and the test
 // fails with a message.
-import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import zlib from "node:zlib";
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), "..", "..");
+import { Browser, Tab, check, root, sleep, startServer, stopChildren } from "./chromium.mjs";
+
 const options = parseArguments(process.argv.slice(2));
-const children = [];
 let failed = false;
 
 function parseArguments(words) {
@@ -35,12 +41,6 @@ function parseArguments(words) {
   return parsed;
 }
 
-function stopChildren() {
-  for (const child of children) {
-    if (child.exitCode === null) child.kill("SIGKILL");
-  }
-}
-
 function fail(message) {
   if (!failed) console.error(`browser-test: FAILED: ${message}`);
   failed = true;
@@ -50,237 +50,6 @@ function fail(message) {
 
 const deadline = setTimeout(() => fail(`not finished within ${options.deadline} s (the deadline)`),
                             options.deadline * 1000);
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
-
-// --- the local server ----------------------------------------------------------------------------
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const server = spawn("python3", [path.join(root, "scripts", "serve-web"), "--port", "0"],
-                         { stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, BINGO_SERVE_QUIET: "1" } });
-    children.push(server);
-    let text = "";
-    server.stdout.on("data", (chunk) => {
-      text += chunk;
-      const found = /serving (http:\/\/\S+)/.exec(text);
-      if (found) resolve(found[1]);
-    });
-    server.stderr.on("data", (chunk) => process.stderr.write(chunk));
-    server.on("exit", (code) => reject(new Error(`the local server stopped (exit code ${code})`)));
-  });
-}
-
-// --- the DevTools protocol on a pipe: JSON messages, each ended by a NUL byte -----------------------
-
-class Browser {
-  constructor(executable, profile) {
-    this.process = spawn(executable, [
-      "--headless=new", "--remote-debugging-pipe", "--no-first-run", "--no-default-browser-check",
-      `--user-data-dir=${profile}`, "--mute-audio", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-      "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-      ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : []), "about:blank",
-    ], { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
-    children.push(this.process);
-    this.nextId = 1;
-    this.pending = new Map();
-    this.listeners = [];
-    this.stderr = "";
-    this.process.stderr.on("data", (chunk) => { this.stderr = (this.stderr + chunk).slice(-4000); });
-    this.process.on("exit", (code) => {
-      for (const { reject } of this.pending.values())
-        reject(new Error(`chromium exited (code ${code}): ${this.stderr.trim().split("\n").slice(-3).join(" | ")}`));
-      this.pending.clear();
-    });
-    this.writer = this.process.stdio[3];
-    let buffered = Buffer.alloc(0);
-    this.process.stdio[4].on("data", (chunk) => {
-      buffered = Buffer.concat([buffered, chunk]);
-      let end;
-      while ((end = buffered.indexOf(0)) >= 0) {
-        const message = JSON.parse(buffered.subarray(0, end).toString("utf8"));
-        buffered = buffered.subarray(end + 1);
-        this.receive(message);
-      }
-    });
-  }
-
-  receive(message) {
-    if (message.id !== undefined && this.pending.has(message.id)) {
-      const { resolve, reject, method } = this.pending.get(message.id);
-      this.pending.delete(message.id);
-      if (message.error) reject(new Error(`${method}: ${message.error.message}`));
-      else resolve(message.result);
-      return;
-    }
-    for (const listener of this.listeners) listener(message);
-  }
-
-  send(method, params = {}, sessionId = undefined) {
-    const id = this.nextId++;
-    const message = { id, method, params, ...(sessionId ? { sessionId } : {}) };
-    return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject, method });
-      this.writer.write(JSON.stringify(message) + "\0");
-    });
-  }
-}
-
-// One tab, emulating a phone of the given CSS size.
-class Tab {
-  constructor(browser, sessionId) {
-    this.browser = browser;
-    this.sessionId = sessionId;
-    this.console = [];
-    browser.listeners.push((message) => {
-      if (message.sessionId !== sessionId) return;
-      if (message.method === "Runtime.consoleAPICalled")
-        this.console.push(message.params.args.map((arg) => arg.value ?? arg.description ?? "").join(" "));
-      if (message.method === "Runtime.exceptionThrown")
-        this.console.push(`exception: ${message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text}`);
-    });
-  }
-
-  static async open(browser, width, height, scale) {
-    const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
-    const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
-    const tab = new Tab(browser, sessionId);
-    await tab.send("Runtime.enable");
-    await tab.send("Page.enable");
-    await tab.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: scale, mobile: true });
-    await tab.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
-    return tab;
-  }
-
-  send(method, params = {}) {
-    return this.browser.send(method, params, this.sessionId);
-  }
-
-  async evaluate(expression) {
-    const { result, exceptionDetails } = await this.send("Runtime.evaluate", { expression, returnByValue: true });
-    if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
-    return result.value;
-  }
-
-  // One automation command through the page's hook; its JSON answer, which must be ok.
-  async command(line) {
-    const answer = JSON.parse(await this.evaluate(`bingo.command(${JSON.stringify(line)})`));
-    check(answer.ok, `automation '${line}' failed: ${JSON.stringify(answer)}`);
-    return answer;
-  }
-
-  // A tap that a popup opening in the meantime may cover: the next step handles the popup.
-  async tapIfOpen(objectPath) {
-    const answer = JSON.parse(await this.evaluate(`bingo.command(${JSON.stringify(`tap ${objectPath}`)})`));
-    check(answer.ok || /covered by|is hidden|takes no taps/.test(answer.error || ""),
-          `automation 'tap ${objectPath}' failed: ${JSON.stringify(answer)}`);
-    return answer.ok;
-  }
-
-  async waitFor(expression, what, seconds = 30) {
-    const until = Date.now() + seconds * 1000;
-    for (;;) {
-      try {
-        const value = await this.evaluate(expression);
-        if (value) return value;
-      } catch (error) {
-        // The page may be loading still.
-      }
-      if (Date.now() > until) throw new Error(`waited ${seconds} s for ${what}; console: ${this.console.slice(-8).join(" | ")}`);
-      await sleep(50);
-    }
-  }
-
-  async load(url) {
-    await this.send("Page.navigate", { url });
-    await this.waitFor("window.bingo !== undefined && bingo.ready()", "the game's first frame");
-    return this.evaluate("bingo.firstFrameMs()");
-  }
-
-  async screenshot(file) {
-    const { data } = await this.send("Page.captureScreenshot", { format: "png" });
-    const bytes = Buffer.from(data, "base64");
-    fs.writeFileSync(file, bytes);
-    return decodePng(bytes);
-  }
-
-  async touch(x, y) {
-    const point = [{ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 }];
-    await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point });
-    await sleep(60);
-    await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-  }
-}
-
-// --- PNG decoding (8-bit RGB or RGBA, not interlaced: what Chromium writes) -------------------------
-
-function decodePng(bytes) {
-  let offset = 8;
-  let width = 0, height = 0, channels = 0;
-  const data = [];
-  while (offset < bytes.length) {
-    const length = bytes.readUInt32BE(offset);
-    const type = bytes.toString("latin1", offset + 4, offset + 8);
-    const body = bytes.subarray(offset + 8, offset + 8 + length);
-    if (type === "IHDR") {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      check(body[8] === 8 && body[12] === 0, "the screenshot is not an 8-bit, non-interlaced PNG");
-      channels = { 2: 3, 6: 4 }[body[9]];
-      check(channels, `unexpected PNG colour type ${body[9]}`);
-    } else if (type === "IDAT") {
-      data.push(body);
-    }
-    offset += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(width * height * 4);
-  const previous = Buffer.alloc(stride);
-  const row = Buffer.alloc(stride);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; ++x) {
-      const left = x >= channels ? row[x - channels] : 0;
-      const up = previous[x];
-      const upLeft = x >= channels ? previous[x - channels] : 0;
-      let value = line[x];
-      if (filter === 1) value += left;
-      else if (filter === 2) value += up;
-      else if (filter === 3) value += (left + up) >> 1;
-      else if (filter === 4) {
-        const estimate = left + up - upLeft;
-        const [a, b, c] = [Math.abs(estimate - left), Math.abs(estimate - up), Math.abs(estimate - upLeft)];
-        value += a <= b && a <= c ? left : b <= c ? up : upLeft;
-      }
-      row[x] = value & 0xff;
-    }
-    for (let x = 0; x < width; ++x) {
-      for (let c = 0; c < 3; ++c) pixels[(y * width + x) * 4 + c] = row[x * channels + c];
-      pixels[(y * width + x) * 4 + 3] = channels === 4 ? row[x * channels + 3] : 255;
-    }
-    row.copy(previous);
-  }
-  return {
-    width, height,
-    at(x, y) {
-      const index = (Math.round(y) * width + Math.round(x)) * 4;
-      return [pixels[index], pixels[index + 1], pixels[index + 2]];
-    },
-    // The number of distinct colours on a coarse grid: a blank or one-colour page has one or two.
-    colourCount() {
-      const seen = new Set();
-      for (let y = 0; y < height; y += 7)
-        for (let x = 0; x < width; x += 7) seen.add(this.at(x, y).join(","));
-      return seen.size;
-    },
-  };
-}
 
 // --- the game, through the object tree -------------------------------------------------------------
 
@@ -342,9 +111,11 @@ async function checkInstallable(tab) {
 
 async function menuAndGame(tab, baseUrl, size, report) {
   const firstFrame = await tab.load(`${baseUrl}?seed=7`);
+  check(/^Bingo game\b/.test(await tab.evaluate(`document.getElementById("canvas").getAttribute("aria-label")`)),
+        "the canvas has no label for a screen reader");
   report.firstFrameMs[size] = Math.round(firstFrame);
-  report.startedMs[size] = Math.round(await tab.evaluate("Module.bingoStartedAt"));
-  report.mainMs[size] = Math.round(await tab.evaluate("Module.bingoMainAt"));
+  report.startedMs[size] = Math.round(await tab.evaluate(`performance.getEntriesByName("bingo-started")[0].startTime`));
+  report.mainMs[size] = Math.round(await tab.evaluate(`performance.getEntriesByName("bingo-main")[0].startTime`));
 
   // The menu opens 3 s after start-up; its buttons pop in.
   await tab.waitFor(`(function () { try { return JSON.parse(bingo.command("tree playBtn")).tree.visible; } catch (e) { return false; } })()`,
@@ -368,9 +139,14 @@ async function menuAndGame(tab, baseUrl, size, report) {
           `${fraction * 100}% along the play button the tree reports: rgb(${r}, ${g}, ${b})`);
   }
 
-  // A real touch on Play: the first time, it opens the tutorial.
+  // A real touch on Play: the first time, it opens the tutorial; and sound starts.
   await tab.touch(pageX, pageY);
   await tab.waitFor(`JSON.parse(bingo.command("tree howToPlayObj")).tree.visible === true`, "the tutorial after tapping Play", 10);
+  await tab.waitFor(`Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === "running"`,
+                    "the audio context to run after the first touch", 10);
+  const sounds = await tab.command("sounds");
+  check(/"emscripten" driver/.test(sounds.device), `the game's sound device is ${JSON.stringify(sounds.device)}, not SDL's browser driver`);
+  check(sounds.sounds.some((sound) => sound.clip === "bgMusic"), `no music plays on the menu: ${JSON.stringify(sounds.sounds)}`);
   await sleep(800);
   await tab.screenshot(path.join(options.out, `tutorial-${size}.png`));
 
@@ -384,6 +160,14 @@ async function menuAndGame(tab, baseUrl, size, report) {
   const score = afterGame.find((node) => /scoreTxt$/.test(node.path || ""));
   check(score && Number(score.text) > 0, `the seeded game scored nothing in 20 s (score '${score && score.text}')`);
   report.scoreAfter20s[size] = Number(score.text);
+  // The spoken calls came (they are fetched once the game runs) and play.
+  const played = (await tab.command("sounds")).sounds.map((sound) => sound.clip);
+  check(played.some((clip) => /^call(50|75)_\d+$/.test(clip)), `no spoken call played in 20 s: ${played.join(", ")}`);
+  // The calls reach a screen reader: the live region holds the latest sentences ("B 12", ...).
+  const announced = await tab.evaluate(`document.getElementById("announcer").textContent`);
+  check(/\b[BINGO] \d{1,2}\b/.test(announced), `the live region announced no call: '${announced}'`);
+  check(await tab.evaluate(`document.getElementById("announcer").getAttribute("aria-live")`) === "polite",
+        "the announcer is not a polite live region");
   await tab.screenshot(path.join(options.out, `game-${size}.png`));
 
   // The browser's back gesture is the back key: in a game it opens the pause page.
@@ -393,6 +177,92 @@ async function menuAndGame(tab, baseUrl, size, report) {
   await tab.command("tap ResumeBtn");
   await tab.command("advance 1");
   check(!(await tree(tab, "pausePanel")).visible, "the pause page stayed after RESUME");
+}
+
+// The page players get: compressed on the wire, no automation hook, zoom allowed, the canvas
+// filling the screen.
+async function shippedPage(tab, shippedUrl) {
+  const responses = new Map();
+  tab.browser.listeners.push((message) => {
+    if (message.sessionId !== tab.sessionId) return;
+    if (message.method === "Network.responseReceived") responses.set(message.params.requestId, message.params.response);
+    if (message.method === "Network.loadingFinished" && responses.has(message.params.requestId))
+      responses.get(message.params.requestId).wireBytes = message.params.encodedDataLength;
+  });
+  await tab.send("Network.enable");
+  await tab.send("Page.navigate", { url: shippedUrl });
+  await tab.waitFor(`performance.getEntriesByName("bingo-first-frame").length > 0 && location.port === ${JSON.stringify(new URL(shippedUrl).port)}`,
+                    "the first frame of the page players get");
+  await sleep(500);
+  const wasm = [...responses.values()].find((response) => response.url.endsWith("/bingo.wasm"));
+  check(wasm, "the page players get loaded no bingo.wasm");
+  const header = (name) => Object.entries(wasm.headers).find(([key]) => key.toLowerCase() === name)?.[1];
+  check(header("content-encoding") === "br", `bingo.wasm came with Content-Encoding ${header("content-encoding")}, not br`);
+  check(header("content-type") === "application/wasm", `bingo.wasm came as ${header("content-type")}`);
+  const rawWasm = fs.statSync(path.join(root, "build", "web", "bingo.wasm")).size;
+  check(wasm.wireBytes < rawWasm / 2, `bingo.wasm took ${wasm.wireBytes} bytes on the wire, raw it is ${rawWasm}`);
+  check(await tab.evaluate(`typeof window.bingo === "undefined" && typeof Module._bingo_command === "undefined"`),
+        "the page players get has the automation hook");
+  const viewport = await tab.evaluate(`document.querySelector('meta[name="viewport"]').content`);
+  check(!/user-scalable\s*=\s*no|maximum-scale/.test(viewport), `the page blocks zoom: ${viewport}`);
+  const filled = await tab.evaluate(`(function () {
+    var box = document.getElementById("canvas").getBoundingClientRect();
+    return box.left === 0 && box.top === 0 && box.width === innerWidth && box.height === innerHeight;
+  })()`);
+  check(filled, "the canvas does not fill the screen at rest");
+}
+
+// Back on the menu. A tab whose first page is the game cannot go back: the page says the game can
+// be closed, stays alive (its frames go on) and brings the menu back. Where the tab has a page
+// before the game, back on the menu leaves the game for it.
+async function backOnTheMenu(browser, baseUrl, size) {
+  const [width, height] = size.split("x").map(Number);
+  const tab = await Tab.open(browser, width, height, 3, `${baseUrl}?seed=9`);
+  try {
+    await tab.waitFor("window.bingo !== undefined && bingo.ready()", "the game's first frame in a new tab");
+    await tab.waitFor(`(function () { try { return JSON.parse(bingo.command("tree playBtn")).tree.visible; } catch (e) { return false; } })()`,
+                      "the menu in a new tab", 20);
+    await tab.evaluate("history.back()");
+    await tab.waitFor(`!document.getElementById("closed").hidden`, "the closing screen after back on the menu", 10);
+    await tab.screenshot(path.join(options.out, `closed-${size}.png`));
+    await tab.evaluate(`document.getElementById("closed-menu").click()`);
+    const before = (await tab.command("frames 1")).time;
+    await sleep(1000);
+    const after = (await tab.command("frames 1")).time;
+    check(after - before > 0.5, `the game stood still after its closing screen (${before} s, then ${after} s a second later)`);
+    check((await tree(tab, "playBtn")).visible, "the menu did not come back");
+    // With a page before it, back on the menu leaves.
+    await tab.load(`${baseUrl}?seed=10`);
+    await tab.waitFor(`(function () { try { return JSON.parse(bingo.command("tree playBtn")).tree.visible; } catch (e) { return false; } })()`,
+                      "the menu", 20);
+    await tab.evaluate("history.back()");
+    await tab.waitFor(`location.search === "?seed=9"`, "back on the menu to leave for the page before", 10);
+  } finally {
+    await browser.send("Target.closeTarget", { targetId: tab.targetId }).catch(() => {});
+  }
+}
+
+// A browser without IndexedDB (or one that refuses it) still plays, and says that nothing is kept.
+async function withoutIndexedDb(browser, baseUrl, size) {
+  const [width, height] = size.split("x").map(Number);
+  const tab = await Tab.open(browser, width, height, 3);
+  try {
+    await tab.send("Page.addScriptToEvaluateOnNewDocument",
+                   { source: `Object.defineProperty(window, "indexedDB", { value: undefined, configurable: true });` });
+    await tab.load(`${baseUrl}?seed=11`);
+    check(await tab.evaluate(`!document.getElementById("note").hidden && /not be kept/.test(document.getElementById("note").textContent)`),
+          "no note says that progress will not be kept");
+    await tab.command("advance 4");
+    await tab.command("set howtoplay 1");
+    await tab.command("tap playBtn");
+    await tab.command("advance 5");
+    const nodes = await playFor(tab, 12);
+    const score = nodes.find((node) => /scoreTxt$/.test(node.path || ""));
+    check(score && Number(score.text) > 0, `the game without IndexedDB scored nothing (score '${score && score.text}')`);
+    await tab.screenshot(path.join(options.out, `no-indexeddb-${size}.png`));
+  } finally {
+    await browser.send("Target.closeTarget", { targetId: tab.targetId }).catch(() => {});
+  }
 }
 
 // A full-screen house advert closes from its corner button once that shows (after a countdown).
@@ -540,7 +410,8 @@ function phase(text) {
 
 async function main() {
   fs.mkdirSync(options.out, { recursive: true });
-  const baseUrl = await startServer();
+  const baseUrl = await startServer(path.join(root, "build", "web-automation"));
+  const shippedUrl = await startServer(path.join(root, "build", "web"));
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bingo-browser-test-"));
   const browser = new Browser(options.chromium, profile);
   const report = { firstFrameMs: {}, startedMs: {}, mainMs: {}, scoreAfter20s: {} };
@@ -557,6 +428,10 @@ async function main() {
         await menuAndGame(tab, baseUrl, size, report);
         if (index === 0) await checkInstallable(tab);
         if (index === 0) {
+          phase(`${size}: back on the menu of a tab that opened on the game`);
+          await backOnTheMenu(browser, baseUrl, size);
+          phase(`${size}: a game without IndexedDB`);
+          await withoutIndexedDb(browser, baseUrl, size);
           phase(`${size}: a setting across a reload`);
           await settingSurvivesReload(tab, baseUrl);
           phase(`${size}: the page hidden and shown again`);
@@ -564,6 +439,10 @@ async function main() {
         }
         phase(`${size}: a whole game to its game-over panel`);
         await playToGameOver(tab, size);
+        if (index === 0) {
+          phase(`${size}: the page players get`);
+          await shippedPage(tab, shippedUrl);
+        }
       } catch (error) {
         await tab.screenshot(path.join(options.out, `failure-${size}.png`)).catch(() => {});
         throw new Error(`${size}: ${error.message}\n  page console: ${tab.console.slice(-10).join("\n    ")}`);

@@ -1,0 +1,329 @@
+// The browser benchmark (`make bench-web`): loads build/web in headless Chromium as a phone would
+// and prints each goal beside its figure, with the build's sizes. Every figure comes from this one
+// run and one browser; a bare page (one canvas, one rectangle) measured under the same conditions
+// is the floor each time is compared with: what the network, the throttling and the browser cost
+// by themselves.
+//
+// Usage: node bench/bench-web.mjs [--chromium PATH] [--only WORD]
+// --only measures the goals whose name holds WORD.
+//
+// To add a figure, add a row to `goals` below: `name`, `limit` and `unit` (the goal is figure <=
+// limit, or >= with `atLeast: true`), and `measure(bench)`, which returns the figure and may
+// return `floor` beside it ({ figure, floor }). `bench` offers `once(key, measure)` (rows that read
+// the same load share it), `openPage(options)` (a phone tab on
+// a fresh profile that has loaded the game: see below), `openFloor(options)`, `browser`, and the
+// addresses `gameUrl` (the page players get) and `automationUrl` (the test variant, with
+// `bingo.command`).
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+
+import { Browser, Tab, root, sleep, startServer, stopChildren } from "../web/test/chromium.mjs";
+
+// Chromium's "Slow 4G" (what its DevTools and Lighthouse's mobile run use): 562.5 ms of latency a
+// request, 1.44 Mbit/s down, 675 kbit/s up; and a phone's CPU, 4 times slower than this machine's.
+const slow4g = { offline: false, latency: 562.5, downloadThroughput: (1.44e6 / 8), uploadThroughput: (675e3 / 8) };
+const phoneCpuSlowdown = 4;
+const phone = { width: 390, height: 844, scale: 3 };
+
+const goals = [
+  {
+    name: "bytes over the wire, first visit",
+    limit: 1500, unit: "KB",
+    async measure(bench) {
+      const { page, floor } = await throttledFirstVisit(bench);
+      return { figure: page.bytes / 1000, floor: floor.bytes / 1000, details: page.byFile };
+    },
+  },
+  {
+    name: "first frame, 4x CPU slow-down and slow 4G",
+    limit: 5, unit: "s",
+    async measure(bench) {
+      const { page, floor } = await throttledFirstVisit(bench);
+      return { figure: page.firstFrameMs / 1000, floor: floor.firstFrameMs / 1000, timeline: page.timeline };
+    },
+  },
+  {
+    name: "first frame unthrottled, 390x844@3",
+    limit: 0.5, unit: "s",
+    async measure(bench) {
+      const pages = [];
+      for (let run = 0; run < 3; ++run) pages.push(await bench.openPage(phone));
+      pages.sort((a, b) => a.firstFrameMs - b.firstFrameMs);
+      const floor = await bench.openFloor(phone);
+      return { figure: pages[1].firstFrameMs / 1000, floor: floor.firstFrameMs / 1000, timeline: pages[1].timeline };
+    },
+  },
+  {
+    name: "repeat visit from the service worker",
+    limit: 0.3, unit: "s",
+    async measure(bench) {
+      const page = await bench.openPage({ ...phone, visits: 4 });
+      if (!page.fromServiceWorker) throw new Error("the repeat visits did not come from the service worker");
+      const floor = await bench.openFloor(phone);
+      return { figure: median(page.repeatFirstFrameMs) / 1000, floor: floor.firstFrameMs / 1000 };
+    },
+  },
+];
+
+// One throttled first visit serves both of its rows; the bytes go on being counted for a while
+// after the first frame, as the service worker caches the files.
+function throttledFirstVisit(bench) {
+  return bench.once("throttled first visit", async () => ({
+    page: await bench.openPage({ ...phone, throttled: true, settleMs: 4000 }),
+    floor: await bench.openFloor({ ...phone, throttled: true }),
+  }));
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function parseArguments(words) {
+  const parsed = { chromium: "chromium", only: "" };
+  for (let index = 0; index < words.length; index += 2) {
+    const name = words[index].replace(/^--/, "");
+    if (!(name in parsed) || words[index + 1] === undefined) {
+      console.error(`bench-web: unknown option ${words[index]}`);
+      process.exit(2);
+    }
+    parsed[name] = words[index + 1];
+  }
+  return parsed;
+}
+
+// --- loading a page as a phone does ---------------------------------------------------------------
+
+// Counts the bytes each request of a tab (and of the service worker it starts) took on the wire.
+class WireCounter {
+  constructor(browser) {
+    this.byUrl = new Map();
+    this.sessions = new Set();
+    this.fromServiceWorker = new Map();
+    this.urls = new Map();
+    browser.listeners.push((message) => {
+      if (!this.sessions.has(message.sessionId)) return;
+      const params = message.params || {};
+      if (message.method === "Network.requestWillBeSent") this.urls.set(params.requestId, params.request.url);
+      if (message.method === "Network.responseReceived")
+        this.fromServiceWorker.set(params.response.url, params.response.fromServiceWorker);
+      if (message.method === "Network.loadingFinished") {
+        const url = this.urls.get(params.requestId) || params.requestId;
+        this.byUrl.set(url, (this.byUrl.get(url) || 0) + params.encodedDataLength);
+      }
+    });
+  }
+
+  async watch(browser, sessionId) {
+    this.sessions.add(sessionId);
+    await browser.send("Network.enable", {}, sessionId);
+  }
+
+  total() {
+    let bytes = 0;
+    for (const value of this.byUrl.values()) bytes += value;
+    return bytes;
+  }
+}
+
+class Bench {
+  constructor(browser, gameUrl, automationUrl, floorUrl) {
+    Object.assign(this, { browser, gameUrl, automationUrl, floorUrl });
+    this.measured = new Map();
+  }
+
+  // `measure()`'s answer, measured at the first call with this key only: rows that read the same
+  // load share it.
+  once(key, measure) {
+    if (!this.measured.has(key)) this.measured.set(key, measure());
+    return this.measured.get(key);
+  }
+
+  // Opens `url` in a tab of a fresh profile (nothing cached, no service worker) and waits for the
+  // "bingo-first-frame" mark. Options: width, height, scale; throttled (slow 4G and the phone's
+  // CPU); settleMs (how long to go on counting bytes after the first frame); visits (loads of the
+  // same page in the same profile: the later ones come from the service worker once it controls
+  // the page). Answers { firstFrameMs, bytes, byFile, repeatFirstFrameMs, fromServiceWorker, tab }.
+  async openPage({ width, height, scale, throttled = false, settleMs = 0, visits = 1, url = this.gameUrl,
+                   keepOpen = false }) {
+    const { browserContextId } = await this.browser.send("Target.createBrowserContext");
+    const tab = await Tab.open(this.browser, width, height, scale, "about:blank", browserContextId);
+    const counter = new WireCounter(this.browser);
+    try {
+      await counter.watch(this.browser, tab.sessionId);
+      // The service worker's own requests (it caches the page's files when it installs).
+      this.browser.listeners.push((message) => {
+        if (message.method === "Target.attachedToTarget" && message.sessionId === tab.sessionId &&
+            message.params.targetInfo.type === "service_worker")
+          counter.watch(this.browser, message.params.sessionId).catch(() => {});
+      });
+      await tab.send("Target.setAutoAttach", { autoAttach: true, waitForDebuggerOnStart: false, flatten: true });
+      if (throttled) {
+        await tab.send("Network.emulateNetworkConditions", slow4g);
+        await tab.send("Emulation.setCPUThrottlingRate", { rate: phoneCpuSlowdown });
+      }
+      const firstFrameMs = await this.visit(tab, url);
+      const timeline = await tab.evaluate(`(function () {
+        var at = {};
+        performance.getEntriesByType("resource").forEach(function (entry) {
+          var name = entry.name.split("/").pop();
+          if (/^bingo\\.(js|wasm|data)$/.test(name)) at[name + " loaded"] = Math.round(entry.responseEnd);
+        });
+        ["bingo-main", "bingo-started", "bingo-first-frame"].forEach(function (name) {
+          var mark = performance.getEntriesByName(name)[0];
+          if (mark) at[name] = Math.round(mark.startTime);
+        });
+        return at;
+      })()`);
+      if (settleMs > 0) await sleep(settleMs);
+      const bytes = counter.total();
+      const byFile = new Map(counter.byUrl);
+      const repeatFirstFrameMs = [];
+      if (visits > 1) {
+        await tab.waitFor("navigator.serviceWorker.controller !== null", "the service worker to control the page", 30);
+        for (let visit = 1; visit < visits; ++visit) repeatFirstFrameMs.push(await this.visit(tab, url));
+      }
+      const wasmUrl = new URL("bingo.wasm", url).href;
+      return { firstFrameMs, bytes, byFile, repeatFirstFrameMs, tab, timeline,
+               fromServiceWorker: counter.fromServiceWorker.get(wasmUrl) === true };
+    } finally {
+      if (!keepOpen) await this.browser.send("Target.disposeBrowserContext", { browserContextId }).catch(() => {});
+    }
+  }
+
+  // The same for the bare page: the floor of the same conditions.
+  openFloor(options) {
+    return this.openPage({ ...options, url: this.floorUrl });
+  }
+
+  // One navigation; the first frame's time from the start of the navigation, in milliseconds.
+  async visit(tab, url) {
+    await tab.send("Page.navigate", { url });
+    await tab.waitFor(`(function () {
+      var nav = performance.getEntriesByType("navigation")[0];
+      return nav && nav.name.indexOf(${JSON.stringify(url)}) === 0 && performance.getEntriesByName("bingo-first-frame").length > 0;
+    })()`, `the first frame of ${url}`, 120);
+    return tab.evaluate(`performance.getEntriesByName("bingo-first-frame")[0].startTime`);
+  }
+}
+
+// The bare page: one canvas drawn once, marked the way the game marks its first frame.
+function writeFloorPage(folder) {
+  fs.writeFileSync(path.join(folder, "index.html"), `<!doctype html>
+<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1"></head>
+<body style="margin:0"><canvas id="c" style="width:100vw;height:100vh"></canvas><script>
+requestAnimationFrame(function () {
+  var canvas = document.getElementById("c");
+  canvas.width = innerWidth * devicePixelRatio; canvas.height = innerHeight * devicePixelRatio;
+  var context = canvas.getContext("2d"); context.fillStyle = "#3b1d8f"; context.fillRect(0, 0, 100, 100);
+  performance.mark("bingo-first-frame");
+});
+</script></body></html>
+`);
+}
+
+// --- the build's sizes ------------------------------------------------------------------------------
+
+function printSizes(folder) {
+  const files = fs.readdirSync(folder).filter((name) => !/\.(br|gz)$/.test(name)).sort();
+  const size = (file) => (fs.existsSync(file) ? fs.statSync(file).size : 0);
+  const rows = files.map((name) => {
+    const file = path.join(folder, name);
+    return [name, size(file), size(`${file}.gz`), size(`${file}.br`)];
+  });
+  const totals = rows.reduce((sum, row) => sum.map((value, index) => (index ? value + row[index] : "total")), ["", 0, 0, 0]);
+  const kb = (bytes) => `${(bytes / 1000).toFixed(1)} KB`.padStart(11);
+  console.log("bench-web: build/web, bytes of each file as built, gzipped and brotli-compressed (make web)");
+  console.log(`  ${"file".padEnd(24)}${"raw".padStart(11)}${"gzip".padStart(11)}${"brotli".padStart(11)}`);
+  for (const row of [...rows, totals]) console.log(`  ${String(row[0]).padEnd(24)}${kb(row[1])}${kb(row[2])}${kb(row[3])}`);
+}
+
+function printPacked() {
+  const assets = path.join(root, "build", "web-assets");
+  const sum = (folder) => fs.existsSync(folder)
+    ? fs.readdirSync(folder).reduce((total, name) => total + fs.statSync(path.join(folder, name)).size, 0) : 0;
+  const sprites = sum(path.join(root, "assets", "sprites"));
+  const sounds = fs.existsSync(path.join(assets, "sounds")) ? fs.readdirSync(path.join(assets, "sounds")) : [];
+  const calls = sounds.filter((name) => name.startsWith("call"))
+    .reduce((total, name) => total + fs.statSync(path.join(assets, "sounds", name)).size, 0);
+  const allSounds = sum(path.join(assets, "sounds"));
+  const fonts = sum(path.join(assets, "fonts"));
+  const kb = (bytes) => `${(bytes / 1000).toFixed(1)} KB`;
+  console.log(`bench-web: bingo.data holds the sprites (${kb(sprites)} of SVG), the sounds (${kb(allSounds)} of Ogg ` +
+              `Vorbis, ${kb(calls)} of them the spoken calls) and the fonts (${kb(fonts)})`);
+}
+
+// --- the run -----------------------------------------------------------------------------------------
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const gameFolder = path.join(root, "build", "web");
+  const automationFolder = path.join(root, "build", "web-automation");
+  if (!fs.existsSync(path.join(gameFolder, "index.html")) || !fs.existsSync(path.join(automationFolder, "index.html"))) {
+    console.error("bench-web: build/web is missing; run `make web` first");
+    process.exit(2);
+  }
+  printSizes(gameFolder);
+  printPacked();
+  const floorFolder = fs.mkdtempSync(path.join(os.tmpdir(), "bingo-bench-floor-"));
+  writeFloorPage(floorFolder);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bingo-bench-web-"));
+  const [gameUrl, automationUrl, floorUrl] = await Promise.all(
+    [gameFolder, automationFolder, floorFolder].map((folder) => startServer(folder)));
+  const browser = new Browser(options.chromium, profile);
+  const results = [];
+  try {
+    await browser.send("Browser.getVersion");
+    const bench = new Bench(browser, gameUrl, automationUrl, floorUrl);
+    for (const goal of goals.filter((row) => row.name.includes(options.only))) {
+      try {
+        results.push({ goal, ...(await goal.measure(bench)) });
+      } catch (error) {
+        results.push({ goal, error: error.message });
+      }
+    }
+  } finally {
+    stopChildren();
+    await sleep(300);
+    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(floorFolder, { recursive: true, force: true });
+  }
+
+  const number = (value) => (value >= 100 ? value.toFixed(0) : value >= 10 ? value.toFixed(1) : value.toFixed(2));
+  console.log("bench-web: goals, measured in headless Chromium (floor: a bare page under the same conditions)");
+  console.log(`  ${"goal".padEnd(46)}${"figure".padStart(12)}${"goal".padStart(12)}${"floor".padStart(12)}` +
+              `${"x floor".padStart(9)}   met`);
+  let allMet = true;
+  for (const { goal, figure, floor, error } of results) {
+    if (error) {
+      allMet = false;
+      console.log(`  ${goal.name.padEnd(46)}  not measured: ${error}`);
+      continue;
+    }
+    const met = goal.atLeast ? figure >= goal.limit : figure <= goal.limit;
+    allMet &&= met;
+    const ratio = floor > 0 ? `${(figure / floor).toFixed(1)}x` : "";
+    console.log(`  ${goal.name.padEnd(46)}${`${number(figure)} ${goal.unit}`.padStart(12)}` +
+                `${`${goal.atLeast ? ">=" : "<="} ${goal.limit} ${goal.unit}`.padStart(12)}` +
+                `${floor !== undefined ? `${number(floor)} ${goal.unit}` : ""}`.padStart(12) +
+                `${ratio.padStart(9)}   ${met ? "yes" : "NO"}`);
+  }
+  for (const { goal, timeline } of results.filter((result) => result.timeline)) {
+    console.log(`bench-web: ${goal.name}, milliseconds from the start of the navigation: ` +
+                Object.entries(timeline).sort((a, b) => a[1] - b[1]).map(([name, ms]) => `${name} ${ms}`).join(", "));
+  }
+  const bytes = results.find((result) => result.details);
+  if (bytes) {
+    console.log("bench-web: first visit, bytes on the wire by address");
+    for (const [url, size] of [...bytes.details.entries()].sort((a, b) => b[1] - a[1]))
+      console.log(`  ${new URL(url, gameUrl).pathname.padEnd(30)}${`${(size / 1000).toFixed(1)} KB`.padStart(12)}`);
+  }
+  console.log(`bench-web: ${allMet ? "every goal met" : "some goals not met"}`);
+}
+
+main().catch((error) => {
+  console.error(`bench-web: ${error.stack || error.message}`);
+  stopChildren();
+  process.exit(1);
+});
