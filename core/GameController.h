@@ -5,6 +5,7 @@
 #include "core/GameListener.h"
 #include "core/GameSnapshot.h"
 #include "core/GameSoundPlayer.h"
+#include "core/PlayClocks.h"
 #include "core/SettingKeys.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -163,17 +164,15 @@ public:
     // The game's powerup stream, seeded from `gameSeed`: the offers and the extra ball's numbers.
     PowerupStream powerupStream;
 
-    // The play clock: seconds of play since the first ball, running while ball calling runs. The
-    // ball schedule and every daub's value follow it (`BallSchedule`), not the frames.
-    double playClock = 0;
-    // A monotonic wall clock: seconds since the deal, through pauses and panels.
-    double wallClock = 0;
-    // The latest ball's call on the play clock, its interval, whether it still enters, and how
-    // long its clock has run since the entrance.
-    double latestCalledAt = 0;
-    double latestInterval = 3;
-    bool ballEntering = false;
-    double ballClockRun = 0;
+    // The play clock, the wall clock and the latest ball's place on the play clock; the fields
+    // below are names for its parts.
+    PlayClocks clocks;
+    double& playClock = clocks.playClock;
+    double& wallClock = clocks.wallClock;
+    double& latestCalledAt = clocks.latestCalledAt;
+    double& latestInterval = clocks.latestInterval;
+    bool& ballEntering = clocks.ballEntering;
+    double& ballClockRun = clocks.ballClockRun;
     // Now on both clocks, for the facts the game tells its listeners.
     GameMoment Now() const { return {BallSchedule::Rounded(playClock), BallSchedule::Rounded(wallClock)}; }
 

@@ -1,4 +1,5 @@
 // Capturing the game in play and restoring it on a fresh game screen.
+#include "core/BallStrip.h"
 #include "core/CellType.h"
 #include "core/GameController.h"
 #include "core/GameMode.h"
@@ -16,10 +17,6 @@ using engine::Object;
 namespace {
 
 constexpr std::size_t centreCell = 12;
-// The strip as the calls leave it: the newest ball at the spawn point, older ones to its left.
-constexpr float ballSpacing = 210;
-constexpr float newBallScale = 0.75f;
-constexpr float olderBallScale = 0.6f;
 // A finished ring: the older balls' rings have run out.
 constexpr float spentRing = 0.0001f;
 
@@ -93,8 +90,7 @@ GameSnapshot GameController::CaptureSnapshot() const {
             if (const auto* values = latest->getComponentInChildren<NumberValues>())
                 s.ballRing = values->current;
     s.currentValue = currentValue;
-    s.clocks = GameSnapshot::Clocks{playClock,    wallClock,    latestCalledAt,       latestInterval,
-                                    ballEntering, ballClockRun, powerupStream.drawn()};
+    s.clocks = GameSnapshot::Clocks{clocks, powerupStream.drawn()};
     s.extraTimeOfferOpen = activeInScene(watchVideoPopup);
     return s;
 }
@@ -132,8 +128,8 @@ void GameController::RestoreBallStrip(const GameSnapshot& snapshot) {
         ball.setWorldPosition(spawn->worldPosition());
         const engine::Vec3 head = ball.localPosition();
         const std::size_t age = calls - 1 - i; // 0 for the latest ball
-        ball.setLocalPosition(head + engine::Vec3{-ballSpacing * static_cast<float>(age), 0, 0});
-        const float scale = age == 0 ? newBallScale : olderBallScale;
+        ball.setLocalPosition(head + engine::Vec3{-BallStrip::Spacing * static_cast<float>(age), 0, 0});
+        const float scale = age == 0 ? BallStrip::NewBallScale : BallStrip::OlderBallScale;
         ball.setLocalScale({scale, scale, scale});
         if (auto* values = ball.getComponentInChildren<NumberValues>()) {
             values->value = snapshot.called[i];
@@ -225,12 +221,7 @@ void GameController::RestoreSnapshot(const GameSnapshot& s) {
     PlaySwitches::Set(PlaySwitch::BallClock, s.ballClockRunning);
     currentValue = s.currentValue;
     if (s.clocks) {
-        playClock = s.clocks->playClock;
-        wallClock = s.clocks->wallClock;
-        latestCalledAt = s.clocks->latestCalledAt;
-        latestInterval = s.clocks->latestInterval;
-        ballEntering = s.clocks->ballEntering;
-        ballClockRun = s.clocks->ballClockRun;
+        clocks = s.clocks->clocks;
     } else {
         // An older snapshot keeps the ball clock alone: the latest ball's clock has run what its
         // normal interval has used, or it still enters.

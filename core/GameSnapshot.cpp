@@ -52,12 +52,12 @@ nlohmann::json GameSnapshot::toJson() const {
             {"powerupMeter", powerupMeter},
             {"powerupsAvailable", powerupsAvailable},
             {"firstUseSeen", firstUseSeen},
-            {"clocks", clocks ? nlohmann::json{{"playClock", clocks->playClock},
-                                               {"wallClock", clocks->wallClock},
-                                               {"latestCalledAt", clocks->latestCalledAt},
-                                               {"latestInterval", clocks->latestInterval},
-                                               {"ballEntering", clocks->ballEntering},
-                                               {"ballClockRun", clocks->ballClockRun},
+            {"clocks", clocks ? nlohmann::json{{"playClock", clocks->clocks.playClock},
+                                               {"wallClock", clocks->clocks.wallClock},
+                                               {"latestCalledAt", clocks->clocks.latestCalledAt},
+                                               {"latestInterval", clocks->clocks.latestInterval},
+                                               {"ballEntering", clocks->clocks.ballEntering},
+                                               {"ballClockRun", clocks->clocks.ballClockRun},
                                                {"powerupDraws", clocks->powerupDraws}}
                               : nlohmann::json(nullptr)}};
 }
@@ -111,12 +111,12 @@ std::optional<GameSnapshot> GameSnapshot::fromJson(const nlohmann::json& json, s
         json.at("firstUseSeen").get_to(s.firstUseSeen);
         if (const auto found = json.find("clocks"); found != json.end() && !found->is_null()) {
             Clocks c;
-            found->at("playClock").get_to(c.playClock);
-            found->at("wallClock").get_to(c.wallClock);
-            found->at("latestCalledAt").get_to(c.latestCalledAt);
-            found->at("latestInterval").get_to(c.latestInterval);
-            found->at("ballEntering").get_to(c.ballEntering);
-            found->at("ballClockRun").get_to(c.ballClockRun);
+            found->at("playClock").get_to(c.clocks.playClock);
+            found->at("wallClock").get_to(c.clocks.wallClock);
+            found->at("latestCalledAt").get_to(c.clocks.latestCalledAt);
+            found->at("latestInterval").get_to(c.clocks.latestInterval);
+            found->at("ballEntering").get_to(c.clocks.ballEntering);
+            found->at("ballClockRun").get_to(c.clocks.ballClockRun);
             found->at("powerupDraws").get_to(c.powerupDraws);
             s.clocks = c;
         }

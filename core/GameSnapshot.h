@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PlayClocks.h"
 #include "rules/Gametype.h"
 
 #include <array>
@@ -50,17 +51,11 @@ struct GameSnapshot {
     bool ballClockRunning = false;
     float ballRing = 0;     // seconds left on the latest ball's progress ring
     float currentValue = 0; // what a daub of the latest ball is worth
-    // The play clock and the latest ball's place on it (`GameController::playClock` and the
-    // fields beside it), the wall clock since the deal, and the values drawn from the game's
-    // powerup stream. A snapshot saved before they were kept has none: the clocks then go on
-    // from the ball clock alone.
+    // The game's clocks (`GameController::clocks`) and the values drawn from its powerup stream.
+    // A snapshot saved before they were kept has none: the clocks then go on from the ball clock
+    // alone.
     struct Clocks {
-        double playClock = 0;
-        double wallClock = 0;
-        double latestCalledAt = 0;
-        double latestInterval = 3;
-        bool ballEntering = false;
-        double ballClockRun = 0;
+        PlayClocks clocks;
         std::uint64_t powerupDraws = 0;
     };
     std::optional<Clocks> clocks;
