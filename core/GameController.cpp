@@ -138,6 +138,7 @@ void GameController::StartGame(Gametype mode) {
     powerupStream = PowerupStream(gameSeed);
     playClock = 0;
     wallClock = 0;
+    pausedSeconds = 0;
     if (IsHardMode(mode))
         PopulateLists(mode, 15, 75, 5);
     else
@@ -333,6 +334,8 @@ void GameController::update() {
             PauseGame();
     }
     wallClock += engine().time().unscaledDeltaTime;
+    if (paused)
+        pausedSeconds += engine().time().unscaledDeltaTime;
     if (!startNumber)
         return;
 
@@ -671,11 +674,13 @@ void GameController::ShowPausePage() {
     if (!paused) {
         paused = true;
         resumeBallCalling = startNumber;
+        resumeBallClock = ballTimerStart;
         resumeClock = clock && clock->startTimer;
         resumeEffects = FireFliesShown();
         GameListeners::Tell([&](GameListener& listener) { listener.Paused(Now()); });
     }
-    PlaySwitches::Set(PlaySwitches::Play, false);
+    // The latest ball's ring stands still with the rest of play.
+    PlaySwitches::Set(PlaySwitches::PlayAndBallClock, false);
     engine::show(pausePanel, true);
     SetFireFlies(false);
 }
@@ -694,6 +699,7 @@ void GameController::ResumeGame() {
         return;
     }
     PlaySwitches::Set(PlaySwitch::BallCalling, resumeBallCalling);
+    PlaySwitches::Set(PlaySwitch::BallClock, resumeBallClock);
     PlaySwitches::Set(PlaySwitch::GameClock, resumeClock);
     SetFireFlies(resumeEffects);
 }
@@ -703,6 +709,7 @@ void GameController::ContinuePlay() {
         return;
     if (paused) {
         resumeBallCalling = true;
+        resumeBallClock = true;
         resumeClock = true;
         return;
     }

@@ -84,7 +84,8 @@ GameSnapshot GameController::CaptureSnapshot() const {
         s.extraTimeOffered = !clock->timerVideoWatched;
     }
     s.ballClock = timer;
-    s.ballClockRunning = ballTimerStart;
+    // The pause page stops the ball's clock for the time it is up; the game it holds has it running.
+    s.ballClockRunning = paused ? resumeBallClock : ballTimerStart;
     if (!spawnedBalls.empty())
         if (const Object* latest = spawnedBalls.front().get())
             if (const auto* values = latest->getComponentInChildren<NumberValues>())

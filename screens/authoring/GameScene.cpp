@@ -879,6 +879,10 @@ void buildGameScene(Object& root) {
     buildBanners(root, game, clock);
     buildPowerups(root, game, audio);
     buildCountdown(root, clock);
+    // The top bar stands over the countdown's dimmed layer: its pause button takes a tap (and P)
+    // during 3-2-1-GO, for a player without a back key too.
+    if (Object* bar = root.findChild("TopBar"))
+        bar->setAsLastSibling();
     buildExtraTimeOffer(root, game);
     buildPausePanel(root, game, audio);
     buildGameOverPanel(root, game, audio);
