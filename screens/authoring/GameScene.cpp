@@ -5,6 +5,7 @@
 #include "core/GameController.h"
 #include "core/NumberValues.h"
 #include "core/Timer.h"
+#include "online/BoardProgressSender.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
@@ -848,6 +849,8 @@ void buildGameScene(Object& root) {
     auto& game = controllerObject.addComponent<GameController>();
     // Keeps the game's record: it hears the controller's events from the game's first deal on.
     root.createChild("GameRecorder").addComponent<GameRecorder>();
+    // Sends the record of the server's daily attempt as it goes.
+    root.createChild("BoardProgressSender").addComponent<BoardProgressSender>();
     // Says the game's calls and results for a screen reader.
     root.createChild("GameAnnouncer").addComponent<GameAnnouncer>();
     Object& clockObject = root.createChild("Timer");
