@@ -323,6 +323,9 @@ int App::runInteractive() {
         previous = frameStart;
         frame(std::min(elapsed, longestFrameSeconds + slept));
         slept = 0;
+        // Asked to quit in this frame (the window closed, SIGTERM): no sleep, however long.
+        if (engine_->quitRequested())
+            break;
         double idle = engine_->secondsUntilWork();
         if (presented_ || idle <= 0) {
             // Something moves: the next frame comes one frame time after this one began.

@@ -19,7 +19,6 @@
 
 #include <SDL2/SDL.h>
 #include <algorithm>
-#include <cstdlib>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <memory>
@@ -59,6 +58,22 @@ EM_JS(void, fetchSpokenCalls, (const char* language, const char* folder), {
 });
 EM_JS(int, systemPrefersReducedMotion, (), {
     return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
+
+// The page's own origin when bingo-server served it (its /healthz answers as bingo-server's), so
+// that the daily game, analytics, configuration and feeds go to the server the page came from;
+// an empty text otherwise. Asked once, before the game starts.
+EM_JS(void, bingoServerOrigin, (char* buffer, int size), {
+    var origin = "";
+    try {
+        var request = new XMLHttpRequest();
+        request.open("GET", "/healthz", false);
+        request.send();
+        if (request.status == 200 && request.getResponseHeader("Server") == "bingo-server")
+            origin = location.origin;
+    } catch (error) {
+    }
+    stringToUTF8(origin, buffer, size);
 });
 // clang-format on
 
@@ -185,6 +200,12 @@ int main(int argc, char** argv) {
     setenv("XDG_STATE_HOME", "/state", 1);
     app::Options options = app::optionsFromAddress(argc > 1 ? argv[1] : "");
     options.reducedMotionPreferred = systemPrefersReducedMotion() != 0;
+    if (!options.server) {
+        char origin[512] = {};
+        bingoServerOrigin(origin, sizeof origin);
+        if (*origin)
+            options.server = origin;
+    }
 
     Page& current = page();
     current.app = std::make_unique<app::App>(options);

@@ -64,7 +64,111 @@ const goals = [
       return { figure: median(page.repeatFirstFrameMs) / 1000, floor: floor.firstFrameMs / 1000 };
     },
   },
+  {
+    name: "frames a second in play, 390x844@3",
+    limit: 30, unit: "fps", atLeast: true,
+    async measure(bench) {
+      return bench.once("play and game over", () => playAndGameOver(bench)).then((m) => m.play);
+    },
+  },
+  {
+    name: "frames a second, game-over panel",
+    limit: 30, unit: "fps", atLeast: true,
+    async measure(bench) {
+      return bench.once("play and game over", () => playAndGameOver(bench)).then((m) => m.over);
+    },
+  },
+  {
+    name: "CPU at rest, menu (all Chromium's processes)",
+    limit: 1, unit: "%",
+    async measure(bench) {
+      const floor = await restingCpu(bench, bench.floorUrl, []);
+      return { figure: await restingCpu(bench, bench.automationUrl, []), floor };
+    },
+  },
+  {
+    name: "CPU at rest, game over +5 s",
+    limit: 1, unit: "%",
+    async measure(bench) {
+      const floor = await restingCpu(bench, bench.floorUrl, []);
+      const figure = await restingCpu(bench, bench.automationUrl,
+                                      ["scene 2", "advance 135", "tap watchVideoPopup/Body/noThanksButton", "advance 5"]);
+      return { figure, floor };
+    },
+  },
 ];
+
+// --- frames and CPU -----------------------------------------------------------------------------
+
+const restSettleMs = 3000;
+const restSampleMs = 20000;
+
+// The page's animation frames a second over `ms`: each is a frame the game may draw in.
+async function framesPerSecond(tab, ms) {
+  await tab.evaluate(`(function () {
+    window.benchFrames = 0;
+    (function tick() { window.benchFrames++; requestAnimationFrame(tick); })();
+  })()`);
+  const start = Date.now();
+  await sleep(ms);
+  const frames = await tab.evaluate("window.benchFrames");
+  return (frames * 1000) / (Date.now() - start);
+}
+
+// The floor of the frame rates: a bare page filling its whole canvas every frame.
+const redrawingFloor = `(function () {
+  var canvas = document.querySelector("canvas"), context = canvas.getContext("2d"), shade = 0;
+  (function draw() { context.fillStyle = "hsl(" + (shade++ % 360) + ",60%,40%)";
+    context.fillRect(0, 0, canvas.width, canvas.height); requestAnimationFrame(draw); })();
+})()`;
+
+// A game in play (its frames a second 6 s after the game screen opened, over 5 s) and the
+// game-over panel 5 s after it opened, each beside the bare page redrawing every frame.
+async function playAndGameOver(bench) {
+  const page = await bench.openPage({ ...phone, url: bench.automationUrl, keepOpen: true });
+  try {
+    await page.tab.waitFor(`(function () { try { return JSON.parse(bingo.command("tree playBtn")).tree.visible; } catch (e) { return false; } })()`,
+                           "the menu", 30);
+    await page.tab.command("scene 2");
+    await sleep(6000);
+    const play = await framesPerSecond(page.tab, 5000);
+    for (const line of ["advance 135", "tap watchVideoPopup/Body/noThanksButton"]) await page.tab.command(line);
+    await sleep(5000);
+    const over = await framesPerSecond(page.tab, 5000);
+    const floorPage = await bench.openPage({ ...phone, url: bench.floorUrl, keepOpen: true });
+    try {
+      await floorPage.tab.evaluate(redrawingFloor);
+      const floor = await framesPerSecond(floorPage.tab, 5000);
+      return { play: { figure: play, floor }, over: { figure: over, floor } };
+    } finally {
+      await bench.close(floorPage);
+    }
+  } finally {
+    await bench.close(page);
+  }
+}
+
+// The CPU of every Chromium process (the page's, the GPU's, the browser's) over `restSampleMs`,
+// in percent of a core, once the page has loaded, taken `commands` and been left alone.
+async function restingCpu(bench, url, commands) {
+  const page = await bench.openPage({ ...phone, url, keepOpen: true });
+  try {
+    if (commands.length > 0) {
+      await page.tab.waitFor(`(function () { try { return JSON.parse(bingo.command("tree playBtn")).tree.visible; } catch (e) { return false; } })()`,
+                             "the menu", 30);
+      for (const line of commands) await page.tab.command(line);
+    }
+    await sleep(restSettleMs);
+    const cpu = async () => (await bench.browser.send("SystemInfo.getProcessInfo")).processInfo
+      .reduce((sum, process) => sum + process.cpuTime, 0);
+    const before = await cpu();
+    const start = Date.now();
+    await sleep(restSampleMs);
+    return (100 * (await cpu() - before)) / ((Date.now() - start) / 1000);
+  } finally {
+    await bench.close(page);
+  }
+}
 
 // One throttled first visit serves both of its rows; the bytes go on being counted for a while
 // after the first frame, as the service worker caches the files.
@@ -185,11 +289,16 @@ class Bench {
         for (let visit = 1; visit < visits; ++visit) repeatFirstFrameMs.push(await this.visit(tab, url));
       }
       const wasmUrl = new URL("bingo.wasm", url).href;
-      return { firstFrameMs, bytes, byFile, repeatFirstFrameMs, tab, timeline,
+      return { firstFrameMs, bytes, byFile, repeatFirstFrameMs, tab, timeline, browserContextId,
                fromServiceWorker: counter.fromServiceWorker.get(wasmUrl) === true };
     } finally {
       if (!keepOpen) await this.browser.send("Target.disposeBrowserContext", { browserContextId }).catch(() => {});
     }
+  }
+
+  // Lets go of a page opened with `keepOpen`.
+  close(page) {
+    return this.browser.send("Target.disposeBrowserContext", { browserContextId: page.browserContextId }).catch(() => {});
   }
 
   // The same for the bare page: the floor of the same conditions.

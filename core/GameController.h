@@ -173,6 +173,9 @@ public:
     double& latestInterval = clocks.latestInterval;
     bool& ballEntering = clocks.ballEntering;
     double& ballClockRun = clocks.ballClockRun;
+    // Seconds the pause page has held play so far, of the wall clock: what runs on its own clock
+    // (the ball timer) adds them to its end, so that a pause takes nothing from it.
+    double pausedSeconds = 0;
     // Now on both clocks, for the facts the game tells its listeners.
     GameMoment Now() const { return {BallSchedule::Rounded(playClock), BallSchedule::Rounded(wallClock)}; }
 
@@ -208,8 +211,8 @@ public:
 
     // --- score ---
     void UpdateScore(int val);
-    // Takes `val` off the score only when the score is above it.
-    void ReduceScore(int val);
+    // Takes `val` off the score only when the score is above it; true when it did.
+    bool ReduceScore(int val);
 
     // --- bingo claims ---
     void CheckBingo();
@@ -221,7 +224,8 @@ public:
     void BingoInc();
     engine::Task EnableBingoTextAnim();
     engine::Task TweenBingoButtons(int i, int j);
-    engine::Task SingleCardbingoBtn();
+    // A wrong claim: counted, and its "-100" shown on the button when the points were taken.
+    engine::Task SingleCardbingoBtn(bool penaltyTaken);
 
     // --- dual cards ---
     void MoveToFirstBoard();
@@ -241,6 +245,8 @@ public:
     // the countdown or the extra-time offer it interrupted.
     void PauseGame();
     void ResumeGame();
+    // The pause page holds play (the pause button, the back key or a trip to the background).
+    bool IsPaused() const { return paused; }
     // Play goes on after an interruption (a number-pick panel, the extra-time reward): ball
     // calling and the clock run again at once, or, while the pause page is up, from Resume.
     void ContinuePlay();
@@ -352,6 +358,7 @@ private:
     bool gameEnded = false;
     bool paused = false;
     bool resumeBallCalling = false;
+    bool resumeBallClock = false;
     bool resumeClock = false;
     bool resumeEffects = false;
     bool playDue = false;

@@ -84,7 +84,8 @@ GameSnapshot GameController::CaptureSnapshot() const {
         s.extraTimeOffered = !clock->timerVideoWatched;
     }
     s.ballClock = timer;
-    s.ballClockRunning = ballTimerStart;
+    // The pause page stops the ball's clock for the time it is up; the game it holds has it running.
+    s.ballClockRunning = paused ? resumeBallClock : ballTimerStart;
     if (!spawnedBalls.empty())
         if (const Object* latest = spawnedBalls.front().get())
             if (const auto* values = latest->getComponentInChildren<NumberValues>())
@@ -131,10 +132,9 @@ void GameController::RestoreBallStrip(const GameSnapshot& snapshot) {
         ball.setLocalPosition(head + engine::Vec3{-BallStrip::Spacing * static_cast<float>(age), 0, 0});
         const float scale = age == 0 ? BallStrip::NewBallScale : BallStrip::OlderBallScale;
         ball.setLocalScale({scale, scale, scale});
-        if (auto* values = ball.getComponentInChildren<NumberValues>()) {
-            values->value = snapshot.called[i];
-            values->current = age == 0 ? std::max(snapshot.ballRing, spentRing) : spentRing;
-        }
+        if (auto* values = ball.getComponentInChildren<NumberValues>())
+            values->SetNumber(snapshot.called[i],
+                              age == 0 ? std::max(snapshot.ballRing, spentRing) : spentRing);
         spawnedBalls.insert(spawnedBalls.begin(), ball.handle());
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/store/SettingsStore.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace {
@@ -12,6 +13,9 @@ constexpr std::string_view nicknameKey = "Nickname";
 constexpr std::string_view tokenKey = "BoardToken";
 constexpr std::string_view attemptKey = "BoardAttempt";
 constexpr std::string_view queueKey = "BoardQueue";
+// The server attempt whose game began on this device: it is never dealt again, even when the game
+// was killed before its record was in.
+constexpr std::string_view begunKey = "BoardAttemptBegun";
 // The nickname the server has: the one chosen, once the server took it.
 constexpr std::string_view sentNicknameKey = "BoardNicknameSent";
 
@@ -105,16 +109,26 @@ void DailyBoardClient::requestAttempt(std::function<void(std::optional<Attempt>)
                 return;
             }
             flush(); // the server answers: whatever waited goes now
-            done(Attempt{body.value("attemptId", std::int64_t{0}), body.value("date", ""),
-                         body.value("seed", std::uint64_t{0}), body.value("state", "open") == "open"});
+            const std::int64_t id = body.value("attemptId", std::int64_t{0});
+            // Begun here or elsewhere (the server holds a record of it): the attempt is not
+            // played from the start again.
+            const bool begun =
+                body.value("started", false) ||
+                storedJson(begunKey, nlohmann::json::object()).value("attemptId", std::int64_t{0}) == id;
+            // Asked from the menu: a begun game of it that is not on screen was given up.
+            if (const std::optional<Attempt> inPlay = attemptInPlay(); begun && inPlay && inPlay->id == id)
+                settings().deleteKey(attemptKey);
+            done(Attempt{id, body.value("date", ""), body.value("seed", std::uint64_t{0}),
+                         body.value("state", "open") == "open" && !begun});
         });
     });
 }
 
 void DailyBoardClient::playing(const Attempt& attempt) {
-    settings().setString(
-        attemptKey,
-        nlohmann::json{{"attemptId", attempt.id}, {"date", attempt.date}, {"seed", attempt.seed}}.dump());
+    const std::string stored =
+        nlohmann::json{{"attemptId", attempt.id}, {"date", attempt.date}, {"seed", attempt.seed}}.dump();
+    settings().setString(attemptKey, stored);
+    settings().setString(begunKey, stored);
     settings().flush();
 }
 
@@ -126,15 +140,43 @@ std::optional<DailyBoardClient::Attempt> DailyBoardClient::attemptInPlay() const
                    stored.value("seed", std::uint64_t{0}), true};
 }
 
+void DailyBoardClient::queueRecord(std::int64_t attemptId, nlohmann::json record) {
+    // Each record of an attempt carries on from the one before: only the newest needs to go.
+    record["attemptId"] = attemptId;
+    nlohmann::json queue = storedJson(queueKey, nlohmann::json::array());
+    const auto same = std::find_if(queue.begin(), queue.end(), [&](const nlohmann::json& entry) {
+        return entry.value("attemptId", std::int64_t{0}) == attemptId;
+    });
+    nlohmann::json entry{{"attemptId", attemptId}, {"record", std::move(record)}};
+    if (same != queue.end())
+        *same = std::move(entry);
+    else
+        queue.push_back(std::move(entry));
+    settings().setString(queueKey, queue.dump());
+}
+
+bool DailyBoardClient::gameProgressed(nlohmann::json record) {
+    const std::optional<Attempt> attempt = attemptInPlay();
+    if (!named() || !attempt || record.value("seed", std::uint64_t{0}) != attempt->seed ||
+        record.value("finished", false) || refusedAttempt_ == attempt->id)
+        return false;
+    queueRecord(attempt->id, std::move(record));
+    flush();
+    return true;
+}
+
 bool DailyBoardClient::gameFinished(nlohmann::json record) {
     const std::optional<Attempt> attempt = attemptInPlay();
     if (!named() || !attempt || record.value("seed", std::uint64_t{0}) != attempt->seed)
         return false;
     settings().deleteKey(attemptKey);
-    record["attemptId"] = attempt->id;
-    nlohmann::json queue = storedJson(queueKey, nlohmann::json::array());
-    queue.push_back({{"attemptId", attempt->id}, {"record", std::move(record)}});
-    settings().setString(queueKey, queue.dump());
+    if (refusedAttempt_ == attempt->id) {
+        // The server refused the game while it was played: the attempt is over there, and the row
+        // says why.
+        settings().flush();
+        return true;
+    }
+    queueRecord(attempt->id, std::move(record));
     settings().flush();
     setOutcome({nickname().empty() ? Sending::NeedsNickname : Sending::Waiting, 0, std::nullopt, 0, {}});
     flush();
@@ -182,43 +224,58 @@ void DailyBoardClient::flush() {
 }
 
 void DailyBoardClient::sendNext() {
-    nlohmann::json queue = storedJson(queueKey, nlohmann::json::array());
+    const nlohmann::json queue = storedJson(queueKey, nlohmann::json::array());
     if (queue.empty()) {
         sending_ = false;
         return;
     }
-    const nlohmann::json& first = queue.front();
-    const std::string path =
-        fmt::format("/v1/daily/attempts/{}/record", first.value("attemptId", std::int64_t{0}));
-    call("PUT", path, first.at("record").dump(), true, [this](long status, const nlohmann::json& body) {
-        if (status == 0 || status == 429 || status >= 500) {
-            // Not answered: it waits for the next time the server answers.
-            sending_ = false;
-            return;
-        }
-        nlohmann::json rest = storedJson(queueKey, nlohmann::json::array());
-        if (!rest.empty())
-            rest.erase(rest.begin());
-        settings().setString(queueKey, rest.dump());
-        settings().flush();
-        if (status == 200) {
-            setOutcome({Sending::Accepted,
-                        body.value("score", 0),
-                        body.contains("rank") && body.at("rank").is_number()
-                            ? std::optional<int>(body.at("rank").get<int>())
-                            : std::nullopt,
-                        body.value("players", 0),
-                        {}});
-        } else {
-            std::vector<std::string> reasons;
-            if (body.contains("reasons") && body.at("reasons").is_array())
-                reasons = body.at("reasons").get<std::vector<std::string>>();
-            else
-                reasons.push_back(body.value("error", fmt::format("HTTP {}", status)));
-            setOutcome({Sending::Refused, 0, std::nullopt, 0, std::move(reasons)});
-        }
-        sendNext();
-    });
+    const nlohmann::json sent = queue.front();
+    const std::int64_t attemptId = sent.value("attemptId", std::int64_t{0});
+    const std::string path = fmt::format("/v1/daily/attempts/{}/record", attemptId);
+    call("PUT", path, sent.at("record").dump(), true,
+         [this, sent, attemptId](long status, const nlohmann::json& body) {
+             if (status == 0 || status == 429 || status >= 500) {
+                 // Not answered: it waits for the next time the server answers.
+                 sending_ = false;
+                 return;
+             }
+             // A newer record of the same game may have taken its place meanwhile: that one still goes.
+             nlohmann::json rest = storedJson(queueKey, nlohmann::json::array());
+             if (!rest.empty() && rest.front() == sent)
+                 rest.erase(rest.begin());
+             settings().setString(queueKey, rest.dump());
+             settings().flush();
+             const bool finished = sent.at("record").value("finished", false);
+             if (status == 200 && finished) {
+                 setOutcome({Sending::Accepted,
+                             body.value("score", 0),
+                             body.contains("rank") && body.at("rank").is_number()
+                                 ? std::optional<int>(body.at("rank").get<int>())
+                                 : std::nullopt,
+                             body.value("players", 0),
+                             {}});
+             } else if (status != 200) {
+                 std::vector<std::string> reasons;
+                 if (body.contains("reasons") && body.at("reasons").is_array())
+                     reasons = body.at("reasons").get<std::vector<std::string>>();
+                 else
+                     reasons.push_back(body.value("error", fmt::format("HTTP {}", status)));
+                 if (!finished) {
+                     // A refused game in play closes the attempt on the server: its end is not sent.
+                     refusedAttempt_ = attemptId;
+                     nlohmann::json unsent = storedJson(queueKey, nlohmann::json::array());
+                     unsent.erase(std::remove_if(unsent.begin(), unsent.end(),
+                                                 [&](const nlohmann::json& entry) {
+                                                     return entry.value("attemptId", std::int64_t{0}) ==
+                                                            attemptId;
+                                                 }),
+                                  unsent.end());
+                     settings().setString(queueKey, unsent.dump());
+                 }
+                 setOutcome({Sending::Refused, 0, std::nullopt, 0, std::move(reasons)});
+             }
+             sendNext();
+         });
 }
 
 void DailyBoardClient::setOutcome(Outcome outcome) {

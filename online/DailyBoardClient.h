@@ -11,15 +11,19 @@
 // to the day's board (queued while the server cannot be reached), and reading the boards. Nothing
 // is sent unless a deployment names a server, and no record before the player chose a nickname.
 // Calls return at once; their completions run on the main thread. Kept in the settings store:
-// "Nickname", the player's token ("BoardToken"), the attempt in play ("BoardAttempt") and the
-// records waiting to be sent ("BoardQueue").
+// "Nickname", the player's token ("BoardToken"), the attempt in play ("BoardAttempt"), the last
+// attempt begun ("BoardAttemptBegun") and the records waiting to be sent ("BoardQueue"). The record
+// of the attempt in play is sent as the game goes, so that a game killed midway stands on the board
+// at its last sent state and cannot be dealt again.
 class DailyBoardClient {
 public:
     struct Attempt {
         std::int64_t id = 0;
         std::string date;
         std::uint64_t seed = 0;
-        bool open = true; // false once its record is in: playing again is practice
+        // false once its game began (on this device or with a record on the server): playing
+        // again is practice
+        bool open = true;
     };
     struct Line {
         int rank = 0;
@@ -57,6 +61,9 @@ public:
     void playing(const Attempt& attempt);
     std::optional<Attempt> attemptInPlay() const;
 
+    // The record so far of a game in play: when it is the attempt in play, it takes the place of
+    // that attempt's record in the queue and is sent when the server is free. True when it was.
+    bool gameProgressed(nlohmann::json record);
     // A game ended: when it is the attempt in play (same seed and date), its record is queued for
     // the board and sent at once if the player has a nickname. True when it was that attempt.
     bool gameFinished(nlohmann::json record);
@@ -83,10 +90,13 @@ private:
     void call(const std::string& method, const std::string& path, std::string body, bool withToken,
               Answer done);
     void withPlayer(std::function<void(bool)> done);
+    void queueRecord(std::int64_t attemptId, nlohmann::json record);
     void sendNext();
     void setOutcome(Outcome outcome);
 
     std::string server_;
     Outcome outcome_;
     bool sending_ = false;
+    // The attempt whose game in play the server refused; 0: none.
+    std::int64_t refusedAttempt_ = 0;
 };

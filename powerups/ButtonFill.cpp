@@ -9,12 +9,15 @@
 #include "powerups/PowerupAvailability.h"
 #include "powerups/SelectNumberPanel.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace {
 
 // The ball timer's length, in game seconds.
 constexpr double ballTimerSeconds = 5;
+// How often a ball timer that is due under the pause page looks again whether play resumed.
+constexpr double pausedRecheckSeconds = 0.1;
 // The pick panel offers four numbers; the extra ball needs more undaubed cells than that.
 constexpr std::size_t fewestCellsForExtraBall = 5;
 
@@ -72,8 +75,25 @@ void ButtonFill::OnTimerButtonDown() {
     engine::SettingsStore::instance().setInt(SettingKeys::BallTimerPowerup, 1);
     GameController::inst->shortTimer = true;
     MakeUnavailable();
+    const GameController& game = *GameController::inst;
+    HoldShortTimer(0, game.pausedSeconds);
+}
+
+void ButtonFill::HoldShortTimer(double waited, double pausedAtPress) {
+    // The seconds of play since the press: those waited, less those the pause page held.
+    const GameController* game = GameController::inst.get();
+    const double held = game ? game->pausedSeconds - pausedAtPress : 0;
+    const double left = ballTimerSeconds - (waited - held);
+    const bool paused = game && game->IsPaused();
+    if (left <= 0 && !paused) {
+        StopShortTimer();
+        return;
+    }
     // Each press has its own call: an earlier one still ends the short interval at its own time.
-    invoke("StopShortTimer", ballTimerSeconds, [this] { StopShortTimer(); });
+    // Under the pause page the call looks again shortly, until play has had its full time.
+    const double next = paused ? std::max(left, pausedRecheckSeconds) : left;
+    invoke("StopShortTimer", next,
+           [this, waited, next, pausedAtPress] { HoldShortTimer(waited + next, pausedAtPress); });
 }
 
 void ButtonFill::StopShortTimer() {

@@ -15,7 +15,7 @@ public:
     void OnBButtonDown();
     // Free daub: pauses play for up to 10 s, during which the next daub on the card is free.
     void OnStarButtonDown();
-    // Ball timer: for the next 5 s of game time, each ball called gets the short interval.
+    // Ball timer: for the next 5 s of play (a pause holds it), each ball called gets the short interval.
     void OnTimerButtonDown();
     // The end of the ball timer.
     void StopShortTimer();
@@ -28,4 +28,8 @@ private:
     // The common start of the handlers: false to ignore the press, else true after the pulse.
     static bool AcceptPress();
     void MakeUnavailable();
+    // Ends the ball timer once play has run its seconds since the press, the pause page's
+    // seconds not counted: `waited` is the time since the press, `pausedAtPress` the game's
+    // paused seconds then.
+    void HoldShortTimer(double waited, double pausedAtPress);
 };

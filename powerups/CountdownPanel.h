@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GameController.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
@@ -37,6 +38,10 @@ protected:
     void awake() override { inst = engine::ref(static_cast<Panel*>(this)); }
 
     void update() override {
+        // The pause page holds the countdown with the rest of play, so that a pause loses no
+        // powerup unused.
+        if (const GameController* game = GameController::inst.get(); game && game->IsPaused())
+            return;
         // Counted as the time since the opening, so that the panel closes when its seconds are
         // up whatever the frame step, not a frame later for the rounding of a running sum.
         elapsed_ += engine().time().deltaTime;

@@ -146,6 +146,12 @@ void DailyRewardsManager::PopulateScrollView() {
     if (!content)
         return;
     const std::size_t existing = content->childCount();
+    // Once today's step is complete, the day's games are done and the next step counts games only
+    // from tomorrow: their rows say so, rather than asking for games that would not count.
+    auto& store = engine::SettingsStore::instance();
+    const bool doneToday = store.getString(SettingKeys::LastCompletedDate) == engine::Clock::today();
+    const auto opensTomorrow =
+        static_cast<std::size_t>(std::max(0, store.getInt(SettingKeys::DaysCompleted)));
     for (std::size_t i = 0; i < DailyRewards.size(); ++i) {
         const DailyReward& step = DailyRewards[i];
         Object* row = nullptr;
@@ -158,10 +164,16 @@ void DailyRewardsManager::PopulateScrollView() {
 
         setText(*row, "DayText", i18n::tr("daily.day").arg("day", step.Day));
         if (step.IsUnlocked) {
-            setText(*row, "GamesRequiredText", i18n::tr("daily.completed"));
+            const bool completedToday = doneToday && i + 1 == opensTomorrow;
+            setText(*row, "GamesRequiredText",
+                    i18n::tr(completedToday ? "daily.done_today" : "daily.completed"));
             setText(*row, "GamesCountText",
                     countText(step.NumberOfGamesRequired, step.NumberOfGamesRequired));
             setFill(*row, 1);
+        } else if (doneToday && i == opensTomorrow) {
+            setText(*row, "GamesRequiredText", i18n::tr("daily.opens_tomorrow"));
+            setText(*row, "GamesCountText", countText(0, step.NumberOfGamesRequired));
+            setFill(*row, 0);
         } else if (static_cast<int>(i) == currentDay) {
             setText(*row, "GamesRequiredText", requirementText(step));
             setText(*row, "GamesCountText", countText(gamesPlayedToday, step.NumberOfGamesRequired));
@@ -331,6 +343,7 @@ void DailyRewardsManager::GamePlayed() {
             store.setInt(SettingKeys::DaysCompleted, store.getInt(SettingKeys::DaysCompleted) + 1);
     });
     Log::info(fmt::format("Day {} completed on {}. Proceeding to Day {}.", step.Day, today, currentDay));
+    PopulateScrollView();
 }
 
 void DailyRewardsManager::OpenDailyRewardsPopup() {

@@ -2,13 +2,16 @@
 
 #include "rules/PowerupStream.h"
 #include "rules/RulesGame.h"
+#include "rules/ScoreRules.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <fmt/format.h>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace {
 
@@ -21,6 +24,9 @@ constexpr std::array<std::string_view, 3> powerupNames{"extraBall", "freeDaub", 
 constexpr int panelSlots = 4;
 // Below the microsecond the clocks are the same.
 constexpr double sameTime = 1e-6;
+// Longer than a claim's checks take to score every pattern they find (five of a kind, a quarter
+// of a second apart), with room for slow frames.
+constexpr double lateClaimSeconds = 3;
 
 int powerupIndex(std::string_view name) {
     const auto found = std::find(powerupNames.begin(), powerupNames.end(), name);
@@ -52,8 +58,11 @@ public:
                 return a.phase < b.phase;
             return a.order < b.order;
         });
-        for (const Event& event : events_)
+        for (const Event& event : events_) {
+            expireLateClaims(event.wallTime);
             event.run();
+        }
+        expireLateClaims(std::numeric_limits<double>::infinity());
         result_.breakdown = game_.Breakdown();
         if (record_.breakdown && *record_.breakdown != result_.breakdown)
             breaks(
@@ -206,6 +215,7 @@ private:
             return;
         }
         const RulesGame::DaubResult judged = game_.Daub(daub.card, *cell, daub.time);
+        scoreLatePatterns();
         if (!verdict || *verdict != judged.kind || judged.points != daub.points ||
             judged.picked != daub.picked)
             breaks(
@@ -217,19 +227,66 @@ private:
 
     void onClaim(const ClaimRecord& claim) {
         const RulesGame::ClaimResult judged = game_.Claim(claim.card);
-        std::vector<std::string> patterns;
+        std::set<std::string> found;
         for (const BingoPattern* pattern : judged.patterns)
-            patterns.push_back(PatternName(*pattern));
-        if (judged.wrong != claim.wrong || judged.points != claim.points || patterns != claim.patterns)
+            found.insert(PatternName(*pattern));
+        const std::set<std::string> recorded(claim.patterns.begin(), claim.patterns.end());
+        // Patterns the claim's checks scored in later frames: complete by a daub meanwhile.
+        std::vector<const BingoPattern*> later;
+        for (const std::string& name : recorded)
+            if (!found.contains(name))
+                for (const BingoPattern& pattern : BingoPatterns)
+                    if (PatternName(pattern) == name)
+                        later.push_back(&pattern);
+        const bool lateAllowed = !judged.wrong && !IsDualMode(record_.mode);
+        const int points =
+            judged.points + (judged.wrong ? 0 : ScoreRules::PatternPoints * static_cast<int>(later.size()));
+        const bool missing = std::any_of(found.begin(), found.end(),
+                                         [&](const std::string& name) { return !recorded.contains(name); });
+        if (judged.wrong != claim.wrong || points != claim.points || missing ||
+            recorded.size() != found.size() + later.size() || (!later.empty() && !lateAllowed))
             breaks(
                 BrokenRuleKind::ClaimVerdict,
                 fmt::format(
                     "the claim at {:.6f} s on card {} is recorded {} ({}) for {}; the rules find {} for {}",
                     claim.time, claim.card + 1, claim.wrong ? "wrong" : "scored",
                     fmt::join(claim.patterns, ", "), claim.points,
-                    judged.wrong ? std::string("nothing") : fmt::format("{}", fmt::join(patterns, ", ")),
+                    judged.wrong ? std::string("nothing") : fmt::format("{}", fmt::join(found, ", ")),
                     judged.points));
+        if (!later.empty() && lateAllowed)
+            late_.push_back({claim.card, std::move(later), claim.wallTime + lateClaimSeconds, claim.time});
     }
+
+    // After a daub: the claims' later checks score the patterns it completed.
+    void scoreLatePatterns() {
+        for (LateClaim& claim : late_)
+            std::erase_if(claim.patterns, [&](const BingoPattern* pattern) {
+                return game_.ScoreLatePattern(claim.card, *pattern);
+            });
+        std::erase_if(late_, [](const LateClaim& claim) { return claim.patterns.empty(); });
+    }
+
+    // Patterns a claim was credited with that were still not complete when its checks ended.
+    void expireLateClaims(double wallTime) {
+        for (const LateClaim& claim : late_)
+            if (claim.until < wallTime) {
+                std::vector<std::string> names;
+                for (const BingoPattern* pattern : claim.patterns)
+                    names.push_back(PatternName(*pattern));
+                breaks(BrokenRuleKind::ClaimVerdict,
+                       fmt::format("the claim at {:.6f} s is credited with {}, which was not complete",
+                                   claim.time, fmt::join(names, ", ")));
+            }
+        std::erase_if(late_, [&](const LateClaim& claim) { return claim.until < wallTime; });
+    }
+
+    struct LateClaim {
+        int card = 0;
+        std::vector<const BingoPattern*> patterns;
+        double until = 0;
+        double time = 0;
+    };
+    std::vector<LateClaim> late_;
 
     const GameRecord& record_;
     RulesGame game_;

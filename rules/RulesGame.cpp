@@ -2,6 +2,7 @@
 
 #include "rules/BallSchedule.h"
 #include "rules/Judgement.h"
+#include "rules/ScoreRules.h"
 
 #include <algorithm>
 
@@ -123,6 +124,16 @@ RulesGame::ClaimResult RulesGame::Claim(int card) {
     else
         bingoScore_ += judged.points;
     return result;
+}
+
+bool RulesGame::ScoreLatePattern(int card, const BingoPattern& pattern) {
+    if (card < 0 || static_cast<std::size_t>(card) >= deal_.cards.size() || Scored(card, pattern) ||
+        !PatternComplete(pattern, [&](CardCell at) { return Daubed(card, at.row * 5 + at.column); }))
+        return false;
+    scored_[static_cast<std::size_t>(card)][patternIndex(pattern)] = true;
+    score_ += ScoreRules::PatternPoints;
+    bingoScore_ += ScoreRules::PatternPoints;
+    return true;
 }
 
 ScoreBreakdown RulesGame::Breakdown() const {

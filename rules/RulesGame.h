@@ -69,6 +69,10 @@ public:
     // there is none, the claim is wrong.
     ClaimResult Claim(int card);
     bool Scored(int card, const BingoPattern& pattern) const;
+    // A claim's check in a later frame: `pattern` scores when it is complete and not scored yet
+    // (the single card's checks score one pattern of a kind a quarter of a second after another,
+    // and a daub meanwhile may complete the next). True when it scored.
+    bool ScoreLatePattern(int card, const BingoPattern& pattern);
 
     // --- score ---
     int score() const { return score_; }

@@ -10,6 +10,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "screens/DealtGameStart.h"
 #include "screens/MenuScript.h"
 
 #include <fmt/format.h>
@@ -98,6 +99,9 @@ void HowToPlay::DoneButton() {
         return;
     }
     store().setInt(SettingKeys::HowToPlay, 1);
+    // Opened by the Daily tile or a code: that deal starts; opened by Play: a game of Play's.
+    if (StartWaitingDealtGame(engine()))
+        return;
     if (MenuScript* menu = MenuScript::instance.get())
         if (engine::Object* loading = menu->loadingPage.get())
             loading->setActive(true);
@@ -107,6 +111,7 @@ void HowToPlay::DoneButton() {
 void HowToPlay::ClosePage() {
     HapticPulse();
     PlayChessDownAudio(btnSoundClip);
+    ForgetWaitingDealtGame();
     ResetPages();
     object().setActive(false);
 }

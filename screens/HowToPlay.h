@@ -15,7 +15,8 @@ class Object;
 
 // The how-to-play panel: a horizontal strip of slides with Previous and Next, a row of page dots (the current
 // one yellow, the others white), a Done button on the last slide and a close button. The first Done records
-// that the tutorial was seen ("howtoplay" 1) and starts the game; once it was seen, Done and close only close
+// that the tutorial was seen ("howtoplay" 1) and starts the game (the deal of the Daily tile or a code that
+// opened it, else a game of Play's); once it was seen, Done and close only close
 // it, back on the first slide. The panel's controls give a haptic pulse when "Vibration" is 1 and the button
 // sound whatever "Sound" says.
 class HowToPlay : public engine::Component {

@@ -16,6 +16,9 @@
 namespace {
 
 constexpr float ringPadding = 16;
+// How far to the side of an arrow's direction a button may lie and still be its next one: twice
+// as far aside as ahead (about 63 degrees either side).
+constexpr float widestTurn = 2;
 
 bool isDescendantOrSelf(const engine::Object* object, const engine::Object& ancestor) {
     for (; object; object = object->parent())
@@ -35,6 +38,17 @@ engine::Vec2 direction(engine::Key key) {
     default:
         return {0, -1};
     }
+}
+
+// How far `area` lies to the side of the line from `origin` along `heading`: none when the line
+// crosses it, so that a wide button straight below (PLAY under a mode tile) counts as straight
+// ahead although its centre is off to the side.
+float sideGap(const engine::Rect& area, engine::Vec2 origin, engine::Vec2 heading) {
+    const bool sideways = heading.x != 0;
+    const float from = sideways ? area.y : area.x;
+    const float to = from + (sideways ? area.height : area.width);
+    const float at = sideways ? origin.y : origin.x;
+    return std::max({from - at, at - to, 0.0f});
 }
 
 } // namespace
@@ -163,11 +177,16 @@ void KeyboardNavigator::move(engine::Key key) {
     for (engine::Button* button : buttons) {
         if (&button->object() == from)
             continue;
-        const engine::Vec2 offset = button->object().worldRect().center() - origin;
+        const engine::Rect area = button->object().worldRect();
+        const engine::Vec2 offset = area.center() - origin;
         const float along = offset.x * heading.x + offset.y * heading.y;
         if (along <= 1)
             continue;
-        const float across = std::abs(offset.x * heading.y - offset.y * heading.x);
+        const float across = sideGap(area, origin, heading);
+        // Only what lies in the arrow's direction as a player sees it: a button far more to the
+        // side than ahead belongs to another row or column, and the focus stays rather than jump.
+        if (across > widestTurn * along)
+            continue;
         // Straight ahead beats a little closer but off to the side.
         const float score = along + 2.5f * across;
         if (score < bestScore) {

@@ -5,6 +5,7 @@
 #include "core/GameController.h"
 #include "core/NumberValues.h"
 #include "core/Timer.h"
+#include "online/BoardProgressSender.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
@@ -848,6 +849,8 @@ void buildGameScene(Object& root) {
     auto& game = controllerObject.addComponent<GameController>();
     // Keeps the game's record: it hears the controller's events from the game's first deal on.
     root.createChild("GameRecorder").addComponent<GameRecorder>();
+    // Sends the record of the server's daily attempt as it goes.
+    root.createChild("BoardProgressSender").addComponent<BoardProgressSender>();
     // Says the game's calls and results for a screen reader.
     root.createChild("GameAnnouncer").addComponent<GameAnnouncer>();
     Object& clockObject = root.createChild("Timer");
@@ -879,6 +882,10 @@ void buildGameScene(Object& root) {
     buildBanners(root, game, clock);
     buildPowerups(root, game, audio);
     buildCountdown(root, clock);
+    // The top bar stands over the countdown's dimmed layer: its pause button takes a tap (and P)
+    // during 3-2-1-GO, for a player without a back key too.
+    if (Object* bar = root.findChild("TopBar"))
+        bar->setAsLastSibling();
     buildExtraTimeOffer(root, game);
     buildPausePanel(root, game, audio);
     buildGameOverPanel(root, game, audio);

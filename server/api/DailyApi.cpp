@@ -72,7 +72,10 @@ ApiResponse DailyApi::openAttempt(const ApiRequest& request) {
                               {"seed", attempt.seed},
                               {"rulesVersion", attempt.rulesVersion},
                               {"expiresAt", isoTime(attempt.expiresAtMs)},
-                              {"state", attempt.state == AttemptState::Open ? "open" : "closed"}});
+                              {"state", attempt.state == AttemptState::Open ? "open" : "closed"},
+                              // A record of it is in: its game began and is not dealt again.
+                              {"started", attempt.state != AttemptState::Open ||
+                                              storage_.lastAcceptedRecord(attempt.id).has_value()}});
 }
 
 ApiResponse DailyApi::answer(const Verdict& verdict, const Attempt& attempt, bool finished) {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <sched.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 
@@ -172,6 +173,7 @@ struct Row {
     std::string what;
     Measured top;
     Measured submit;
+    std::vector<std::string> logged;
 };
 
 // `instances` servers on the storage that `arguments` name, behind haproxy when more than one,
@@ -199,14 +201,23 @@ Row measureDeployment(const std::string& what, int instances, const std::vector<
     }
     std::string date;
     auto records = submissions(port, submissionsPlanned, date);
-    Row row{what, {}, {}};
+    Row row{what, {}, {}, {}};
     std::vector<WireRequest> top{bench::wireRequest("GET", fmt::format("/v1/daily/{}/top?limit=10", date))};
     row.submit = measure(port, connectionsPerInstance * instances, 200, records, false);
     row.top = measure(port, connectionsPerInstance * instances, 200, top, true);
+    // What the instances had to say (warnings and errors only): a rebuilt board, Redis failing.
+    for (std::size_t index = 0; index < servers.size(); ++index) {
+        std::istringstream log(servers[index]->log());
+        for (std::string line; std::getline(log, line);)
+            if (line.find(" warning ") != std::string::npos || line.find(" error ") != std::string::npos)
+                row.logged.push_back(fmt::format("instance {}: {}", index + 1, line));
+    }
     return row;
 }
 
 void printRow(const Row& row) {
+    for (const auto& line : row.logged)
+        fmt::print("  {}\n", line);
     fmt::print("{:<34} GET top      peak {}   at 70%: {}\n", row.what, row.top.peak.text(),
                row.top.steady.text());
     fmt::print("{:<34} submissions  peak {}   at 70%: {}\n", "", row.submit.peak.text(),
@@ -241,7 +252,7 @@ int main(int argc, char** argv) {
     fmt::print("{:<34} GET          peak {}\n", "floor (bare Beast, fixed answer)", floor.text());
 
     std::vector<Row> rows;
-    int planned = 10000;
+    int planned = 16000;
     if (!postgresOnly) {
         rows.push_back(measureDeployment("SQLite, 1 instance", 1, {}, planned));
         printRow(rows.back());
@@ -277,7 +288,7 @@ int main(int argc, char** argv) {
     goal(topToFloor >= 0.8,
          fmt::format("GET top on Redis, one instance / the floor: {:.2f} (goal >= 0.80)", topToFloor));
     for (const auto& row : rows)
-        goal(row.submit.steady.p99 < 25 && row.top.steady.p99 < 25,
+        goal(row.submit.steady.answered > 0 && row.submit.steady.p99 < 25 && row.top.steady.p99 < 25,
              fmt::format(
                  "{}: p99 at 70% of the peak {:.2f} ms (submissions), {:.2f} ms (GET top) (goal < 25 ms)",
                  row.what, row.submit.steady.p99, row.top.steady.p99));

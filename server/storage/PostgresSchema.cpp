@@ -49,6 +49,11 @@ CREATE TABLE events (
     run_id text NOT NULL,
     received_ms bigint NOT NULL);
 )sql"},
+        {2, "the boards' lines by finish", R"sql(
+-- A day's lines that finished by a moment: the count that tells whether the ranks in Redis are
+-- behind, and the lines a rebuild may have missed.
+CREATE INDEX attempts_finishes ON attempts (date, finished_ms) WHERE score IS NOT NULL;
+)sql"},
     };
     return steps;
 }

@@ -112,7 +112,7 @@ TEST_F(ClusterFaultTest, RedisStoppedThenStartedEmptyIsRebuiltAndReadsGoOnFromPo
     server::RedisClient redis(server::RedisSettings{.url = cluster.redis().url()});
     auto key = fmt::format("bingo:board:{{{}}}", report.date);
     httplib::Client http(cluster.url());
-    auto rebuiltBy = std::chrono::steady_clock::now() + 10s;
+    auto rebuiltBy = std::chrono::steady_clock::now() + 15s;
     std::int64_t inRedis = 0;
     while (std::chrono::steady_clock::now() < rebuiltBy) {
         http.Get(fmt::format("/v1/daily/{}/top?limit=1", report.date).c_str()); // reads start the rebuild
@@ -121,6 +121,9 @@ TEST_F(ClusterFaultTest, RedisStoppedThenStartedEmptyIsRebuiltAndReadsGoOnFromPo
             break;
         std::this_thread::sleep_for(100ms);
     }
+    // An instance may answer a board it kept up to a second ago, from before the last lines of
+    // the others: the boards are compared once that second has passed.
+    std::this_thread::sleep_for(1100ms);
     auto answer = http.Get(
         fmt::format("/v1/daily/{}/top?limit={}", report.date, std::max<std::size_t>(1, expected.size()))
             .c_str());

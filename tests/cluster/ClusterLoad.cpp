@@ -1,5 +1,6 @@
 #include "tests/cluster/ClusterLoad.h"
 
+#include <exception>
 #include <fmt/format.h>
 #include <httplib.h>
 
@@ -41,10 +42,19 @@ LoadReport ClusterLoad::run(int players, std::chrono::milliseconds duration, int
     std::vector<std::thread> clients;
     for (int index = 0; index < players; ++index)
         clients.emplace_back([this, index, end, maxSubmissions] { client(index, end, maxSubmissions); });
-    if (during)
-        during();
+    // A fault that could not be made (an engine that would not start again) ends the test, after
+    // the clients finished: never with threads still running.
+    std::exception_ptr failed;
+    try {
+        if (during)
+            during();
+    } catch (...) {
+        failed = std::current_exception();
+    }
     for (auto& thread : clients)
         thread.join();
+    if (failed)
+        std::rethrow_exception(failed);
     report_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return report_;
 }

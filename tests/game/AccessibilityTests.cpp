@@ -699,6 +699,27 @@ TEST_F(Accessibility, KeysDaubClaimAndPauseAndTheRingShowsOnlyAfterAKey) {
     EXPECT_FALSE(shown("FocusRing"));
 }
 
+// On the menu the arrows follow its rows and columns: down from a mode tile reaches PLAY, and an
+// arrow towards nothing (left from the top-left tile) keeps the focus where it is.
+TEST_F(Accessibility, TheMenusArrowsFollowItsRowsAndColumns) {
+    SettingsStore::instance().setInt("RatePopup", 1);
+    engine.loadScene(1);
+    runFor(1.5);
+    auto focusedName = [&] { return keys().focused() ? keys().focused()->name() : std::string(); };
+    const std::array<std::pair<engine::Key, const char*>, 8> walk{{{engine::Key::Down, "playBtn"},
+                                                                   {engine::Key::Up, "DualCardEasy"},
+                                                                   {engine::Key::Up, "SingleCardEasy"},
+                                                                   {engine::Key::Left, "SingleCardEasy"},
+                                                                   {engine::Key::Right, "SingleCardHard"},
+                                                                   {engine::Key::Down, "DualCardHard"},
+                                                                   {engine::Key::Down, "playBtn"},
+                                                                   {engine::Key::Down, "bonusStoreButton"}}};
+    for (const auto& [pressed, expected] : walk) {
+        key(pressed);
+        EXPECT_EQ(focusedName(), expected);
+    }
+}
+
 TEST_F(Accessibility, TabSwitchesCardsAndTheFocusFollows) {
     open(Gametype::DualCardHard, 5);
     ASSERT_TRUE(runUntil([this] { return called() >= 1; }));

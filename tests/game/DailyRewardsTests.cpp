@@ -110,7 +110,7 @@ TEST(DailyRewards, StepsCompletedOverSeveralDatesRevealTheirBackgroundInTheStore
     EXPECT_EQ(store().getString("Backgrounds"), "1000");
     EXPECT_EQ(store().getInt("DaysCompleted"), 1);
     EXPECT_EQ(store().getString("LastCompletedDate"), "2027-03-01");
-    EXPECT_EQ(scene.rowText(0, "GamesRequiredText"), "Completed");
+    EXPECT_EQ(scene.rowText(0, "GamesRequiredText"), "Done for today");
     EXPECT_EQ(scene.rowFill(0), 1);
     EXPECT_EQ(scene.rowIconAlphas(0), std::vector<float>{1.0f});
     EXPECT_TRUE(logged("Rewards for Day 1 unlocked."));
@@ -383,6 +383,19 @@ TEST(DailyRewards, StepsShowTheirGamesCountAndAnUnlockNamesItsRewards) {
     EXPECT_EQ(scene.rowText(0, "GamesCountText"), "2/2 games");
     scene.runFrames(static_cast<int>(DailyRewardsManager::unlockPopupSeconds * 60) + 2);
     EXPECT_FALSE(scene.shown("unlockPopup"));
+
+    // Day 2 counts from tomorrow, and says so at once and on every opening of the list today.
+    for (int opening = 0; opening < 2; ++opening) {
+        EXPECT_EQ(scene.rowText(0, "GamesRequiredText"), "Done for today");
+        EXPECT_EQ(scene.rowText(1, "GamesRequiredText"), "Opens tomorrow");
+        EXPECT_EQ(scene.rowText(1, "GamesCountText"), "0/3 games");
+        EXPECT_EQ(scene.rowText(2, "GamesRequiredText"), "Play 4 Games to Unlock");
+        gameOver(2);
+        scene.open("2027-03-01");
+    }
+    scene.open("2027-03-02");
+    EXPECT_EQ(scene.rowText(0, "GamesRequiredText"), "Completed");
+    EXPECT_EQ(scene.rowText(1, "GamesRequiredText"), "Play 3 Games to Unlock");
 
     // Day 3 unlocks two rewards, named in the ladder's order; a tap closes the popup.
     store().setInt("DaysCompleted", 2);

@@ -297,6 +297,14 @@ TEST_F(DrivenGame, AnEnteredCodeDealsTheSameGameAgainAsPractice) {
     for (char typed : code.substr(5))
         ask(fmt::format("tap Key_{}", typed));
     ask("tap DealBtn");
+    // A fresh install sees the tutorial first, from a code as from Play; its Done deals the code.
+    ASSERT_TRUE(visible("howToPlayObj"));
+    EXPECT_EQ(ask("buttons").at("scene"), 1);
+    for (int slide = 0; slide < 8 && !visible("howToPlayObj/Body/doneButton"); ++slide) {
+        ask("tap howToPlayObj/Body/nextButton");
+        ask("advance 0.6");
+    }
+    ask("tap howToPlayObj/Body/doneButton");
     ask("advance 1");
     const json again = game();
     EXPECT_EQ(again.at("gameSeed"), first.at("gameSeed"));
@@ -424,6 +432,7 @@ TEST(GameRecordProcess, TheDailyGameIsTheSameOnEveryMachineOnTheSameDate) {
         testsupport::ScratchFolder folder;
         GameProcess game(folder.path(), {"--scene", "1", "--seed", std::to_string(sharedSeed)});
         game.ask("date " + date);
+        game.ask("set howtoplay 1");
         game.ask("advance 1.5");
         game.ask("tap dailyGameTile");
         game.ask("advance 1");

@@ -99,6 +99,42 @@ protected:
     engine::Engine engine;
 };
 
+// The Daily tile on a fresh install shows the tutorial first, as Play does: closed, it drops the
+// daily deal (Play then deals its own game); through Done, the daily game opens.
+TEST_F(MenuTest, TheDailyTileOnAFreshInstallShowsTheTutorialFirst) {
+    auto throughTheTutorial = [&] {
+        runFor(0.5);
+        for (int slide = 0; slide < 10 && tutorial().currentIndex < tutorial().maxIndex; ++slide) {
+            tap("howToPlayObj/Body/nextButton");
+            runFor(0.6);
+        }
+        ASSERT_TRUE(shown("howToPlayObj/Body/doneButton"));
+        tap("howToPlayObj/Body/doneButton");
+        runFor(0.5);
+    };
+    store().setInt("RatePopup", 1); // the second visit's rate popup would cover the tutorial
+    for (const bool closedFirst : {true, false}) {
+        SCOPED_TRACE(closedFirst ? "closed, then Play" : "through Done");
+        store().deleteKey("howtoplay");
+        openMenu();
+        tap("dailyGameTile");
+        ASSERT_TRUE(shown("howToPlayObj"));
+        EXPECT_EQ(engine.activeSceneIndex(), 1);
+        if (closedFirst) {
+            tap("howToPlayObj/Body/closeButton");
+            EXPECT_FALSE(shown("howToPlayObj"));
+            tap("playBtn");
+            ASSERT_TRUE(shown("howToPlayObj"));
+        }
+        throughTheTutorial();
+        ASSERT_EQ(engine.activeSceneIndex(), 2);
+        ASSERT_TRUE(GameController::inst);
+        EXPECT_EQ(GameController::inst->inspect()["gameType"],
+                  closedFirst ? "SingleCardEasy" : "SingleCardHard");
+        EXPECT_EQ(store().getInt("howtoplay"), 1);
+    }
+}
+
 TEST_F(MenuTest, FirstLaunchThroughTheTutorialIntoAGameAndBackToTheMenu) {
     engine.loadScene(0);
     runFor(2.9);

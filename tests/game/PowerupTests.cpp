@@ -481,28 +481,38 @@ TEST_F(PowerupGame, ThePickPanelCountsTenSecondsOnAFiveSecondFillAndATimeOutResu
     EXPECT_TRUE(runUntil([&] { return called() > before; }, 4)) << "balls come again";
 }
 
-// A pick panel that times out under the pause page leaves play to Resume.
-TEST_F(PowerupGame, APickPanelThatTimesOutUnderThePausePageLeavesPlayStopped) {
-    for (const char* button : {extraBallButton, freeDaubButton}) {
+// The pause page (the back key, as a trip to the background) holds a pick panel's countdown: the
+// panel stays open with its seconds left and goes on after Resume, so that no powerup is lost.
+TEST_F(PowerupGame, APickPanelStandsStillUnderThePausePageAndGoesOnAfterResume) {
+    const std::array<std::pair<const char*, const char*>, 2> panels{
+        {{extraBallButton, "selectNumberPanel"}, {freeDaubButton, "selectThreeNumberPanel"}}};
+    for (const auto& [button, panel] : panels) {
         SCOPED_TRACE(button);
         open();
         runToPlay();
         makeAvailable(button);
         runToBallOnCard();
         tap(button);
+        runFor(2);
         engine.pushInput({engine::InputEvent::Kind::Back, {}});
         runFrames(1);
         ASSERT_TRUE(shown("pausePanel/pausePage"));
         const int balls = called();
         const float left = clock().totalTime;
-        runFor(11);
-        EXPECT_FALSE(shown("selectNumberPanel"));
-        EXPECT_FALSE(shown("selectThreeNumberPanel"));
+        const std::string countdown =
+            std::string(panel) + (button == extraBallButton ? "/Window" : "/Bar") + "/Countdown/timerTxt";
+        const std::string shownSeconds = label(countdown);
+        runFor(15);
+        EXPECT_TRUE(shown(panel));
+        EXPECT_EQ(label(countdown), shownSeconds);
         EXPECT_EQ(called(), balls);
         EXPECT_FLOAT_EQ(clock().totalTime, left);
-        EXPECT_FALSE(game().startNumber);
 
         tap("pausePanel/pausePage/ResumeBtn");
+        runFor(7);
+        EXPECT_TRUE(shown(panel)) << "about 8 s of the panel's 10 s are left at Resume";
+        runFor(1.5);
+        EXPECT_FALSE(shown(panel));
         EXPECT_TRUE(playRuns());
         EXPECT_TRUE(runUntil([&] { return called() > balls; }, 4)) << "balls come again";
     }
@@ -609,6 +619,29 @@ TEST_F(PowerupGame, TheBallTimerShortensTheIntervalOfEachBallCalledInItsFiveSeco
     EXPECT_NEAR(calls[1] - calls[0], 0.65 + 1.5, 0.05);
     EXPECT_FLOAT_EQ(ringLengths[1], 3.0f) << "called after the 5 s";
     EXPECT_NEAR(calls[2] - calls[1], 0.65 + 3, 0.05);
+}
+
+// The ball timer counts seconds of play: the pause page holds it, and the latest ball's ring
+// stands still with it.
+TEST_F(PowerupGame, TheBallTimerAndTheBallsRingStandStillUnderThePausePage) {
+    open();
+    runToPlay();
+    makeAvailable(ballTimerButton);
+    runToBallOnCard();
+    tap(ballTimerButton);
+    runFor(1);
+    const NumberValues& ring = *game().spawnedBalls.front()->getComponent<NumberValues>();
+    const float ringLeft = ring.current;
+    game().PauseGame();
+    runFor(20);
+    EXPECT_TRUE(game().shortTimer) << "4 s of the timer are left";
+    EXPECT_FLOAT_EQ(ring.current, ringLeft);
+
+    game().ResumeGame();
+    runFor(3.8);
+    EXPECT_TRUE(game().shortTimer);
+    runFor(0.4);
+    EXPECT_FALSE(game().shortTimer);
 }
 
 // --- the slots and the single instance ---

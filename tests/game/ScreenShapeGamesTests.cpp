@@ -172,4 +172,27 @@ TEST(WholeGames, AWindowTurnedMidGamePlaysOnInItsNewShape) {
     playWholeGame({1280, 720}, "single-easy", {{30, {540, 1170}}});
 }
 
+// During the 3-2-1-GO countdown the pause button takes a tap and P pauses, in either shape; the
+// game starts after Resume.
+TEST(WholeGames, TheCountdownPausesByATapAndByTheKey) {
+    for (const Size size : {Size{540, 960}, Size{1280, 720}})
+        for (const char* how : {"tap TopBar/PauseButton", "key p"}) {
+            SCOPED_TRACE(sizeName(size) + " " + how);
+            testsupport::ScratchFolder folder;
+            Player player(size, "single-easy", folder.path());
+            player.send("advance 1.4");
+            ASSERT_TRUE(player.shown("countdownObj"));
+            EXPECT_TRUE(player.send(how).value("ok", false));
+            player.send("advance 0.2");
+            EXPECT_TRUE(player.shown("pausePanel"));
+            player.send("advance 5");
+            EXPECT_EQ(player.inspect("GameController").at("newValues").size(), 0U)
+                << "no ball under the page";
+            player.tap("pausePanel/pausePage/ResumeBtn");
+            player.send("advance 1");
+            EXPECT_EQ(player.inspect("GameController").at("newValues").size(), 1U);
+            EXPECT_EQ(player.finish(), 0);
+        }
+}
+
 } // namespace

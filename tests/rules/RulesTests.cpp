@@ -182,6 +182,46 @@ TEST(Replay, ARecordEditedToBreakARuleReportsThatRule) {
     EXPECT_TRUE(Replay(old).breaks(BrokenRuleKind::NotReplayable));
 }
 
+// A single-card claim's checks score one pattern of a kind a quarter of a second after another:
+// a daub meanwhile that completes the next counts for the claim, one after its checks end does not.
+TEST(Replay, APatternCompletedWhileTheClaimsChecksRunCountsForTheClaim) {
+    for (const double lastDaubAfterClaim : {0.2, 5.0}) {
+        GameRecord record;
+        record.mode = Gametype::SingleCardHard;
+        record.seed = seed;
+        RulesGame game(record.mode, record.seed);
+        record.ballOrder = game.deal().ballOrder;
+        record.cards = game.deal().cards;
+        double at = 0;
+        while (!game.AllCalled()) {
+            at = game.NextCallAt();
+            record.calls.push_back({game.Call(at, false), at, at});
+        }
+        auto daub = [&](int cell, double wall) {
+            const int number = record.cards[0][static_cast<std::size_t>(cell)];
+            const auto judged = game.Daub(0, cell, at + 10);
+            record.daubs.push_back({number, 0, at + 10, at + 10 - *game.CalledAt(number), judged.points,
+                                    std::string(DaubKindName(judged.kind)), false, wall});
+        };
+        for (int cell = 0; cell < 5; ++cell)
+            daub(cell, at + 10);
+        for (int cell = 15; cell < 19; ++cell)
+            daub(cell, at + 10);
+        const auto claim = game.Claim(0);
+        ASSERT_EQ(claim.patterns.size(), 1u) << "row 0";
+        record.claims.push_back({0, at + 10, {"row 0", "row 3"}, 1000, false, at + 11});
+        daub(19, at + 11 + lastDaubAfterClaim);
+        game.ScoreLatePattern(0, BingoPatterns[3]);
+        record.finished = true;
+        record.breakdown = game.Breakdown();
+        const ReplayResult result = Replay(record);
+        if (lastDaubAfterClaim < 1)
+            EXPECT_TRUE(result.sound()) << ReplayJson(result).dump();
+        else
+            EXPECT_TRUE(result.breaks(BrokenRuleKind::ClaimVerdict)) << ReplayJson(result).dump();
+    }
+}
+
 TEST(GameRecordJson, EveryFieldGoesThereAndBackAndAFormatOneBodyReadsAsNotReplayable) {
     GameRecord record = playedRecord();
     record.id = 7;

@@ -52,12 +52,12 @@ template <class Condition> bool waitFor(GameProcess& game, Condition done, int t
     return done();
 }
 
-// Plays the game on screen as a steady player: half a second after each call, every called number
-// of the card is daubed; the extra-time offer is declined.
-void playToTheEnd(GameProcess& game) {
+// Plays the game on screen as a steady player until `stop` holds or the game is over: half a second
+// after each call, every called number of the card is daubed; the extra-time offer is declined.
+template <class Condition> void playUntil(GameProcess& game, Condition stop) {
     const std::vector<std::string> paths = cellPaths(game);
     std::size_t calls = 0;
-    for (int step = 0; step < 2000 && !shown(game, "gameOverPanel"); ++step) {
+    for (int step = 0; step < 2000 && !shown(game, "gameOverPanel") && !stop(); ++step) {
         if (shown(game, "watchVideoPopup")) {
             // "No thanks" shows a moment after the offer.
             for (int wait = 0; wait < 20 && !shown(game, "watchVideoPopup/Body/noThanksButton"); ++wait)
@@ -82,24 +82,42 @@ void playToTheEnd(GameProcess& game) {
     }
 }
 
-TEST(DailyBoardGame, TheHeadlessGamePlaysTheServersDailyAttemptAndAppearsOnTheBoard) {
-    // A game that stopped answers no more commands: the test fails instead of dying on a write.
-    std::signal(SIGPIPE, SIG_IGN);
-    ScratchFolder folder;
-    ServerProcess server(folder / "server", {"--player-rate", "0"});
-    GameProcess game(BINGO_GAME_BINARY,
-                     {"--data-dir", (folder / "game").string(), "--server", server.url(), "--seed", "7"});
+void playToTheEnd(GameProcess& game) {
+    playUntil(game, [] { return false; });
+}
+
+// The headless game's arguments: its data in `folder`, named `server`.
+std::vector<std::string> gameArguments(const ScratchFolder& folder, const ServerProcess& server) {
+    return {"--data-dir", (folder / "game").string(), "--server", server.url(), "--seed", "7"};
+}
+
+// The game at its menu with nothing that stops play for a tap.
+void prepare(GameProcess& game) {
     // No tutorial and no first-use explanations of the powerups: they would stop play for a tap.
     for (const char* seen : {"howtoplay", "extraballPowerup", "freedaubPowerup", "balltimerPowerup"})
         game.send(std::string("set ") + seen + " 1");
     game.send("set-string Nickname Tester");
     game.send("advance 4");
+}
+
+// Taps the menu's daily tile and waits for the game screen and its cards.
+void openDailyGame(GameProcess& game) {
     ASSERT_EQ(game.send("tap dailyGameTile").value("ok", false), true);
     // The attempt comes from the server in real time; then the game screen opens.
     ASSERT_TRUE(waitFor(game, [&] { return game.send("buttons").value("scene", -1) == 2; }));
     // (A command that fails ends an automation run: nothing is inspected before it is there.)
     ASSERT_TRUE(waitFor(game, [&] { return !cellPaths(game).front().empty(); }));
     game.send("advance 1.5");
+}
+
+TEST(DailyBoardGame, TheHeadlessGamePlaysTheServersDailyAttemptAndAppearsOnTheBoard) {
+    // A game that stopped answers no more commands: the test fails instead of dying on a write.
+    std::signal(SIGPIPE, SIG_IGN);
+    ScratchFolder folder;
+    ServerProcess server(folder / "server", {"--player-rate", "0"});
+    GameProcess game(BINGO_GAME_BINARY, gameArguments(folder, server));
+    prepare(game);
+    openDailyGame(game);
     playToTheEnd(game);
     ASSERT_TRUE(shown(game, "gameOverPanel"));
     ASSERT_TRUE(
@@ -115,6 +133,54 @@ TEST(DailyBoardGame, TheHeadlessGamePlaysTheServersDailyAttemptAndAppearsOnTheBo
     ASSERT_EQ(board.at("entries").size(), 1u) << board.dump();
     EXPECT_EQ(board["entries"][0]["nickname"], "Tester");
     EXPECT_EQ(board["entries"][0]["score"], record.at("total"));
+}
+
+TEST(DailyBoardGame, ADailyAttemptKilledMidGameStandsAtItsLastSentStateAndIsNotDealtAgain) {
+    std::signal(SIGPIPE, SIG_IGN);
+    ScratchFolder folder;
+    // A short attempt: once it expires the game given up is ranked where it stood.
+    constexpr int lifetimeSeconds = 6;
+    ServerProcess server(folder / "server",
+                         {"--player-rate", "0", "--attempt-lifetime", std::to_string(lifetimeSeconds)});
+    const auto opened = std::chrono::steady_clock::now();
+    std::string date;
+    {
+        GameProcess game(BINGO_GAME_BINARY, gameArguments(folder, server));
+        prepare(game);
+        openDailyGame(game);
+        // Played until a few records of the game in play are in and none waits, then killed.
+        playUntil(game, [&] {
+            const json sender = game.inspect("BoardProgressSender");
+            return sender.at("recordsSent") >= 3 && sender.at("board").at("queued") == 0;
+        });
+        ASSERT_FALSE(shown(game, "gameOverPanel"));
+        date = game.send("records 1").at("records").at(0).at("date");
+        ASSERT_TRUE(game.killHard());
+    }
+
+    GameProcess again(BINGO_GAME_BINARY, gameArguments(folder, server));
+    prepare(again);
+    // The game in play is offered back (resuming it goes on with the same attempt); the player
+    // gives it up and asks for the daily game again.
+    ASSERT_EQ(again.send("tap resumeOfferPopup/Dialog/DiscardBtn").value("ok", false), true);
+    again.send("advance 2");
+    if (shown(again, "ratePopup")) {
+        again.send("tap ratePopup/Dialog/MaybeLaterBtn");
+        again.send("advance 1");
+    }
+    ASSERT_EQ(again.send("tap dailyGameTile").value("ok", false), true);
+    ASSERT_TRUE(waitFor(again, [&] { return again.send("buttons").value("scene", -1) == 2; }));
+    ASSERT_TRUE(waitFor(again, [&] { return !cellPaths(again).front().empty(); }));
+    // The game dealt now is practice on the local daily deal, not the server's attempt.
+    EXPECT_EQ(again.inspect("BoardProgressSender").at("board").at("attemptInPlay"), nullptr);
+    const json practice = again.send("records 1").at("records").at(0);
+    EXPECT_EQ(practice.at("kind"), "practice") << practice.dump();
+
+    std::this_thread::sleep_until(opened + std::chrono::seconds(lifetimeSeconds + 1));
+    ServerClient client(server.url());
+    const json board = client.call("GET", "/v1/daily/" + date + "/top").body;
+    ASSERT_EQ(board.at("entries").size(), 1u) << board.dump();
+    EXPECT_EQ(board["entries"][0]["nickname"], "Tester");
 }
 
 } // namespace

@@ -277,6 +277,7 @@ TEST(RecordExpiryTests, ARecordAfterItsAttemptExpiredIsRefusedAndAnAttemptNeverF
     ServerClient client(server.url());
     const std::string token = client.signUp("Late");
     const auto attempt = client.call("POST", "/v1/daily/attempts", "", token).body;
+    EXPECT_EQ(attempt["started"], false);
     const std::string path =
         "/v1/daily/attempts/" + std::to_string(attempt["attemptId"].get<int>()) + "/record";
     GameRecord early = PlayedRecord{}.play(attempt["seed"].get<std::uint64_t>());
@@ -291,6 +292,8 @@ TEST(RecordExpiryTests, ARecordAfterItsAttemptExpiredIsRefusedAndAnAttemptNeverF
     nlohmann::json body = RecordJson(early);
     body["attemptId"] = attempt["attemptId"];
     ASSERT_EQ(client.call("PUT", path, body.dump(), token).status, 200);
+    // Asked again, the attempt says its game began: a client does not deal it from the start.
+    EXPECT_EQ(client.call("POST", "/v1/daily/attempts", "", token).body["started"], true);
     const std::string date = attempt["date"];
     // Not on the board while it may still finish.
     EXPECT_EQ(client.call("GET", "/v1/daily/" + date + "/top").body["players"], 0);
