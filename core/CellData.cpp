@@ -83,9 +83,10 @@ void CellData::OnClick() {
         break;
     case DaubKind::Wrong:
         PlaySound(GameSound::WrongCellClicked);
-        if (auto* label = penalityScoreText.get()) {
+        // A penalty figure only for points actually taken: at a score too low to pay, none.
+        if (auto* label = penalityScoreText.get(); label && verdict.takenPoints > 0) {
             label->object().setActive(true);
-            label->setText(fmt::format("-{}", ScoreRules::WrongDaubPenalty));
+            label->setText(fmt::format("-{}", verdict.takenPoints));
         }
         break;
     }

@@ -49,5 +49,5 @@ DaubVerdict DaubRule::Judge(GameController& game, CellData& cell) {
     const DaubReport report{cell.value,    game.CardIndexOf(cell), judged.points, judged.kind,
                             judged.picked, judged.meterPoints,     game.Now()};
     GameListeners::Tell([&](GameListener& listener) { listener.CellDaubed(report); });
-    return {judged.kind, judged.picked, judged.shownPoints};
+    return {judged.kind, judged.picked, judged.shownPoints, std::max(0, -judged.points)};
 }

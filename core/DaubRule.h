@@ -15,6 +15,9 @@ struct DaubVerdict {
     bool picked = false;
     // The points of the daub score pop-up ("+N"); 0 when none is shown.
     int shownPoints = 0;
+    // The points a wrong daub took from the score ("-N" beside the cell); 0 when the score had
+    // none to give.
+    int takenPoints = 0;
 };
 
 // The game screen's side of a tap on a card cell: it asks the rules' verdict (`JudgeDaub`) with the

@@ -375,12 +375,13 @@ void GameController::UpdateScore(int val) {
         text->setText(std::to_string(score));
 }
 
-void GameController::ReduceScore(int val) {
+bool GameController::ReduceScore(int val) {
     if (score <= val)
-        return;
+        return false;
     score -= val;
     if (auto* text = scoreTxt.get())
         text->setText(std::to_string(score));
+    return true;
 }
 
 // --- bingo claims ---
@@ -411,8 +412,11 @@ void GameController::CheckBingo() {
     Log::info(fmt::format("nobingo::{}", noBingo ? "True" : "False"));
     if (noBingo) {
         Log::info("No bingo");
-        ReduceScore(ScoreRules::WrongClaimPenalty);
-        startTask(SingleCardbingoBtn());
+        const bool taken = ReduceScore(ScoreRules::WrongClaimPenalty);
+        // A wrong claim is heard as well as seen.
+        if (auto* sounds = audioManager.get())
+            sounds->PlayGameSound(GameSound::WrongCellClicked);
+        startTask(SingleCardbingoBtn(taken));
     }
     ClaimReport claim = std::move(*claimInHand);
     claimInHand.reset();
@@ -511,12 +515,15 @@ engine::Task GameController::TweenBingoButtons(int i, int j) {
     co_await engine::wait(0.01);
 }
 
-engine::Task GameController::SingleCardbingoBtn() {
+engine::Task GameController::SingleCardbingoBtn(bool penaltyTaken) {
+    ++wrongBingoCount;
+    Log::info(fmt::format("wrong bingo count::{}", wrongBingoCount));
+    // The "-100" shows only when the score had the points to give.
+    if (!penaltyTaken)
+        co_return;
     Object* button = singleCardBingoBtn.get();
     engine::WeakRef<Object> label = button && button->childCount() > 1 ? button->child(1).handle() : nullptr;
     engine::show(label, true);
-    ++wrongBingoCount;
-    Log::info(fmt::format("wrong bingo count::{}", wrongBingoCount));
     if (Object* shown = label.get())
         if (auto* text = shown->getComponentInChildren<engine::Text>())
             text->setText("-100");

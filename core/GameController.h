@@ -211,8 +211,8 @@ public:
 
     // --- score ---
     void UpdateScore(int val);
-    // Takes `val` off the score only when the score is above it.
-    void ReduceScore(int val);
+    // Takes `val` off the score only when the score is above it; true when it did.
+    bool ReduceScore(int val);
 
     // --- bingo claims ---
     void CheckBingo();
@@ -224,7 +224,8 @@ public:
     void BingoInc();
     engine::Task EnableBingoTextAnim();
     engine::Task TweenBingoButtons(int i, int j);
-    engine::Task SingleCardbingoBtn();
+    // A wrong claim: counted, and its "-100" shown on the button when the points were taken.
+    engine::Task SingleCardbingoBtn(bool penaltyTaken);
 
     // --- dual cards ---
     void MoveToFirstBoard();

@@ -90,10 +90,8 @@ void GameController::CallBall(double at) {
         ball = &spawn->instantiate(numTemplate);
         ball->setWorldPosition(spawn->worldPosition());
         ball->setLocalScale({BallStrip::NewBallScale, BallStrip::NewBallScale, BallStrip::NewBallScale});
-        if (auto* values = ball->getComponentInChildren<NumberValues>()) {
-            values->value = currentNumber;
-            values->current = shortTimer ? shortTime : mainTime;
-        }
+        if (auto* values = ball->getComponentInChildren<NumberValues>())
+            values->SetNumber(currentNumber, shortTimer ? shortTime : mainTime);
     }
     newValues.push_back(currentNumber);
     latestCalledAt = BallSchedule::Rounded(at);

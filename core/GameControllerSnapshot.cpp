@@ -132,10 +132,9 @@ void GameController::RestoreBallStrip(const GameSnapshot& snapshot) {
         ball.setLocalPosition(head + engine::Vec3{-BallStrip::Spacing * static_cast<float>(age), 0, 0});
         const float scale = age == 0 ? BallStrip::NewBallScale : BallStrip::OlderBallScale;
         ball.setLocalScale({scale, scale, scale});
-        if (auto* values = ball.getComponentInChildren<NumberValues>()) {
-            values->value = snapshot.called[i];
-            values->current = age == 0 ? std::max(snapshot.ballRing, spentRing) : spentRing;
-        }
+        if (auto* values = ball.getComponentInChildren<NumberValues>())
+            values->SetNumber(snapshot.called[i],
+                              age == 0 ? std::max(snapshot.ballRing, spentRing) : spentRing);
         spawnedBalls.insert(spawnedBalls.begin(), ball.handle());
     }
 }

@@ -18,10 +18,16 @@ void NumberValues::setBackground(engine::WeakRef<engine::Image> backgroundImage,
 }
 
 void NumberValues::start() {
+    SetNumber(value, current);
+}
+
+void NumberValues::SetNumber(int number, float ringSeconds) {
+    value = number;
+    current = ringSeconds;
+    initialCurrent = ringSeconds;
     if (auto* text = numValTxt.get())
         text->setText(std::to_string(value));
     BG();
-    initialCurrent = current;
 }
 
 void NumberValues::BG() {

@@ -32,6 +32,9 @@ public:
     // Sets the background to the one of the ball's letter by the game mode; a number without a
     // letter (or no mode) leaves it as authored.
     void BG();
+    // The ball's number and the seconds of its ring, shown at once: the ball is never drawn
+    // without its number, not even in the frame it is called in.
+    void SetNumber(int number, float ringSeconds);
     // Starts the ring and re-opens the ball clock and the powerup buttons.
     void EnableProgressBar();
     // The alternative drain, which no screen uses: drains `current` once a frame while it is

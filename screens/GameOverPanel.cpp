@@ -3,13 +3,13 @@
 #include "core/Feedback.h"
 #include "core/GameController.h"
 #include "core/GameServices.h"
-#include "rules/ScoreBreakdown.h"
 #include "core/SettingKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Clock.h"
 #include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
+#include "rules/ScoreBreakdown.h"
 #include "screens/AudioManager.h"
 
 #include <nlohmann/json.hpp>
@@ -136,8 +136,9 @@ void GameOverPanel::EnableSubmitBtn() {
 }
 
 void GameOverPanel::EnableConfetti() {
-    // Decoration only: left out under reduced motion.
-    if (tween::reducedMotion())
+    // Decoration only: left out under reduced motion, and a game that scored nothing has nothing
+    // to celebrate.
+    if (tween::reducedMotion() || totalScore <= 0)
         return;
     for (const auto& confetti : confettiParticles)
         if (auto* effect = confetti.get())

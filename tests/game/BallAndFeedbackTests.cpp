@@ -88,6 +88,8 @@ TEST(NumberValuesBall, TheRingStartsAfterTheEntranceFreezesWithTheBallClockAndEm
     screen.playToFirstBall();
     engine::Object& ball = *game.spawnedBalls.front();
     auto& values = *ball.getComponent<NumberValues>();
+    // Drawn with its number from the frame it is called in, before its own start.
+    EXPECT_EQ(ball.find("Number")->getComponent<engine::Text>()->text, std::to_string(game.currentNumber));
     screen.runFrames(1); // the ball's start
     EXPECT_FALSE(ball.find("RingBg")->activeSelf());
     EXPECT_TRUE(ball.find("Bg")->getComponent<engine::LoopAnimation>()->playing);

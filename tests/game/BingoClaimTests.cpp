@@ -80,6 +80,7 @@ TEST(BingoClaim, EveryPatternScoresOnlyWithAllItsCellsOnASingleAndOnADualCard) {
     }
 }
 
+// The "-100" shows only when the points were taken; the wrong claim's sound always plays.
 TEST(BingoClaim, AClaimWithNothingNewCostsHundredWhenTheScoreIsAboveItAndShowsTheLabel) {
     struct Case {
         int before;
@@ -88,12 +89,19 @@ TEST(BingoClaim, AClaimWithNothingNewCostsHundredWhenTheScoreIsAboveItAndShowsTh
     for (const Case& test : {Case{500, 400}, Case{101, 1}, Case{100, 100}, Case{0, 0}}) {
         Claim c;
         c.game().score = test.before;
+        engine::SettingsStore::instance().setInt("Sound", 1);
         c.claim();
+        const auto clips = testsupport::GameScreen::playedClips();
+        EXPECT_NE(std::find(clips.begin(), clips.end(), "wrongCellClick"), clips.end());
         EXPECT_EQ(c.game().score, test.after) << "from " << test.before;
         EXPECT_EQ(c.game().wrongBingoCount, 1);
         EXPECT_EQ(loggedCount("nobingo::True"), 1);
         EXPECT_EQ(loggedCount("No bingo"), 1);
         EXPECT_EQ(loggedCount("wrong bingo count::1"), 1);
+        if (test.before == test.after) {
+            EXPECT_FALSE(c.screen.shown("BingoBtn/WrongLabel")) << "nothing was taken";
+            continue;
+        }
         ASSERT_TRUE(c.screen.shown("BingoBtn/WrongLabel"));
         EXPECT_EQ(c.screen.at("BingoBtn/WrongLabel").getComponent<engine::Text>()->text, "-100");
         c.screen.runFor(1.5);

@@ -183,8 +183,11 @@ TEST(Daub, AWrongDaubCostsFiftyOnlyWhenTheScoreIsAboveItAndLeavesTheCellOpen) {
         EXPECT_EQ(game.wrongDaubCount, 1);
         EXPECT_TRUE(played("wrongCellClick"));
         EXPECT_EQ(engine::Haptics::pulseCount(), 1);
-        EXPECT_TRUE(cell->penalityScoreText->object().activeSelf());
-        EXPECT_EQ(cell->penalityScoreText->text, "-50");
+        // The figure only for points taken.
+        EXPECT_EQ(cell->penalityScoreText->object().activeSelf(), test.after < test.before);
+        if (test.after < test.before) {
+            EXPECT_EQ(cell->penalityScoreText->text, "-50");
+        }
         EXPECT_FALSE(cell->occupied);
         EXPECT_TRUE(inToDaubList(game, *cell));
 

@@ -245,6 +245,14 @@ TEST_F(GameOverPanelTest, RevealsTheContinueButtonAfterOneSecondAndTheConfettiAf
     EXPECT_TRUE(confettiShown());
 }
 
+TEST_F(GameOverPanelTest, AGameThatScoredNothingGetsNoConfetti) {
+    finishGame(0, 0, 0, 0, false);
+    runFor(2);
+    EXPECT_TRUE(panel->submitBtn->activeSelf());
+    EXPECT_TRUE(std::none_of(panel->confettiParticles.begin(), panel->confettiParticles.end(),
+                             [](const WeakRef<Object>& confetti) { return confetti->activeSelf(); }));
+}
+
 TEST_F(GameOverPanelTest, StopsTheMusicAndPlaysTheGameOverSoundOnlyWithSoundOn) {
     for (int sound : {1, 0}) {
         SCOPED_TRACE(sound);

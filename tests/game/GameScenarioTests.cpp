@@ -402,6 +402,7 @@ TEST_F(GameScenario, DualCardButtonsAndASwipeChooseTheCardAClaimExamines) {
 TEST_F(GameScenario, AWrongDaubLabelOnAHiddenDualCardStaysGone) {
     open(Gametype::DualCardEasy, 11);
     playToFirstBall();
+    game().UpdateScore(300); // points to take: a wrong daub at 0 shows no figure
     const auto [row, column] = uncalledCell(Card::First);
     tap(cellPath(Card::First, row, column));
     const std::string penalty = fmt::format(

@@ -5,13 +5,14 @@
 
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
+#include "core/GameController.h"
 #include "core/GameServices.h"
-#include "rules/Gametype.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/LinkOpener.h"
 #include "platform/system/Random.h"
+#include "rules/Gametype.h"
 #include "screens/MenuScript.h"
 
 #include <gmock/gmock.h>
@@ -63,9 +64,12 @@ protected:
         engine.runFrame(frame);
     }
     // Plays a game on the clock until the game-over panel opens.
-    void playToGameOver() {
+    // A game left to run out; `points` are added to its score before the end.
+    void playToGameOver(int points = 0) {
         engine.loadScene(2);
         runFor(135);
+        if (points > 0 && GameController::inst)
+            GameController::inst->UpdateScore(points);
         tap("watchVideoPopup/Body/noThanksButton");
         runFor(0.5);
         ASSERT_TRUE(at("gameOverPanel").activeInHierarchy());
@@ -123,7 +127,7 @@ TEST_F(ScreensAtRest, EveryPageComesToRestOnceItHasOpened) {
 }
 
 TEST_F(ScreensAtRest, TheGameOverConfettiSwaysForAFewSecondsAndThenLiesStill) {
-    playToGameOver();
+    playToGameOver(300); // confetti comes only for a game that scored
     Object& confetti = at("gameOverPanel/confettiParticles_0");
     runFor(1.5);
     ASSERT_TRUE(confetti.activeInHierarchy());
