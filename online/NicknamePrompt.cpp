@@ -1,6 +1,7 @@
 #include "online/NicknamePrompt.h"
 
 #include "online/DailyBoardClient.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/i18n/Message.h"
 
@@ -16,10 +17,27 @@ bool allowed(char character) {
 } // namespace
 
 void NicknamePrompt::onEnable() {
+    engine().setTakingText(true);
     typed = DailyBoardClient::instance().nickname();
     if (auto* text = messageText.get())
         text->setMessage(i18n::tr("board.nickname_hint"));
     Show();
+}
+
+void NicknamePrompt::onDisable() {
+    engine().setTakingText(false);
+}
+
+void NicknamePrompt::update() {
+    const engine::Engine& input = engine();
+    // Characters outside the nickname's alphabet (accents, other scripts) are left out by `Type`,
+    // a byte at a time.
+    for (char character : input.textTyped())
+        Type(character);
+    if (input.keyPressed(engine::Key::Backspace))
+        Delete();
+    if (input.keyPressed(engine::Key::Enter))
+        Confirm();
 }
 
 void NicknamePrompt::Type(char character) {

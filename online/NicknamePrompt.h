@@ -8,7 +8,8 @@
 #include <string>
 
 // The page that asks for the nickname the day's board shows, the first time a daily game is sent:
-// typed on its on-screen keypad, kept in the settings store ("Nickname").
+// typed on its on-screen keypad or a keyboard (letters, Backspace, Enter), kept in the settings
+// store ("Nickname").
 // Sending is the player's choice: closing the page sends nothing.
 class NicknamePrompt : public engine::Component {
 public:
@@ -31,6 +32,11 @@ public:
 
 protected:
     void onEnable() override;
+    void onDisable() override;
+    // Takes what the keyboard typed this frame.
+    void update() override;
+    // Keys come with input events, which bring frames of their own.
+    bool needsFrames() const override { return false; }
 
 private:
     void Show();

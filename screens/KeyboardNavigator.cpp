@@ -83,8 +83,8 @@ void KeyboardNavigator::update() {
     // A full-screen advert or form covers the app and keeps the keys to itself.
     if (engine().covered())
         return;
-    // Most frames have no key down.
-    if (engine().anyKeyPressed() && handleKeys())
+    // Most frames have no key down. While a field takes typed text its keys are its own.
+    if (engine().anyKeyPressed() && !engine().takingText() && handleKeys())
         ringShown_ = true;
     // A panel that opened over the focused button (or a card that went out of view) takes the
     // focus to what can be tapped now.

@@ -34,9 +34,9 @@ namespace {
 // The keys of keyboard play by their automation names.
 std::optional<Key> playKeyNamed(std::string_view name) {
     static constexpr std::pair<std::string_view, Key> names[] = {
-        {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},
-        {"down", Key::Down}, {"enter", Key::Enter}, {"space", Key::Space},
-        {"tab", Key::Tab},   {"b", Key::B},         {"p", Key::P}};
+        {"left", Key::Left},   {"right", Key::Right},        {"up", Key::Up},   {"down", Key::Down},
+        {"enter", Key::Enter}, {"space", Key::Space},        {"tab", Key::Tab}, {"b", Key::B},
+        {"p", Key::P},         {"backspace", Key::Backspace}};
     for (const auto& [known, key] : names)
         if (known == name)
             return key;
@@ -135,17 +135,25 @@ nlohmann::json ScriptDriver::execute(const std::string& line, bool& failed) {
             engine_.pushInput({InputEvent::Kind::PointerUp, start + delta});
             answer.update(runFrames(1));
         } else if (command == "key") {
-            requireArgs(words, 1, 1, "key back|left|right|up|down|enter|space|tab|b|p");
+            requireArgs(words, 1, 1, "key back|left|right|up|down|enter|space|tab|b|p|backspace");
             if (words[1] == "back") {
                 engine_.pushInput({InputEvent::Kind::Back, {}});
             } else {
                 const auto key = playKeyNamed(words[1]);
                 if (!key)
-                    throw ScriptCommandError(fmt::format(
-                        "unknown key '{}' (known: back, left, right, up, down, enter, space, tab, b, p)",
-                        words[1]));
+                    throw ScriptCommandError(fmt::format("unknown key '{}' (known: back, left, right, up, "
+                                                         "down, enter, space, tab, b, p, backspace)",
+                                                         words[1]));
                 engine_.pushInput({InputEvent::Kind::KeyDown, {}, 0, *key});
             }
+            answer.update(runFrames(1));
+        } else if (command == "type") {
+            // The text arrives as one typed chunk, the way a keyboard's text input does.
+            if (words.size() < 2)
+                throw ScriptCommandError("usage: type TEXT");
+            std::string text = restAfterWords(line, 1);
+            engine_.pushInput({InputEvent::Kind::TextInput, {}, 0, Key::Enter, text});
+            answer["text"] = std::move(text);
             answer.update(runFrames(1));
         } else if (command == "focus") {
             requireArgs(words, 1, 1, "focus lost|gained");

@@ -639,6 +639,7 @@ void Engine::processInput() {
     backPressed_ = false;
     pointerPressed_ = false;
     keysPressed_.clear();
+    textTyped_.clear();
     if (!inputQueue_.empty())
         settleLayout();
     while (!inputQueue_.empty()) {
@@ -673,6 +674,9 @@ void Engine::processInput() {
             break;
         case InputEvent::Kind::KeyDown:
             keysPressed_.push_back(event.key);
+            break;
+        case InputEvent::Kind::TextInput:
+            textTyped_ += event.text;
             break;
         }
     }

@@ -122,6 +122,11 @@ public:
     bool keyPressed(Key key) const;
     // True during a frame in which any key went down.
     bool anyKeyPressed() const { return !keysPressed_.empty(); }
+    // The text typed during this frame (UTF-8; empty when none), for a field taking typed text.
+    const std::string& textTyped() const { return textTyped_; }
+    // A field on screen takes the typed text: the keys are its own, not keyboard play's.
+    void setTakingText(bool taking) { takingText_ = taking; }
+    bool takingText() const { return takingText_; }
     // True during the frame in which a pointer went down (a tap or the start of a drag).
     bool pointerPressed() const { return pointerPressed_; }
     // The topmost visible object under `position` that blocks taps, or none. Hit-tests the layout as
@@ -249,6 +254,8 @@ private:
     bool backPressed_ = false;
     bool pointerPressed_ = false;
     std::vector<Key> keysPressed_;
+    std::string textTyped_;
+    bool takingText_ = false;
     bool inBackground_ = false;
 
     struct Overlay {

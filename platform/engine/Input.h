@@ -2,10 +2,13 @@
 
 #include "platform/engine/Geometry.h"
 
+#include <string>
+
 namespace engine {
 
-// The keys of keyboard play. Escape is not among them: it arrives as the back key.
-enum class Key { Left, Right, Up, Down, Enter, Space, Tab, B, P };
+// The keys of keyboard play, and Backspace for text being typed. Escape is not among them: it
+// arrives as the back key.
+enum class Key { Left, Right, Up, Down, Enter, Space, Tab, B, P, Backspace };
 
 // One input event, already mapped to canvas coordinates by the backend. Focus is the window's
 // keyboard focus alone; the app goes to the background when its window is minimised or hidden
@@ -21,12 +24,14 @@ struct InputEvent {
         FocusGained,
         AppBackground,
         AppForeground,
-        KeyDown
+        KeyDown,
+        TextInput
     };
     Kind kind = Kind::PointerDown;
     Vec2 position{}; // canvas units, for pointer events
     int pointerId = 0;
-    Key key = Key::Enter; // for KeyDown
+    Key key = Key::Enter;  // for KeyDown
+    std::string text = {}; // for TextInput: the characters typed, UTF-8
 };
 
 } // namespace engine

@@ -52,6 +52,8 @@ std::optional<engine::Key> playKey(SDL_Scancode scancode) {
         return engine::Key::B;
     case SDL_SCANCODE_P:
         return engine::Key::P;
+    case SDL_SCANCODE_BACKSPACE:
+        return engine::Key::Backspace;
     default:
         return std::nullopt;
     }
@@ -365,6 +367,9 @@ void SdlBackend::handleEvent(engine::Engine& engine, const SDL_Event& event) {
             engine.pushInput({Kind::Back, {}, 0});
         else if (auto key = playKey(event.key.keysym.scancode))
             engine.pushInput({Kind::KeyDown, {}, 0, *key});
+        break;
+    case SDL_TEXTINPUT:
+        engine.pushInput({Kind::TextInput, {}, 0, engine::Key::Enter, event.text.text});
         break;
     // Touches also arrive as synthetic mouse events; those are skipped, the finger events count.
     case SDL_MOUSEBUTTONDOWN:

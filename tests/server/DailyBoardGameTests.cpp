@@ -91,12 +91,14 @@ std::vector<std::string> gameArguments(const ScratchFolder& folder, const Server
     return {"--data-dir", (folder / "game").string(), "--server", server.url(), "--seed", "7"};
 }
 
-// The game at its menu with nothing that stops play for a tap.
-void prepare(GameProcess& game) {
+// The game at its menu with nothing that stops play for a tap; its player's nickname chosen unless
+// `nickname` is empty.
+void prepare(GameProcess& game, const std::string& nickname = "Tester") {
     // No tutorial and no first-use explanations of the powerups: they would stop play for a tap.
     for (const char* seen : {"howtoplay", "extraballPowerup", "freedaubPowerup", "balltimerPowerup"})
         game.send(std::string("set ") + seen + " 1");
-    game.send("set-string Nickname Tester");
+    if (!nickname.empty())
+        game.send("set-string Nickname " + nickname);
     game.send("advance 4");
 }
 
@@ -116,10 +118,38 @@ TEST(DailyBoardGame, TheHeadlessGamePlaysTheServersDailyAttemptAndAppearsOnTheBo
     ScratchFolder folder;
     ServerProcess server(folder / "server", {"--player-rate", "0"});
     GameProcess game(BINGO_GAME_BINARY, gameArguments(folder, server));
-    prepare(game);
+    prepare(game, "");
     openDailyGame(game);
     playToTheEnd(game);
     ASSERT_TRUE(shown(game, "gameOverPanel"));
+    // The first daily game is sent at the player's word, with a nickname typed on the keyboard:
+    // what is not a nickname's character is left out, Backspace takes one back, Enter sends.
+    // The house advert that may open over the panel is closed first.
+    const auto offered = [&](std::string_view tail) {
+        const json listed = game.send("buttons");
+        for (const json& button : listed.at("buttons"))
+            if (button.at("path").get<std::string>().ends_with(tail))
+                return true;
+        return false;
+    };
+    game.send("advance 2");
+    for (int wait = 0; wait < 40; ++wait) {
+        if (offered("Interstitial/CloseButton"))
+            game.send("tap HouseAdverts/Interstitial/CloseButton");
+        else if (offered("SendToBoardBtn"))
+            break;
+        game.send("advance 0.5");
+    }
+    const json tapped = game.send("tap SendToBoardBtn");
+    ASSERT_EQ(tapped.value("ok", false), true) << tapped.dump();
+    game.send("advance 0.5");
+    ASSERT_TRUE(shown(game, "nicknamePrompt"));
+    EXPECT_EQ(game.send("type Tes$téerX").value("ok", false), true);
+    EXPECT_EQ(game.inspect("NicknamePrompt").at("typed"), "TesterX");
+    game.send("key backspace");
+    EXPECT_EQ(game.inspect("NicknamePrompt").at("typed"), "Tester");
+    game.send("key enter");
+    EXPECT_FALSE(shown(game, "nicknamePrompt"));
     ASSERT_TRUE(
         waitFor(game, [&] { return game.inspect("BoardSendRow").at("board").at("state") != "waiting"; }));
     const json row = game.inspect("BoardSendRow");
