@@ -25,26 +25,6 @@ template <typename Call> auto guarded(std::string_view what, Call&& call) -> dec
     }
 }
 
-std::string_view stateName(AttemptState state) {
-    switch (state) {
-    case AttemptState::Open:
-        return "open";
-    case AttemptState::Finished:
-        return "finished";
-    case AttemptState::Refused:
-        return "refused";
-    }
-    return "open";
-}
-
-AttemptState stateFromName(std::string_view name) {
-    if (name == "finished")
-        return AttemptState::Finished;
-    if (name == "refused")
-        return AttemptState::Refused;
-    return AttemptState::Open;
-}
-
 constexpr const char* attemptColumns =
     "id, player_id, date, seed, mode, rules_version, created_ms, expires_ms, state";
 

@@ -62,26 +62,6 @@ CREATE TABLE IF NOT EXISTS events (
 constexpr const char* ranked = "date = ?1 AND score IS NOT NULL AND "
                                "(state = 'finished' OR (state = 'open' AND expires_ms <= ?2))";
 
-std::string_view stateName(AttemptState state) {
-    switch (state) {
-    case AttemptState::Open:
-        return "open";
-    case AttemptState::Finished:
-        return "finished";
-    case AttemptState::Refused:
-        return "refused";
-    }
-    return "open";
-}
-
-AttemptState stateFromName(std::string_view name) {
-    if (name == "finished")
-        return AttemptState::Finished;
-    if (name == "refused")
-        return AttemptState::Refused;
-    return AttemptState::Open;
-}
-
 void bindInt(sqlite3_stmt* statement, int index, std::int64_t value) {
     sqlite3_bind_int64(statement, index, value);
 }

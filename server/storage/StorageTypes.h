@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace server {
@@ -17,6 +18,27 @@ struct Player {
 // Where a daily attempt stands. An open attempt may have a last accepted state (a record of a game
 // still in play); once it expires it is ranked there, as given up.
 enum class AttemptState { Open, Finished, Refused };
+
+// An attempt's state as both databases store it: "open", "finished" or "refused".
+inline std::string_view stateName(AttemptState state) {
+    switch (state) {
+    case AttemptState::Open:
+        return "open";
+    case AttemptState::Finished:
+        return "finished";
+    case AttemptState::Refused:
+        return "refused";
+    }
+    return "open";
+}
+
+inline AttemptState stateFromName(std::string_view name) {
+    if (name == "finished")
+        return AttemptState::Finished;
+    if (name == "refused")
+        return AttemptState::Refused;
+    return AttemptState::Open;
+}
 
 struct Attempt {
     std::int64_t id = 0;
