@@ -453,7 +453,7 @@ TEST_F(MenuTest, TheBackKeyClosesThePageOnTopAndQuitsOnlyTheMenuItself) {
         {{"enterCodeButton"}, {"codeEntryPanel"}},
         {{"BottomBar/OptionsBtn"}, {"optionsPage"}},
         {{"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn"}, {"privacyPage", "optionsPage"}},
-        {{"BottomBar/PrivacyBtn", "privacyPage/PrivacyDialog/DeleteDataBtn"},
+        {{"PromoSlot/Promotion/PrivacyBtn", "privacyPage/PrivacyDialog/DeleteDataBtn"},
          {"privacyPage/DeleteConfirmDialog", "privacyPage"}},
         {{"bonusStoreButton"}, {"BonusStorePage"}},
         {{"dailyRewardsButton"}, {"dailyRewardsPanel"}},
