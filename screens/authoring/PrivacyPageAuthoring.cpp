@@ -73,7 +73,7 @@ void addPrivacyEntry(Object& menuRoot) {
     Object* row = menuRoot.find("PromoSlot/Promotion");
     Object& parent = row ? *row : menuRoot;
     Object& entry =
-        captionButton(parent, "PrivacyBtn", {0, 0}, {200, 124}, "btn_blue", blue, tr("privacy.button"), 34,
+        captionButton(parent, "PrivacyBtn", {0, 0}, {250, 124}, "btn_blue", blue, tr("privacy.button"), 34,
                       call(page, &PrivacyPage::Open), PressMotion::Bounce, {}, menuCaptions);
     // A landscape menu has no room for it beside the promotion: the options page leads there.
     if (auto* layout = menuRoot.getComponent<ShapeLayout>())
