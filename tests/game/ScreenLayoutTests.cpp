@@ -617,4 +617,37 @@ TEST_F(PromotionLayout, ManyMediaEntriesStayOnTheScreenAtFullSizeAndScrollIntoVi
     }
 }
 
+// With the promotion row filled, the menu's Privacy button (where the menu shows it) keeps clear of
+// the row's other entries, takes its own taps and is large enough for a finger; elsewhere the
+// options page leads there.
+TEST_F(PromotionLayout, ThePrivacyButtonStaysClearOfAFullPromotionRow) {
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openMenu(size);
+        Object& row = at("PromoSlot/Promotion");
+        Object* media = row.findDescendant("MediaRow");
+        ASSERT_TRUE(testsupport::runFramesUntil(engine, [&] {
+            return media->childCount() == static_cast<std::size_t>(entries) &&
+                   row.getComponent<SocialMedia>()->runningTaskCount() == 0;
+        }));
+        runFor(0.2);
+        engine.settleLayout();
+        const Object& privacy = at("PromoSlot/Promotion/PrivacyBtn");
+        if (!privacy.activeInHierarchy())
+            continue;
+        const Rect button = privacy.worldRect();
+        for (std::size_t i = 0; i < row.childCount(); ++i) {
+            const Object& entry = row.child(i);
+            if (&entry != &privacy && entry.activeSelf()) {
+                EXPECT_LT(overlapArea(button, entry.worldRect()), 1)
+                    << entry.name() << " " << describe(entry.worldRect()) << " / " << describe(button);
+            }
+        }
+        EXPECT_TRUE(inside(button, screen())) << describe(button);
+        EXPECT_TRUE(within(engine.hitTest(button.center()), privacy));
+        const render::PixelRect area = pixels(privacy);
+        EXPECT_GE(std::min(area.width, area.height), touchTargetPixels);
+    }
+}
+
 } // namespace
