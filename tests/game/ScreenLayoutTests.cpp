@@ -532,6 +532,26 @@ TEST_F(ScreenLayout, TheEndShowsTheScoreFirstAndTheUnlockNoticeClearOfTitleAndTo
     }
 }
 
+// Every text on the game screen is at least 12 pixels (a browser's CSS pixels) in every shape,
+// with one card or two, the balls called included: nothing a player reads is smaller.
+TEST_F(ScreenLayout, EveryTextOnTheGameScreenIsAtLeastTwelvePixels) {
+    constexpr float smallestText = 12;
+    for (const ScreenSize size : screenSizes) {
+        for (const Gametype mode : {Gametype::SingleCardHard, Gametype::DualCardHard}) {
+            SCOPED_TRACE(sizeName(size) + (IsDualMode(mode) ? " two cards" : " one card"));
+            openGame(size, mode);
+            GameController& game = *GameController::inst.get();
+            game.mainTime = 0.5f;
+            ASSERT_TRUE(testsupport::runGameTimeUntil(
+                engine, [&] { return game.spawnedBalls.size() >= 3; }, 20));
+            at("timeRemainingText").setActive(true);
+            runFor(0.7);
+            for (const DrawnText& drawn : testsupport::drawnTexts(engine))
+                EXPECT_GE(drawn.pixelSize, smallestText - 0.01f) << "\"" << drawn.text << "\"";
+        }
+    }
+}
+
 // --- the menu ---
 
 TEST_F(ScreenLayout, TheSelectedModesBadgeKeepsClearOfTheCaption) {
