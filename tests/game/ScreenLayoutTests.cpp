@@ -466,6 +466,32 @@ TEST_F(ScreenLayout, TheNewestBallReadsAsLargeAsACardNumberAndEveryLabelStaysOnI
     }
 }
 
+// A window turned between portrait and landscape mid-game turns the balls already called with
+// the strip at once, the newest first in the strip's direction.
+TEST_F(ScreenLayout, TurningTheWindowTurnsTheCalledBallsWithTheStrip) {
+    openGame({540, 960}, Gametype::SingleCardEasy);
+    GameController& game = *GameController::inst.get();
+    game.mainTime = 0.5f;
+    ASSERT_TRUE(testsupport::runGameTimeUntil(
+        engine, [&] { return game.spawnedBalls.size() >= 3; }, 20));
+    for (const ScreenSize size : {ScreenSize{1280, 720}, ScreenSize{540, 960}, ScreenSize{844, 390}}) {
+        SCOPED_TRACE(sizeName(size));
+        resize(size);
+        engine.runFrame(frame);
+        const Rect newest = game.spawnedBalls[0].get()->worldRect();
+        for (std::size_t age = 1; age < 3; ++age) {
+            const Rect older = game.spawnedBalls[age].get()->worldRect();
+            if (landscape(size)) {
+                EXPECT_NEAR(older.center().x, newest.center().x, 0.5f);
+                EXPECT_LT(older.center().y, newest.center().y);
+            } else {
+                EXPECT_NEAR(older.center().y, newest.center().y, 0.5f);
+                EXPECT_LT(older.center().x, newest.center().x);
+            }
+        }
+    }
+}
+
 // Banners and celebrations stand over the card's B-I-N-G-O header, never over a cell, in every
 // shape and with one card or two; they are inside the screen.
 TEST_F(ScreenLayout, BannersAndCelebrationsCoverTheCardsHeaderAndNoCell) {
