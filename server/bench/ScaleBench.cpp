@@ -230,7 +230,7 @@ std::vector<WireRequest> submissions(int port, int count, std::string& date) {
     std::atomic<int> nextIndex{0};
     std::mutex dateMutex;
     std::vector<std::thread> makers;
-    for (int maker = 0; maker < 8; ++maker)
+    for (int maker = 0; maker < 32; ++maker)
         makers.emplace_back([&] {
             for (int index; (index = nextIndex++) < count;) {
                 auto player = bench::exchange(
