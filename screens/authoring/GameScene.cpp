@@ -73,11 +73,12 @@ constexpr std::array<const char*, 5> ballSprites{"ball_b", "ball_i", "ball_n", "
 
 constexpr float canvasWidth = 1080;
 constexpr float canvasHeight = 1920;
-constexpr float topBarY = 860;         // 760..960
-constexpr float stripY = 670;          // 580..760
-constexpr float cardY = 40;            // the single card, 570..-490 (its drawn rim ends at -463)
-constexpr float bingoButtonY = -555;   // -482..-628
-constexpr float bottomButtonsY = -715; // -635..-795; the advert banner takes -800..-960 below it
+constexpr float topBarY = 860;            // 760..960
+constexpr float stripY = 670;             // 580..760
+constexpr float cardY = 40;               // the single card, 570..-490 (its drawn rim ends at -463)
+constexpr float bingoButtonY = -555;      // -482..-628
+constexpr Vec2 wrongClaimOffset{-380, 0}; // from the bingo button (520 wide), on its left
+constexpr float bottomButtonsY = -715;    // -635..-795; the advert banner takes -800..-960 below it
 // The dual view: the card buttons above a slightly smaller card (the bingo button's right is kept
 // free for the background button).
 constexpr float dualTabsY = 530;
@@ -461,7 +462,9 @@ void buildBingoButton(Object& root, GameController& game) {
     image(bingo, "btn_bingo", Color::hex(0xFF8A00));
     button(bingo, call(game, &GameController::CheckBingo));
     label(bingo, "Label", {0, 4}, {500, 140}, tr("game.bingo"), 80, white, 4);
-    auto& wrong = label(bingo, "WrongClaim", {0, 118}, {220, 90}, verbatim("-100"), 64, penaltyRed, 4);
+    // A wrong claim's "-100" beside the button, clear of the card's last row.
+    auto& wrong =
+        label(bingo, "WrongClaim", wrongClaimOffset, {220, 90}, verbatim("-100"), 64, penaltyRed, 4);
     wrong.outlineColor = white;
     popIn(wrong.object(), 0.25f);
     wrong.object().setActive(false);
@@ -834,6 +837,7 @@ void buildShapeLayout(Object& root, GameController& game) {
     put("singleCardBingoBtn",
         {.column = Column::Right, .position = {0, 284}, .size = Vec2{320, 130}, .scale = 1.22f});
     put("singleCardBingoBtn/Label", {.position = {0, 4}, .size = Vec2{300, 120}});
+    put("singleCardBingoBtn/WrongClaim", {.position = {0, -100}}); // under the button, over the meter
     // The captions take two lines where one would be smaller than a phone on its side can show.
     put("bottomButtons", {.column = Column::Right, .position = {0, -185}, .size = Vec2{400, 760}});
     put("bottomButtons/Meter", {.position = {0, 325}});
