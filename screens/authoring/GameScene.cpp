@@ -112,9 +112,9 @@ constexpr Vec2 ballNumberBox{124, ballNumberSize * 1.2f};
 constexpr Vec2 ballLetterAt{0, 42};
 constexpr float ballLetterSize = 48;
 constexpr Vec2 ballLetterBox{60, ballLetterSize * 1.2f};
-// On a landscape column's upright strip the balls are larger: an older ball's letter stays 12
-// pixels high on a phone on its side.
-constexpr float landscapeBallScale = 1.5f;
+// On a landscape column's upright strip the balls are larger: an older ball's letter stays over
+// 12 pixels high on a phone on its side.
+constexpr float landscapeBallScale = 1.25f;
 constexpr float stripViewWidth = 1040;
 // Taller than the strip: the larger balls of the large-numbers option stand out of it a little.
 constexpr float stripViewHeight = 250;
@@ -824,12 +824,18 @@ void buildShapeLayout(Object& root, GameController& game) {
     // (its bar's picture is drawn for a horizontal strip: the column shows the balls alone).
     put("ballsScrollView",
         {.column = Column::Left, .position = {0, 10}, .size = Vec2{330, 660}, .pictureHidden = true});
-    put("ballsScrollView/Viewport", {.size = Vec2{360, 644}});
-    // The newest ball's ring (1.14 times the ball) just inside the strip's top.
+    // Its view shows the newest ball, its ring just inside the strip's top, and the two before it
+    // whole, with no sliver of the next one (positions in the strip).
+    constexpr float stripTop = 322;
     const float newestY =
-        322 - ballSize * ballRingScale * BallStrip::NewBallScale * landscapeBallScale / 2 - 4;
-    put("ballsScrollView/Viewport/numT", {.position = {0, newestY}, .scale = landscapeBallScale});
-    put("ballsScrollView/Viewport/LatestGlow", {.position = {0, newestY}, .scale = landscapeBallScale});
+        stripTop - ballSize * ballRingScale * BallStrip::NewBallScale * landscapeBallScale / 2 - 4;
+    const float viewBottom = newestY - (BallStrip::LatestGap + BallStrip::Spacing) * landscapeBallScale -
+                             ballSize * BallStrip::OlderBallScale * landscapeBallScale / 2 - 4;
+    const float viewY = (stripTop + viewBottom) / 2;
+    put("ballsScrollView/Viewport", {.position = {0, viewY}, .size = Vec2{360, stripTop - viewBottom}});
+    put("ballsScrollView/Viewport/numT", {.position = {0, newestY - viewY}, .scale = landscapeBallScale});
+    put("ballsScrollView/Viewport/LatestGlow",
+        {.position = {0, newestY - viewY}, .scale = landscapeBallScale});
     put("ThemeButton", {.column = Column::Left, .position = {0, -430}, .scale = 1.2f});
     // The powerups' panels take the strip's place in portrait; beside the card's header here.
     for (const char* panel : {"selectedNumberPanel", "selectThreeNumberPanel"})
