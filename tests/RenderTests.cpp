@@ -709,6 +709,38 @@ TEST(SdlPainter, AboveItsBudgetDropsWhatWasNotDrawnLatelyAndKeepsWhatIsDrawn) {
     EXPECT_EQ(next.back(), five.front());
 }
 
+TEST(SdlPainter, ABackendsCacheGrowsWithItsOutputSoThatAHighDensityScreenKeepsItsTextures) {
+    // Five pictures of 4 MB: more than the cache holds for 540x960, less than it holds for the
+    // 1170x2532 of a phone's page at 3 pixels a point.
+    constexpr int side = 1024;
+    std::vector<render::PictureRef> pictures;
+    for (int i = 0; i < 5; ++i)
+        pictures.push_back(render::Picture::make(
+            side, side,
+            std::vector<std::uint8_t>(std::size_t{side} * side * 4, static_cast<std::uint8_t>(40 * i))));
+    const std::size_t drawnBytes = pictures.size() * side * side * 4;
+    ASSERT_GT(drawnBytes, render::SdlPainter::CacheLimits{}.bytes);
+    struct Case {
+        int width;
+        int height;
+        std::size_t keptAfterAFrame;
+    };
+    for (const Case& size : {Case{540, 960, 4}, Case{1170, 2532, 5}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        Engine engine;
+        auto backend = render::SdlBackend::createOffscreen(engine, size.width, size.height);
+        ASSERT_NE(backend, nullptr);
+        auto& painter = dynamic_cast<render::SdlPainter&>(backend->painter());
+        for (int frame = 0; frame < 2; ++frame) {
+            painter.beginFrame();
+            for (const auto& picture : pictures)
+                painter.drawPicture(*picture, {0, 0, 100, 100}, {0, 0, 1, 1}, Color::white());
+        }
+        painter.beginFrame();
+        EXPECT_EQ(painter.cachedTextureCount(), size.keptAfterAFrame);
+    }
+}
+
 TEST(RasterFile, KeepsThePixelsAndTheirOpacityAndRefusesFilesThatAreNotWhole) {
     testsupport::ScratchFolder folder;
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);

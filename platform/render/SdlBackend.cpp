@@ -308,6 +308,7 @@ void SdlBackend::updateGameArea(engine::Engine& engine) {
     if (area_.width <= 0 || area_.height <= 0)
         return;
     engine.setScreenSize({static_cast<float>(area_.width), static_cast<float>(area_.height)});
+    painter_->setLimits(SdlPainter::CacheLimits{}.forOutput(area_.width, area_.height));
     // A high-density window (or page) has more pixels than points.
     int points = 0;
     if (window_)

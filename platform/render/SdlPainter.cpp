@@ -216,6 +216,16 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, CacheLimits limits) : renderer_(r
 
 SdlPainter::~SdlPainter() = default;
 
+SdlPainter::CacheLimits SdlPainter::CacheLimits::forOutput(int width, int height) const {
+    constexpr double referencePixels = 540.0 * 960.0;
+    const double growth =
+        std::max(1.0, static_cast<double>(width) * static_cast<double>(height) / referencePixels);
+    CacheLimits scaled = *this;
+    scaled.bytes = static_cast<std::size_t>(static_cast<double>(bytes) * growth);
+    scaled.budgetBytes = static_cast<std::size_t>(static_cast<double>(budgetBytes) * growth);
+    return scaled;
+}
+
 void SdlPainter::beginFrame(std::optional<engine::Color> clearTo) {
     ++frame_;
     clips_.clear();

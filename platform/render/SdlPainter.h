@@ -51,6 +51,12 @@ public:
         // A texture not drawn for this many frames goes even within the other bounds, so that the
         // cache holds what the screens show now rather than every size a tween ever passed.
         std::uint64_t idleFrames = 300;
+
+        // These limits for an output of `width` x `height` pixels: the byte bounds are set for
+        // 540x960 and grow with the output's area past it, as every texture of a screen does (a
+        // phone's page at 3 pixels a point has 5.7 times the pixels; under the unscaled bounds
+        // its game screen's textures went and were rasterised again every frame).
+        CacheLimits forOutput(int width, int height) const;
     };
 
     // SVG sprites are never rasterised larger than this on a side.
@@ -101,6 +107,9 @@ public:
     // Makes the calls again, with SDL only.
     static void replay(SDL_Renderer* renderer, const std::vector<RecordedCall>& calls);
 
+    // Takes effect as the next frame begins.
+    void setLimits(CacheLimits limits) { limits_ = limits; }
+    const CacheLimits& limits() const { return limits_; }
     std::size_t cachedTextureCount() const { return textures_.size(); }
     std::size_t cachedTextureBytes() const { return cachedBytes_; }
 
