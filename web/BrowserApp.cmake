@@ -41,6 +41,9 @@ function(bingo_browser_program target folder)
     # (read from a file: their names start with '$', which no shell quoting survives here).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json
     -sMIN_WEBGL_VERSION=1
+    # The canvas keeps its pixels from one frame to the next (WebGL's preserveDrawingBuffer, which
+    # emscripten sets under this name): the painter redraws only where the picture changed.
+    -sGL_TESTING=1
     ${pre_js}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sprites@${BINGO_ASSET_FOLDER}/sprites"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/locale@${BINGO_ASSET_FOLDER}/locale"
