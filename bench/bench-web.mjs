@@ -67,11 +67,11 @@ const goals = [
   },
   // The frames the game runs and the CPU it costs, each as a ratio to a bare canvas page in the
   // same browser. Frames a second: at least 0.8 of a bare page that fills its whole canvas every
-  // frame (the cheapest drawing a frame can have: what is left is the game's own work). At most
-  // 60 a second, whatever rate the browser offers (headless Chromium offers about 120 to a page
-  // that draws little). CPU at rest: at most twice a bare page that drew once and waits, the
-  // browser's own cost of an open tab; twice, not equal, because the game's page keeps its audio
-  // context running and checks reminders once a second.
+  // frame at the game's pace (the cheapest drawing a frame can have: what is left is the game's
+  // own work). At most 60 a second, whatever rate the browser offers (headless Chromium offers
+  // about 120 to a page that draws little). CPU at rest: at most twice a bare page that drew once
+  // and waits, the browser's own cost of an open tab; twice, not equal, because the game's page
+  // keeps its audio context and checks reminders once a second.
   {
     name: "frames a second in play, 390x844@3",
     limit: 0.8, perFloor: true, unit: "fps", atLeast: true,
@@ -114,8 +114,7 @@ const goals = [
 const restSettleMs = 3000;
 const restSampleMs = 20000;
 
-// The page's animation frames a second over `ms`: what the browser offers a page, and the frames
-// a page redrawing in each of them gets.
+// The page's animation frames a second over `ms`: what the browser offers a page.
 async function animationFramesPerSecond(tab, ms) {
   await tab.evaluate(`(function () {
     window.benchFrames = 0;
@@ -145,12 +144,28 @@ async function gameFramesEachSecond(tab, seconds) {
 
 const mean = (values) => values.reduce((sum, value) => sum + value, 0) / values.length;
 
-// The floor of the frame rates: a bare page filling its whole canvas every frame.
-const redrawingFloor = `(function () {
-  var canvas = document.querySelector("canvas"), context = canvas.getContext("2d"), shade = 0;
-  (function draw() { context.fillStyle = "hsl(" + (shade++ % 360) + ",60%,40%)";
-    context.fillRect(0, 0, canvas.width, canvas.height); requestAnimationFrame(draw); })();
-})()`;
+// The floor of the frame rates: a bare page filling its whole canvas in every animation frame,
+// at most 60 a second as the game's frames are (the same pacing: a frame due every 1/60 s, one
+// that comes up to 2 ms early counts). The frames it filled a second over `ms`.
+async function redrawingFloorFramesPerSecond(tab, ms) {
+  await tab.evaluate(`(function () {
+    var canvas = document.querySelector("canvas"), context = canvas.getContext("2d"), shade = 0, due = 0;
+    window.benchFilled = 0;
+    (function draw(now) {
+      if (now !== undefined && now + 2 >= due) {
+        due = Math.max(due + 1000 / 60, now);
+        context.fillStyle = "hsl(" + (shade++ % 360) + ",60%,40%)";
+        context.fillRect(0, 0, canvas.width, canvas.height);
+        window.benchFilled++;
+      }
+      requestAnimationFrame(draw);
+    })();
+  })()`);
+  const start = Date.now();
+  await sleep(ms);
+  const frames = await tab.evaluate("window.benchFilled");
+  return (frames * 1000) / (Date.now() - start);
+}
 
 // A game in play (the game's frames a second 6 s after the game screen opened, over 5 s) and the
 // game-over panel over the first 4 s after it opened, while its confetti falls, each beside the
@@ -169,8 +184,7 @@ async function playAndGameOver(bench) {
     const floorPage = await bench.openPage({ ...phone, url: bench.floorUrl, keepOpen: true });
     try {
       const offered = await animationFramesPerSecond(floorPage.tab, 3000);
-      await floorPage.tab.evaluate(redrawingFloor);
-      const floor = await animationFramesPerSecond(floorPage.tab, 5000);
+      const floor = await redrawingFloorFramesPerSecond(floorPage.tab, 5000);
       return { play: { figure: mean(play), floor }, over: { figure: mean(over), floor },
                most: { figure: Math.max(...play, ...over), floor: offered } };
     } finally {
