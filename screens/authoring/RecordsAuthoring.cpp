@@ -14,6 +14,7 @@
 #include "screens/StatisticsPage.h"
 #include "screens/authoring/AuthoringKit.h"
 #include "screens/authoring/BoardAuthoring.h"
+#include "screens/authoring/LandscapePage.h"
 
 #include <array>
 #include <fmt/format.h>
@@ -310,6 +311,17 @@ void buildStatistics(Object& root, Object& opener) {
     captionButton(body, "CheckGamesBtn", {230, -785}, {420, 120}, "btn_blue", blueFallback,
                   tr("stats.check_games"), 40, call(check, &CheckGamePage::ShowLastGames),
                   PressMotion::Bounce, {}, recordCaptions);
+    // Landscape: the title, the table and the last game's figures on the left, the charts and the
+    // buttons on the right.
+    arrangeInLandscape(page, body, landscapePagePosition, {2200, 860},
+                       {{.top = 900, .bottom = 800, .from = {440, 845}, .to = {1040, 370}, .left = 300},
+                        {.top = 900, .bottom = 800, .from = {0, 845}, .to = {-540, 370}},
+                        {.top = 780, .bottom = 380, .from = {0, 580}, .to = {-540, 110}},
+                        {.top = 340, .bottom = 0, .from = {0, 175}, .to = {540, 235}},
+                        {.top = -20, .bottom = -60, .from = {0, -40}, .to = {540, 215}},
+                        {.top = -80, .bottom = -410, .from = {0, -242}, .to = {540, -120}},
+                        {.top = -430, .bottom = -700, .from = {0, -555}, .to = {-540, -265}},
+                        {.top = -720, .bottom = -850, .from = {0, -785}, .to = {540, -365}}});
     page.setActive(false);
 
     opensOnClick(opener, page);
