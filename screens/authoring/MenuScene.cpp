@@ -196,7 +196,8 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     // The fifth place, bottomBarOptionsX, holds the options button.
     constexpr std::array<float, 4> xs{-392, -196, 0, 196};
     auto caption = [&bar](const char* name, float x, const char* text) {
-        label(bar, name, {x, -102}, {196, 50}, tr(text), 32, white, 3).wrap = false;
+        // One line as authored; two where a landscape layout gives it the height.
+        label(bar, name, {x, -102}, {196, 50}, tr(text), 32, white, 3);
     };
 
     Object& help = blueRoundButton(bar, "HowToPlayBtn", {xs[0], 0}, bottomBarButtonSize, {}, "?");
@@ -480,17 +481,39 @@ void buildMenuShapeLayout(Object& root) {
     };
     put("titleName", Column::LeftHalf, {0, 318}, 0.72f);
     put("ModePicker", Column::LeftHalf, {0, -230}, 0.85f);
-    // The right half's parts at 0.88 of their size, spaced as in portrait.
+    // The daily row at full size, the rest of the right half's parts at 0.88 of their size, spaced
+    // as in portrait.
+    put("dailyGameTile", Column::RightHalf, {-165, 460}, 1, Vec2{640, 160});
+    put("enterCodeButton", Column::RightHalf, {335, 460}, 1);
     constexpr float right = 0.88f;
-    put("dailyGameTile", Column::RightHalf, {-165 * right, 455}, right);
-    put("enterCodeButton", Column::RightHalf, {335 * right, 455}, right);
-    put("playBtn", Column::RightHalf, {0, 315}, right);
+    put("playBtn", Column::RightHalf, {0, 305}, right);
     put("statisticsButton", Column::RightHalf, {-400 * right, 160}, right);
     put("bonusStoreButton", Column::RightHalf, {0, 160}, right);
     put("dailyRewardsButton", Column::RightHalf, {400 * right, 160}, right);
     // The promotion a little larger, so that its buttons keep a finger's size on a phone on its side.
     put("PromoSlot", Column::RightHalf, {0, -15}, 1.25f, Vec2{800, 170});
-    put("BottomBar", Column::RightHalf, {0, -250}, right);
+    put("BottomBar", Column::RightHalf, {0, -230}, right);
+
+    // Texts that would read under 12 px on a phone on its side grow: the daily tile's foot, the
+    // tiles' ball counts, and the bottom bar's captions, on two lines where they need them, under
+    // buttons spread wider apart.
+    put("dailyGameTile/Title", Column::Parent, {0, 42}, 1);
+    put("dailyGameTile/streakText", Column::Parent, {0, 2}, 1);
+    put("dailyGameTile/todayText", Column::Parent, {15 + 540 * 0.095f, -40}, 1.19f);
+    for (const char* mode : {"SingleCardEasy", "SingleCardHard", "DualCardEasy", "DualCardHard"})
+        put(std::string("ModePicker/") + mode + "/Balls", Column::Parent, {70, -34}, 1.12f);
+    constexpr float spreadPitch = 220;
+    constexpr std::array<std::pair<const char*, const char*>, 5> bar{{{"HowToPlayBtn", "HowToPlayCaption"},
+                                                                      {"MusicSwitch", "MusicCaption"},
+                                                                      {"SoundSwitch", "SoundCaption"},
+                                                                      {"VibrationSwitch", "VibrationCaption"},
+                                                                      {"OptionsBtn", "OptionsCaption"}}};
+    for (std::size_t i = 0; i < bar.size(); ++i) {
+        const float x = (static_cast<float>(i) - 2) * spreadPitch;
+        put(std::string("BottomBar/") + bar[i].first, Column::Parent, {x, 0}, 1);
+        put(std::string("BottomBar/") + bar[i].second, Column::Parent, {x, -122}, 1.22f,
+            Vec2{spreadPitch / 1.22f, 74});
+    }
 }
 
 } // namespace

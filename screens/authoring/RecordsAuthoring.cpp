@@ -146,7 +146,7 @@ void buildDailyTile(Object& root) {
     image(tile, "menu_tile", white);
     auto& daily = tile.addComponent<DailyGameTile>();
     button(tile, call(daily, &DailyGameTile::PlayDailyGame));
-    decoration(place(tile, "Icon", {-250, 2}, {110, 110}), "trophy", gold);
+    decoration(place(tile, "Icon", {-262, 18}, {84, 84}), "trophy", gold);
     auto& title = label(tile, "Title", {0, 36}, {340, 56}, tr("daily_game.title"), 44, ink);
     title.horizontalAlign = render::HorizontalAlign::Left;
     title.wrap = false;
@@ -154,13 +154,14 @@ void buildDailyTile(Object& root) {
     auto& streak = label(tile, "streakText", {0, -6}, {340, 42}, {}, 34, softInk);
     streak.horizontalAlign = render::HorizontalAlign::Left;
     streak.wrap = false;
-    auto& today = message(tile, "todayText", {0, -42}, {340, 36}, {}, 28);
+    // Across the tile's foot, under the icon too: the longest of its lines.
+    auto& today = message(tile, "todayText", {20, -38}, {540, 36}, {}, 28);
     today.horizontalAlign = render::HorizontalAlign::Left;
     today.wrap = false;
-    // The day's board, on the tile's right.
-    Object& board = place(tile, "boardButton", {245, 0}, {130, 110});
+    // The day's board, on the tile's right, above its foot.
+    Object& board = place(tile, "boardButton", {245, 16}, {130, 84});
     image(board, "btn_blue", blueFallback);
-    auto& boardCaption = label(board, "Caption", {0, 4}, {120, 100}, tr("board.short"), 30, white, 3);
+    auto& boardCaption = label(board, "Caption", {0, 4}, {120, 76}, tr("board.short"), 30, white, 3);
     boardCaption.wrap = false;
     // "CLASSEMENT", "RANGLISTE": a long word shrinks to fit the small button.
     boardCaption.minFontSize = 14;
