@@ -4,6 +4,7 @@
 #include "platform/ui/Text.h"
 #include "screens/FitToScreen.h"
 #include "screens/ScreenShape.h"
+#include "screens/UIButtonClickAnimation.h"
 
 #include <algorithm>
 
@@ -97,6 +98,13 @@ void LandscapeArrangement::arrange() {
         if (placement.scale > 0)
             rect.scale = {placement.scale, placement.scale, 1};
     }
+    // A pressed button bounces back to the scale it now stands at.
+    for (const Placement& placement : placements_)
+        if (engine::Object* object = placement.object.get(); object && placement.scale > 0)
+            if (auto* press = object->getComponent<UIButtonClickAnimation>())
+                press->setRestScale(object->localScale());
+    if (onArranged)
+        onArranged(landscape);
     if (auto* fit = object().getComponent<FitToScreen>())
         fit->refit();
 }

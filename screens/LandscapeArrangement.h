@@ -5,6 +5,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/WeakRef.h"
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
     static constexpr float smallestText = 34;
 
     std::vector<Panel> panels; // authored; read when the page is first shown
+    // What else changes with the shape (a list's columns), told whether the screen is landscape.
+    std::function<void(bool landscape)> onArranged;
 
 protected:
     void onEnable() override;

@@ -18,7 +18,7 @@ inline constexpr engine::Vec2 landscapePagePosition{0, 80};
 
 // In landscape, `panel` (a panel of the full-screen `page`) takes `size` at `position`, and its
 // children move by the first of `blocks` that holds them (see LandscapeArrangement).
-void arrangeInLandscape(engine::Object& page, engine::Object& panel, engine::Vec2 position, engine::Vec2 size,
-                        std::vector<LandscapeBlock> blocks);
+LandscapeArrangement& arrangeInLandscape(engine::Object& page, engine::Object& panel, engine::Vec2 position,
+                                         engine::Vec2 size, std::vector<LandscapeBlock> blocks = {});
 
 } // namespace authoring

@@ -221,6 +221,27 @@ void buildCodeEntry(Object& root, Object& opener) {
     message(body, "Hint", {0, -480}, {860, 110}, tr("code.explanation"), 34);
     closeButton(body, {410, 670}, call(entry, &CodeEntryPanel::Close));
     closesOnBack(page, call(entry, &CodeEntryPanel::Close));
+    // Landscape: the code, the modes (two by two) and the hint on the left; the keys, grown to a
+    // finger's size, and DELETE and DEAL on the right.
+    constexpr float keysScale = 1.34f;
+    std::vector<LandscapeBlock> blocks{
+        {.top = 720, .bottom = 620, .from = {410, 670}, .to = {1060, 370}, .left = 300},
+        {.top = 720, .bottom = 400, .from = {0, 535}, .to = {-640, 245}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const float x = (static_cast<float>(i) - 1.5f) * 215;
+        blocks.push_back({.top = 370,
+                          .bottom = 270,
+                          .from = {x, 320},
+                          .to = {-640 + (i % 2 == 0 ? -143.0f : 143.0f), i < 2 ? 30.0f : -115.0f},
+                          .scale = 1.33f,
+                          .left = x - 100,
+                          .right = x + 100});
+    }
+    blocks.push_back({.top = 230, .bottom = -200, .from = {0, 13}, .to = {420, 80}, .scale = keysScale});
+    blocks.push_back({.top = -280, .bottom = -380, .from = {0, -330}, .to = {420, -330}});
+    blocks.push_back({.top = -420, .bottom = -540, .from = {0, -480}, .to = {-640, -300}});
+    arrangeInLandscape(page, body, landscapePagePosition, {2240, 860}, std::move(blocks));
     page.setActive(false);
 
     opensOnClick(opener, page);

@@ -449,7 +449,7 @@ TEST_F(ScreenLayout, EveryTextOfTheMenuAndItsPagesReadsAtTwelvePixelsOrMore) {
                     at(open.substr(5)).setActive(true);
                 else
                     tap(open);
-                runFor(0.6);
+                runFor(1);
             }
             // What shows of the page: a scrolled list's rows and a slide strip's other slides lie
             // out of their view.
@@ -469,6 +469,21 @@ TEST_F(ScreenLayout, EveryTextOfTheMenuAndItsPagesReadsAtTwelvePixelsOrMore) {
                     << shown.width << " x " << shown.height << ")";
             }
         }
+    }
+}
+
+// A button that a landscape layout shrank bounces back to that size when pressed, not to its
+// portrait one.
+TEST_F(ScreenLayout, APressedButtonSettlesAtTheSizeItsShapeGaveIt) {
+    openMenu({844, 390});
+    for (const char* path : {"bonusStoreButton", "statisticsButton"}) {
+        const float shrunk = at(path).localScale().x;
+        ASSERT_LT(shrunk, 1) << path;
+        tap(path);
+        runFor(1);
+        engine.pushInput({engine::InputEvent::Kind::Back, {}});
+        runFor(1);
+        EXPECT_FLOAT_EQ(at(path).localScale().x, shrunk) << path;
     }
 }
 
