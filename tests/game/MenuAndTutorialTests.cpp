@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "screens/GameConfigs.h"
+#include "screens/GameOverPanel.h"
 #include "screens/HowToPlay.h"
 #include "screens/MenuScript.h"
 #include "screens/authoring/MenuScene.h"
@@ -189,12 +190,13 @@ TEST_F(MenuTest, FirstLaunchThroughTheTutorialIntoAGameAndBackToTheMenu) {
     tap("pausePanel/pausePage/EndNowBtn");
     runFor(0.4);
     tap("pausePanel/endNowPage/EndNow_EndBtn");
-    // The game over shows an interstitial advert; its close button comes after a few seconds. The
-    // game stands still under it, so the continue button comes a second after it closes.
+    // The game over shows the score, then an interstitial advert over it; its close button comes
+    // after a few seconds. The continue button, there a second after the score, waits under it.
+    runFor(GameOverPanel::scoreFirstSeconds + 0.1);
+    ASSERT_TRUE(shown("HouseAdverts/Interstitial"));
     runFor(3.2);
-    EXPECT_FALSE(shown("gameOverPanel/panelParent/submitBtn"));
     tap("HouseAdverts/Interstitial/CloseButton");
-    runFor(1.1);
+    runFor(0.1);
     ASSERT_TRUE(shown("gameOverPanel/panelParent/submitBtn"));
     tap("gameOverPanel/panelParent/submitBtn");
     ASSERT_EQ(engine.activeSceneIndex(), 1);
