@@ -834,16 +834,17 @@ void buildShapeLayout(Object& root, GameController& game) {
     put("singleCardBingoBtn",
         {.column = Column::Right, .position = {0, 284}, .size = Vec2{320, 130}, .scale = 1.22f});
     put("singleCardBingoBtn/Label", {.position = {0, 4}, .size = Vec2{300, 120}});
-    put("bottomButtons", {.column = Column::Right, .position = {0, -160}, .size = Vec2{400, 760}});
-    put("bottomButtons/Meter", {.position = {0, 300}});
-    put("bottomButtons/MeterCaption", {.position = {0, 225}, .size = Vec2{236, 40}, .scale = 1.6f});
+    // The captions take two lines where one would be smaller than a phone on its side can show.
+    put("bottomButtons", {.column = Column::Right, .position = {0, -185}, .size = Vec2{400, 760}});
+    put("bottomButtons/Meter", {.position = {0, 325}});
+    put("bottomButtons/MeterCaption", {.position = {0, 226}, .size = Vec2{236, 64}, .scale = 1.6f});
     // One powerup a row, each button over a finger's size even in a narrowed column.
     constexpr std::array<const char*, 3> powerups{"extraBallButton", "freeDaubButton", "ballTimerButton"};
     for (std::size_t i = 0; i < powerups.size(); ++i) {
-        const float y = 115 - 165 * static_cast<float>(i);
+        const float y = 100 - 165 * static_cast<float>(i);
         put(fmt::format("bottomButtons/{}", powerups[i]), {.position = {-118, y}, .scale = 1.4f});
         put(fmt::format("bottomButtons/{}Caption", powerups[i]),
-            {.position = {88, y}, .size = Vec2{140, 40}, .scale = 1.6f});
+            {.position = {88, y}, .size = Vec2{140, 64}, .scale = 1.6f});
     }
     // Side by side, the two cards stand closer than the swipe's pitch.
     put("dualBoard/Viewport/boardTransform",

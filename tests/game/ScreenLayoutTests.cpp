@@ -467,6 +467,32 @@ TEST_F(ScreenLayout, TheNewestBallReadsAsLargeAsACardNumberAndEveryLabelStaysOnI
     }
 }
 
+// A window turned between portrait and landscape mid-game turns the balls already called with
+// the strip at once, the newest first in the strip's direction.
+TEST_F(ScreenLayout, TurningTheWindowTurnsTheCalledBallsWithTheStrip) {
+    openGame({540, 960}, Gametype::SingleCardEasy);
+    GameController& game = *GameController::inst.get();
+    game.mainTime = 0.5f;
+    ASSERT_TRUE(testsupport::runGameTimeUntil(
+        engine, [&] { return game.spawnedBalls.size() >= 3; }, 20));
+    for (const ScreenSize size : {ScreenSize{1280, 720}, ScreenSize{540, 960}, ScreenSize{844, 390}}) {
+        SCOPED_TRACE(sizeName(size));
+        resize(size);
+        engine.runFrame(frame);
+        const Rect newest = game.spawnedBalls[0].get()->worldRect();
+        for (std::size_t age = 1; age < 3; ++age) {
+            const Rect older = game.spawnedBalls[age].get()->worldRect();
+            if (landscape(size)) {
+                EXPECT_NEAR(older.center().x, newest.center().x, 0.5f);
+                EXPECT_LT(older.center().y, newest.center().y);
+            } else {
+                EXPECT_NEAR(older.center().y, newest.center().y, 0.5f);
+                EXPECT_LT(older.center().x, newest.center().x);
+            }
+        }
+    }
+}
+
 // Banners and celebrations stand over the card's B-I-N-G-O header, never over a cell, in every
 // shape and with one card or two; they are inside the screen.
 TEST_F(ScreenLayout, BannersAndCelebrationsCoverTheCardsHeaderAndNoCell) {
@@ -530,6 +556,26 @@ TEST_F(ScreenLayout, TheEndShowsTheScoreFirstAndTheUnlockNoticeClearOfTitleAndTo
             EXPECT_LT(overlapArea(notice.worldRect(), covered), 1) << part;
         }
         EXPECT_TRUE(inside(notice.worldRect(), screen(), 1)) << describe(notice.worldRect());
+    }
+}
+
+// Every text on the game screen is at least 12 pixels (a browser's CSS pixels) in every shape,
+// with one card or two, the balls called included: nothing a player reads is smaller.
+TEST_F(ScreenLayout, EveryTextOnTheGameScreenIsAtLeastTwelvePixels) {
+    constexpr float smallestText = 12;
+    for (const ScreenSize size : screenSizes) {
+        for (const Gametype mode : {Gametype::SingleCardHard, Gametype::DualCardHard}) {
+            SCOPED_TRACE(sizeName(size) + (IsDualMode(mode) ? " two cards" : " one card"));
+            openGame(size, mode);
+            GameController& game = *GameController::inst.get();
+            game.mainTime = 0.5f;
+            ASSERT_TRUE(testsupport::runGameTimeUntil(
+                engine, [&] { return game.spawnedBalls.size() >= 3; }, 20));
+            at("timeRemainingText").setActive(true);
+            runFor(0.7);
+            for (const DrawnText& drawn : testsupport::drawnTexts(engine))
+                EXPECT_GE(drawn.pixelSize, smallestText - 0.01f) << "\"" << drawn.text << "\"";
+        }
     }
 }
 
