@@ -17,6 +17,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/LinkOpener.h"
 #include "platform/system/Random.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "promo/SocialMedia.h"
 #include "rules/Gametype.h"
@@ -77,10 +78,10 @@ std::string describe(const Rect& rect) {
                        rect.y + rect.height);
 }
 
-// The face of the card panel's artwork (its white area inside the rim), as fractions of the
-// picture: read from the SVG, whose face is the rectangle filled with the "face" gradient.
-Rect cardArtFace() {
-    std::ifstream file(std::string(ASSET_DIR) + "/sprites/card_panel.svg");
+// The face of a panel's artwork (its area inside the rim), as fractions of the picture: read from
+// the SVG, whose face is the rectangle filled with the "face" gradient.
+Rect artFace(const std::string& sprite) {
+    std::ifstream file(std::string(ASSET_DIR) + "/sprites/" + sprite + ".svg");
     const std::string svg{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::smatch size;
     std::smatch face;
@@ -89,7 +90,7 @@ Rect cardArtFace() {
             svg, face,
             std::regex(
                 R"re(<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)"[^>]*url\(#face\))re")))
-        throw std::runtime_error("card_panel.svg has no face rectangle");
+        throw std::runtime_error(sprite + ".svg has no face rectangle");
     const float width = std::stof(size[1]);
     const float height = std::stof(size[2]);
     // Fractions from the top-left corner, as the picture is drawn (y down).
@@ -177,7 +178,7 @@ protected:
 // --- the game screen ---
 
 TEST_F(ScreenLayout, EveryCellAndHeaderLetterLiesOnTheCardsFace) {
-    const Rect art = cardArtFace();
+    const Rect art = artFace("card_panel");
     struct Case {
         Gametype mode;
         std::vector<std::string> cards;
@@ -285,7 +286,7 @@ TEST_F(ScreenLayout, TheGamesPartsLieInsideTheScreenApartAndLargeEnoughToTap) {
             for (const auto& path : shown)
                 parts.emplace_back(path, at(path).worldRect());
             // A card by its drawn panel: its picture's transparent margin may lie under a button.
-            const Rect art = cardArtFace();
+            const Rect art = artFace("card_panel");
             if (IsDualMode(mode)) {
                 parts.emplace_back(
                     "Card1", faceOf(at("dualBoard/Viewport/boardTransform/dualboardBoard1/Card1"), art));
@@ -467,6 +468,34 @@ TEST_F(ScreenLayout, TheNewestBallReadsAsLargeAsACardNumberAndEveryLabelStaysOnI
     }
 }
 
+// A wrong daub's "-50" stands beside the cell's number, clear of every number on the card, in
+// every shape.
+TEST_F(ScreenLayout, AWrongDaubsPenaltyCoversNoNumber) {
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openGame(size, Gametype::SingleCardEasy);
+        for (const char* cell : {"(0,0)", "(1,3)", "(4,4)"}) {
+            Object& penalty = at(std::string("singleBoard/Card/Popups/Pop") + cell + "/penalityScoreText");
+            penalty.setActive(true);
+            runFor(0.3); // popped in
+            const auto texts = testsupport::drawnTexts(engine);
+            const DrawnText& figure = testsupport::drawnText(texts, "-50");
+            const Object& grid = at("singleBoard/Card/Grid");
+            for (std::size_t i = 0; i < grid.childCount(); ++i) {
+                const Object* number = grid.child(i).find("Button/Number");
+                if (!number->activeInHierarchy())
+                    continue;
+                const std::string value = number->getComponent<engine::Text>()->text;
+                const DrawnText& drawn = testsupport::drawnText(texts, value);
+                EXPECT_TRUE(testsupport::horizontalGap(figure.area, drawn.area) > 0 ||
+                            testsupport::verticalGap(figure.area, drawn.area) > 0)
+                    << "-50 of " << cell << " over " << value;
+            }
+            penalty.setActive(false);
+        }
+    }
+}
+
 // A window turned between portrait and landscape mid-game turns the balls already called with
 // the strip at once, the newest first in the strip's direction.
 TEST_F(ScreenLayout, TurningTheWindowTurnsTheCalledBallsWithTheStrip) {
@@ -493,10 +522,12 @@ TEST_F(ScreenLayout, TurningTheWindowTurnsTheCalledBallsWithTheStrip) {
     }
 }
 
-// Banners and celebrations stand over the card's B-I-N-G-O header, never over a cell, in every
-// shape and with one card or two; they are inside the screen.
-TEST_F(ScreenLayout, BannersAndCelebrationsCoverTheCardsHeaderAndNoCell) {
-    const std::vector<std::string> banners{"appreciationText", "timeRemainingText", "BingoCelebration"};
+// Banners and celebrations stand over the card's B-I-N-G-O header and a wrong claim's "-100"
+// beside the bingo button, never over a cell, in every shape and with one card or two; they are
+// inside the screen.
+TEST_F(ScreenLayout, BannersCelebrationsAndTheClaimPenaltyCoverNoCell) {
+    const std::vector<std::string> banners{"appreciationText", "timeRemainingText", "BingoCelebration",
+                                           "singleCardBingoBtn/WrongClaim"};
     for (const ScreenSize size : screenSizes) {
         for (const Gametype mode : {Gametype::SingleCardEasy, Gametype::DualCardHard}) {
             SCOPED_TRACE(sizeName(size) + (IsDualMode(mode) ? " two cards" : " one card"));
@@ -556,6 +587,30 @@ TEST_F(ScreenLayout, TheEndShowsTheScoreFirstAndTheUnlockNoticeClearOfTitleAndTo
             EXPECT_LT(overlapArea(notice.worldRect(), covered), 1) << part;
         }
         EXPECT_TRUE(inside(notice.worldRect(), screen(), 1)) << describe(notice.worldRect());
+    }
+}
+
+// Every button of the game-over panel, CONTINUE among them, lies inside the face of the panel's
+// frame in every shape.
+TEST_F(ScreenLayout, TheGameOverPanelsButtonsLieInsideItsFrame) {
+    const Rect art = artFace("panel_gameover");
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openGame(size, Gametype::SingleCardEasy);
+        GameController::inst.get()->Gameover();
+        runFor(1.5); // CONTINUE shows after a second
+        const Object& body = at("gameOverPanel/panelParent");
+        ASSERT_TRUE(at("gameOverPanel/panelParent/submitBtn").activeInHierarchy());
+        const Rect face = faceOf(body, art);
+        std::vector<engine::Button*> buttons;
+        body.getComponentsInChildren(buttons);
+        for (const engine::Button* button : buttons) {
+            const Object& shown = button->object();
+            if (!shown.activeInHierarchy())
+                continue;
+            EXPECT_TRUE(inside(shown.worldRect(), face, 1))
+                << shown.name() << " " << describe(shown.worldRect()) << " face " << describe(face);
+        }
     }
 }
 
