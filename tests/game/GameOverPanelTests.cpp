@@ -220,7 +220,8 @@ TEST_F(GameOverPanelTest, BestScoresReachTheDatabaseFileItself) {
     testsupport::ScratchFolder folder;
     ASSERT_TRUE(SettingsStore::instance().open(folder / "settings.db"));
     finishGame(900, 0, 0, 0, false);
-
+    // The flush is queued with the writes: once the queue ran them, the main file holds them.
+    SettingsStore::instance().waitForWrites();
     std::filesystem::copy_file(folder / "settings.db", folder / "copy.db");
     SettingsStore copy;
     ASSERT_TRUE(copy.open(folder / "copy.db"));

@@ -9,6 +9,7 @@
 #include "core/GameController.h"
 #include "core/GameServices.h"
 #include "core/SettingKeys.h"
+#include "platform/ads/HouseBannerStrip.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/SdlBackend.h"
@@ -636,7 +637,104 @@ TEST_F(ScreenLayout, EveryTextOnTheGameScreenIsAtLeastTwelvePixels) {
     }
 }
 
-// --- the menu ---
+// --- the menu and its pages ---
+
+// The smallest text a player reads comfortably, in pixels of the screen (a browser's CSS pixels).
+constexpr float smallestTextPixels = 12;
+
+// The pages over the menu, each opened as a player opens it: taps on these paths in turn, or
+// "show NAME" for a page that only a game or a server leads to.
+struct MenuPage {
+    const char* name;
+    std::vector<std::string> opens;
+};
+const std::vector<MenuPage> menuPages{
+    {"statistics", {"statisticsButton"}},
+    {"options", {"BottomBar/OptionsBtn"}},
+    {"privacy", {"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn"}},
+    {"delete my data",
+     {"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn",
+      "privacyPage/PrivacyDialog/DeleteDataBtn"}},
+    {"store", {"bonusStoreButton"}},
+    {"daily rewards", {"dailyRewardsButton"}},
+    {"tutorial", {"BottomBar/HowToPlayBtn"}},
+    {"code entry", {"enterCodeButton"}},
+    {"board", {"show leaderboardPage"}},
+    {"rate popup", {"show ratePopup"}},
+};
+
+// The texts drawn now that were not drawn, in the same place, in `before`: what a page added.
+std::vector<DrawnText> textsAddedTo(const std::vector<DrawnText>& before, const std::vector<DrawnText>& now) {
+    std::vector<DrawnText> added;
+    for (const DrawnText& drawn : now) {
+        const bool old = std::any_of(before.begin(), before.end(), [&](const DrawnText& earlier) {
+            return earlier.text == drawn.text && earlier.area.x == drawn.area.x &&
+                   earlier.area.y == drawn.area.y;
+        });
+        if (!old)
+            added.push_back(drawn);
+    }
+    return added;
+}
+
+void expectReadable(const std::vector<DrawnText>& texts, const std::string& where) {
+    for (const DrawnText& drawn : texts)
+        EXPECT_GE(drawn.pixelSize, smallestTextPixels)
+            << where << ": \"" << drawn.text << "\" at " << drawn.pixelSize << " px";
+}
+
+// Every text of the menu and of each page over it is at least 12 px high on the screen, in every
+// shape; a page's texts lie inside the screen and clear of the advert banner's strip.
+TEST_F(ScreenLayout, EveryTextOfTheMenuAndItsPagesReadsAtTwelvePixelsOrMore) {
+    for (const ScreenSize size : screenSizes) {
+        openMenu(size);
+        const auto menu = testsupport::drawnTexts(engine);
+        expectReadable(menu, "menu " + sizeName(size));
+        for (const MenuPage& page : menuPages) {
+            const std::string where = std::string(page.name) + " " + sizeName(size);
+            openMenu(size);
+            for (const std::string& open : page.opens) {
+                if (open.starts_with("show "))
+                    at(open.substr(5)).setActive(true);
+                else
+                    tap(open);
+                runFor(1);
+            }
+            // What shows of the page: a scrolled list's rows and a slide strip's other slides lie
+            // out of their view.
+            std::vector<DrawnText> added;
+            for (const DrawnText& drawn : textsAddedTo(menu, testsupport::drawnTexts(engine)))
+                if (testsupport::visiblePart(drawn).width > 0 && testsupport::visiblePart(drawn).height > 0)
+                    added.push_back(drawn);
+            EXPECT_FALSE(added.empty()) << where;
+            expectReadable(added, where);
+            const float bannerTop =
+                engine.screenSize().y - engine::HouseBannerStrip::height * engine.canvasScale();
+            for (const DrawnText& drawn : added) {
+                const render::PixelRect shown = testsupport::visiblePart(drawn);
+                EXPECT_TRUE(shown.x >= 0 && shown.x + shown.width <= engine.screenSize().x && shown.y >= 0 &&
+                            shown.y + shown.height <= bannerTop + 1)
+                    << where << ": \"" << drawn.text << "\" at " << shown.x << ", " << shown.y << " ("
+                    << shown.width << " x " << shown.height << ")";
+            }
+        }
+    }
+}
+
+// A button that a landscape layout shrank bounces back to that size when pressed, not to its
+// portrait one.
+TEST_F(ScreenLayout, APressedButtonSettlesAtTheSizeItsShapeGaveIt) {
+    openMenu({844, 390});
+    for (const char* path : {"bonusStoreButton", "statisticsButton"}) {
+        const float shrunk = at(path).localScale().x;
+        ASSERT_LT(shrunk, 1) << path;
+        tap(path);
+        runFor(1);
+        engine.pushInput({engine::InputEvent::Kind::Back, {}});
+        runFor(1);
+        EXPECT_FLOAT_EQ(at(path).localScale().x, shrunk) << path;
+    }
+}
 
 TEST_F(ScreenLayout, TheSelectedModesBadgeKeepsClearOfTheCaption) {
     for (const ScreenSize size : screenSizes) {
