@@ -174,72 +174,63 @@ std::optional<Verdict> PostgresStorage::verdictFor(std::int64_t attemptId, std::
 }
 
 SubmitResult PostgresStorage::submitRecord(const SubmittedRecord& record) {
-    // Run again after a lost connection, this finds the record stored by a COMMIT whose answer
-    // was lost, and answers with its verdict: nothing is stored twice.
-    auto submitted = guarded("store a record", [&] {
-        return pool_.transact([&](PgConnection& connection) -> Submitted {
-            // The attempt's row is locked: two servers given records of one attempt take turns.
-            auto attempt =
-                connection.exec("SELECT a.state, a.date, a.player_id, p.nickname, a.score, a.finished_ms "
-                                "FROM attempts a JOIN players p ON p.id = a.player_id "
-                                "WHERE a.id = $1 FOR UPDATE OF a",
-                                {text(record.attemptId)});
-            if (attempt.empty())
-                return {{SubmitOutcome::NoAttempt, {}}, "", std::nullopt};
-            auto state = stateFromName(attempt.text(0, 0));
-            Submitted outcome{
-                {SubmitOutcome::Stored, record.verdict}, std::string(attempt.text(0, 1)), std::nullopt};
-            BoardLine line{record.attemptId, attempt.integer(0, 2), std::string(attempt.text(0, 3)), 0, 0};
-            // This very record stored before: its verdict again, and its line when it finished the
-            // attempt. Looked up after the lock, so a turn just taken by another server shows.
-            const auto sameAsBefore = [&]() -> std::optional<Submitted> {
-                auto kept = keptVerdict(connection, record.attemptId, record.recordHash);
-                if (!kept)
-                    return std::nullopt;
-                outcome.result = {SubmitOutcome::SameAsBefore, std::move(*kept)};
-                if (state == AttemptState::Finished && !attempt.isNull(0, 4)) {
-                    line.score = static_cast<int>(attempt.integer(0, 4));
-                    line.finishedMs = attempt.integer(0, 5);
-                    outcome.ranked = line;
-                }
-                return outcome;
-            };
-            if (state != AttemptState::Open) {
-                if (auto again = sameAsBefore())
-                    return *again;
-                return {{SubmitOutcome::Closed, {}}, outcome.date, std::nullopt};
-            }
-
-            const AttemptState next = !record.verdict.accepted ? AttemptState::Refused
-                                      : record.finished        ? AttemptState::Finished
-                                                               : AttemptState::Open;
-            // The record and the attempt's new state in one statement, one round trip. A record
-            // already stored (a resend while the attempt is open) inserts and updates nothing.
-            const std::string newState =
-                record.verdict.accepted ? "UPDATE attempts SET state = $10, score = $6, finished_ms = $9 "
-                                        : "UPDATE attempts SET state = $10 ";
-            auto stored = connection.exec(
-                "WITH stored AS (INSERT INTO records (attempt_id, hash, body, finished, accepted, score, "
-                "reasons, "
-                "flags, submitted_ms) VALUES ($1, $2, $3, $4, $5, $6, $7::jsonb, $8::jsonb, $9) "
-                "ON CONFLICT (attempt_id, hash) DO NOTHING RETURNING attempt_id) " +
-                    newState + "FROM stored WHERE attempts.id = stored.attempt_id",
-                {text(record.attemptId), record.recordHash, record.body, record.finished ? "t" : "f",
-                 record.verdict.accepted ? "t" : "f", text(record.verdict.score),
-                 nlohmann::json(record.verdict.reasons).dump(), nlohmann::json(record.verdict.flags).dump(),
-                 text(record.submittedAtMs), std::string(stateName(next))});
-            if (stored.affected() == 0) {
-                if (auto again = sameAsBefore())
-                    return *again;
-                throw StorageError("a record was neither stored nor found");
-            }
+    const AttemptState next = !record.verdict.accepted ? AttemptState::Refused
+                              : record.finished        ? AttemptState::Finished
+                                                       : AttemptState::Open;
+    // One statement, so one round trip and its own transaction: the attempt's row is locked (two
+    // servers given records of one attempt take turns, the second seeing the first's outcome),
+    // the record stored if the attempt is open and the record new, and the attempt's state moved
+    // on. A record stored before (a resend, or this statement run again after a connection lost
+    // its answer) stores nothing and is answered with its kept verdict.
+    const std::string newState = record.verdict.accepted
+                                     ? "UPDATE attempts SET state = $10, score = $6, finished_ms = $9 "
+                                     : "UPDATE attempts SET state = $10 ";
+    const std::string sql =
+        "WITH locked AS (SELECT a.id, a.state, a.date, a.player_id, p.nickname, a.score, a.finished_ms "
+        "FROM attempts a JOIN players p ON p.id = a.player_id WHERE a.id = $1 FOR UPDATE OF a), "
+        "stored AS (INSERT INTO records (attempt_id, hash, body, finished, accepted, score, reasons, flags, "
+        "submitted_ms) SELECT id, $2::text, $3::text, $4::boolean, $5::boolean, $6::integer, $7::jsonb, "
+        "$8::jsonb, $9::bigint FROM locked WHERE state = 'open' "
+        "ON CONFLICT (attempt_id, hash) DO NOTHING RETURNING attempt_id), "
+        "changed AS (" +
+        newState +
+        "FROM stored WHERE attempts.id = stored.attempt_id RETURNING attempts.id) "
+        "SELECT state, date, player_id, nickname, score, finished_ms, (SELECT count(*) FROM changed) "
+        "FROM locked";
+    auto submitted = guarded("store a record", [&]() -> Submitted {
+        auto rows = pool_.exec(
+            sql, {text(record.attemptId), record.recordHash, record.body, record.finished ? "t" : "f",
+                  record.verdict.accepted ? "t" : "f", text(record.verdict.score),
+                  nlohmann::json(record.verdict.reasons).dump(), nlohmann::json(record.verdict.flags).dump(),
+                  text(record.submittedAtMs), std::string(stateName(next))});
+        if (rows.empty())
+            return {{SubmitOutcome::NoAttempt, {}}, "", std::nullopt};
+        Submitted outcome{
+            {SubmitOutcome::Stored, record.verdict}, std::string(rows.text(0, 1)), std::nullopt};
+        BoardLine line{record.attemptId, rows.integer(0, 2), std::string(rows.text(0, 3)), 0, 0};
+        if (rows.integer(0, 6) == 1) {
             if (next == AttemptState::Finished) {
                 line.score = record.verdict.score;
                 line.finishedMs = record.submittedAtMs;
                 outcome.ranked = line;
             }
             return outcome;
-        });
+        }
+        // Nothing stored: the attempt was over (its state as the lock found it), or this record
+        // is in already.
+        auto kept = keptVerdict(pool_, record.attemptId, record.recordHash);
+        if (!kept) {
+            if (stateFromName(rows.text(0, 0)) == AttemptState::Open)
+                throw StorageError("a record was neither stored nor found");
+            return {{SubmitOutcome::Closed, {}}, outcome.date, std::nullopt};
+        }
+        outcome.result = {SubmitOutcome::SameAsBefore, std::move(*kept)};
+        if (stateFromName(rows.text(0, 0)) == AttemptState::Finished && !rows.isNull(0, 4)) {
+            line.score = static_cast<int>(rows.integer(0, 4));
+            line.finishedMs = rows.integer(0, 5);
+            outcome.ranked = line;
+        }
+        return outcome;
     });
     // Committed: only now does the line go to Redis. A server killed here leaves Redis behind;
     // the same record sent again, or the next count of the board, puts it there.
