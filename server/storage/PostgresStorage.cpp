@@ -26,7 +26,7 @@ template <typename Call> auto guarded(std::string_view what, Call&& call) -> dec
 }
 
 constexpr const char* attemptColumns =
-    "id, player_id, date, seed, mode, rules_version, created_ms, expires_ms, state";
+    "a.id, a.player_id, a.date, a.seed, a.mode, a.rules_version, a.created_ms, a.expires_ms, a.state";
 
 Attempt attemptAt(const PgResult& rows, int row) {
     Attempt attempt;
@@ -138,7 +138,7 @@ OpenedAttempt PostgresStorage::openAttempt(const Attempt& fresh) {
                 {text(fresh.playerId), fresh.date, text(static_cast<std::int64_t>(fresh.seed)), fresh.mode,
                  fresh.rulesVersion, text(fresh.createdAtMs), text(fresh.expiresAtMs)});
             auto rows = connection.exec(std::string("SELECT ") + attemptColumns +
-                                            " FROM attempts WHERE player_id = $1 AND date = $2",
+                                            " FROM attempts a WHERE a.player_id = $1 AND a.date = $2",
                                         {text(fresh.playerId), fresh.date});
             if (rows.empty())
                 throw StorageError("an attempt vanished");
@@ -149,7 +149,7 @@ OpenedAttempt PostgresStorage::openAttempt(const Attempt& fresh) {
 
 std::optional<Attempt> PostgresStorage::attempt(std::int64_t attemptId) {
     return guarded("read an attempt", [&]() -> std::optional<Attempt> {
-        auto rows = pool_.exec(std::string("SELECT ") + attemptColumns + " FROM attempts WHERE id = $1",
+        auto rows = pool_.exec(std::string("SELECT ") + attemptColumns + " FROM attempts a WHERE a.id = $1",
                                {text(attemptId)});
         if (rows.empty())
             return std::nullopt;
@@ -171,6 +171,28 @@ std::optional<std::string> PostgresStorage::lastAcceptedRecord(std::int64_t atte
 std::optional<Verdict> PostgresStorage::verdictFor(std::int64_t attemptId, std::string_view recordHash) {
     // One statement: no transaction of its own, one round trip fewer each way.
     return guarded("read a verdict", [&] { return keptVerdict(pool_, attemptId, recordHash); });
+}
+
+AttemptForRecord PostgresStorage::attemptForRecord(std::int64_t attemptId, std::string_view recordHash) {
+    return guarded("read an attempt", [&] {
+        auto rows =
+            pool_.exec(std::string("SELECT ") + attemptColumns +
+                           ", k.accepted, k.score, k.reasons::text, k.flags::text, last.body FROM attempts a "
+                           "LEFT JOIN records k ON k.attempt_id = a.id AND k.hash = $2 "
+                           "LEFT JOIN LATERAL (SELECT body FROM records WHERE attempt_id = a.id AND accepted "
+                           "ORDER BY id DESC LIMIT 1) last ON true WHERE a.id = $1",
+                       {text(attemptId), std::string(recordHash)});
+        AttemptForRecord found;
+        if (rows.empty())
+            return found;
+        found.attempt = attemptAt(rows, 0);
+        if (!rows.isNull(0, 9))
+            found.kept = Verdict{rows.text(0, 9) == "t", static_cast<int>(rows.integer(0, 10)),
+                                 stringsOf(rows.text(0, 11)), stringsOf(rows.text(0, 12))};
+        if (!rows.isNull(0, 13))
+            found.lastAccepted = std::string(rows.text(0, 13));
+        return found;
+    });
 }
 
 SubmitResult PostgresStorage::submitRecord(const SubmittedRecord& record) {
