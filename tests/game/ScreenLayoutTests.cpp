@@ -431,8 +431,11 @@ TEST_F(ScreenLayout, TheNewestBallReadsAsLargeAsACardNumberAndEveryLabelStaysOnI
                 const render::PixelRect picture = pixels(*ball.findChild("Background"));
                 const Vec2 centre{picture.x + picture.width / 2, picture.y + picture.height / 2};
                 centres.push_back(centre);
-                // Balls slid out of the strip's view are clipped away: only those in view are read.
-                if (!inside(ball.worldRect(), at("ballsScrollView/Viewport").worldRect(), 1))
+                // Older balls slide out of the strip's view and are clipped away: only those in view
+                // are read. The newest is never clipped.
+                const bool inView = inside(ball.worldRect(), at("ballsScrollView/Viewport").worldRect(), 1);
+                EXPECT_TRUE(inView || age > 0) << "the newest ball is clipped";
+                if (!inView)
                     continue;
                 const float radius = picture.width * faceRadius + 1;
                 for (const char* part : {"Number", "Letter"}) {
