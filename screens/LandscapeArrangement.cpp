@@ -1,6 +1,7 @@
 #include "screens/LandscapeArrangement.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "screens/FitToScreen.h"
 #include "screens/ScreenShape.h"
@@ -10,12 +11,19 @@
 
 namespace {
 
-// How much a text of `fontSize` units, drawn at `scale`, grows to read at the smallest size.
-float growthToRead(const engine::Object& object, float scale) {
-    const auto* text = object.getComponent<engine::Text>();
-    if (!text || text->fontSize <= 0)
-        return 1;
-    return std::max(1.0f, LandscapeArrangement::smallestText / (text->fontSize * scale));
+// How much `object`, drawn at `scale`, grows: a text to read at the smallest size, a button to
+// a finger's size.
+float growthNeeded(const engine::Object& object, float scale, bool growButtons) {
+    float growth = 1;
+    if (const auto* text = object.getComponent<engine::Text>(); text && text->fontSize > 0)
+        growth = std::max(growth, LandscapeArrangement::smallestText / (text->fontSize * scale));
+    if (growButtons && object.getComponent<engine::Button>()) {
+        const engine::Vec2 size = object.rect().sizeDelta * object.rect().scale.x;
+        const float side = std::min(size.x, size.y) * scale;
+        if (side > 0)
+            growth = std::max(growth, LandscapeArrangement::smallestTarget / side);
+    }
+    return growth;
 }
 
 // How far a text's centre moves as it grows by `growth`, so that its aligned edge stays put.
@@ -56,25 +64,28 @@ void LandscapeArrangement::collect() {
                 });
             if (block == entry.blocks.end())
                 continue;
-            place(*child, block->to + (at - block->from) * block->scale, block->scale, block->scale);
-            collectTexts(*child, block->scale);
+            const float growth = place(*child, block->to + (at - block->from) * block->scale, block->scale,
+                                       block->scale, block->growButtons);
+            collectGrowth(*child, block->scale * growth, block->growButtons);
         }
     }
 }
 
-void LandscapeArrangement::place(const engine::Object& object, engine::Vec2 position, float scale,
-                                 float drawnScale) {
-    const float growth = growthToRead(object, drawnScale);
+float LandscapeArrangement::place(const engine::Object& object, engine::Vec2 position, float scale,
+                                  float drawnScale, bool growButtons) {
+    const float growth = growthNeeded(object, drawnScale, growButtons);
     position.x += alignedShift(object, growth) * scale;
     placements_.push_back(
         {object.handle(), object.rect(), position, {0, 0}, object.rect().scale.x * scale * growth});
+    return growth;
 }
 
-void LandscapeArrangement::collectTexts(const engine::Object& object, float scale) {
+void LandscapeArrangement::collectGrowth(const engine::Object& object, float scale, bool growButtons) {
     for (const auto& child : object.children()) {
-        if (growthToRead(*child, scale) > 1)
-            place(*child, child->rect().anchoredPosition, 1, scale);
-        collectTexts(*child, scale);
+        float growth = 1;
+        if (growthNeeded(*child, scale, growButtons) > 1)
+            growth = place(*child, child->rect().anchoredPosition, 1, scale, growButtons);
+        collectGrowth(*child, scale * growth, growButtons);
     }
 }
 

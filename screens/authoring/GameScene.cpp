@@ -116,9 +116,10 @@ constexpr Vec2 ballLetterBox{60, ballLetterSize * 1.2f};
 // 12 pixels high on a phone on its side.
 constexpr float landscapeBallScale = 1.25f;
 constexpr float stripViewWidth = 1040;
-// Taller than the strip: the larger balls of the large-numbers option stand out of it a little.
-constexpr float stripViewHeight = 250;
-constexpr float ballSpawnX = 405;    // the newest ball, at the right end of the strip
+// Taller than the strip: the larger balls of the large-numbers option (and a tall phone's) stand
+// out of it a little, never clipped.
+constexpr float stripViewHeight = 300;
+constexpr float ballSpawnX = 385;    // the newest ball, at the right end of the strip
 constexpr float dualCardStep = 1080; // the scroll content moves from 0 (card 1) to -1080 (card 2)
 constexpr float cardScrollSeconds = 0.3f;
 // Both cards in view (landscape): their centres this far apart in the board, a gap of 40 between.
@@ -825,14 +826,16 @@ void buildShapeLayout(Object& root, GameController& game) {
     put("ballsScrollView",
         {.column = Column::Left, .position = {0, 10}, .size = Vec2{330, 660}, .pictureHidden = true});
     // Its view shows the newest ball, its ring just inside the strip's top, and the two before it
-    // whole, with no sliver of the next one (positions in the strip).
+    // whole, with no sliver of the next one (positions in the strip); above, it leaves room for
+    // the large-numbers option's larger balls.
     constexpr float stripTop = 322;
+    constexpr float viewTop = stripTop + 40;
     const float newestY =
         stripTop - ballSize * ballRingScale * BallStrip::NewBallScale * landscapeBallScale / 2 - 4;
     const float viewBottom = newestY - (BallStrip::LatestGap + BallStrip::Spacing) * landscapeBallScale -
                              ballSize * BallStrip::OlderBallScale * landscapeBallScale / 2 - 4;
-    const float viewY = (stripTop + viewBottom) / 2;
-    put("ballsScrollView/Viewport", {.position = {0, viewY}, .size = Vec2{360, stripTop - viewBottom}});
+    const float viewY = (viewTop + viewBottom) / 2;
+    put("ballsScrollView/Viewport", {.position = {0, viewY}, .size = Vec2{360, viewTop - viewBottom}});
     put("ballsScrollView/Viewport/numT", {.position = {0, newestY - viewY}, .scale = landscapeBallScale});
     put("ballsScrollView/Viewport/LatestGlow",
         {.position = {0, newestY - viewY}, .scale = landscapeBallScale});

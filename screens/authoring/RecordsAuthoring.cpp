@@ -52,7 +52,7 @@ void opensOnClick(Object& opener, Object& page) {
 }
 
 Object& closeButton(Object& parent, Vec2 position, std::function<void()> onClick) {
-    Object& close = place(parent, "closeButton", position, {100, 100});
+    Object& close = place(parent, "closeButton", position, {110, 110});
     image(close, "btn_round", roundFallback);
     decoration(place(close, "Icon", {0, 4}, {62, 62}), "menu_icon_close", white);
     button(close, std::move(onClick));

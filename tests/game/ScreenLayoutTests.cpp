@@ -431,8 +431,11 @@ TEST_F(ScreenLayout, TheNewestBallReadsAsLargeAsACardNumberAndEveryLabelStaysOnI
                 const render::PixelRect picture = pixels(*ball.findChild("Background"));
                 const Vec2 centre{picture.x + picture.width / 2, picture.y + picture.height / 2};
                 centres.push_back(centre);
-                // Balls slid out of the strip's view are clipped away: only those in view are read.
-                if (!inside(ball.worldRect(), at("ballsScrollView/Viewport").worldRect(), 1))
+                // Older balls slide out of the strip's view and are clipped away: only those in view
+                // are read. The newest is never clipped.
+                const bool inView = inside(ball.worldRect(), at("ballsScrollView/Viewport").worldRect(), 1);
+                EXPECT_TRUE(inView || age > 0) << "the newest ball is clipped";
+                if (!inView)
                     continue;
                 const float radius = picture.width * faceRadius + 1;
                 for (const char* part : {"Number", "Letter"}) {
@@ -644,20 +647,25 @@ constexpr float smallestTextPixels = 12;
 struct MenuPage {
     const char* name;
     std::vector<std::string> opens;
+    const char* layer; // the page's full-screen layer
+    // The options page's seven switches and four languages stand too close together in landscape
+    // for buttons of a finger's size: there they are still smaller.
+    bool fingerSizedInLandscape = true;
 };
 const std::vector<MenuPage> menuPages{
-    {"statistics", {"statisticsButton"}},
-    {"options", {"BottomBar/OptionsBtn"}},
-    {"privacy", {"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn"}},
+    {"statistics", {"statisticsButton"}, "statisticsPage"},
+    {"options", {"BottomBar/OptionsBtn"}, "optionsPage", false},
+    {"privacy", {"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn"}, "privacyPage"},
     {"delete my data",
      {"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn",
-      "privacyPage/PrivacyDialog/DeleteDataBtn"}},
-    {"store", {"bonusStoreButton"}},
-    {"daily rewards", {"dailyRewardsButton"}},
-    {"tutorial", {"BottomBar/HowToPlayBtn"}},
-    {"code entry", {"enterCodeButton"}},
-    {"board", {"show leaderboardPage"}},
-    {"rate popup", {"show ratePopup"}},
+      "privacyPage/PrivacyDialog/DeleteDataBtn"},
+     "privacyPage"},
+    {"store", {"bonusStoreButton"}, "BonusStorePage"},
+    {"daily rewards", {"dailyRewardsButton"}, "dailyRewardsPanel"},
+    {"tutorial", {"BottomBar/HowToPlayBtn"}, "howToPlayObj"},
+    {"code entry", {"enterCodeButton"}, "codeEntryPanel"},
+    {"board", {"show leaderboardPage"}, "leaderboardPage"},
+    {"rate popup", {"show ratePopup"}, "ratePopup"},
 };
 
 // The texts drawn now that were not drawn, in the same place, in `before`: what a page added.
@@ -680,8 +688,25 @@ void expectReadable(const std::vector<DrawnText>& texts, const std::string& wher
             << where << ": \"" << drawn.text << "\" at " << drawn.pixelSize << " px";
 }
 
+// Every button of `page` that a tap reaches is at least a finger's size.
+void expectFingerSized(const engine::Engine& engine, const Object& page, const std::string& where) {
+    std::vector<engine::Button*> buttons;
+    page.getComponentsInChildren(buttons);
+    for (const engine::Button* button : buttons) {
+        const Object& target = button->object();
+        if (!target.activeInHierarchy() || !button->acceptsInput() ||
+            !within(engine.hitTest(target.worldRect().center()), target))
+            continue;
+        const Rect world = target.worldRect();
+        const float pixels = std::min(world.width, world.height) * engine.canvasScale();
+        EXPECT_GE(pixels, touchTargetPixels - 0.5f)
+            << where << ": " << target.name() << " " << pixels << " px";
+    }
+}
+
 // Every text of the menu and of each page over it is at least 12 px high on the screen, in every
-// shape; a page's texts lie inside the screen and clear of the advert banner's strip.
+// shape; a page's texts lie inside the screen and clear of the advert banner's strip, and its
+// buttons are a finger's size.
 TEST_F(ScreenLayout, EveryTextOfTheMenuAndItsPagesReadsAtTwelvePixelsOrMore) {
     for (const ScreenSize size : screenSizes) {
         openMenu(size);
@@ -705,6 +730,8 @@ TEST_F(ScreenLayout, EveryTextOfTheMenuAndItsPagesReadsAtTwelvePixelsOrMore) {
                     added.push_back(drawn);
             EXPECT_FALSE(added.empty()) << where;
             expectReadable(added, where);
+            if (page.fingerSizedInLandscape || !landscape(size))
+                expectFingerSized(engine, at(page.layer), where);
             const float bannerTop =
                 engine.screenSize().y - engine::HouseBannerStrip::height * engine.canvasScale();
             for (const DrawnText& drawn : added) {
@@ -714,6 +741,24 @@ TEST_F(ScreenLayout, EveryTextOfTheMenuAndItsPagesReadsAtTwelvePixelsOrMore) {
                     << where << ": \"" << drawn.text << "\" at " << shown.x << ", " << shown.y << " ("
                     << shown.width << " x " << shown.height << ")";
             }
+        }
+    }
+}
+
+// The pages over a game, opened in turn from the pause page, read at 12 px or more in every shape.
+TEST_F(ScreenLayout, EveryTextOfThePausePageAndThePagesItOpensReadsAtTwelvePixelsOrMore) {
+    for (const ScreenSize size : screenSizes) {
+        openGame(size, Gametype::SingleCardEasy);
+        auto below = testsupport::drawnTexts(engine);
+        for (const char* open : {"TopBar/PauseButton", "pausePanel/pausePage/OptionsBtn",
+                                 "optionsPage/Body/OptionsPrivacyBtn"}) {
+            tap(open);
+            runFor(1);
+            const auto now = testsupport::drawnTexts(engine);
+            const auto added = textsAddedTo(below, now);
+            EXPECT_FALSE(added.empty()) << open << " " << sizeName(size);
+            expectReadable(added, std::string(open) + " " + sizeName(size));
+            below = now;
         }
     }
 }
