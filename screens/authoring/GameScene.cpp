@@ -40,6 +40,7 @@
 #include "screens/authoring/BoardAuthoring.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
+#include "screens/authoring/LandscapePage.h"
 #include "screens/authoring/PowerupAuthoring.h"
 #include "screens/authoring/RecordsAuthoring.h"
 
@@ -770,6 +771,17 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
 
     buildGameCodeRow(body, root);
     buildBoardRow(body, root, trophy);
+    // Landscape: the title, the trophy (or the board row, or a completed step's notice) and the
+    // total on the left; the breakdown, the bests and the game's code on the right; REPLAY,
+    // CONTINUE and REWARDS in a row along the foot.
+    arrangeInLandscape(
+        panel, body, landscapePagePosition, {2200, 860},
+        {{.top = 780, .bottom = 200, .from = {0, 480}, .to = {-540, 125}},
+         {.top = 180, .bottom = -400, .from = {0, -120}, .to = {540, 140}, .scale = 0.95f},
+         {.top = -400, .bottom = -480, .from = {0, -440}, .to = {540, -205}},
+         {.top = -500, .bottom = -620, .from = {-220, -560}, .to = {-640, -330}, .right = -100},
+         {.top = -500, .bottom = -620, .from = {220, -560}, .to = {640, -330}, .left = 100},
+         {.top = -640, .bottom = -740, .from = {0, -690}, .to = {0, -330}}});
 
     panel.setActive(false);
     game.gameOverPanel = panel.handle();
