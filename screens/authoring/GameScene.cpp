@@ -678,6 +678,26 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
     game.pausePanel = panel.handle();
 }
 
+// Landscape: three columns in a wide, low panel, read from left to right: the title, the trophy
+// (or the daily board's row, or a completed step's notice) and the total; the breakdown, the best
+// scores and the game's code; the buttons, CONTINUE last.
+void arrangeGameOverInLandscape(Object& panel, Object& body) {
+    constexpr float column = 733;
+    constexpr float buttons = 700;  // CONTINUE's 600 inside the frame's face
+    constexpr float narrow = 0.78f; // the portrait panel's 900-unit-wide parts in a column
+    arrangeInLandscape(panel, body, landscapePagePosition, {2200, 860},
+                       {{.top = 800, .bottom = 650, .from = {0, 715}, .to = {-column, 335}, .scale = narrow},
+                        {.top = 650, .bottom = 380, .from = {0, 500}, .to = {-column, 95}, .scale = narrow},
+                        {.top = 380, .bottom = 170, .from = {0, 290}, .to = {-column, -230}},
+                        {.top = 170, .bottom = -400, .from = {0, -115}, .to = {0, 0}, .scale = 0.85f},
+                        // The code's button at its full size, its caption unshrunk.
+                        {.top = -400, .bottom = -500, .from = {255, -440}, .to = {250, -330}, .left = 100},
+                        {.top = -400, .bottom = -500, .from = {0, -440}, .to = {0, -330}, .scale = 0.88f},
+                        {.top = -500, .bottom = -620, .from = {-220, -560}, .to = {buttons, 200}, .right = 0},
+                        {.top = -500, .bottom = -620, .from = {220, -560}, .to = {buttons, 20}, .left = 0},
+                        {.top = -620, .bottom = -760, .from = {0, -690}, .to = {buttons, -200}}});
+}
+
 void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio) {
     Object& panel = dimmedLayer(root, "gameOverPanel");
     auto& over = panel.addComponent<GameOverPanel>();
@@ -771,17 +791,7 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
 
     buildGameCodeRow(body, root);
     buildBoardRow(body, root, trophy);
-    // Landscape: the title, the trophy (or the board row, or a completed step's notice) and the
-    // total on the left; the breakdown, the bests and the game's code on the right; REPLAY,
-    // CONTINUE and REWARDS in a row along the foot.
-    arrangeInLandscape(
-        panel, body, landscapePagePosition, {2200, 860},
-        {{.top = 780, .bottom = 200, .from = {0, 480}, .to = {-540, 125}},
-         {.top = 180, .bottom = -400, .from = {0, -120}, .to = {540, 140}, .scale = 0.95f},
-         {.top = -400, .bottom = -480, .from = {0, -440}, .to = {540, -205}},
-         {.top = -500, .bottom = -620, .from = {-220, -560}, .to = {-640, -330}, .right = -100},
-         {.top = -500, .bottom = -620, .from = {220, -560}, .to = {640, -330}, .left = 100},
-         {.top = -640, .bottom = -740, .from = {0, -690}, .to = {0, -330}}});
+    arrangeGameOverInLandscape(panel, body);
 
     panel.setActive(false);
     game.gameOverPanel = panel.handle();
