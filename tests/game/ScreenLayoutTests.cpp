@@ -792,6 +792,27 @@ TEST_F(ScreenLayout, TheGameOverPanelReadsAtTwelvePixelsWithButtonsOfAFingersSiz
     }
 }
 
+// The pages the game-over panel leads to: the check of the game and the nickname prompt of the
+// day's board.
+TEST_F(ScreenLayout, ThePagesOfTheGameOverPanelReadAtTwelvePixelsOrMore) {
+    for (const ScreenSize size : screenSizes) {
+        openGame(size, Gametype::SingleCardEasy);
+        GameController::inst.get()->Gameover();
+        runFor(GameOverPanel::scoreFirstSeconds);
+        for (const char* page : {"checkGamePage", "nicknamePrompt"}) {
+            const auto below = testsupport::drawnTexts(engine);
+            at(page).setActive(true);
+            runFor(1);
+            const auto added = textsAddedTo(below, testsupport::drawnTexts(engine));
+            EXPECT_FALSE(added.empty()) << page << " " << sizeName(size);
+            expectReadable(added, std::string(page) + " " + sizeName(size));
+            expectFingerSized(engine, at(page), std::string(page) + " " + sizeName(size));
+            at(page).setActive(false);
+            runFor(0.2);
+        }
+    }
+}
+
 // A button that a landscape layout shrank bounces back to that size when pressed, not to its
 // portrait one.
 TEST_F(ScreenLayout, APressedButtonSettlesAtTheSizeItsShapeGaveIt) {
