@@ -41,6 +41,9 @@ function(bingo_browser_program target folder)
     # (read from a file: their names start with '$', which no shell quoting survives here).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json
     -sMIN_WEBGL_VERSION=1
+    # The program is linked instrumented, beside its plain form (bingo.wasm.orig); scripts/build-web
+    # splits the plain form in two by what the instrumented one runs while the game starts.
+    -sSPLIT_MODULE=1 -Wno-experimental
     ${pre_js}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sprites@${BINGO_ASSET_FOLDER}/sprites"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/locale@${BINGO_ASSET_FOLDER}/locale"
