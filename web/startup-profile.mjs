@@ -3,9 +3,9 @@
 // the part downloaded before the first frame, the rest follows once the game runs (web/page.js).
 //
 // `folder` holds a build whose bingo.wasm is instrumented (emcc -sSPLIT_MODULE=1). The game runs in
-// headless Chromium at a phone's size twice: a first visit (nothing stored) and a return visit
-// (what the first stored), each for `seconds` on the menu after its first frame; the two profiles
-// are merged into `output`.
+// headless Chromium at a phone's size three times: a first visit (nothing stored), a return visit
+// (what the first stored) and a seeded one, each for `seconds` on the menu after its first frame;
+// the profiles are merged into `output`.
 //
 // Usage: node web/startup-profile.mjs FOLDER OUTPUT [--seconds N] [--chromium PATH]
 import { execFileSync } from "node:child_process";
@@ -39,8 +39,9 @@ async function main() {
   const visits = [];
   try {
     const tab = await Tab.open(browser, 390, 844, 3);
-    for (const visit of ["first", "return"]) {
-      await tab.send("Page.navigate", { url });
+    // A first visit, a return visit, and a seeded game's start (links and tests give ?seed).
+    for (const [visit, query] of [["first", ""], ["return", ""], ["seeded", "?seed=7"]]) {
+      await tab.send("Page.navigate", { url: url + query });
       await tab.waitFor(`performance.getEntriesByName("bingo-first-frame").length > 0 && typeof wasmMemory === "object"`,
                         `the first frame of the ${visit} visit`, 120);
       await sleep(Number(options.seconds) * 1000);

@@ -247,7 +247,7 @@ async function backOnTheMenu(browser, baseUrl, size) {
 
 // The program's second part (bingo.deferred.wasm) comes after the first frame; a player who taps
 // Play before it has arrived is not lost: the game fetches it there and then, and the tap opens
-// the tutorial. The background fetch is held back by the test until the tap is answered. No
+// the tutorial. The background fetch is held back by the test until the tap has been sent. No
 // automation runs before the touch (its code is in the second part too); the play button is
 // where the first run of this size found it.
 async function tapBeforeTheRest(browser, baseUrl, size, [pageX, pageY]) {
@@ -255,21 +255,33 @@ async function tapBeforeTheRest(browser, baseUrl, size, [pageX, pageY]) {
   const { browserContextId } = await browser.send("Target.createBrowserContext");
   const tab = await Tab.open(browser, width, height, 3, "about:blank", browserContextId);
   const held = [];
+  let release;
   browser.listeners.push((message) => {
     if (message.sessionId !== tab.sessionId || message.method !== "Fetch.requestPaused") return;
-    // The first request is the background fetch, held; a later one is the program waiting for it
-    // (or the service worker, which may answer it from its cache instead).
+    // The first request, the background fetch, is held; the program's own request when it waits
+    // for the part is not.
     if (held.length === 0) held.push(message.params.requestId);
     else tab.send("Fetch.continueRequest", { requestId: message.params.requestId }).catch(() => {});
   });
   try {
     await tab.send("Fetch.enable", { patterns: [{ urlPattern: "*bingo.deferred.wasm*", requestStage: "Request" }] });
+    // The held fetch goes on 1.5 s after the touch (or after 30 s, should the game need the part
+    // sooner). The game, waiting for the second part meanwhile, asks for it again, and the browser
+    // answers that request once the first is done. The page is busy until then: the release is
+    // timed before anything more is asked of it.
+    const letGo = () => tab.send("Fetch.continueRequest", { requestId: held[0] }).catch(() => {});
+    release = setTimeout(letGo, 30000);
     await tab.send("Page.navigate", { url: `${baseUrl}?seed=14` });
     await tab.waitFor(`performance.getEntriesByName("bingo-first-frame").length > 0`, "the first frame", 30);
+    const touchAt = Date.now() + 4500;
+    for (let waited = 0; held.length === 0 && waited < 5000; waited += 50) await sleep(50);
+    check(held.length === 1, "the program's second part was not fetched after the first frame");
+    check(await tab.evaluate(`performance.getEntriesByName("bingo-deferred-loaded").length`) === 0,
+          "the game needed its second part before its first frame (the split missed part of the start)");
     // The start-up scene hands over to the menu after 3 s; its buttons pop in.
-    await sleep(4500);
-    check(held.length === 1 && await tab.evaluate(`performance.getEntriesByName("bingo-deferred-loaded").length`) === 0,
-          "the program's second part was not held back, or arrived anyway");
+    await sleep(touchAt - Date.now());
+    clearTimeout(release);
+    release = setTimeout(letGo, 1500);
     await tab.touch(pageX, pageY);
     await tab.waitFor(`performance.getEntriesByName("bingo-deferred-loaded").length > 0`,
                       "the program's second part, fetched when the tap needed it", 20);
@@ -277,14 +289,14 @@ async function tapBeforeTheRest(browser, baseUrl, size, [pageX, pageY]) {
                       "the tutorial after tapping Play before the program's second part arrived", 10);
     check(tab.console.some((line) => /second part is needed before it arrived/.test(line)),
           "the program's second part came some other way than when the tap needed it");
-    // The background fetch, let go now, changes nothing: the game plays on.
-    await tab.send("Fetch.continueRequest", { requestId: held[0] }).catch(() => {});
+    // The background fetch, done too, changes nothing: the game plays on.
     await tab.command("tap howToPlayObj/Body/closeButton");
     await tab.command("advance 1");
     check(!(await tree(tab, "howToPlayObj")).visible, "the tutorial did not close");
   } catch (error) {
     throw new Error(`a tap before the program's second part: ${error.message}\n  page console: ${tab.console.slice(-6).join("\n    ")}`);
   } finally {
+    clearTimeout(release);
     await browser.send("Target.disposeBrowserContext", { browserContextId }).catch(() => {});
   }
 }
