@@ -10,6 +10,7 @@
 #include "screens/GameLanguage.h"
 #include "screens/OptionsPage.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/LandscapePage.h"
 
 #include <array>
 #include <fmt/format.h>
@@ -27,13 +28,13 @@ constexpr Vec2 bodySize{980, 1700};
 constexpr float bodyY = 40;
 constexpr float titleY = 760;
 constexpr float firstSwitchY = 610;
-constexpr float switchPitch = 96;
+constexpr float switchPitch = 100;
 constexpr float languageRowY = -80;
-constexpr Vec2 languageButtonSize{196, 80};
+constexpr Vec2 languageButtonSize{196, 96};
 constexpr float languagePitch = 216;
 constexpr float switchCaptionX = -150;
 constexpr float pillX = 340;
-constexpr Vec2 pillSize{180, 90};
+constexpr Vec2 pillSize{180, 96};
 constexpr float stateX = 185;
 constexpr float faceRowY = -280;
 constexpr float backRowY = -570;
@@ -103,6 +104,7 @@ Object& buildOptionsPage(Object& parent) {
     label(body, "Title", {-24, titleY}, {400, 96}, tr("options.title"), 68, ink);
     roundButton(body, "CloseButton", {392, titleY + 4}, 120, "store_close", call(page, &OptionsPage::Close),
                 PressMotion::Bounce);
+    closesOnBack(panel, call(page, &OptionsPage::Close));
 
     for (std::size_t i = 0; i < switchRows.size(); ++i) {
         const float y = firstSwitchY - switchPitch * static_cast<float>(i);
@@ -163,6 +165,18 @@ Object& buildOptionsPage(Object& parent) {
                               chooser(&OptionsPage::ChooseBack));
     auto& note = message(body, "Note", {0, -760}, {860, 90}, tr("options.note"), 32);
     note.color = softInk;
+    // Landscape: the title and the switches on the left; the languages, the card looks and the
+    // note on the right. The switches and languages stand too close together to grow to a
+    // finger's size on a phone on its side.
+    arrangeInLandscape(
+        panel, body, landscapePagePosition, {2200, 860},
+        {{.top = 820, .bottom = 700, .from = {392, 764}, .to = {1040, 365}, .left = 300},
+         {.top = 820, .bottom = 700, .from = {0, 760}, .to = {-540, 365}, .growButtons = false},
+         {.top = 680, .bottom = -20, .from = {0, 310}, .to = {-540, -60}, .growButtons = false},
+         {.top = -40, .bottom = -120, .from = {0, -80}, .to = {540, 320}, .growButtons = false},
+         {.top = -150, .bottom = -410, .from = {0, -280}, .to = {540, 110}},
+         {.top = -440, .bottom = -700, .from = {0, -570}, .to = {540, -185}},
+         {.top = -720, .bottom = -800, .from = {0, -760}, .to = {540, -370}}});
     panel.setActive(false);
     return panel;
 }

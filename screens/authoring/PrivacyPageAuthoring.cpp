@@ -5,6 +5,7 @@
 #include "screens/PrivacyPage.h"
 #include "screens/ShapeLayout.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/LandscapePage.h"
 #include "screens/authoring/MenuLook.h"
 
 using namespace authoring;
@@ -34,6 +35,11 @@ PrivacyPage& buildPrivacyPage(Object& root) {
     captionButton(main, "PrivacyCloseBtn", {0, -420}, {460, 120}, "btn_blue", blue, tr("common.close"), 44,
                   call(page, &PrivacyPage::CloseBtnClicked), PressMotion::Bounce, {}, menuCaptions);
     page.mainPage = main.handle();
+    // Landscape: what the page is about beside what it does.
+    arrangeInLandscape(layer, main, landscapePagePosition, {1800, 820},
+                       {{.top = 520, .bottom = 400, .from = {0, 450}, .to = {0, 320}},
+                        {.top = 300, .bottom = 40, .from = {0, 170}, .to = {-420, 40}},
+                        {.top = -40, .bottom = -480, .from = {0, -260}, .to = {450, -10}}});
 
     Object& confirm = place(layer, "DeleteConfirmDialog", {0, 40}, {880, 760});
     image(confirm, "panel_popup", panelFallback);
@@ -48,7 +54,20 @@ PrivacyPage& buildPrivacyPage(Object& root) {
                   menuCaptions);
     confirm.setActive(false);
     page.confirmPage = confirm.handle();
+    arrangeInLandscape(layer, confirm, confirm.rect().anchoredPosition, confirm.rect().sizeDelta,
+                       {wholePanel});
 
+    // Back on the question before deleting answers it as Cancel does.
+    closesOnBack(layer, [target = engine::ref(&page)] {
+        PrivacyPage* live = target.get();
+        if (!live)
+            return;
+        const engine::Object* asking = live->confirmPage.get();
+        if (asking && asking->activeSelf())
+            live->CancelDeleteBtnClicked();
+        else
+            live->CloseBtnClicked();
+    });
     popInOnShow(layer, main, 0.35f);
     layer.setActive(false);
     return page;
@@ -56,10 +75,13 @@ PrivacyPage& buildPrivacyPage(Object& root) {
 
 void addPrivacyEntry(Object& menuRoot) {
     PrivacyPage& page = buildPrivacyPage(menuRoot);
-    Object* bar = menuRoot.find("BottomBar");
-    Object& parent = bar ? *bar : menuRoot;
+    // The last entry of the promotion row, which lays its entries out side by side and shrinks as a
+    // whole to fit its room: however many entries the feed brings, none lies over it. As tall as
+    // the row's round buttons, so that a finger hits it wherever they are large enough.
+    Object* row = menuRoot.find("PromoSlot/Promotion");
+    Object& parent = row ? *row : menuRoot;
     Object& entry =
-        captionButton(parent, "PrivacyBtn", {345, 150}, {200, 70}, "btn_blue", blue, tr("privacy.button"), 32,
+        captionButton(parent, "PrivacyBtn", {0, 0}, {250, 124}, "btn_blue", blue, tr("privacy.button"), 34,
                       call(page, &PrivacyPage::Open), PressMotion::Bounce, {}, menuCaptions);
     // A landscape menu has no room for it beside the promotion: the options page leads there.
     if (auto* layout = menuRoot.getComponent<ShapeLayout>())
@@ -70,7 +92,7 @@ void addPrivacyEntry(Object& menuRoot) {
 void addPrivacyToOptions(Object& root, PrivacyPage& page) {
     // Beside the options page's title, where every screen with the page reaches it.
     if (Object* body = root.find("optionsPage/Body"))
-        captionButton(*body, "OptionsPrivacyBtn", {-345, 764}, {240, 84}, "btn_blue", blue,
+        captionButton(*body, "OptionsPrivacyBtn", {-345, 764}, {240, 96}, "btn_blue", blue,
                       tr("privacy.button"), 36, call(page, &PrivacyPage::Open), PressMotion::Bounce, {},
                       menuCaptions);
 }

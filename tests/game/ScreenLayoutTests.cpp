@@ -6,16 +6,22 @@
 
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
+#include "core/GameController.h"
 #include "core/GameServices.h"
-#include "rules/Gametype.h"
+#include "core/SettingKeys.h"
+#include "platform/ads/HouseBannerStrip.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/system/Clock.h"
 #include "platform/system/LinkOpener.h"
 #include "platform/system/Random.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "promo/SocialMedia.h"
+#include "rules/Gametype.h"
+#include "screens/GameOverPanel.h"
 #include "screens/MenuScript.h"
 #include "tests/support/DrawnTexts.h"
 #include "tests/support/LoopbackServer.h"
@@ -23,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
@@ -71,10 +78,10 @@ std::string describe(const Rect& rect) {
                        rect.y + rect.height);
 }
 
-// The face of the card panel's artwork (its white area inside the rim), as fractions of the
-// picture: read from the SVG, whose face is the rectangle filled with the "face" gradient.
-Rect cardArtFace() {
-    std::ifstream file(std::string(ASSET_DIR) + "/sprites/card_panel.svg");
+// The face of a panel's artwork (its area inside the rim), as fractions of the picture: read from
+// the SVG, whose face is the rectangle filled with the "face" gradient.
+Rect artFace(const std::string& sprite) {
+    std::ifstream file(std::string(ASSET_DIR) + "/sprites/" + sprite + ".svg");
     const std::string svg{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::smatch size;
     std::smatch face;
@@ -83,7 +90,7 @@ Rect cardArtFace() {
             svg, face,
             std::regex(
                 R"re(<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)"[^>]*url\(#face\))re")))
-        throw std::runtime_error("card_panel.svg has no face rectangle");
+        throw std::runtime_error(sprite + ".svg has no face rectangle");
     const float width = std::stof(size[1]);
     const float height = std::stof(size[2]);
     // Fractions from the top-left corner, as the picture is drawn (y down).
@@ -171,7 +178,7 @@ protected:
 // --- the game screen ---
 
 TEST_F(ScreenLayout, EveryCellAndHeaderLetterLiesOnTheCardsFace) {
-    const Rect art = cardArtFace();
+    const Rect art = artFace("card_panel");
     struct Case {
         Gametype mode;
         std::vector<std::string> cards;
@@ -279,7 +286,7 @@ TEST_F(ScreenLayout, TheGamesPartsLieInsideTheScreenApartAndLargeEnoughToTap) {
             for (const auto& path : shown)
                 parts.emplace_back(path, at(path).worldRect());
             // A card by its drawn panel: its picture's transparent margin may lie under a button.
-            const Rect art = cardArtFace();
+            const Rect art = artFace("card_panel");
             if (IsDualMode(mode)) {
                 parts.emplace_back(
                     "Card1", faceOf(at("dualBoard/Viewport/boardTransform/dualboardBoard1/Card1"), art));
@@ -387,7 +394,389 @@ TEST_F(ScreenLayout, EveryTextFitsItsBoxOnTheMenuAndTheGame) {
     }
 }
 
-// --- the menu ---
+// The called balls as the player reads them, in every shape and with the large-numbers option
+// off and on: each ball's letter and number inside the white of its face, the newest ball's
+// number at least as large as a card's (with the option on, a fifth larger than without it), and
+// the strip running from the newest ball to the left (upright in a landscape column, downwards).
+TEST_F(ScreenLayout, TheNewestBallReadsAsLargeAsACardNumberAndEveryLabelStaysOnItsFace) {
+    // The white face of the ball's picture, from its centre, as a fraction of its width.
+    constexpr float faceRadius = 64.0f / 160;
+    for (const ScreenSize size : screenSizes) {
+        float standardNewest = 0;
+        for (const bool large : {false, true}) {
+            SCOPED_TRACE(sizeName(size) + (large ? " large numbers" : ""));
+            engine::SettingsStore::instance().setInt(SettingKeys::LargeNumbers, large ? 1 : 0);
+            openGame(size, Gametype::SingleCardHard);
+            GameController& game = *GameController::inst.get();
+            game.mainTime = 0.5f; // balls in quick succession: only their places are looked at
+            ASSERT_TRUE(testsupport::runGameTimeUntil(
+                engine, [&] { return game.spawnedBalls.size() >= 4; }, 20));
+            runFor(0.7); // the balls slide to their places
+            const auto texts = testsupport::drawnTexts(engine);
+            auto drawnAt = [&](const Object& label) -> const DrawnText* {
+                const render::PixelRect box = pixels(label);
+                for (const DrawnText& drawn : texts)
+                    if (std::abs(drawn.box.x - box.x) < 1 && std::abs(drawn.box.y - box.y) < 1 &&
+                        std::abs(drawn.box.width - box.width) < 1)
+                        return &drawn;
+                return nullptr;
+            };
+            const DrawnText* cardNumber =
+                drawnAt(*at("singleBoard/Card/Grid").child(0).find("Button/Number"));
+            ASSERT_NE(cardNumber, nullptr);
+
+            std::vector<Vec2> centres;
+            for (std::size_t age = 0; age < game.spawnedBalls.size(); ++age) {
+                const Object& ball = *game.spawnedBalls[age].get();
+                const render::PixelRect picture = pixels(*ball.findChild("Background"));
+                const Vec2 centre{picture.x + picture.width / 2, picture.y + picture.height / 2};
+                centres.push_back(centre);
+                // Older balls slide out of the strip's view and are clipped away: only those in view
+                // are read. The newest is never clipped.
+                const bool inView = inside(ball.worldRect(), at("ballsScrollView/Viewport").worldRect(), 1);
+                EXPECT_TRUE(inView || age > 0) << "the newest ball is clipped";
+                if (!inView)
+                    continue;
+                const float radius = picture.width * faceRadius + 1;
+                for (const char* part : {"Number", "Letter"}) {
+                    const DrawnText* drawn = drawnAt(*ball.findChild(part));
+                    ASSERT_NE(drawn, nullptr) << "ball " << age << " " << part;
+                    const render::PixelRect& ink = drawn->area;
+                    for (const Vec2 corner :
+                         {Vec2{ink.x, ink.y}, Vec2{ink.x + ink.width, ink.y}, Vec2{ink.x, ink.y + ink.height},
+                          Vec2{ink.x + ink.width, ink.y + ink.height}})
+                        EXPECT_LE(std::hypot(corner.x - centre.x, corner.y - centre.y), radius)
+                            << "ball " << age << " " << part << " \"" << drawn->text << "\"";
+                }
+                if (age == 0) {
+                    const float newest = drawnAt(*ball.findChild("Number"))->pixelSize;
+                    if (large)
+                        EXPECT_GE(newest, standardNewest * 1.2f);
+                    else
+                        EXPECT_GE(newest, cardNumber->pixelSize - 0.5f);
+                    standardNewest = newest;
+                }
+            }
+            for (std::size_t age = 1; age < centres.size(); ++age) {
+                const Vec2 step{centres[age].x - centres[age - 1].x, centres[age].y - centres[age - 1].y};
+                if (landscape(size)) {
+                    EXPECT_NEAR(step.x, 0, 0.5f) << "ball " << age;
+                    EXPECT_GT(step.y, 0) << "ball " << age; // downwards: y grows in pixels
+                } else {
+                    EXPECT_NEAR(step.y, 0, 0.5f) << "ball " << age;
+                    EXPECT_LT(step.x, 0) << "ball " << age;
+                }
+            }
+        }
+    }
+}
+
+// A wrong daub's "-50" stands beside the cell's number, clear of every number on the card, in
+// every shape.
+TEST_F(ScreenLayout, AWrongDaubsPenaltyCoversNoNumber) {
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openGame(size, Gametype::SingleCardEasy);
+        for (const char* cell : {"(0,0)", "(1,3)", "(4,4)"}) {
+            Object& penalty = at(std::string("singleBoard/Card/Popups/Pop") + cell + "/penalityScoreText");
+            penalty.setActive(true);
+            runFor(0.3); // popped in
+            const auto texts = testsupport::drawnTexts(engine);
+            const DrawnText& figure = testsupport::drawnText(texts, "-50");
+            const Object& grid = at("singleBoard/Card/Grid");
+            for (std::size_t i = 0; i < grid.childCount(); ++i) {
+                const Object* number = grid.child(i).find("Button/Number");
+                if (!number->activeInHierarchy())
+                    continue;
+                const std::string value = number->getComponent<engine::Text>()->text;
+                const DrawnText& drawn = testsupport::drawnText(texts, value);
+                EXPECT_TRUE(testsupport::horizontalGap(figure.area, drawn.area) > 0 ||
+                            testsupport::verticalGap(figure.area, drawn.area) > 0)
+                    << "-50 of " << cell << " over " << value;
+            }
+            penalty.setActive(false);
+        }
+    }
+}
+
+// A window turned between portrait and landscape mid-game turns the balls already called with
+// the strip at once, the newest first in the strip's direction.
+TEST_F(ScreenLayout, TurningTheWindowTurnsTheCalledBallsWithTheStrip) {
+    openGame({540, 960}, Gametype::SingleCardEasy);
+    GameController& game = *GameController::inst.get();
+    game.mainTime = 0.5f;
+    ASSERT_TRUE(testsupport::runGameTimeUntil(
+        engine, [&] { return game.spawnedBalls.size() >= 3; }, 20));
+    for (const ScreenSize size : {ScreenSize{1280, 720}, ScreenSize{540, 960}, ScreenSize{844, 390}}) {
+        SCOPED_TRACE(sizeName(size));
+        resize(size);
+        engine.runFrame(frame);
+        const Rect newest = game.spawnedBalls[0].get()->worldRect();
+        for (std::size_t age = 1; age < 3; ++age) {
+            const Rect older = game.spawnedBalls[age].get()->worldRect();
+            if (landscape(size)) {
+                EXPECT_NEAR(older.center().x, newest.center().x, 0.5f);
+                EXPECT_LT(older.center().y, newest.center().y);
+            } else {
+                EXPECT_NEAR(older.center().y, newest.center().y, 0.5f);
+                EXPECT_LT(older.center().x, newest.center().x);
+            }
+        }
+    }
+}
+
+// Banners and celebrations stand over the card's B-I-N-G-O header and a wrong claim's "-100"
+// beside the bingo button, never over a cell, in every shape and with one card or two; they are
+// inside the screen.
+TEST_F(ScreenLayout, BannersCelebrationsAndTheClaimPenaltyCoverNoCell) {
+    const std::vector<std::string> banners{"appreciationText", "timeRemainingText", "BingoCelebration",
+                                           "singleCardBingoBtn/WrongClaim"};
+    for (const ScreenSize size : screenSizes) {
+        for (const Gametype mode : {Gametype::SingleCardEasy, Gametype::DualCardHard}) {
+            SCOPED_TRACE(sizeName(size) + (IsDualMode(mode) ? " two cards" : " one card"));
+            openGame(size, mode);
+            std::vector<std::string> cards{"singleBoard/Card"};
+            if (IsDualMode(mode))
+                cards = {"dualBoard/Viewport/boardTransform/dualboardBoard1/Card1",
+                         "dualBoard/Viewport/boardTransform/dualboardBoard2/Card2"};
+            for (const std::string& path : banners) {
+                Object& banner = at(path);
+                banner.setActive(true);
+                engine.runFrame(frame);
+                runFor(0.5); // popped in
+                // The pictures and letters drawn, not the banner's own box.
+                std::vector<Rect> drawn{banner.worldRect()};
+                for (const auto& child : banner.children())
+                    drawn.push_back(child->worldRect());
+                for (const Rect& part : drawn) {
+                    EXPECT_TRUE(inside(part, screen(), 1)) << path << " " << describe(part);
+                    for (const std::string& card : cards) {
+                        const Object& grid = *at(card).findChild("Grid");
+                        for (std::size_t i = 0; i < grid.childCount(); ++i) {
+                            const Rect cell = grid.child(i).findChild("Button")->worldRect();
+                            EXPECT_LT(overlapArea(part, cell), 1)
+                                << path << " " << describe(part) << " over " << card << " cell " << i;
+                        }
+                    }
+                }
+                banner.setActive(false);
+            }
+        }
+    }
+}
+
+// The end of a game in order, in every shape: the score first, the advert after it, and the
+// notice of a completed daily step only then, clear of the panel's title and total.
+TEST_F(ScreenLayout, TheEndShowsTheScoreFirstAndTheUnlockNoticeClearOfTitleAndTotal) {
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        // One game played today: the one that ends now completes day 1's two.
+        auto& store = engine::SettingsStore::instance();
+        store.setString(SettingKeys::LastPlayedDate, engine::Clock::today());
+        store.setInt(SettingKeys::GamesPlayedToday, 1);
+        store.setInt(SettingKeys::DaysCompleted, 0);
+        store.setString(SettingKeys::LastCompletedDate, "");
+        openGame(size, Gametype::SingleCardEasy);
+        GameController::inst.get()->Gameover();
+        runFor(GameOverPanel::scoreFirstSeconds - 0.2);
+        EXPECT_TRUE(at("gameOverPanel/panelParent/totalScoreTxt").activeInHierarchy());
+        const Object& notice = at("unlockPopup");
+        EXPECT_FALSE(notice.activeInHierarchy()) << "before the score has been seen";
+        runFor(1);
+        ASSERT_TRUE(notice.activeInHierarchy());
+        runFor(0.5); // popped in
+        for (const char* part : {"Title", "TotalCaption", "totalScoreTxt"}) {
+            const Rect covered = at(std::string("gameOverPanel/panelParent/") + part).worldRect();
+            EXPECT_LT(overlapArea(notice.worldRect(), covered), 1) << part;
+        }
+        EXPECT_TRUE(inside(notice.worldRect(), screen(), 1)) << describe(notice.worldRect());
+    }
+}
+
+// Every button of the game-over panel, CONTINUE among them, lies inside the face of the panel's
+// frame in every shape.
+TEST_F(ScreenLayout, TheGameOverPanelsButtonsLieInsideItsFrame) {
+    const Rect art = artFace("panel_gameover");
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openGame(size, Gametype::SingleCardEasy);
+        GameController::inst.get()->Gameover();
+        runFor(1.5); // CONTINUE shows after a second
+        const Object& body = at("gameOverPanel/panelParent");
+        ASSERT_TRUE(at("gameOverPanel/panelParent/submitBtn").activeInHierarchy());
+        const Rect face = faceOf(body, art);
+        std::vector<engine::Button*> buttons;
+        body.getComponentsInChildren(buttons);
+        for (const engine::Button* button : buttons) {
+            const Object& shown = button->object();
+            if (!shown.activeInHierarchy())
+                continue;
+            EXPECT_TRUE(inside(shown.worldRect(), face, 1))
+                << shown.name() << " " << describe(shown.worldRect()) << " face " << describe(face);
+        }
+    }
+}
+
+// Every text on the game screen is at least 12 pixels (a browser's CSS pixels) in every shape,
+// with one card or two, the balls called included: nothing a player reads is smaller.
+TEST_F(ScreenLayout, EveryTextOnTheGameScreenIsAtLeastTwelvePixels) {
+    constexpr float smallestText = 12;
+    for (const ScreenSize size : screenSizes) {
+        for (const Gametype mode : {Gametype::SingleCardHard, Gametype::DualCardHard}) {
+            SCOPED_TRACE(sizeName(size) + (IsDualMode(mode) ? " two cards" : " one card"));
+            openGame(size, mode);
+            GameController& game = *GameController::inst.get();
+            game.mainTime = 0.5f;
+            ASSERT_TRUE(testsupport::runGameTimeUntil(
+                engine, [&] { return game.spawnedBalls.size() >= 3; }, 20));
+            at("timeRemainingText").setActive(true);
+            runFor(0.7);
+            for (const DrawnText& drawn : testsupport::drawnTexts(engine))
+                EXPECT_GE(drawn.pixelSize, smallestText - 0.01f) << "\"" << drawn.text << "\"";
+        }
+    }
+}
+
+// --- the menu and its pages ---
+
+// The smallest text a player reads comfortably, in pixels of the screen (a browser's CSS pixels).
+constexpr float smallestTextPixels = 12;
+
+// The pages over the menu, each opened as a player opens it: taps on these paths in turn, or
+// "show NAME" for a page that only a game or a server leads to.
+struct MenuPage {
+    const char* name;
+    std::vector<std::string> opens;
+    const char* layer; // the page's full-screen layer
+    // The options page's seven switches and four languages stand too close together in landscape
+    // for buttons of a finger's size: there they are still smaller.
+    bool fingerSizedInLandscape = true;
+};
+const std::vector<MenuPage> menuPages{
+    {"statistics", {"statisticsButton"}, "statisticsPage"},
+    {"options", {"BottomBar/OptionsBtn"}, "optionsPage", false},
+    {"privacy", {"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn"}, "privacyPage"},
+    {"delete my data",
+     {"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn",
+      "privacyPage/PrivacyDialog/DeleteDataBtn"},
+     "privacyPage"},
+    {"store", {"bonusStoreButton"}, "BonusStorePage"},
+    {"daily rewards", {"dailyRewardsButton"}, "dailyRewardsPanel"},
+    {"tutorial", {"BottomBar/HowToPlayBtn"}, "howToPlayObj"},
+    {"code entry", {"enterCodeButton"}, "codeEntryPanel"},
+    {"board", {"show leaderboardPage"}, "leaderboardPage"},
+    {"rate popup", {"show ratePopup"}, "ratePopup"},
+};
+
+// The texts drawn now that were not drawn, in the same place, in `before`: what a page added.
+std::vector<DrawnText> textsAddedTo(const std::vector<DrawnText>& before, const std::vector<DrawnText>& now) {
+    std::vector<DrawnText> added;
+    for (const DrawnText& drawn : now) {
+        const bool old = std::any_of(before.begin(), before.end(), [&](const DrawnText& earlier) {
+            return earlier.text == drawn.text && earlier.area.x == drawn.area.x &&
+                   earlier.area.y == drawn.area.y;
+        });
+        if (!old)
+            added.push_back(drawn);
+    }
+    return added;
+}
+
+void expectReadable(const std::vector<DrawnText>& texts, const std::string& where) {
+    for (const DrawnText& drawn : texts)
+        EXPECT_GE(drawn.pixelSize, smallestTextPixels)
+            << where << ": \"" << drawn.text << "\" at " << drawn.pixelSize << " px";
+}
+
+// Every button of `page` that a tap reaches is at least a finger's size.
+void expectFingerSized(const engine::Engine& engine, const Object& page, const std::string& where) {
+    std::vector<engine::Button*> buttons;
+    page.getComponentsInChildren(buttons);
+    for (const engine::Button* button : buttons) {
+        const Object& target = button->object();
+        if (!target.activeInHierarchy() || !button->acceptsInput() ||
+            !within(engine.hitTest(target.worldRect().center()), target))
+            continue;
+        const Rect world = target.worldRect();
+        const float pixels = std::min(world.width, world.height) * engine.canvasScale();
+        EXPECT_GE(pixels, touchTargetPixels - 0.5f)
+            << where << ": " << target.name() << " " << pixels << " px";
+    }
+}
+
+// Every text of the menu and of each page over it is at least 12 px high on the screen, in every
+// shape; a page's texts lie inside the screen and clear of the advert banner's strip, and its
+// buttons are a finger's size.
+TEST_F(ScreenLayout, EveryTextOfTheMenuAndItsPagesReadsAtTwelvePixelsOrMore) {
+    for (const ScreenSize size : screenSizes) {
+        openMenu(size);
+        const auto menu = testsupport::drawnTexts(engine);
+        expectReadable(menu, "menu " + sizeName(size));
+        for (const MenuPage& page : menuPages) {
+            const std::string where = std::string(page.name) + " " + sizeName(size);
+            openMenu(size);
+            for (const std::string& open : page.opens) {
+                if (open.starts_with("show "))
+                    at(open.substr(5)).setActive(true);
+                else
+                    tap(open);
+                runFor(1);
+            }
+            // What shows of the page: a scrolled list's rows and a slide strip's other slides lie
+            // out of their view.
+            std::vector<DrawnText> added;
+            for (const DrawnText& drawn : textsAddedTo(menu, testsupport::drawnTexts(engine)))
+                if (testsupport::visiblePart(drawn).width > 0 && testsupport::visiblePart(drawn).height > 0)
+                    added.push_back(drawn);
+            EXPECT_FALSE(added.empty()) << where;
+            expectReadable(added, where);
+            if (page.fingerSizedInLandscape || !landscape(size))
+                expectFingerSized(engine, at(page.layer), where);
+            const float bannerTop =
+                engine.screenSize().y - engine::HouseBannerStrip::height * engine.canvasScale();
+            for (const DrawnText& drawn : added) {
+                const render::PixelRect shown = testsupport::visiblePart(drawn);
+                EXPECT_TRUE(shown.x >= 0 && shown.x + shown.width <= engine.screenSize().x && shown.y >= 0 &&
+                            shown.y + shown.height <= bannerTop + 1)
+                    << where << ": \"" << drawn.text << "\" at " << shown.x << ", " << shown.y << " ("
+                    << shown.width << " x " << shown.height << ")";
+            }
+        }
+    }
+}
+
+// The pages over a game, opened in turn from the pause page, read at 12 px or more in every shape.
+TEST_F(ScreenLayout, EveryTextOfThePausePageAndThePagesItOpensReadsAtTwelvePixelsOrMore) {
+    for (const ScreenSize size : screenSizes) {
+        openGame(size, Gametype::SingleCardEasy);
+        auto below = testsupport::drawnTexts(engine);
+        for (const char* open : {"TopBar/PauseButton", "pausePanel/pausePage/OptionsBtn",
+                                 "optionsPage/Body/OptionsPrivacyBtn"}) {
+            tap(open);
+            runFor(1);
+            const auto now = testsupport::drawnTexts(engine);
+            const auto added = textsAddedTo(below, now);
+            EXPECT_FALSE(added.empty()) << open << " " << sizeName(size);
+            expectReadable(added, std::string(open) + " " + sizeName(size));
+            below = now;
+        }
+    }
+}
+
+// A button that a landscape layout shrank bounces back to that size when pressed, not to its
+// portrait one.
+TEST_F(ScreenLayout, APressedButtonSettlesAtTheSizeItsShapeGaveIt) {
+    openMenu({844, 390});
+    for (const char* path : {"bonusStoreButton", "statisticsButton"}) {
+        const float shrunk = at(path).localScale().x;
+        ASSERT_LT(shrunk, 1) << path;
+        tap(path);
+        runFor(1);
+        engine.pushInput({engine::InputEvent::Kind::Back, {}});
+        runFor(1);
+        EXPECT_FLOAT_EQ(at(path).localScale().x, shrunk) << path;
+    }
+}
 
 TEST_F(ScreenLayout, TheSelectedModesBadgeKeepsClearOfTheCaption) {
     for (const ScreenSize size : screenSizes) {
@@ -469,6 +858,39 @@ TEST_F(PromotionLayout, ManyMediaEntriesStayOnTheScreenAtFullSizeAndScrollIntoVi
         EXPECT_EQ(engine::LinkOpener::openedLinks(),
                   std::vector<std::string>{fmt::format("https://media.example.com/{}", entries - 1)});
         engine::LinkOpener::clearRecord();
+    }
+}
+
+// With the promotion row filled, the menu's Privacy button (where the menu shows it) keeps clear of
+// the row's other entries, takes its own taps and is large enough for a finger; elsewhere the
+// options page leads there.
+TEST_F(PromotionLayout, ThePrivacyButtonStaysClearOfAFullPromotionRow) {
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openMenu(size);
+        Object& row = at("PromoSlot/Promotion");
+        Object* media = row.findDescendant("MediaRow");
+        ASSERT_TRUE(testsupport::runFramesUntil(engine, [&] {
+            return media->childCount() == static_cast<std::size_t>(entries) &&
+                   row.getComponent<SocialMedia>()->runningTaskCount() == 0;
+        }));
+        runFor(0.2);
+        engine.settleLayout();
+        const Object& privacy = at("PromoSlot/Promotion/PrivacyBtn");
+        if (!privacy.activeInHierarchy())
+            continue;
+        const Rect button = privacy.worldRect();
+        for (std::size_t i = 0; i < row.childCount(); ++i) {
+            const Object& entry = row.child(i);
+            if (&entry != &privacy && entry.activeSelf()) {
+                EXPECT_LT(overlapArea(button, entry.worldRect()), 1)
+                    << entry.name() << " " << describe(entry.worldRect()) << " / " << describe(button);
+            }
+        }
+        EXPECT_TRUE(inside(button, screen())) << describe(button);
+        EXPECT_TRUE(within(engine.hitTest(button.center()), privacy));
+        const render::PixelRect area = pixels(privacy);
+        EXPECT_GE(std::min(area.width, area.height), touchTargetPixels);
     }
 }
 
