@@ -145,6 +145,8 @@ async function menuAndGame(tab, baseUrl, size, report) {
   check(/^Bingo game\b/.test(await tab.evaluate(`document.getElementById("canvas").getAttribute("aria-label")`)),
         "the canvas has no label for a screen reader");
   report.firstFrameMs[size] = Math.round(firstFrame);
+  check(!tab.console.some((line) => /unlike the one made for it early/.test(line)),
+        "the program asked for another drawing context than the page made for it early");
   report.startedMs[size] = Math.round(await tab.evaluate(`performance.getEntriesByName("bingo-started")[0].startTime`));
   report.mainMs[size] = Math.round(await tab.evaluate(`performance.getEntriesByName("bingo-main")[0].startTime`));
 
@@ -263,10 +265,12 @@ async function backOnTheMenu(browser, baseUrl, size) {
     await tab.waitFor(`!document.getElementById("closed").hidden`, "the closing screen after back on the menu", 10);
     await tab.screenshot(path.join(options.out, `closed-${size}.png`));
     await tab.evaluate(`document.getElementById("closed-menu").click()`);
-    const before = (await tab.command("frames 1")).time;
+    // Alive: its frame loop still runs when woken (a command wakes it; a resting menu runs none).
+    const before = await tab.evaluate("bingo.framesRun()");
+    await tab.command("frames 1");
     await sleep(1000);
-    const after = (await tab.command("frames 1")).time;
-    check(after - before > 0.5, `the game stood still after its closing screen (${before} s, then ${after} s a second later)`);
+    const after = await tab.evaluate("bingo.framesRun()");
+    check(after > before, `the game's frame loop stood still after its closing screen (${before} frames, then ${after})`);
     check((await tree(tab, "playBtn")).visible, "the menu did not come back");
     // With a page before it, back on the menu leaves.
     await tab.load(`${baseUrl}?seed=10`);
