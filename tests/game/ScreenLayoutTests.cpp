@@ -618,9 +618,14 @@ TEST_F(ScreenLayout, TheGameOverPanelsButtonsLieInsideItsFrame) {
 }
 
 // Every text on the game screen is at least 12 pixels (a browser's CSS pixels) in every shape,
-// with one card or two, the balls called included: nothing a player reads is smaller.
+// with one card or two: the balls called and the time notice included, and on each of the game's
+// panels (the powerups' number picks and explanation, the extra-time offer, the game-over panel).
 TEST_F(ScreenLayout, EveryTextOnTheGameScreenIsAtLeastTwelvePixels) {
     constexpr float smallestText = 12;
+    auto expectReadable = [&](std::string_view where) {
+        for (const DrawnText& drawn : testsupport::drawnTexts(engine))
+            EXPECT_GE(drawn.pixelSize, smallestText - 0.01f) << where << ": \"" << drawn.text << "\"";
+    };
     for (const ScreenSize size : screenSizes) {
         for (const Gametype mode : {Gametype::SingleCardHard, Gametype::DualCardHard}) {
             SCOPED_TRACE(sizeName(size) + (IsDualMode(mode) ? " two cards" : " one card"));
@@ -631,8 +636,14 @@ TEST_F(ScreenLayout, EveryTextOnTheGameScreenIsAtLeastTwelvePixels) {
                 engine, [&] { return game.spawnedBalls.size() >= 3; }, 20));
             at("timeRemainingText").setActive(true);
             runFor(0.7);
-            for (const DrawnText& drawn : testsupport::drawnTexts(engine))
-                EXPECT_GE(drawn.pixelSize, smallestText - 0.01f) << "\"" << drawn.text << "\"";
+            expectReadable("game");
+            for (const char* panel : {"selectNumberPanel", "selectedNumberPanel", "selectThreeNumberPanel",
+                                      "extraBallPowerupDetail", "watchVideoPopup", "gameOverPanel"}) {
+                at(panel).setActive(true);
+                runFor(0.7);
+                expectReadable(panel);
+                at(panel).setActive(false);
+            }
         }
     }
 }
