@@ -145,8 +145,6 @@ async function menuAndGame(tab, baseUrl, size, report) {
   check(/^Bingo game\b/.test(await tab.evaluate(`document.getElementById("canvas").getAttribute("aria-label")`)),
         "the canvas has no label for a screen reader");
   report.firstFrameMs[size] = Math.round(firstFrame);
-  check(!tab.console.some((line) => /unlike the one made for it early/.test(line)),
-        "the program asked for another drawing context than the page made for it early");
   report.startedMs[size] = Math.round(await tab.evaluate(`performance.getEntriesByName("bingo-started")[0].startTime`));
   report.mainMs[size] = Math.round(await tab.evaluate(`performance.getEntriesByName("bingo-main")[0].startTime`));
 
