@@ -83,10 +83,17 @@ const goals = [
     },
   },
   {
-    name: "frames a second, game-over panel's first 4 s",
+    name: "frames a second, game-over panel opening",
     limit: 0.8, perFloor: true, unit: "fps", atLeast: true,
     async measure(bench) {
-      return bench.once("play and game over", () => playAndGameOver(bench)).then((m) => m.over);
+      return bench.once("play and game over", () => playAndGameOver(bench)).then((m) => m.opening);
+    },
+  },
+  {
+    name: "frames a second, game-over confetti",
+    limit: 0.8, perFloor: true, unit: "fps", atLeast: true,
+    async measure(bench) {
+      return bench.once("play and game over", () => playAndGameOver(bench)).then((m) => m.confetti);
     },
   },
   {
@@ -129,13 +136,13 @@ async function animationFramesPerSecond(tab, ms) {
   return (frames * 1000) / (Date.now() - start);
 }
 
-// The frames the game ran in each second of `seconds`.
+// The frames the game ran a second in each second of `seconds` (the last may be a part of one).
 async function gameFramesEachSecond(tab, seconds) {
   const counts = [];
   let before = await tab.evaluate("bingo.framesRun()");
   let start = Date.now();
   for (let second = 0; second < seconds; ++second) {
-    await sleep(1000);
+    await sleep(1000 * Math.min(1, seconds - second));
     const now = Date.now();
     const after = await tab.evaluate("bingo.framesRun()");
     counts.push(((after - before) * 1000) / (now - start));
@@ -171,8 +178,9 @@ async function redrawingFloorFramesPerSecond(tab, ms) {
 }
 
 // A game in play (the game's frames a second 6 s after the game screen opened, over 5 s) and the
-// game-over panel over the first 4 s after it opened, while its confetti falls, each beside the
-// bare page redrawing every frame; and the most frames the game ran in any one of those seconds,
+// game-over panel: its first 3 s (it pops in over the game with its advert, whose pictures are
+// rasterised as they come) and the 1.5 s after (its confetti falls, and lies still by 4.9 s), each
+// beside the bare page redrawing every frame; and the most frames the game ran in any one second,
 // beside the animation frames the browser offers a bare page that draws nothing.
 async function playAndGameOver(bench) {
   const page = await bench.openPage({ ...phone, url: bench.automationUrl, keepOpen: true });
@@ -183,13 +191,15 @@ async function playAndGameOver(bench) {
     await sleep(6000);
     const play = await gameFramesEachSecond(page.tab, 5);
     for (const line of ["advance 135", "tap watchVideoPopup/Body/noThanksButton"]) await page.tab.command(line);
-    const over = await gameFramesEachSecond(page.tab, 4);
+    const opening = await gameFramesEachSecond(page.tab, 3);
+    const confetti = await gameFramesEachSecond(page.tab, 1.5);
     const floorPage = await bench.openPage({ ...phone, url: bench.floorUrl, keepOpen: true });
     try {
       const offered = await animationFramesPerSecond(floorPage.tab, 3000);
       const floor = await redrawingFloorFramesPerSecond(floorPage.tab, 5000);
-      return { play: { figure: mean(play), floor }, over: { figure: mean(over), floor },
-               most: { figure: Math.max(...play, ...over), floor: offered } };
+      return { play: { figure: mean(play), floor }, opening: { figure: mean(opening), floor },
+               confetti: { figure: mean(confetti), floor },
+               most: { figure: Math.max(...play, ...opening, ...confetti), floor: offered } };
     } finally {
       await bench.close(floorPage);
     }

@@ -373,9 +373,9 @@ void buildGameCodeRow(Object& body, Object& root) {
     auto& code = label(body, "gameCodeText", {-110, -440}, {300, 60}, {}, 44, ink);
     code.wrap = false;
     code.object().addComponent<GameCodeText>();
-    Object& opener = place(body, "CheckGameBtn", {255, -440}, {360, 84});
+    Object& opener = place(body, "CheckGameBtn", {255, -440}, {360, 96});
     image(opener, "btn_blue", blueFallback);
-    label(opener, "Caption", {0, 4}, {340, 76}, tr("check.title"), 33, white, 3).wrap = false;
+    label(opener, "Caption", {0, 4}, {340, 88}, tr("check.title"), 33, white, 3).wrap = false;
     CheckGamePage& check = buildCheckPage(root);
     opensOnClick(opener, check.object());
 }
