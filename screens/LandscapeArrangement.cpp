@@ -11,19 +11,25 @@
 
 namespace {
 
-// How much `object`, drawn at `scale`, grows: a text to read at the smallest size, a button to
-// a finger's size.
-float growthNeeded(const engine::Object& object, float scale, bool growButtons) {
-    float growth = 1;
-    if (const auto* text = object.getComponent<engine::Text>(); text && text->fontSize > 0)
-        growth = std::max(growth, LandscapeArrangement::smallestText / (text->fontSize * scale));
-    if (growButtons && object.getComponent<engine::Button>()) {
-        const engine::Vec2 size = object.rect().sizeDelta * object.rect().scale.x;
-        const float side = std::min(size.x, size.y) * scale;
-        if (side > 0)
-            growth = std::max(growth, LandscapeArrangement::smallestTarget / side);
-    }
-    return growth;
+// How much a text, drawn at `scale`, grows to read at the smallest size.
+float textGrowth(const engine::Object& object, float scale) {
+    const auto* text = object.getComponent<engine::Text>();
+    if (!text || text->fontSize <= 0)
+        return 1;
+    return std::max(1.0f, LandscapeArrangement::smallestText / (text->fontSize * scale));
+}
+
+// The size a button, drawn at `scale` (its own scale included), takes to be a finger's size: its
+// sides that are too short grow, the others stay, and its picture stretches with it while its
+// caption and icon keep their size. Zero when it needs no growing.
+engine::Vec2 fingerSize(const engine::Object& object, float scale) {
+    if (!object.getComponent<engine::Button>() || scale <= 0)
+        return {0, 0};
+    const engine::Vec2 size = object.rect().sizeDelta;
+    const float least = LandscapeArrangement::smallestTarget / scale;
+    if (size.x >= least && size.y >= least)
+        return {0, 0};
+    return {std::max(size.x, least), std::max(size.y, least)};
 }
 
 // How far a text's centre moves as it grows by `growth`, so that its aligned edge stays put.
@@ -73,17 +79,21 @@ void LandscapeArrangement::collect() {
 
 float LandscapeArrangement::place(const engine::Object& object, engine::Vec2 position, float scale,
                                   float drawnScale, bool growButtons) {
-    const float growth = growthNeeded(object, drawnScale, growButtons);
+    const float growth = textGrowth(object, drawnScale);
     position.x += alignedShift(object, growth) * scale;
-    placements_.push_back(
-        {object.handle(), object.rect(), position, {0, 0}, object.rect().scale.x * scale * growth});
+    const float ownScale = object.rect().scale.x * scale * growth;
+    const engine::Vec2 size =
+        growButtons ? fingerSize(object, ownScale * drawnScale / scale) : engine::Vec2{0, 0};
+    placements_.push_back({object.handle(), object.rect(), position, size, ownScale});
     return growth;
 }
 
 void LandscapeArrangement::collectGrowth(const engine::Object& object, float scale, bool growButtons) {
     for (const auto& child : object.children()) {
         float growth = 1;
-        if (growthNeeded(*child, scale, growButtons) > 1)
+        const bool small = textGrowth(*child, scale) > 1 ||
+                           (growButtons && fingerSize(*child, scale * child->rect().scale.x).x > 0);
+        if (small)
             growth = place(*child, child->rect().anchoredPosition, 1, scale, growButtons);
         collectGrowth(*child, scale * growth, growButtons);
     }

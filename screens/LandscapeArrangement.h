@@ -43,7 +43,7 @@ public:
     // its centre until it is not.
     static constexpr float smallestText = 34;
     // The smallest button, in canvas units: 48 pixels there. A moved button that would be smaller
-    // grows about its centre until it is not.
+    // grows about its centre until it is not: its short sides lengthen.
     static constexpr float smallestTarget = 134;
 
     std::vector<Panel> panels; // authored; read when the page is first shown

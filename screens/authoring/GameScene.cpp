@@ -680,22 +680,23 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
 
 // Landscape: three columns in a wide, low panel, read from left to right: the title, the trophy
 // (or the daily board's row, or a completed step's notice) and the total; the breakdown, the best
-// scores and the game's code; the buttons, CONTINUE last.
+// scores and the game's code; the buttons, grown to a finger's size, CONTINUE and then the code's
+// own button last.
 void arrangeGameOverInLandscape(Object& panel, Object& body) {
     constexpr float column = 733;
     constexpr float buttons = 700;  // CONTINUE's 600 inside the frame's face
     constexpr float narrow = 0.78f; // the portrait panel's 900-unit-wide parts in a column
-    arrangeInLandscape(panel, body, landscapePagePosition, {2200, 860},
-                       {{.top = 800, .bottom = 650, .from = {0, 715}, .to = {-column, 335}, .scale = narrow},
-                        {.top = 650, .bottom = 380, .from = {0, 500}, .to = {-column, 95}, .scale = narrow},
-                        {.top = 380, .bottom = 170, .from = {0, 290}, .to = {-column, -230}},
-                        {.top = 170, .bottom = -400, .from = {0, -115}, .to = {0, 0}, .scale = 0.85f},
-                        // The code's button at its full size, its caption unshrunk.
-                        {.top = -400, .bottom = -500, .from = {255, -440}, .to = {250, -330}, .left = 100},
-                        {.top = -400, .bottom = -500, .from = {0, -440}, .to = {0, -330}, .scale = 0.88f},
-                        {.top = -500, .bottom = -620, .from = {-220, -560}, .to = {buttons, 200}, .right = 0},
-                        {.top = -500, .bottom = -620, .from = {220, -560}, .to = {buttons, 20}, .left = 0},
-                        {.top = -620, .bottom = -760, .from = {0, -690}, .to = {buttons, -200}}});
+    arrangeInLandscape(
+        panel, body, landscapePagePosition, {2200, 860},
+        {{.top = 800, .bottom = 650, .from = {0, 715}, .to = {-column, 335}, .scale = narrow},
+         {.top = 650, .bottom = 380, .from = {0, 500}, .to = {-column, 95}, .scale = narrow},
+         {.top = 380, .bottom = 170, .from = {0, 290}, .to = {-column, -230}},
+         {.top = 170, .bottom = -400, .from = {0, -115}, .to = {0, 0}, .scale = 0.85f},
+         {.top = -400, .bottom = -500, .from = {255, -440}, .to = {buttons, -250}, .left = 100},
+         {.top = -400, .bottom = -500, .from = {-220, -440}, .to = {0, -330}, .scale = 0.88f},
+         {.top = -500, .bottom = -620, .from = {-220, -560}, .to = {buttons, 250}, .right = 0},
+         {.top = -500, .bottom = -620, .from = {220, -560}, .to = {buttons, 90}, .left = 0},
+         {.top = -620, .bottom = -760, .from = {0, -690}, .to = {buttons, -80}}});
 }
 
 void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio) {

@@ -774,6 +774,45 @@ TEST_F(ScreenLayout, EveryTextOfThePausePageAndThePagesItOpensReadsAtTwelvePixel
     }
 }
 
+// The game-over panel reads at 12 px or more in every shape, and its buttons are a finger's size.
+TEST_F(ScreenLayout, TheGameOverPanelReadsAtTwelvePixelsWithButtonsOfAFingersSize) {
+    for (const ScreenSize size : screenSizes) {
+        openGame(size, Gametype::SingleCardEasy);
+        const auto below = testsupport::drawnTexts(engine);
+        GameController::inst.get()->Gameover();
+        runFor(GameOverPanel::scoreFirstSeconds - 0.2);
+        at("gameOverPanel/panelParent/submitBtn").setActive(true);
+        runFor(0.5);
+        const auto added = textsAddedTo(below, testsupport::drawnTexts(engine));
+        EXPECT_FALSE(added.empty()) << sizeName(size);
+        expectReadable(added, "game over " + sizeName(size));
+        expectFingerSized(engine, at("gameOverPanel"), "game over " + sizeName(size));
+        const Rect body = at("gameOverPanel/panelParent").worldRect();
+        EXPECT_TRUE(inside(at("gameOverPanel/panelParent/submitBtn").worldRect(), body)) << sizeName(size);
+    }
+}
+
+// The pages the game-over panel leads to: the check of the game and the nickname prompt of the
+// day's board.
+TEST_F(ScreenLayout, ThePagesOfTheGameOverPanelReadAtTwelvePixelsOrMore) {
+    for (const ScreenSize size : screenSizes) {
+        openGame(size, Gametype::SingleCardEasy);
+        GameController::inst.get()->Gameover();
+        runFor(GameOverPanel::scoreFirstSeconds);
+        for (const char* page : {"checkGamePage", "nicknamePrompt"}) {
+            const auto below = testsupport::drawnTexts(engine);
+            at(page).setActive(true);
+            runFor(1);
+            const auto added = textsAddedTo(below, testsupport::drawnTexts(engine));
+            EXPECT_FALSE(added.empty()) << page << " " << sizeName(size);
+            expectReadable(added, std::string(page) + " " + sizeName(size));
+            expectFingerSized(engine, at(page), std::string(page) + " " + sizeName(size));
+            at(page).setActive(false);
+            runFor(0.2);
+        }
+    }
+}
+
 // A button that a landscape layout shrank bounces back to that size when pressed, not to its
 // portrait one.
 TEST_F(ScreenLayout, APressedButtonSettlesAtTheSizeItsShapeGaveIt) {
