@@ -654,7 +654,7 @@ TEST_F(ScreenLayout, EveryTextOnTheGameScreenIsAtLeastTwelvePixels) {
 constexpr float smallestTextPixels = 12;
 
 // The pages over the menu, each opened as a player opens it: taps on these paths in turn, or
-// "show NAME" for a page that only a game or a server leads to.
+// "show NAME" for a page that only a game, a saved game or a server leads to.
 struct MenuPage {
     const char* name;
     std::vector<std::string> opens;
@@ -677,6 +677,7 @@ const std::vector<MenuPage> menuPages{
     {"code entry", {"enterCodeButton"}, "codeEntryPanel"},
     {"board", {"show leaderboardPage"}, "leaderboardPage"},
     {"rate popup", {"show ratePopup"}, "ratePopup"},
+    {"resume offer", {"show resumeOfferPopup"}, "resumeOfferPopup"},
 };
 
 // The texts drawn now that were not drawn, in the same place, in `before`: what a page added.
