@@ -20,9 +20,9 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
         throw StorageError(fmt::format("cannot open {}: {}", file.string(),
                                        opened ? sqlite3_errmsg(opened) : sqlite3_errstr(code)));
     sqlite3_busy_timeout(opened, 5000);
-    // WAL: readers never wait for the writer. NORMAL syncs the log at checkpoints only: a
-    // committed answer survives the server being killed, not a power cut.
-    execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    // WAL: readers never wait for the writer. FULL syncs the log at every commit, and the server
+    // answers only after the commit: what it answered survives a power cut, not only a kill.
+    execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
 }
 
 ScopedStatement SqliteConnection::statement(std::string_view sql) {
