@@ -283,7 +283,7 @@ double menuPagesPeak() {
         {"bonusStoreButton", "BonusStorePage/Body/CloseButton"},
         {"dailyRewardsButton", "dailyRewardsPanel/Body/CloseButton"},
         {"BottomBar/HowToPlayBtn", "howToPlayObj/Body/closeButton"},
-        {"BottomBar/PrivacyBtn", "privacyPage/PrivacyDialog/PrivacyCloseBtn"},
+        {"PromoSlot/Promotion/PrivacyBtn", "privacyPage/PrivacyDialog/PrivacyCloseBtn"},
         {"enterCodeButton", "codeEntryPanel/Body/closeButton"}};
     auto run = [&](const std::string& command) {
         child.send(command);

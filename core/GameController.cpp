@@ -501,8 +501,10 @@ engine::Task GameController::EnableBingoTextAnim() {
         engine::show(part, true);
         co_await engine::wait(celebrationStepSeconds);
     }
-    // Shorter under reduced motion: the score has been given already.
-    co_await engine::wait(tween::reducedMotion() ? 1.0 : 2.0);
+    // A second in all over the card's header; shorter under reduced motion: the score has been
+    // given already.
+    co_await engine::wait(
+        tween::reducedMotion() ? 0.5 : 1.0 - celebrationStepSeconds * static_cast<double>(shown.size()));
     for (const auto& part : shown)
         engine::show(part, false);
 }

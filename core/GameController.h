@@ -74,6 +74,10 @@ public:
     int bingoCount = 0;                              // patterns scored this game
     engine::Prefab numTemplate;           // authored: the ball, with a NumberValues component on its root
     engine::WeakRef<engine::Object> numT; // authored: spawn point and parent of the balls
+    // Which way the strip runs from the newest ball (a unit vector in numT's space): to the left
+    // on a horizontal strip, downwards on an upright one.
+    engine::Vec2 ballStripDirection{-1, 0};
+    float ballStripScale = 1; // the balls' size and spacing, times the strip's own (large numbers)
     std::vector<engine::AudioClipRef> ballsSounds_50; // element n-1 speaks ball n
     std::vector<engine::AudioClipRef> ballsSounds_75;
     engine::WeakRef<engine::AudioSource> ballsAudioSource;
@@ -207,6 +211,12 @@ public:
     // Calls the next ball now (the countdown's end, for the first ball).
     void GenerateNumbers();
     void PlayBallsNumberSound(int ballNum);
+    // Turns the strip (a window turned between portrait and landscape) or resizes its balls: the
+    // balls called so far stand in their places along `direction`, at `scale`, at once.
+    void LayOutBallStrip(engine::Vec2 direction, float scale);
+    // Where the ball called `age` calls ago stands and how large, on the strip as it is laid out.
+    engine::Vec3 BallPlace(std::size_t age) const;
+    float BallScale(std::size_t age) const;
     engine::Task MoveChildObjectsSmoothly();
 
     // --- score ---

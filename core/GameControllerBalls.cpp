@@ -89,7 +89,8 @@ void GameController::CallBall(double at) {
     if (spawn) {
         ball = &spawn->instantiate(numTemplate);
         ball->setWorldPosition(spawn->worldPosition());
-        ball->setLocalScale({BallStrip::NewBallScale, BallStrip::NewBallScale, BallStrip::NewBallScale});
+        const float scale = BallScale(0);
+        ball->setLocalScale({scale, scale, scale});
         if (auto* values = ball->getComponentInChildren<NumberValues>())
             values->SetNumber(currentNumber, shortTimer ? shortTime : mainTime);
     }
@@ -105,24 +106,45 @@ void GameController::CallBall(double at) {
 
     if (ball) {
         spawnedBalls.insert(spawnedBalls.begin(), ball->handle());
-        const engine::Vec3 head = ball->localPosition();
-        for (std::size_t i = 0; i < spawnedBalls.size(); ++i) {
-            Object* placed = spawnedBalls[i].get();
+        for (std::size_t age = 0; age < spawnedBalls.size(); ++age) {
+            Object* placed = spawnedBalls[age].get();
             if (!placed)
                 continue;
-            const engine::Vec3 target =
-                head + engine::Vec3{-BallStrip::Spacing * static_cast<float>(i), 0, 0};
-            tween::moveTo(*placed, target, BallStrip::SlideSeconds, tween::Space::Local);
-            if (i > 0)
-                tween::scaleTo(
-                    *placed,
-                    {BallStrip::OlderBallScale, BallStrip::OlderBallScale, BallStrip::OlderBallScale},
-                    BallStrip::SlideSeconds);
+            tween::moveTo(*placed, BallPlace(age), BallStrip::SlideSeconds, tween::Space::Local);
+            if (age > 0) {
+                const float scale = BallScale(age);
+                tween::scaleTo(*placed, {scale, scale, scale}, BallStrip::SlideSeconds);
+            }
         }
     }
     PlayBallsNumberSound(currentNumber);
     ++numberCount;
     startTask(MoveChildObjectsSmoothly());
+}
+
+void GameController::LayOutBallStrip(engine::Vec2 direction, float scale) {
+    if (direction == ballStripDirection && scale == ballStripScale)
+        return;
+    ballStripDirection = direction;
+    ballStripScale = scale;
+    for (std::size_t age = 0; age < spawnedBalls.size(); ++age) {
+        Object* placed = spawnedBalls[age].get();
+        if (!placed)
+            continue;
+        tween::cancelAll(*placed);
+        const float size = BallScale(age);
+        placed->setLocalPosition(BallPlace(age));
+        placed->setLocalScale({size, size, size});
+    }
+}
+
+engine::Vec3 GameController::BallPlace(std::size_t age) const {
+    const engine::Vec3 place = BallStrip::Place(age, ballStripDirection);
+    return {place.x * ballStripScale, place.y * ballStripScale, 0};
+}
+
+float GameController::BallScale(std::size_t age) const {
+    return BallStrip::Scale(age) * ballStripScale;
 }
 
 void GameController::PlayBallsNumberSound(int ballNum) {

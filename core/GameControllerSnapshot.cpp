@@ -1,5 +1,4 @@
 // Capturing the game in play and restoring it on a fresh game screen.
-#include "core/BallStrip.h"
 #include "core/CellType.h"
 #include "core/GameController.h"
 #include "core/GameMode.h"
@@ -126,11 +125,9 @@ void GameController::RestoreBallStrip(const GameSnapshot& snapshot) {
     const std::size_t calls = snapshot.called.size();
     for (std::size_t i = 0; i < calls; ++i) {
         Object& ball = spawn->instantiate(numTemplate);
-        ball.setWorldPosition(spawn->worldPosition());
-        const engine::Vec3 head = ball.localPosition();
         const std::size_t age = calls - 1 - i; // 0 for the latest ball
-        ball.setLocalPosition(head + engine::Vec3{-BallStrip::Spacing * static_cast<float>(age), 0, 0});
-        const float scale = age == 0 ? BallStrip::NewBallScale : BallStrip::OlderBallScale;
+        ball.setLocalPosition(BallPlace(age));
+        const float scale = BallScale(age);
         ball.setLocalScale({scale, scale, scale});
         if (auto* values = ball.getComponentInChildren<NumberValues>())
             values->SetNumber(snapshot.called[i],

@@ -27,6 +27,10 @@ void NumberValues::SetNumber(int number, float ringSeconds) {
     initialCurrent = ringSeconds;
     if (auto* text = numValTxt.get())
         text->setText(std::to_string(value));
+    if (auto* text = letterTxt.get()) {
+        const auto letter = CellTypeOfNumber(value, GameMode::current);
+        text->setText(letter ? std::string(1, "BINGO"[static_cast<std::size_t>(*letter)]) : std::string());
+    }
     BG();
 }
 

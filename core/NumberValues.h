@@ -18,6 +18,7 @@
 class NumberValues : public engine::Component {
 public:
     engine::WeakRef<engine::Text> numValTxt;       // authored
+    engine::WeakRef<engine::Text> letterTxt;       // authored: the letter over the number
     int value = 0;                                 // the ball's number, set when it is called
     float current = 0;                             // seconds left on the ring
     engine::WeakRef<engine::Object> progressBarBg; // authored; shown when the ring starts
@@ -32,8 +33,8 @@ public:
     // Sets the background to the one of the ball's letter by the game mode; a number without a
     // letter (or no mode) leaves it as authored.
     void BG();
-    // The ball's number and the seconds of its ring, shown at once: the ball is never drawn
-    // without its number, not even in the frame it is called in.
+    // The ball's number, its letter (none for a number without one) and the seconds of its ring,
+    // shown at once: the ball is never drawn without them, not even in the frame it is called in.
     void SetNumber(int number, float ringSeconds);
     // Starts the ring and re-opens the ball clock and the powerup buttons.
     void EnableProgressBar();

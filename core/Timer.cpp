@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr double noticeSeconds = 2.0;
+// The time notice stands over the card's header for a second; the time-up banner ends the game.
+constexpr double noticeSeconds = 1.0;
+constexpr double timeUpSeconds = 2.0;
 constexpr double countdownStepSeconds = 0.75;
 
 } // namespace
@@ -143,7 +145,7 @@ engine::Task Timer::ShowTimeUpObj(float waittime) {
     co_await engine::wait(waittime);
     engine::show(timeUpObj, true);
     HapticPulse();
-    co_await engine::wait(noticeSeconds);
+    co_await engine::wait(timeUpSeconds);
     engine::show(timeUpObj, false);
     if (GameController* game = GameController::inst.get())
         game->Gameover();

@@ -302,6 +302,17 @@ void DailyRewardsManager::ShowUnlockPopup(const DailyReward& dailyReward) {
                 if (auto* image = picture->getComponent<engine::Image>())
                     image->setSprite(dailyReward.Rewards[i].RewardImage);
         }
+    cancelInvoke("RevealUnlockPopup");
+    if (unlockPopupDelay > 0)
+        invoke("RevealUnlockPopup", unlockPopupDelay, [this] { RevealUnlockPopup(); });
+    else
+        RevealUnlockPopup();
+}
+
+void DailyRewardsManager::RevealUnlockPopup() {
+    Object* popup = unlockPopup.get();
+    if (!popup)
+        return;
     popup->setActive(true);
     cancelInvoke("HideUnlockPopup");
     invoke("HideUnlockPopup", unlockPopupSeconds, [this] { HideUnlockPopup(); });

@@ -52,6 +52,10 @@ public:
     std::vector<engine::WeakRef<engine::Object>> unlockPopupIcons;
     // How long the unlock popup stays up unless it is tapped away.
     static constexpr double unlockPopupSeconds = 4;
+    // Authored: how long after the game that completes a step its popup waits (game time, which
+    // stands still under a full-screen advert): on the game screen the score and then the
+    // interstitial come first.
+    double unlockPopupDelay = 0;
 
     // Index into `DailyRewards` of the step worked on today.
     int currentDay = 0;
@@ -83,5 +87,6 @@ private:
     void UnlockItem(std::string_view key, int index);
     void UnlockRewards(DailyReward& dailyReward);
     void ShowUnlockPopup(const DailyReward& dailyReward);
+    void RevealUnlockPopup();
     bool HasStep(int index) const;
 };

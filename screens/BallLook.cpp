@@ -21,8 +21,6 @@ void BallLook::start() {
     const NumberValues* values = object().getComponent<NumberValues>();
     const int number = values ? values->value : 0;
     const Gametype mode = MenuScript::myGameType;
-    if (engine::Text* text = caption.get())
-        text->setText(Caption(number, mode));
     if (engine::Image* picture = background.get())
         standardBackground_ = picture->sprite;
     if (const auto letter = CellTypeOfNumber(number, mode))

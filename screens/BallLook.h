@@ -1,21 +1,20 @@
 #pragma once
 
-#include "rules/Gametype.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/WeakRef.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "rules/Gametype.h"
 
 #include <string>
 
-// A called ball's letter and colour beyond its colour alone: the ball shows its letter with its
-// number ("B 12") in every mode, and in colour-safe mode its background takes the colour-safe
-// letter colour. It sits on the ball after its NumberValues, whose start it follows; it has no
-// update of its own: the card look switches the balls on the strip when the option changes.
+// A called ball's colour-safe look: in colour-safe mode its background takes the colour-safe
+// letter colour (its letter shows over its number in every mode, see NumberValues). It sits on the ball after
+// its NumberValues, whose start it follows; it has no update of its own: the card look switches the balls on
+// the strip when the option changes.
 class BallLook : public engine::Component {
 public:
-    engine::WeakRef<engine::Text> caption;     // authored: the ball's number text
     engine::WeakRef<engine::Image> background; // authored: the ball's letter background
 
     // "B 12": the letter of `number` in `mode`, a space and the number; the number alone when it

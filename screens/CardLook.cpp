@@ -1,5 +1,6 @@
 #include "screens/CardLook.h"
 
+#include "core/GameController.h"
 #include "platform/render/SpriteLibrary.h"
 #include "screens/AccessPalette.h"
 #include "screens/BallLook.h"
@@ -136,6 +137,8 @@ void CardLook::apply(const AccessOptions& options) {
         for (std::size_t i = 0; i < strip->childCount(); ++i)
             if (BallLook* ball = strip->child(i).getComponent<BallLook>())
                 ball->ShowColourSafe(options.colourSafe);
+    if (GameController* game = GameController::inst.get())
+        game->LayOutBallStrip(game->ballStripDirection, options.largeNumbers ? largeBallScale : 1.0f);
     if (engine::Text* clock = clockText.get()) {
         clock->fontSize = clockFontSize_ * (options.largeNumbers ? largeClockScale : 1.0f);
         clock->setColor(options.highContrast ? highContrastClock : clockColour_);

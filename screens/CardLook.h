@@ -13,7 +13,7 @@
 // Draws the cards and the clock as the player's options ask: the chosen card face on the cells and
 // card back behind the card, the colour-safe letter colours on the card header and the called
 // balls and, in colour-safe mode, daub and powerup marks that differ by shape (a ticked daub, a
-// diamond) from the pattern stars; larger card numbers and clock; black and white text and darker
+// diamond) from the pattern stars; larger card numbers, balls and clock; black and white text and darker
 // daub marks in high contrast. It looks at the options once a frame (they are read from the store
 // again only after a change) and redraws only when they changed, so a change made on the options
 // page during a game shows at once.
@@ -25,6 +25,9 @@ public:
     engine::WeakRef<engine::Object> ballStrip; // authored: the object the called balls are made under
     static constexpr float largeNumberScale = 1.375f; // 64 -> 88 on a cell of 164
     static constexpr float largeClockScale = 1.35f;   // 56 -> 76 on a pill of 340 x 100
+    // The balls grow with the numbers, as far as the strip leaves them room: the newest ball's
+    // number 64 -> 80.
+    static constexpr float largeBallScale = 1.25f;
 
     // What the look was drawn for last; none before the first frame.
     const std::optional<AccessOptions>& appliedOptions() const { return applied_; }

@@ -82,18 +82,28 @@ void GameOverPanel::onEnable() {
     show(todaysBestScoreText, GetTodayBestScore());
     show(allTimeBestScoreText, GetAllTimeBestScore());
 
-    if (GameServices::showInterstitialAd)
-        GameServices::showInterstitialAd();
+    interstitialAsked_ = false;
+    invoke("ShowInterstitial", scoreFirstSeconds, [this] { ShowInterstitialOnce(); });
     GameServices::LogEvent("Bingo_Game_Finished_" +
                            std::to_string(engine::SettingsStore::instance().getInt(SettingKeys::GameCount)));
 }
 
+void GameOverPanel::ShowInterstitialOnce() {
+    if (interstitialAsked_)
+        return;
+    interstitialAsked_ = true;
+    if (GameServices::showInterstitialAd)
+        GameServices::showInterstitialAd();
+}
+
 void GameOverPanel::SubmitScoreBtnClicked() {
     HapticPulse();
+    ShowInterstitialOnce();
     engine().loadScene(menuScene);
 }
 
 void GameOverPanel::ReloadScene() {
+    ShowInterstitialOnce();
     engine().loadScene(gameScene);
 }
 

@@ -14,7 +14,8 @@ class AudioManager;
 // the game towards the daily rewards, shows the score breakdown, keeps today's and the all-time
 // best score ("TodayBestScore", "AllTimeBestScore", with today's date in "LastSavedDate"), plays
 // the game-over sound, reveals the continue button after 1 s and the confetti after 1.5 s, asks
-// for an interstitial advert and logs "Bingo_Game_Finished_<GameCount>".
+// for an interstitial advert once the player has seen the score (or on leaving the panel before
+// that) and logs "Bingo_Game_Finished_<GameCount>".
 class GameOverPanel : public engine::Component {
 public:
     // Authored with the screen: the breakdown, the panel body that pops in, the confetti, the
@@ -34,6 +35,8 @@ public:
 
     // The total of the game just shown: the running score plus the blackout bonus.
     int totalScore = 0;
+    // The score shows this long before the interstitial covers it.
+    static constexpr double scoreFirstSeconds = 2;
 
     // The continue button: back to the menu.
     void SubmitScoreBtnClicked();
@@ -57,7 +60,10 @@ protected:
     void onEnable() override;
 
 private:
+    void ShowInterstitialOnce();
+
     engine::Vec3 panelParentScale{1, 1, 1};
+    bool interstitialAsked_ = false;
     // The breakdown shown last, kept for `inspect`.
     int daubPoints = 0;
     int bingoPoints = 0;

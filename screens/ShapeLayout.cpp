@@ -53,7 +53,7 @@ void ShapeLayout::start() {
     for (const auto* entries : {&landscape, &tabletPortrait})
         for (const Entry& entry : *entries)
             remember(entry.object.get());
-    for (const auto* handle : {&singleCard, &dualBoard, &dualViewport, &dualTabs})
+    for (const auto* handle : {&singleCard, &dualBoard, &dualViewport, &dualTabs, &growsWithCard})
         remember(handle->get());
     layOut();
 }
@@ -75,13 +75,33 @@ void ShapeLayout::layOut() {
     restoreAuthored();
     if (shape_ == ScreenShape::Landscape) {
         layOutLandscape();
-        return;
+    } else {
+        if (shape_ == ScreenShape::TabletPortrait)
+            for (const Entry& entry : tabletPortrait)
+                if (Object* object = entry.object.get())
+                    place(*object, entry.landscape, 0, 0, 1);
+        growCardIntoTheHeight();
     }
-    if (shape_ == ScreenShape::TabletPortrait)
-        for (const Entry& entry : tabletPortrait)
-            if (Object* object = entry.object.get())
-                place(*object, entry.landscape, 0, 0, 1);
-    growCardIntoTheHeight();
+    placeOverCardHeader();
+    if (onLaidOut)
+        onLaidOut(shape_);
+}
+
+void ShapeLayout::placeOverCardHeader() {
+    const Object* board = dualBoard.get();
+    const Object* header = (board && board->activeSelf() ? dualCardHeader : singleCardHeader).get();
+    if (!header || header->rect().sizeDelta.y <= 0)
+        return;
+    const engine::Rect band = header->worldRect();
+    // Canvas units a card unit; the cards are centred across the canvas, one or both.
+    const float cardUnit = band.height / header->rect().sizeDelta.y;
+    for (const auto& handle : overCardHeader) {
+        Object* object = handle.get();
+        if (!object || object->rect().sizeDelta.y <= 0)
+            continue;
+        object->setWorldPosition({0, band.center().y, 0});
+        setScale(*object, headerBandHeight * cardUnit / object->rect().sizeDelta.y);
+    }
 }
 
 void ShapeLayout::restoreAuthored() {
@@ -136,8 +156,15 @@ void ShapeLayout::growCardIntoTheHeight() {
         if (scale <= 1)
             continue;
         setScale(*group.object, scale);
-        if (group.object->activeSelf())
+        // The single card is shown only once it is dealt: the group in play is the two cards'
+        // board when that is shown, the single card otherwise.
+        const Object* board = dualBoard.get();
+        const bool dualShown = board && board->activeSelf();
+        if ((group.object == board) == dualShown) {
             cardScale_ = scale;
+            if (Object* grower = growsWithCard.get())
+                setScale(*grower, scale);
+        }
         const float middle = (roomTop + roomBottom) / 2;
         group.object->rect().anchoredPosition.y = middle - (group.top + group.bottom) / 2 * scale;
     }
@@ -218,6 +245,9 @@ void ShapeLayout::place(Object& object, const Placement& placement, float leftX,
             picture->setEnabled(false);
         return;
     }
+    if (placement.pictureHidden)
+        if (auto* picture = object.getComponent<engine::Image>())
+            picture->setEnabled(false);
     if (placement.acrossWidth) {
         rect.anchorMin.x = 0;
         rect.anchorMax.x = 1;

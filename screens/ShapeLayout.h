@@ -6,6 +6,7 @@
 #include "platform/engine/WeakRef.h"
 #include "screens/ScreenShape.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
         std::optional<float> acrossWidth = std::nullopt;
         // For Parent: pinned to this point of the parent (fractions) instead of its centre.
         std::optional<engine::Vec2> anchor = std::nullopt;
+        // Its own picture not drawn in this shape.
+        bool pictureHidden = false;
     };
     struct Entry {
         engine::WeakRef<engine::Object> object;
@@ -72,6 +75,16 @@ public:
     // `cardBottom`, never wider than the canvas less `cardMargin`.
     engine::WeakRef<engine::Object> cardTop, cardBottom;
     float cardMargin = 20;
+    // Grows with a tall phone's card (the called balls: the newest keeps as large as a card number).
+    engine::WeakRef<engine::Object> growsWithCard;
+    // Banners and celebrations that stand over the B-I-N-G-O header of the cards in view, wherever
+    // the cards are laid out: `headerBandHeight` of the card's units tall, so that they cover the
+    // letters and never a number. The header of the single card and of a two-card game's first.
+    std::vector<engine::WeakRef<engine::Object>> overCardHeader;
+    engine::WeakRef<engine::Object> singleCardHeader, dualCardHeader;
+    float headerBandHeight = 150;
+    // Told the shape each time the screen is laid out (what is not an object's place follows it).
+    std::function<void(ScreenShape)> onLaidOut;
 
     ScreenShape shape() const { return shape_; }
     // Lays out `object` by `placement` in landscape from now on; elsewhere it keeps its place now.
@@ -96,6 +109,7 @@ private:
     void restoreAuthored();
     void layOutLandscape();
     void growCardIntoTheHeight();
+    void placeOverCardHeader();
     void place(engine::Object& object, const Placement& placement, float leftX, float rightX,
                float sideScale);
     bool isHiddenInLandscape(const engine::Object& object) const;

@@ -36,8 +36,6 @@ constexpr Vec2 cardBackSize{1010, 1124};
 constexpr float glowGrowth = 22;
 constexpr Vec2 badgeOffset{112, 34};
 constexpr float badgeSize = 76;
-// The ball's "B 12" fits its face at this size.
-constexpr float ballCaptionSize = 46;
 constexpr Vec2 pauseOptionsPosition{0, -430};
 constexpr Vec2 pauseOptionsSize{480, 110};
 constexpr std::array<const char*, 5> letters{"B", "I", "N", "G", "O"};
@@ -107,18 +105,12 @@ AccessCard describeCard(Object& card, Object* tab) {
     return described;
 }
 
-// The ball template with a BallLook after its NumberValues: letters with numbers, colour-safe colours.
+// The ball template with a BallLook after its NumberValues: colour-safe colours.
 engine::Prefab withBallLook(engine::Prefab ball) {
     return {ball.name, [build = ball.build](Object& root) {
                 if (build)
                     build(root);
                 auto& look = root.addComponent<BallLook>();
-                if (Object* number = root.findChild("Number"))
-                    if (auto* caption = number->getComponent<engine::Text>()) {
-                        caption->fontSize = ballCaptionSize;
-                        caption->wrap = false;
-                        look.caption = engine::ref(caption);
-                    }
                 look.background = engine::ref(imageOf(root.findChild("Background")));
             }};
 }

@@ -1,5 +1,6 @@
 #include "screens/authoring/GameScene.h"
 
+#include "core/BallStrip.h"
 #include "core/CellData.h"
 #include "core/CellType.h"
 #include "core/GameController.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "progression/BonusStorePage.h"
+#include "progression/DailyRewardsManager.h"
 #include "records/GameRecorder.h"
 #include "screens/AudioManager.h"
 #include "screens/CanvasScaleHandler.h"
@@ -88,16 +90,34 @@ constexpr float dualCardScale = 0.9f;
 constexpr Vec2 cardSize{940, 1060};
 constexpr float cellSize = 160;
 constexpr float cellPitch = 167;
-// A wrong daub's "-50" stands on the cell's upper-right corner, clear of the number it was tapped on.
-constexpr Vec2 penaltyOffset{62, 58};
+// A wrong daub's "-50" stands over the cell's top edge, between its number and the one above it.
+constexpr Vec2 penaltyOffset{0, 86};
 constexpr float headerDiscSize = 128;
 constexpr float headerY = 430;   // 494..366
 constexpr float firstRowY = 274; // the rows' centres 274..-394; the last row ends at -474
-constexpr float bannerY = 440;   // appreciation banner and time notice, over the card's header
-constexpr float bannerScale = 0.8f;
+// The daily step's notice (800 x 360) over the game-over panel's trophy, between title and total.
+constexpr float unlockNoticeScale = 0.78f;
+// The celebration's letters over the card header's discs, a little larger.
+constexpr float celebrationLetterSize = 150;
 constexpr float ballSize = 190;
+constexpr float ballRingScale = 1.14f; // the progress ring around the ball
+// The ball's white face is 0.4 of its size from its centre (76 units): "47" at 70 and an "O" at 48
+// over it lie inside that circle. The newest ball on the strip (at 0.92) shows its number as large
+// as a card's (64).
+// (Each box is a line's height: 1.2 times its font size.)
+constexpr Vec2 ballNumberAt{0, -16};
+constexpr float ballNumberSize = 70;
+constexpr Vec2 ballNumberBox{124, ballNumberSize * 1.2f};
+constexpr Vec2 ballLetterAt{0, 42};
+constexpr float ballLetterSize = 48;
+constexpr Vec2 ballLetterBox{60, ballLetterSize * 1.2f};
+// On a landscape column's upright strip the balls are larger: an older ball's letter stays 12
+// pixels high on a phone on its side.
+constexpr float landscapeBallScale = 1.5f;
 constexpr float stripViewWidth = 1040;
-constexpr float ballSpawnX = 420;    // the newest ball, at the right end of the strip
+// Taller than the strip: the larger balls of the large-numbers option stand out of it a little.
+constexpr float stripViewHeight = 250;
+constexpr float ballSpawnX = 405;    // the newest ball, at the right end of the strip
 constexpr float dualCardStep = 1080; // the scroll content moves from 0 (card 1) to -1080 (card 2)
 constexpr float cardScrollSeconds = 0.3f;
 // Both cards in view (landscape): their centres this far apart in the board, a gap of 40 between.
@@ -199,43 +219,49 @@ engine::Prefab ballTemplate() {
     for (const char* name : ballSprites)
         backgrounds.push_back(render::SpriteLibrary::get(name));
     render::SpriteRef ring = render::SpriteLibrary::get("ball_ring");
-    return {
-        "Ball", [backgrounds, ring](Object& ball) {
-            ball.rect().sizeDelta = {ballSize, ballSize};
-            auto& values = ball.addComponent<NumberValues>();
+    return {"Ball", [backgrounds, ring](Object& ball) {
+                ball.rect().sizeDelta = {ballSize, ballSize};
+                auto& values = ball.addComponent<NumberValues>();
 
-            Object& background = place(ball, "Background", {0, 0}, {ballSize, ballSize});
-            auto& backgroundImage = background.addComponent<engine::Image>();
-            backgroundImage.sprite = backgrounds[0];
-            backgroundImage.color = backgroundImage.sprite ? white : letterFallbacks[0];
-            backgroundImage.blocksTaps = false;
-            auto& entrance = background.addComponent<engine::LoopAnimation>();
-            entrance.period = 0.35f;
-            entrance.amplitude = 0.12f;
-            entrance.playing = true;
-            entrance.playsWhile = GameController::PlayRuns;
-            values.setBackground(engine::ref(&backgroundImage), backgrounds);
+                Object& background = place(ball, "Background", {0, 0}, {ballSize, ballSize});
+                auto& backgroundImage = background.addComponent<engine::Image>();
+                backgroundImage.sprite = backgrounds[0];
+                backgroundImage.color = backgroundImage.sprite ? white : letterFallbacks[0];
+                backgroundImage.blocksTaps = false;
+                auto& entrance = background.addComponent<engine::LoopAnimation>();
+                entrance.period = 0.35f;
+                entrance.amplitude = 0.12f;
+                entrance.playing = true;
+                entrance.playsWhile = GameController::PlayRuns;
+                values.setBackground(engine::ref(&backgroundImage), backgrounds);
 
-            values.numValTxt = engine::ref(&label(ball, "Number", {0, 2}, {ballSize, ballSize}, {}, 76, ink));
+                // Both inside the white face: the letter small at its top, the number large below it.
+                auto& number = label(ball, "Number", ballNumberAt, ballNumberBox, {}, ballNumberSize, ink);
+                number.wrap = false;
+                values.numValTxt = engine::ref(&number);
+                auto& letter = label(ball, "Letter", ballLetterAt, ballLetterBox, {}, ballLetterSize, ink);
+                letter.wrap = false;
+                values.letterTxt = engine::ref(&letter);
 
-            Object& progress = place(ball, "Progress", {0, 0}, {ballSize * 1.14f, ballSize * 1.14f});
-            progress.setActive(false);
-            Object& fill = cover(progress, "Ring");
-            auto& ringImage = fill.addComponent<engine::Image>();
-            ringImage.sprite = ring;
-            ringImage.color = ring ? white : gold;
-            ringImage.blocksTaps = false;
-            ringImage.filled = true;
-            ringImage.fill.method = render::FillMethod::Radial360;
-            values.progressBarBg = progress.handle();
-            values.mask = engine::ref(&ringImage);
-        }};
+                Object& progress =
+                    place(ball, "Progress", {0, 0}, {ballSize * ballRingScale, ballSize * ballRingScale});
+                progress.setActive(false);
+                Object& fill = cover(progress, "Ring");
+                auto& ringImage = fill.addComponent<engine::Image>();
+                ringImage.sprite = ring;
+                ringImage.color = ring ? white : gold;
+                ringImage.blocksTaps = false;
+                ringImage.filled = true;
+                ringImage.fill.method = render::FillMethod::Radial360;
+                values.progressBarBg = progress.handle();
+                values.mask = engine::ref(&ringImage);
+            }};
 }
 
 void buildStrip(Object& root, GameController& game) {
     Object& strip = place(root, "ballsScrollView", {0, stripY}, {canvasWidth, 180});
     image(strip, "strip_panel", barFallback);
-    Object& viewport = place(strip, "Viewport", {0, 0}, {stripViewWidth, 176});
+    Object& viewport = place(strip, "Viewport", {0, 0}, {stripViewWidth, stripViewHeight});
     viewport.addComponent<engine::RectMask>();
     Object& glow = place(viewport, "LatestGlow", {ballSpawnX, 0}, {168, 168});
     decoration(glow, "header_ball", Color{1, 1, 1, 0.35f}, Color{1, 1, 1, 0.35f});
@@ -472,8 +498,8 @@ void buildFireflies(Object& root, GameController& game) {
 
 void buildBanners(Object& root, GameController& game, Timer& clock) {
     // The appreciation banner: the game sets the picture and its natural size.
-    Object& appreciation = place(root, "appreciationText", {0, bannerY}, {640, 200});
-    appreciation.setLocalScale({bannerScale, bannerScale, 1});
+    // It and the time notice stand over the card's header (see buildShapeLayout).
+    Object& appreciation = place(root, "appreciationText", {0, cardY + headerY}, {640, 200});
     game.appreciationText = engine::ref(&text(appreciation, {}, 40, white));
     popIn(appreciation, 0.25f);
     Object& picture = place(appreciation, "appreciationImg", {0, 0}, {640, 200});
@@ -484,8 +510,7 @@ void buildBanners(Object& root, GameController& game, Timer& clock) {
     appreciation.setActive(false);
 
     // The time-remaining notice, with its picture as a badge on its left end.
-    Object& notice = place(root, "timeRemainingText", {30, bannerY}, {760, 170});
-    notice.setLocalScale({bannerScale, bannerScale, 1});
+    Object& notice = place(root, "timeRemainingText", {0, cardY + headerY}, {760, 170});
     decoration(notice, "notice_panel", panelFallback);
     auto& noticeText = text(notice, tr("game.hurry"), 44, ink);
     noticeText.horizontalAlign = render::HorizontalAlign::Center;
@@ -498,15 +523,18 @@ void buildBanners(Object& root, GameController& game, Timer& clock) {
                            render::SpriteLibrary::get("notice_30s")});
     notice.setActive(false);
 
-    // The pattern celebration: the five letters pop up one after another over the card.
-    Object& celebration = cover(root, "BingoCelebration");
+    // The pattern celebration: the five letters pop up one after another over the card's header
+    // letters, never over a number.
+    Object& celebration =
+        place(root, "BingoCelebration", {0, cardY + headerY}, {cardSize.x, celebrationLetterSize});
     for (int column = 0; column < 5; ++column) {
-        Object& letter = place(
-            celebration, fmt::format("bingoAnimObj_{}", letters[column]),
-            {(static_cast<float>(column) - 2) * 190, cardY + (column % 2 == 0 ? 20.0f : -20.0f)}, {190, 190});
+        Object& letter = place(celebration, fmt::format("bingoAnimObj_{}", letters[column]),
+                               {(static_cast<float>(column) - 2) * cellPitch, 0},
+                               {celebrationLetterSize, celebrationLetterSize});
         Color tint = *CellTypeTint(static_cast<cellType>(column));
         decoration(letter, "header_ball", tint, tint);
-        label(letter, "Letter", {0, 4}, {190, 190}, verbatim(letters[column]), 120, white, 5);
+        label(letter, "Letter", {0, 4}, {celebrationLetterSize, celebrationLetterSize},
+              verbatim(letters[column]), 96, white, 4);
         popIn(letter, 0.3f);
         letter.setActive(false);
         game.bingoAnimObj.push_back(letter.handle());
@@ -743,6 +771,19 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
     game.gameOverPanel = panel.handle();
 }
 
+// The notice of a completed daily step comes after the score and the interstitial, in the place
+// of the game-over panel's trophy: between its title and its total, over no figure.
+void placeUnlockNotice(Object& root, DailyRewardsManager& rewards) {
+    rewards.unlockPopupDelay = GameOverPanel::scoreFirstSeconds + 0.5;
+    Object* notice = rewards.unlockPopup.get();
+    Object* trophy = root.find("gameOverPanel/panelParent/Trophy");
+    if (!notice || !trophy || !trophy->parent())
+        return;
+    notice->setParent(*trophy->parent(), false);
+    notice->rect().anchoredPosition = trophy->rect().anchoredPosition + Vec2{0, 10};
+    notice->setLocalScale({unlockNoticeScale, unlockNoticeScale, 1});
+}
+
 void buildLoadingPage(Object& root, GameController& game) {
     Object& loading = cover(root, "loadingPage");
     loading.addComponent<engine::Image>().color = barFallback;
@@ -775,12 +816,17 @@ void buildShapeLayout(Object& root, GameController& game) {
     put("TopBar/ClockPill/timerText", {.size = Vec2{206, 90}});
     put("TopBar/ScoreCaption", {.column = Column::Right, .position = {0, 502}, .size = Vec2{360, 44}});
     put("TopBar/ScorePill", {.column = Column::Right, .position = {0, 430}});
-    put("ballsScrollView", {.column = Column::Left, .position = {0, 250}, .size = Vec2{400, 180}});
-    put("ballsScrollView/Viewport", {.size = Vec2{384, 176}});
-    put("ballsScrollView/Viewport/numT", {.position = {96, 0}});
-    put("ballsScrollView/Viewport/LatestGlow", {.position = {96, 0}});
-    put("appreciationText", {.column = Column::Left, .position = {0, 40}, .scale = 0.6f});
-    put("timeRemainingText", {.column = Column::Left, .position = {20, -120}, .scale = 0.48f});
+    // The strip stands upright between the clock and the background button, the newest ball at
+    // its top.
+    // (its bar's picture is drawn for a horizontal strip: the column shows the balls alone).
+    put("ballsScrollView",
+        {.column = Column::Left, .position = {0, 10}, .size = Vec2{330, 660}, .pictureHidden = true});
+    put("ballsScrollView/Viewport", {.size = Vec2{360, 644}});
+    // The newest ball's ring (1.14 times the ball) just inside the strip's top.
+    const float newestY =
+        322 - ballSize * ballRingScale * BallStrip::NewBallScale * landscapeBallScale / 2 - 4;
+    put("ballsScrollView/Viewport/numT", {.position = {0, newestY}, .scale = landscapeBallScale});
+    put("ballsScrollView/Viewport/LatestGlow", {.position = {0, newestY}, .scale = landscapeBallScale});
     put("ThemeButton", {.column = Column::Left, .position = {0, -430}, .scale = 1.2f});
     // The powerups' panels take the strip's place in portrait; beside the card's header here.
     for (const char* panel : {"selectedNumberPanel", "selectThreeNumberPanel"})
@@ -832,6 +878,19 @@ void buildShapeLayout(Object& root, GameController& game) {
     layout.dualCardPitch = landscapeCardPitch;
     layout.cardTop = game.ballsScrollView;
     layout.cardBottom = game.singleCardBingoBtn;
+    layout.growsWithCard = game.numT;
+    for (const char* banner : {"appreciationText", "timeRemainingText", "BingoCelebration"})
+        if (Object* object = root.findChild(banner))
+            layout.overCardHeader.push_back(object->handle());
+    layout.singleCardHeader = engine::ref(root.find("singleBoard/Card/Header"));
+    layout.dualCardHeader =
+        engine::ref(root.find("dualBoard/Viewport/boardTransform/dualboardBoard1/Card1/Header"));
+    // A landscape column's strip runs downwards from the newest ball; elsewhere to the left.
+    layout.onLaidOut = [game = engine::ref(&game)](ScreenShape shape) {
+        if (GameController* live = game.get())
+            live->LayOutBallStrip(shape == ScreenShape::Landscape ? Vec2{0, -1} : Vec2{-1, 0},
+                                  live->ballStripScale);
+    };
 }
 
 } // namespace
@@ -889,14 +948,13 @@ void buildGameScene(Object& root) {
     buildExtraTimeOffer(root, game);
     buildPausePanel(root, game, audio);
     buildGameOverPanel(root, game, audio);
-    buildDailyRewards(root);
+    placeUnlockNotice(root, buildDailyRewards(root));
     game.bonusStorePage = buildBonusStorePage(root).object().handle();
     buildLoadingPage(root, game);
 
     // The bars stay at the screen's edges, the bingo button above the bottom row; the card fills
     // the room between them.
-    for (const char* name : {"TopBar", "ballsScrollView", "selectedNumberPanel", "selectThreeNumberPanel",
-                             "appreciationText", "timeRemainingText"})
+    for (const char* name : {"TopBar", "ballsScrollView", "selectedNumberPanel", "selectThreeNumberPanel"})
         pinToEdge(root.findChild(name), Edge::Top);
     for (const char* name : {"bottomButtons", "singleCardBingoBtn", "ThemeButton"})
         pinToEdge(root.findChild(name), Edge::Bottom);

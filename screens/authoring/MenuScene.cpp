@@ -403,6 +403,7 @@ Object& buildHowToPlay(Object& root) {
     close.getComponent<engine::Image>()->color =
         close.getComponent<engine::Image>()->sprite ? white : penaltyRed;
     button(close, call(tutorial, &HowToPlay::ClosePage));
+    closesOnBack(panel, call(tutorial, &HowToPlay::ClosePage));
 
     auto& clicks = panel.createChild("ButtonSound").addComponent<engine::AudioSource>();
     tutorial.chessDownAudio = engine::ref(&clicks);
@@ -431,6 +432,7 @@ Object& buildRatePopup(Object& root, MenuScript& menu) {
                   call(menu, &MenuScript::RateButtonClicked), PressMotion::Bounce, {}, menuCaptions);
     captionButton(dialog, "MaybeLaterBtn", {0, -335}, {460, 120}, "btn_blue", blueFallback, tr("rate.later"),
                   44, call(menu, &MenuScript::MaybeLaterClicked), PressMotion::Bounce, {}, menuCaptions);
+    closesOnBack(popup, call(menu, &MenuScript::MaybeLaterClicked));
     popup.setActive(false);
     return popup;
 }

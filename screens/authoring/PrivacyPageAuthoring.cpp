@@ -49,6 +49,17 @@ PrivacyPage& buildPrivacyPage(Object& root) {
     confirm.setActive(false);
     page.confirmPage = confirm.handle();
 
+    // Back on the question before deleting answers it as Cancel does.
+    closesOnBack(layer, [target = engine::ref(&page)] {
+        PrivacyPage* live = target.get();
+        if (!live)
+            return;
+        const engine::Object* asking = live->confirmPage.get();
+        if (asking && asking->activeSelf())
+            live->CancelDeleteBtnClicked();
+        else
+            live->CloseBtnClicked();
+    });
     popInOnShow(layer, main, 0.35f);
     layer.setActive(false);
     return page;
@@ -56,10 +67,13 @@ PrivacyPage& buildPrivacyPage(Object& root) {
 
 void addPrivacyEntry(Object& menuRoot) {
     PrivacyPage& page = buildPrivacyPage(menuRoot);
-    Object* bar = menuRoot.find("BottomBar");
-    Object& parent = bar ? *bar : menuRoot;
+    // The last entry of the promotion row, which lays its entries out side by side and shrinks as a
+    // whole to fit its room: however many entries the feed brings, none lies over it. As tall as
+    // the row's round buttons, so that a finger hits it wherever they are large enough.
+    Object* row = menuRoot.find("PromoSlot/Promotion");
+    Object& parent = row ? *row : menuRoot;
     Object& entry =
-        captionButton(parent, "PrivacyBtn", {345, 150}, {200, 70}, "btn_blue", blue, tr("privacy.button"), 32,
+        captionButton(parent, "PrivacyBtn", {0, 0}, {250, 124}, "btn_blue", blue, tr("privacy.button"), 34,
                       call(page, &PrivacyPage::Open), PressMotion::Bounce, {}, menuCaptions);
     // A landscape menu has no room for it beside the promotion: the options page leads there.
     if (auto* layout = menuRoot.getComponent<ShapeLayout>())

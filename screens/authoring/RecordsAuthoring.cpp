@@ -133,6 +133,7 @@ CheckGamePage& buildCheckPage(Object& root) {
     captionButton(body, "CloseBtn", {0, -680}, {420, 120}, "btn_green", greenFallback, tr("common.close"), 46,
                   call(check, &CheckGamePage::Close), PressMotion::Bounce, {}, recordCaptions);
     closeButton(body, {430, 790}, call(check, &CheckGamePage::Close));
+    closesOnBack(page, call(check, &CheckGamePage::Close));
     page.setActive(false);
     return check;
 }
@@ -217,6 +218,7 @@ void buildCodeEntry(Object& root, Object& opener) {
                   call(entry, &CodeEntryPanel::Deal), PressMotion::Bounce, {}, recordCaptions);
     message(body, "Hint", {0, -480}, {860, 110}, tr("code.explanation"), 34);
     closeButton(body, {410, 670}, call(entry, &CodeEntryPanel::Close));
+    closesOnBack(page, call(entry, &CodeEntryPanel::Close));
     page.setActive(false);
 
     opensOnClick(opener, page);
@@ -256,6 +258,7 @@ void buildStatistics(Object& root, Object& opener) {
     popInOnShow(page, body, 0.35f);
     label(body, "Title", {0, 845}, {700, 90}, tr("stats.title"), 62, ink);
     closeButton(body, {440, 845}, call(stats, &StatisticsPage::Close));
+    closesOnBack(page, call(stats, &StatisticsPage::Close));
 
     constexpr std::array<float, 4> columnX{-50, 90, 230, 370};
     constexpr float tableTop = 755;

@@ -2,8 +2,12 @@
 // instances behind haproxy, on SQLite and on PostgreSQL + Redis, each measured for verified
 // submissions and GET top: the peak rate with p50/p99, and p99 at 70% of that peak. Every
 // instance (and the floor) is pinned to two cores of its own where the machine has them, so that
-// three instances have three times the cores of one. Traffic goes to 127.0.0.1 only.
+// three instances have three times the cores of one, and PostgreSQL, which serves them all, to
+// six cores past theirs. Beside the figures: what each process kept busy during the peak of
+// submissions, the cores it used and the cores' worth of its threads that waited for one.
+// Traffic goes to 127.0.0.1 only.
 #include "server/bench/LoadDriver.h"
+#include "server/bench/ProcessCpu.h"
 #include "tests/cluster/PlayedRecordJson.h"
 #include "tests/support/LocalBalancer.h"
 #include "tests/support/LocalPostgres.h"
@@ -17,6 +21,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -68,13 +73,34 @@ void pin(pid_t pid, int first, int count) {
     }
 }
 
-// Instance `index` on cores 2*index, 2*index + 1; the load, the balancer and the engines on the
-// rest.
+// PostgreSQL gets cores of its own where the machine has them: three instances ask three times
+// what one asks of it.
+constexpr int postgresCores = 6;
+bool postgresPinned() {
+    return cores() >= 3 * coresPerInstance + postgresCores + 2;
+}
+
+// Instance `index` on cores 2*index, 2*index + 1; PostgreSQL on the six after the instances'; the
+// load, the balancer and Redis on the rest.
 void pinInstance(pid_t pid, int index) {
     pin(pid, index * coresPerInstance, coresPerInstance);
 }
 int firstSharedCore() {
-    return 3 * coresPerInstance;
+    return 3 * coresPerInstance + (postgresPinned() ? postgresCores : 0);
+}
+// The postmaster and its backends; backends started later inherit its cores.
+void pinPostgres(pid_t postmaster) {
+    if (!postgresPinned())
+        return;
+    for (pid_t pid : bench::withChildren({postmaster}))
+        pin(pid, 3 * coresPerInstance, postgresCores);
+}
+
+std::string loadAverage() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0)
+        return "load average unknown";
+    return fmt::format("load average {:.1f} {:.1f} {:.1f}", load[0], load[1], load[2]);
 }
 
 // The floor program (bingo-server-floor THREADS PORT_FILE), stopped with the object.
@@ -110,14 +136,76 @@ private:
     int port_ = 0;
 };
 
+// The processes of a deployment, read together: what the peak of submissions kept busy.
+struct Processes {
+    std::vector<pid_t> instances;
+    pid_t postgres = 0;
+    std::vector<pid_t> redis;
+    pid_t balancer = 0;
+};
+
+struct Busy {
+    std::vector<bench::CpuUse> instances;
+    bench::CpuUse postgres;
+    bench::CpuUse redis;
+    bench::CpuUse balancer;
+    bench::CpuUse load;
+    double seconds = 0;
+};
+
+Busy readBusy(const Processes& processes) {
+    Busy busy;
+    for (pid_t pid : processes.instances)
+        busy.instances.push_back(bench::cpuUse({pid}));
+    if (processes.postgres)
+        busy.postgres = bench::cpuUse(bench::withChildren({processes.postgres}));
+    busy.redis = bench::cpuUse(processes.redis);
+    if (processes.balancer)
+        busy.balancer = bench::cpuUse({processes.balancer});
+    busy.load = bench::cpuUse({getpid()});
+    busy.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return busy;
+}
+
+Busy busySince(const Busy& before, const Processes& processes) {
+    Busy after = readBusy(processes);
+    for (std::size_t index = 0; index < after.instances.size(); ++index)
+        after.instances[index] = after.instances[index] - before.instances[index];
+    after.postgres = after.postgres - before.postgres;
+    after.redis = after.redis - before.redis;
+    after.balancer = after.balancer - before.balancer;
+    after.load = after.load - before.load;
+    after.seconds -= before.seconds;
+    return after;
+}
+
+// "1.82 (+0.40 waiting)": cores used over the run, and cores' worth of threads waiting for one.
+std::string coresText(const bench::CpuUse& use, double seconds) {
+    return fmt::format("{:.2f} (+{:.2f} waiting)", use.running / seconds, use.waiting / seconds);
+}
+
+std::string busyText(const Busy& busy) {
+    std::string text = "instances";
+    for (const auto& instance : busy.instances)
+        text += " " + coresText(instance, busy.seconds);
+    if (busy.postgres.running > 0)
+        text += ", PostgreSQL " + coresText(busy.postgres, busy.seconds);
+    if (busy.redis.running > 0)
+        text += ", Redis " + coresText(busy.redis, busy.seconds);
+    if (busy.balancer.running > 0)
+        text += ", haproxy " + coresText(busy.balancer, busy.seconds);
+    return text + ", load " + coresText(busy.load, busy.seconds);
+}
+
 struct Measured {
     LoadFigures peak;
     LoadFigures steady; // at 70% of the peak rate
+    Busy busy;          // during the peak
 };
 
 // The peak of `requests` (closed loop), then 70% of it (open loop) on what is left.
-Measured measure(int port, int connections, int status, const std::vector<WireRequest>& requests,
-                 bool cycle) {
+Measured measure(int port, int connections, int status, const std::vector<WireRequest>& requests, bool cycle,
+                 const Processes& processes) {
     LoadDriver driver(port, connections);
     std::atomic<std::int64_t> offset{0};
     auto next = [&](std::int64_t index) -> const WireRequest* {
@@ -127,7 +215,9 @@ Measured measure(int port, int connections, int status, const std::vector<WireRe
         return at < requests.size() ? &requests[at] : nullptr;
     };
     Measured figures;
+    const Busy before = readBusy(processes);
     figures.peak = driver.run(next, status, peakRun);
+    figures.busy = busySince(before, processes);
     offset += figures.peak.answered + figures.peak.failed + connections;
     figures.steady = driver.run(next, status, steadyRun, 0.7 * figures.peak.perSecond);
     return figures;
@@ -140,7 +230,7 @@ std::vector<WireRequest> submissions(int port, int count, std::string& date) {
     std::atomic<int> nextIndex{0};
     std::mutex dateMutex;
     std::vector<std::thread> makers;
-    for (int maker = 0; maker < 8; ++maker)
+    for (int maker = 0; maker < 32; ++maker)
         makers.emplace_back([&] {
             for (int index; (index = nextIndex++) < count;) {
                 auto player = bench::exchange(
@@ -179,7 +269,7 @@ struct Row {
 // `instances` servers on the storage that `arguments` name, behind haproxy when more than one,
 // measured for GET top and for verified submissions.
 Row measureDeployment(const std::string& what, int instances, const std::vector<std::string>& arguments,
-                      int submissionsPlanned) {
+                      int submissionsPlanned, Processes processes = {}) {
     testsupport::ScratchFolder folder;
     std::vector<std::unique_ptr<testsupport::ServerProcess>> servers;
     std::vector<int> ports;
@@ -191,20 +281,25 @@ Row measureDeployment(const std::string& what, int instances, const std::vector<
         servers.push_back(std::make_unique<testsupport::ServerProcess>(folder / "data", all));
         pinInstance(servers.back()->pid(), index);
         ports.push_back(servers.back()->port());
+        processes.instances.push_back(servers.back()->pid());
     }
     std::optional<testsupport::LocalBalancer> balancer;
     int port = ports.front();
     if (instances > 1) {
         balancer.emplace(ports);
         port = balancer->port();
+        processes.balancer = balancer->pid();
         std::this_thread::sleep_for(700ms); // the first health checks pass
     }
     std::string date;
     auto records = submissions(port, submissionsPlanned, date);
     Row row{what, {}, {}, {}};
     std::vector<WireRequest> top{bench::wireRequest("GET", fmt::format("/v1/daily/{}/top?limit=10", date))};
-    row.submit = measure(port, connectionsPerInstance * instances, 200, records, false);
-    row.top = measure(port, connectionsPerInstance * instances, 200, top, true);
+    // Backends opened since PostgreSQL started inherited its cores; the pool's are open by now.
+    if (processes.postgres)
+        pinPostgres(processes.postgres);
+    row.submit = measure(port, connectionsPerInstance * instances, 200, records, false, processes);
+    row.top = measure(port, connectionsPerInstance * instances, 200, top, true, processes);
     // What the instances had to say (warnings and errors only): a rebuilt board, Redis failing.
     for (std::size_t index = 0; index < servers.size(); ++index) {
         std::istringstream log(servers[index]->log());
@@ -222,6 +317,7 @@ void printRow(const Row& row) {
                row.top.steady.text());
     fmt::print("{:<34} submissions  peak {}   at 70%: {}\n", "", row.submit.peak.text(),
                row.submit.steady.text());
+    fmt::print("{:<34} cores busy in the submissions' peak: {}\n", "", busyText(row.submit.busy));
 }
 
 void goal(bool met, const std::string& text) {
@@ -234,9 +330,16 @@ void goal(bool met, const std::string& text) {
 int main(int argc, char** argv) {
     const bool postgresOnly = argc > 1 && std::string_view(argv[1]) == "postgresql";
     fmt::print(
-        "== The server at scale, on {} cores ({})\n", cores(),
-        canPin() ? fmt::format("each instance and the floor pinned to {} cores of its own", coresPerInstance)
-                 : "too few to give each instance cores of its own: the instances share them");
+        "== The server at scale, on {} cores ({}), {}\n", cores(),
+        !canPin() ? "too few to give each instance cores of its own: the instances share them"
+        : postgresPinned()
+            ? fmt::format("each instance and the floor pinned to {} cores of its own, PostgreSQL to {}, "
+                          "the load, haproxy and Redis to the other {}",
+                          coresPerInstance, postgresCores, cores() - firstSharedCore())
+            : fmt::format("each instance and the floor pinned to {} cores of its own, the engines and "
+                          "the load share the other {}",
+                          coresPerInstance, cores() - firstSharedCore()),
+        loadAverage());
     pin(0, firstSharedCore(), cores() - firstSharedCore());
 
     LoadFigures floor;
@@ -266,11 +369,13 @@ int main(int argc, char** argv) {
     }
     testsupport::LocalPostgres postgres;
     testsupport::LocalRedis redis(3);
+    pinPostgres(postgres.pid());
+    const Processes engines{{}, postgres.pid(), redis.pids(), 0};
     setenv("BINGO_DATABASE_URL", postgres.url().c_str(), 1);
-    std::vector<std::string> engines{"--ranks", redis.url()};
-    rows.push_back(measureDeployment("PostgreSQL+Redis, 1 instance", 1, engines, planned));
+    std::vector<std::string> ranks{"--ranks", redis.url()};
+    rows.push_back(measureDeployment("PostgreSQL+Redis, 1 instance", 1, ranks, planned, engines));
     printRow(rows.back());
-    rows.push_back(measureDeployment("PostgreSQL+Redis, 3 instances", 3, engines, 3 * planned));
+    rows.push_back(measureDeployment("PostgreSQL+Redis, 3 instances", 3, ranks, 3 * planned, engines));
     printRow(rows.back());
 
     auto& one = rows[rows.size() - 2];
@@ -292,5 +397,6 @@ int main(int argc, char** argv) {
              fmt::format(
                  "{}: p99 at 70% of the peak {:.2f} ms (submissions), {:.2f} ms (GET top) (goal < 25 ms)",
                  row.what, row.submit.steady.p99, row.top.steady.p99));
+    fmt::print("({} at the end)\n", loadAverage());
     return 0;
 }

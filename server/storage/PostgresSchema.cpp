@@ -54,6 +54,12 @@ CREATE TABLE events (
 -- behind, and the lines a rebuild may have missed.
 CREATE INDEX attempts_finishes ON attempts (date, finished_ms) WHERE score IS NOT NULL;
 )sql"},
+        {3, "an attempt's last accepted record", R"sql(
+-- Without it, "the attempt's last accepted record" walks the records' primary key backwards from
+-- the newest until it meets one of the attempt's: through every record when the attempt has none,
+-- which each new attempt's first record asks. It then grew with the table.
+CREATE INDEX records_accepted ON records (attempt_id, id) WHERE accepted;
+)sql"},
     };
     return steps;
 }

@@ -46,8 +46,10 @@ std::vector<std::string> stringsOf(std::string_view json) {
     return nlohmann::json::parse(json).get<std::vector<std::string>>();
 }
 
-std::optional<Verdict> keptVerdict(PgConnection& connection, std::int64_t attemptId, std::string_view hash) {
-    auto rows = connection.exec(
+// On a connection inside a transaction, or on the pool as a statement of its own.
+template <typename Runner>
+std::optional<Verdict> keptVerdict(Runner& runner, std::int64_t attemptId, std::string_view hash) {
+    auto rows = runner.exec(
         "SELECT accepted, score, reasons::text, flags::text FROM records WHERE attempt_id = $1 AND hash = $2",
         {text(attemptId), std::string(hash)});
     if (rows.empty())
@@ -167,10 +169,8 @@ std::optional<std::string> PostgresStorage::lastAcceptedRecord(std::int64_t atte
 }
 
 std::optional<Verdict> PostgresStorage::verdictFor(std::int64_t attemptId, std::string_view recordHash) {
-    return guarded("read a verdict", [&] {
-        return pool_.transact(
-            [&](PgConnection& connection) { return keptVerdict(connection, attemptId, recordHash); });
-    });
+    // One statement: no transaction of its own, one round trip fewer each way.
+    return guarded("read a verdict", [&] { return keptVerdict(pool_, attemptId, recordHash); });
 }
 
 SubmitResult PostgresStorage::submitRecord(const SubmittedRecord& record) {
@@ -190,7 +190,12 @@ SubmitResult PostgresStorage::submitRecord(const SubmittedRecord& record) {
             Submitted outcome{
                 {SubmitOutcome::Stored, record.verdict}, std::string(attempt.text(0, 1)), std::nullopt};
             BoardLine line{record.attemptId, attempt.integer(0, 2), std::string(attempt.text(0, 3)), 0, 0};
-            if (auto kept = keptVerdict(connection, record.attemptId, record.recordHash)) {
+            // This very record stored before: its verdict again, and its line when it finished the
+            // attempt. Looked up after the lock, so a turn just taken by another server shows.
+            const auto sameAsBefore = [&]() -> std::optional<Submitted> {
+                auto kept = keptVerdict(connection, record.attemptId, record.recordHash);
+                if (!kept)
+                    return std::nullopt;
                 outcome.result = {SubmitOutcome::SameAsBefore, std::move(*kept)};
                 if (state == AttemptState::Finished && !attempt.isNull(0, 4)) {
                     line.score = static_cast<int>(attempt.integer(0, 4));
@@ -198,27 +203,36 @@ SubmitResult PostgresStorage::submitRecord(const SubmittedRecord& record) {
                     outcome.ranked = line;
                 }
                 return outcome;
-            }
-            if (state != AttemptState::Open)
+            };
+            if (state != AttemptState::Open) {
+                if (auto again = sameAsBefore())
+                    return *again;
                 return {{SubmitOutcome::Closed, {}}, outcome.date, std::nullopt};
+            }
 
-            connection.exec(
-                "INSERT INTO records (attempt_id, hash, body, finished, accepted, score, reasons, flags, "
-                "submitted_ms) VALUES ($1, $2, $3, $4, $5, $6, $7::jsonb, $8::jsonb, $9)",
-                {text(record.attemptId), record.recordHash, record.body, record.finished ? "t" : "f",
-                 record.verdict.accepted ? "t" : "f", text(record.verdict.score),
-                 nlohmann::json(record.verdict.reasons).dump(), nlohmann::json(record.verdict.flags).dump(),
-                 text(record.submittedAtMs)});
             const AttemptState next = !record.verdict.accepted ? AttemptState::Refused
                                       : record.finished        ? AttemptState::Finished
                                                                : AttemptState::Open;
-            if (record.verdict.accepted)
-                connection.exec("UPDATE attempts SET state = $2, score = $3, finished_ms = $4 WHERE id = $1",
-                                {text(record.attemptId), std::string(stateName(next)),
-                                 text(record.verdict.score), text(record.submittedAtMs)});
-            else
-                connection.exec("UPDATE attempts SET state = $2 WHERE id = $1",
-                                {text(record.attemptId), std::string(stateName(next))});
+            // The record and the attempt's new state in one statement, one round trip. A record
+            // already stored (a resend while the attempt is open) inserts and updates nothing.
+            const std::string newState =
+                record.verdict.accepted ? "UPDATE attempts SET state = $10, score = $6, finished_ms = $9 "
+                                        : "UPDATE attempts SET state = $10 ";
+            auto stored = connection.exec(
+                "WITH stored AS (INSERT INTO records (attempt_id, hash, body, finished, accepted, score, "
+                "reasons, "
+                "flags, submitted_ms) VALUES ($1, $2, $3, $4, $5, $6, $7::jsonb, $8::jsonb, $9) "
+                "ON CONFLICT (attempt_id, hash) DO NOTHING RETURNING attempt_id) " +
+                    newState + "FROM stored WHERE attempts.id = stored.attempt_id",
+                {text(record.attemptId), record.recordHash, record.body, record.finished ? "t" : "f",
+                 record.verdict.accepted ? "t" : "f", text(record.verdict.score),
+                 nlohmann::json(record.verdict.reasons).dump(), nlohmann::json(record.verdict.flags).dump(),
+                 text(record.submittedAtMs), std::string(stateName(next))});
+            if (stored.affected() == 0) {
+                if (auto again = sameAsBefore())
+                    return *again;
+                throw StorageError("a record was neither stored nor found");
+            }
             if (next == AttemptState::Finished) {
                 line.score = record.verdict.score;
                 line.finishedMs = record.submittedAtMs;

@@ -449,7 +449,9 @@ TEST_F(Accessibility, EveryCalledBallShowsItsLetterInEveryMode) {
                 const auto letter = CellTypeOfNumber(number, mode);
                 ASSERT_TRUE(letter);
                 EXPECT_EQ(ball->findChild("Number")->getComponent<engine::Text>()->text,
-                          fmt::format("{} {}", "BINGO"[static_cast<int>(*letter)], number));
+                          std::to_string(number));
+                EXPECT_EQ(ball->findChild("Letter")->getComponent<engine::Text>()->text,
+                          std::string(1, "BINGO"[static_cast<int>(*letter)]));
                 const std::string background =
                     ball->findChild("Background")->getComponent<engine::Image>()->sprite->name;
                 EXPECT_EQ(background.starts_with("ball_safe_"), colourSafe) << background;

@@ -14,6 +14,7 @@
 #include "platform/system/Random.h"
 #include "powerups/PowerupAvailability.h"
 #include "progression/BonusStorePage.h"
+#include "screens/GameOverPanel.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/GameScene.h"
 #include "tests/support/RunFramesUntil.h"
@@ -352,7 +353,7 @@ TEST(AdsManager, TheInterstitialAtGameOverSilencesTheGameWhileItShows) {
         EXPECT_TRUE(AdsWorld::logged(Info, "Try loading interstition now"));
         EXPECT_TRUE(AdsWorld::logged(Info, "Loading the interstitial ad."));
         GameController::inst->Gameover();
-        world.runFor(0.1);
+        world.runFor(GameOverPanel::scoreFirstSeconds + 0.1);
         ASSERT_TRUE(world.shown("gameOverPanel"));
         EXPECT_EQ(world.shown("HouseAdverts/Interstitial"), c.shows);
         EXPECT_EQ(AdsWorld::logged(Error, "Interstitial ad is not ready yet."), c.loadDelay > 2);
@@ -466,7 +467,7 @@ TEST(AdsManager, BannerAndInterstitialOverTheGameScreen) {
     const testsupport::Pixel strip = testsupport::pixelAt(*backend, 0.5f, 0.995f);
     EXPECT_NE(strip.r + strip.g + strip.b, 0);
     GameController::inst->Gameover();
-    world.runFor(1.5);
+    world.runFor(GameOverPanel::scoreFirstSeconds + 0.5);
     testsupport::drawFrame(world.engine, *backend, "game_over_interstitial");
     EXPECT_TRUE(world.shown("HouseAdverts/Interstitial"));
 }
@@ -478,7 +479,7 @@ TEST(AdsManager, TheBackKeyGoesToTheInterstitialOverTheGameOverPanel) {
     world.initialise();
     world.playAGame();
     GameController::inst->Gameover();
-    world.runFor(0.1);
+    world.runFor(GameOverPanel::scoreFirstSeconds + 0.1);
     ASSERT_TRUE(world.shown("HouseAdverts/Interstitial"));
     world.pressBack();
     EXPECT_TRUE(world.shown("HouseAdverts/Interstitial"));

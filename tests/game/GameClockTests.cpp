@@ -242,7 +242,7 @@ TEST(GameClock, APausedGameKeepsBothClocksAndTheOneMinuteNoticeComesOnceAfterRes
         },
         30);
     EXPECT_EQ(showings, 1);
-    EXPECT_NEAR(noticeFrames, 120, 2) << "shown for 2 s";
+    EXPECT_NEAR(noticeFrames, 60, 2) << "shown for 1 s";
 }
 
 TEST(GameEnd, ABlackoutRunsItsSequenceOnceAndEndsTheGame) {

@@ -270,8 +270,11 @@ TEST(BallCalling, CallsFollowTheSequenceSpeakEachNumberAndLineUpTheStrip) {
     for (std::size_t i = 0; i < 4; ++i) {
         engine::Object& ball = *game.spawnedBalls[i];
         EXPECT_EQ(ball.getComponent<NumberValues>()->value, firstFour[3 - i]);
-        EXPECT_NEAR(ball.localPosition().x, -210.0f * static_cast<float>(i), 0.01f);
-        EXPECT_NEAR(ball.localScale().x, i == 0 ? 0.75f : 0.6f, 1e-4f);
+        // The newest at the spawn point, the largest; the older ones behind it to the left.
+        EXPECT_NEAR(ball.localPosition().x, i == 0 ? 0.0f : -162.0f - 138.0f * static_cast<float>(i - 1),
+                    0.01f);
+        EXPECT_NEAR(ball.localPosition().y, 0.0f, 0.01f);
+        EXPECT_NEAR(ball.localScale().x, i == 0 ? 0.92f : 0.68f, 1e-4f);
     }
 }
 

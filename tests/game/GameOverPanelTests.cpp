@@ -286,6 +286,9 @@ TEST_F(GameOverPanelTest, CountsTheGameShowsTheInterstitialAndLogsTheFinishedGam
     GameServices::logEvent = [&](std::string_view name) { events.emplace_back(name); };
     finishGame(300, 0, 0, 0, false);
     EXPECT_EQ(gamesPlayed, 1);
+    // The score shows first; the advert follows.
+    EXPECT_EQ(interstitials, 0);
+    runFor(GameOverPanel::scoreFirstSeconds + 0.1);
     EXPECT_EQ(interstitials, 1);
     EXPECT_EQ(events, std::vector<std::string>{"Bingo_Game_Finished_7"});
 }

@@ -198,7 +198,7 @@ TEST(PrivacyPage, DeleteMyDataStartsOverAsAFirstLaunch) {
         first.send("key back");
         first.tap("EndNowBtn");
         first.tap("EndNow_EndBtn");
-        first.send("advance 4");
+        first.send("advance 6");
         first.tap("HouseAdverts/Interstitial/CloseButton");
         first.send("advance 1.5");
         first.tap("submitBtn");

@@ -6,16 +6,20 @@
 
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
+#include "core/GameController.h"
 #include "core/GameServices.h"
-#include "rules/Gametype.h"
+#include "core/SettingKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/system/Clock.h"
 #include "platform/system/LinkOpener.h"
 #include "platform/system/Random.h"
 #include "platform/ui/Image.h"
 #include "promo/SocialMedia.h"
+#include "rules/Gametype.h"
+#include "screens/GameOverPanel.h"
 #include "screens/MenuScript.h"
 #include "tests/support/DrawnTexts.h"
 #include "tests/support/LoopbackServer.h"
@@ -23,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
@@ -387,6 +392,146 @@ TEST_F(ScreenLayout, EveryTextFitsItsBoxOnTheMenuAndTheGame) {
     }
 }
 
+// The called balls as the player reads them, in every shape and with the large-numbers option
+// off and on: each ball's letter and number inside the white of its face, the newest ball's
+// number at least as large as a card's (with the option on, a fifth larger than without it), and
+// the strip running from the newest ball to the left (upright in a landscape column, downwards).
+TEST_F(ScreenLayout, TheNewestBallReadsAsLargeAsACardNumberAndEveryLabelStaysOnItsFace) {
+    // The white face of the ball's picture, from its centre, as a fraction of its width.
+    constexpr float faceRadius = 64.0f / 160;
+    for (const ScreenSize size : screenSizes) {
+        float standardNewest = 0;
+        for (const bool large : {false, true}) {
+            SCOPED_TRACE(sizeName(size) + (large ? " large numbers" : ""));
+            engine::SettingsStore::instance().setInt(SettingKeys::LargeNumbers, large ? 1 : 0);
+            openGame(size, Gametype::SingleCardHard);
+            GameController& game = *GameController::inst.get();
+            game.mainTime = 0.5f; // balls in quick succession: only their places are looked at
+            ASSERT_TRUE(testsupport::runGameTimeUntil(
+                engine, [&] { return game.spawnedBalls.size() >= 4; }, 20));
+            runFor(0.7); // the balls slide to their places
+            const auto texts = testsupport::drawnTexts(engine);
+            auto drawnAt = [&](const Object& label) -> const DrawnText* {
+                const render::PixelRect box = pixels(label);
+                for (const DrawnText& drawn : texts)
+                    if (std::abs(drawn.box.x - box.x) < 1 && std::abs(drawn.box.y - box.y) < 1 &&
+                        std::abs(drawn.box.width - box.width) < 1)
+                        return &drawn;
+                return nullptr;
+            };
+            const DrawnText* cardNumber =
+                drawnAt(*at("singleBoard/Card/Grid").child(0).find("Button/Number"));
+            ASSERT_NE(cardNumber, nullptr);
+
+            std::vector<Vec2> centres;
+            for (std::size_t age = 0; age < game.spawnedBalls.size(); ++age) {
+                const Object& ball = *game.spawnedBalls[age].get();
+                const render::PixelRect picture = pixels(*ball.findChild("Background"));
+                const Vec2 centre{picture.x + picture.width / 2, picture.y + picture.height / 2};
+                centres.push_back(centre);
+                // Balls slid out of the strip's view are clipped away: only those in view are read.
+                if (!inside(ball.worldRect(), at("ballsScrollView/Viewport").worldRect(), 1))
+                    continue;
+                const float radius = picture.width * faceRadius + 1;
+                for (const char* part : {"Number", "Letter"}) {
+                    const DrawnText* drawn = drawnAt(*ball.findChild(part));
+                    ASSERT_NE(drawn, nullptr) << "ball " << age << " " << part;
+                    const render::PixelRect& ink = drawn->area;
+                    for (const Vec2 corner :
+                         {Vec2{ink.x, ink.y}, Vec2{ink.x + ink.width, ink.y}, Vec2{ink.x, ink.y + ink.height},
+                          Vec2{ink.x + ink.width, ink.y + ink.height}})
+                        EXPECT_LE(std::hypot(corner.x - centre.x, corner.y - centre.y), radius)
+                            << "ball " << age << " " << part << " \"" << drawn->text << "\"";
+                }
+                if (age == 0) {
+                    const float newest = drawnAt(*ball.findChild("Number"))->pixelSize;
+                    if (large)
+                        EXPECT_GE(newest, standardNewest * 1.2f);
+                    else
+                        EXPECT_GE(newest, cardNumber->pixelSize - 0.5f);
+                    standardNewest = newest;
+                }
+            }
+            for (std::size_t age = 1; age < centres.size(); ++age) {
+                const Vec2 step{centres[age].x - centres[age - 1].x, centres[age].y - centres[age - 1].y};
+                if (landscape(size)) {
+                    EXPECT_NEAR(step.x, 0, 0.5f) << "ball " << age;
+                    EXPECT_GT(step.y, 0) << "ball " << age; // downwards: y grows in pixels
+                } else {
+                    EXPECT_NEAR(step.y, 0, 0.5f) << "ball " << age;
+                    EXPECT_LT(step.x, 0) << "ball " << age;
+                }
+            }
+        }
+    }
+}
+
+// Banners and celebrations stand over the card's B-I-N-G-O header, never over a cell, in every
+// shape and with one card or two; they are inside the screen.
+TEST_F(ScreenLayout, BannersAndCelebrationsCoverTheCardsHeaderAndNoCell) {
+    const std::vector<std::string> banners{"appreciationText", "timeRemainingText", "BingoCelebration"};
+    for (const ScreenSize size : screenSizes) {
+        for (const Gametype mode : {Gametype::SingleCardEasy, Gametype::DualCardHard}) {
+            SCOPED_TRACE(sizeName(size) + (IsDualMode(mode) ? " two cards" : " one card"));
+            openGame(size, mode);
+            std::vector<std::string> cards{"singleBoard/Card"};
+            if (IsDualMode(mode))
+                cards = {"dualBoard/Viewport/boardTransform/dualboardBoard1/Card1",
+                         "dualBoard/Viewport/boardTransform/dualboardBoard2/Card2"};
+            for (const std::string& path : banners) {
+                Object& banner = at(path);
+                banner.setActive(true);
+                engine.runFrame(frame);
+                runFor(0.5); // popped in
+                // The pictures and letters drawn, not the banner's own box.
+                std::vector<Rect> drawn{banner.worldRect()};
+                for (const auto& child : banner.children())
+                    drawn.push_back(child->worldRect());
+                for (const Rect& part : drawn) {
+                    EXPECT_TRUE(inside(part, screen(), 1)) << path << " " << describe(part);
+                    for (const std::string& card : cards) {
+                        const Object& grid = *at(card).findChild("Grid");
+                        for (std::size_t i = 0; i < grid.childCount(); ++i) {
+                            const Rect cell = grid.child(i).findChild("Button")->worldRect();
+                            EXPECT_LT(overlapArea(part, cell), 1)
+                                << path << " " << describe(part) << " over " << card << " cell " << i;
+                        }
+                    }
+                }
+                banner.setActive(false);
+            }
+        }
+    }
+}
+
+// The end of a game in order, in every shape: the score first, the advert after it, and the
+// notice of a completed daily step only then, clear of the panel's title and total.
+TEST_F(ScreenLayout, TheEndShowsTheScoreFirstAndTheUnlockNoticeClearOfTitleAndTotal) {
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        // One game played today: the one that ends now completes day 1's two.
+        auto& store = engine::SettingsStore::instance();
+        store.setString(SettingKeys::LastPlayedDate, engine::Clock::today());
+        store.setInt(SettingKeys::GamesPlayedToday, 1);
+        store.setInt(SettingKeys::DaysCompleted, 0);
+        store.setString(SettingKeys::LastCompletedDate, "");
+        openGame(size, Gametype::SingleCardEasy);
+        GameController::inst.get()->Gameover();
+        runFor(GameOverPanel::scoreFirstSeconds - 0.2);
+        EXPECT_TRUE(at("gameOverPanel/panelParent/totalScoreTxt").activeInHierarchy());
+        const Object& notice = at("unlockPopup");
+        EXPECT_FALSE(notice.activeInHierarchy()) << "before the score has been seen";
+        runFor(1);
+        ASSERT_TRUE(notice.activeInHierarchy());
+        runFor(0.5); // popped in
+        for (const char* part : {"Title", "TotalCaption", "totalScoreTxt"}) {
+            const Rect covered = at(std::string("gameOverPanel/panelParent/") + part).worldRect();
+            EXPECT_LT(overlapArea(notice.worldRect(), covered), 1) << part;
+        }
+        EXPECT_TRUE(inside(notice.worldRect(), screen(), 1)) << describe(notice.worldRect());
+    }
+}
+
 // --- the menu ---
 
 TEST_F(ScreenLayout, TheSelectedModesBadgeKeepsClearOfTheCaption) {
@@ -469,6 +614,39 @@ TEST_F(PromotionLayout, ManyMediaEntriesStayOnTheScreenAtFullSizeAndScrollIntoVi
         EXPECT_EQ(engine::LinkOpener::openedLinks(),
                   std::vector<std::string>{fmt::format("https://media.example.com/{}", entries - 1)});
         engine::LinkOpener::clearRecord();
+    }
+}
+
+// With the promotion row filled, the menu's Privacy button (where the menu shows it) keeps clear of
+// the row's other entries, takes its own taps and is large enough for a finger; elsewhere the
+// options page leads there.
+TEST_F(PromotionLayout, ThePrivacyButtonStaysClearOfAFullPromotionRow) {
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openMenu(size);
+        Object& row = at("PromoSlot/Promotion");
+        Object* media = row.findDescendant("MediaRow");
+        ASSERT_TRUE(testsupport::runFramesUntil(engine, [&] {
+            return media->childCount() == static_cast<std::size_t>(entries) &&
+                   row.getComponent<SocialMedia>()->runningTaskCount() == 0;
+        }));
+        runFor(0.2);
+        engine.settleLayout();
+        const Object& privacy = at("PromoSlot/Promotion/PrivacyBtn");
+        if (!privacy.activeInHierarchy())
+            continue;
+        const Rect button = privacy.worldRect();
+        for (std::size_t i = 0; i < row.childCount(); ++i) {
+            const Object& entry = row.child(i);
+            if (&entry != &privacy && entry.activeSelf()) {
+                EXPECT_LT(overlapArea(button, entry.worldRect()), 1)
+                    << entry.name() << " " << describe(entry.worldRect()) << " / " << describe(button);
+            }
+        }
+        EXPECT_TRUE(inside(button, screen())) << describe(button);
+        EXPECT_TRUE(within(engine.hitTest(button.center()), privacy));
+        const render::PixelRect area = pixels(privacy);
+        EXPECT_GE(std::min(area.width, area.height), touchTargetPixels);
     }
 }
 

@@ -89,7 +89,7 @@ TEST_F(ScreensAtRest, EveryPageComesToRestOnceItHasOpened) {
                                       {"background store", {"bonusStoreButton"}},
                                       {"daily rewards", {"dailyRewardsButton"}},
                                       {"tutorial", {"BottomBar/HowToPlayBtn"}},
-                                      {"privacy", {"BottomBar/PrivacyBtn"}},
+                                      {"privacy", {"PromoSlot/Promotion/PrivacyBtn"}},
                                       {"game code entry", {"enterCodeButton"}}};
     for (const Case& page : menuPages) {
         SCOPED_TRACE(page.name);

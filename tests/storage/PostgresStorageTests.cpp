@@ -83,6 +83,9 @@ TEST_F(PostgresStorageTest, AttemptsAndRecordsFollowTheRulesOfTheDay) {
 
     SubmittedRecord partial{attempt.id, "p", "{\"part\":1}", false, {true, 100, {}, {}}, dayStartMs + 1000};
     EXPECT_EQ(storage->submitRecord(partial).outcome, SubmitOutcome::Stored);
+    auto partialAgain = storage->submitRecord(partial);
+    EXPECT_EQ(partialAgain.outcome, SubmitOutcome::SameAsBefore) << "resent while the attempt is open";
+    EXPECT_EQ(partialAgain.verdict, partial.verdict);
     EXPECT_EQ(storage->lastAcceptedRecord(attempt.id), "{\"part\":1}");
     EXPECT_EQ(storage->rankOf(today, player.id, dayStartMs + 2000), std::nullopt) << "not ranked while open";
 

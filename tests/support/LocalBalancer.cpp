@@ -3,6 +3,7 @@
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/RunProgram.h"
 
+#include <fstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -19,6 +20,13 @@ LocalBalancer::LocalBalancer(const std::vector<int>& instancePorts)
         command.push_back(std::to_string(port));
     if (runProgram(command) != 0)
         throw std::runtime_error("local-balancer could not start haproxy in " + folder_);
+}
+
+pid_t LocalBalancer::pid() const {
+    std::ifstream file(folder_ + "/haproxy.pid");
+    pid_t pid = 0;
+    file >> pid;
+    return pid;
 }
 
 LocalBalancer::~LocalBalancer() {

@@ -3,6 +3,7 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace testsupport {
@@ -19,6 +20,8 @@ public:
     LocalBalancer& operator=(const LocalBalancer&) = delete;
 
     int port() const { return port_; }
+    // haproxy's process id; 0 when it is not running.
+    pid_t pid() const;
     // "http://127.0.0.1:PORT"
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 

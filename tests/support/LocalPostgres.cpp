@@ -28,6 +28,14 @@ LocalPostgres::~LocalPostgres() {
     stop();
 }
 
+pid_t LocalPostgres::pid() const {
+    // postmaster.pid starts with the process id.
+    std::ifstream file(folder_ + "/data/postmaster.pid");
+    pid_t pid = 0;
+    file >> pid;
+    return pid;
+}
+
 void LocalPostgres::start() {
     if (runProgram({scriptPath("local-postgres"), "start", folder_, std::to_string(port_)}) != 0)
         throw std::runtime_error("local-postgres could not start PostgreSQL in " + folder_);

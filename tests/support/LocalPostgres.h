@@ -3,6 +3,7 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <string>
+#include <sys/types.h>
 
 namespace testsupport {
 
@@ -21,6 +22,8 @@ public:
     // postgresql://bingo:<password>@127.0.0.1:<port>/bingo
     const std::string& url() const { return url_; }
     int port() const { return port_; }
+    // The postmaster's process id while it runs (its backends are its children); 0 when stopped.
+    pid_t pid() const;
 
     // Fast shutdown (sessions are ended) and a start on the same port: a restart that can be
     // watched from the outside between the two.

@@ -27,6 +27,17 @@ LocalRedis::~LocalRedis() {
     stop();
 }
 
+std::vector<pid_t> LocalRedis::pids() const {
+    std::vector<pid_t> pids;
+    for (int port : ports_) {
+        std::ifstream file(folder_ + "/" + std::to_string(port) + "/redis.pid");
+        pid_t pid = 0;
+        if (file >> pid)
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
 void LocalRedis::start() {
     std::vector<std::string> command{scriptPath("local-redis"), cluster_ ? "start-cluster" : "start",
                                      folder_};

@@ -3,6 +3,7 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace testsupport {
@@ -22,6 +23,8 @@ public:
     // redis://127.0.0.1:<port> or redis-cluster://127.0.0.1:<port>,...
     const std::string& url() const { return url_; }
     const std::vector<int>& ports() const { return ports_; }
+    // The nodes' process ids while they run.
+    std::vector<pid_t> pids() const;
 
     // Stops every node; start() brings them back empty (a cluster is made anew on the same ports).
     void stop();
