@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/storage/SqliteCheckpointer.h"
 #include "server/storage/SqliteConnectionPool.h"
 #include "server/storage/Storage.h"
 
@@ -37,6 +38,7 @@ private:
                                       int limit, std::int64_t nowMs);
 
     SqliteConnectionPool pool_;
+    SqliteCheckpointer checkpointer_;
 };
 
 } // namespace server

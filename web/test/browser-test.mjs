@@ -511,19 +511,22 @@ async function dailyGameOnTheServer(browser, serverUrl, serverData) {
     await tab.command("advance 0.5");
     check(await shown(tab, "nicknamePrompt"), "no nickname prompt before the first record is sent");
 
+    // The page's frames take the keys (SDL reads its events there), however many come in one frame.
+    const promptHolds = async (expected, after) => {
+      const holds = `JSON.parse(bingo.command("inspect NicknamePrompt")).state.typed === ${JSON.stringify(expected)}`;
+      await tab.waitFor(holds, `'${expected}' in the prompt`, 10).catch(async () => {
+        const typed = (await tab.command("inspect NicknamePrompt")).state.typed;
+        throw new Error(`after ${after} the prompt holds '${typed}', not '${expected}'`);
+      });
+    };
     await tab.typeKeys("Pag$eX");
-    await tab.command("advance 0.2");
-    check((await tab.command("inspect NicknamePrompt")).state.typed === "PageX",
-          `typed on the keyboard, the prompt holds '${(await tab.command("inspect NicknamePrompt")).state.typed}', not 'PageX'`);
+    await promptHolds("PageX", "typing 'Pag$eX' on the keyboard");
     await tab.pressKey("Backspace");
     await tab.typeKeys(" 7");
-    await tab.command("advance 0.2");
-    const typed = (await tab.command("inspect NicknamePrompt")).state.typed;
-    check(typed === "Page 7", `after Backspace and " 7" the prompt holds '${typed}', not 'Page 7'`);
+    await promptHolds("Page 7", "Backspace and ' 7'");
     await tab.screenshot(path.join(options.out, "server-nickname.png"));
     await tab.pressKey("Enter");
-    await tab.command("advance 0.2");
-    check(!(await shown(tab, "nicknamePrompt")), "Enter did not send the nickname");
+    await tab.waitFor(`JSON.parse(bingo.command("tree nicknamePrompt")).tree.visible === false`, "Enter to send the nickname", 10);
     await waitWithFrames(tab, `JSON.parse(bingo.command("inspect BoardSendRow")).state.board.state !== "waiting"`,
                          "the server's answer to the record");
     const row = (await tab.command("inspect BoardSendRow")).state;
