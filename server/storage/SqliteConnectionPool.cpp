@@ -22,10 +22,8 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file, std::mutex
                                        opened ? sqlite3_errmsg(opened) : sqlite3_errstr(code)));
     sqlite3_busy_timeout(opened, 5000);
     // WAL: readers never wait for the writer. FULL syncs the log at every commit, and the server
-    // answers only after the commit: what it answered survives a power cut, not only a kill. The
-    // log is copied into the main file by SqliteCheckpointer, off the requests' path.
-    execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=0; "
-            "PRAGMA foreign_keys=ON;");
+    // answers only after the commit: what it answered survives a power cut, not only a kill.
+    execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
 }
 
 ScopedStatement SqliteConnection::statement(std::string_view sql) {

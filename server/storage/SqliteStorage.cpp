@@ -102,8 +102,7 @@ std::optional<Verdict> keptVerdict(SqliteConnection& connection, std::int64_t at
 
 } // namespace
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections)
-    : pool_(file, connections), checkpointer_(file, std::chrono::milliseconds(200)) {
+SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections) : pool_(file, connections) {
     pool_.acquire()->execute(schema);
 }
 

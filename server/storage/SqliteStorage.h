@@ -1,6 +1,5 @@
 #pragma once
 
-#include "server/storage/SqliteCheckpointer.h"
 #include "server/storage/SqliteConnectionPool.h"
 #include "server/storage/Storage.h"
 
@@ -38,7 +37,6 @@ private:
                                       int limit, std::int64_t nowMs);
 
     SqliteConnectionPool pool_;
-    SqliteCheckpointer checkpointer_;
 };
 
 } // namespace server
