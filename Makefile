@@ -12,6 +12,7 @@ all: build
 
 deps:
 	@scripts/install-deps
+	@scripts/build-sdl
 	@scripts/build-mixer
 
 $(BUILD_RELEASE)/build.ninja: CMakeLists.txt CMakePresets.json | deps

@@ -39,6 +39,9 @@ public:
     std::string command(const std::string& line);
     // The running engine; valid after a successful `setUp`.
     engine::Engine& engine() { return *engine_; }
+    // Whether the last `frame` presented a new picture: a host that drives the frames itself may
+    // let them rest only after a frame that showed nothing new (and with no work due).
+    bool presentedLastFrame() const { return presented_; }
 
 private:
     // The analytics client's settings and the notification store.

@@ -1,6 +1,7 @@
 // main() of the browser build. The page (web/page.js) has loaded the stored data folder from
 // IndexedDB before this runs and saves it after every frame and command that wrote to it; main
-// sets the app up and hands its frames to the browser, which calls one per animation frame. Page
+// sets the app up and hands its frames to the browser (BrowserFrameLoop: one per animation frame
+// while something moves, none while the screen rests). Page
 // visibility is the app going to the background and back: hiding the page is heard at once (one
 // frame runs inside the event, as the browser stops animation frames next) and the stored data is
 // saved; showing it again brings the app back to the foreground. What the game announces for a
@@ -9,6 +10,7 @@
 // Built twice: the page players get, and (with BINGO_AUTOMATION_HOOK) the test variant whose page
 // scripts drive the game with automation commands (`bingo.command`, web/automation.js).
 #include "app/App.h"
+#include "app/BrowserFrameLoop.h"
 #include "app/PageAddress.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/engine/Engine.h"
@@ -18,7 +20,6 @@
 #include "platform/system/Haptics.h"
 
 #include <SDL2/SDL.h>
-#include <algorithm>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <memory>
@@ -26,14 +27,12 @@
 
 namespace {
 
-// A longer gap (a tab in the background, a debugger) counts as this much game time, not more.
-constexpr double longestFrameSeconds = 0.1;
 // The pulse `navigator.vibrate` gives for one haptic pulse.
 constexpr int pulseMilliseconds = 20;
 
 struct Page {
     std::unique_ptr<app::App> app;
-    double previousFrameMs = 0;
+    std::unique_ptr<app::BrowserFrameLoop> frames;
     bool visible = true;
     // The language whose spoken calls the page was asked to fetch.
     std::string callsLanguage;
@@ -100,28 +99,15 @@ void runFrame(double seconds) {
 }
 
 // The back key on the menu quits the app. A page cannot close itself: it steps back out of the
-// game's history entries to the page before it once the data is saved (web/page.js). A tab whose
-// first page is the game has nowhere to go back to: the page says that the game can be closed,
-// and the app runs on under that screen, on its menu.
-void quit() {
+// game's history entries to the page before it once the data is saved (web/page.js); true then.
+// A tab whose first page is the game has nowhere to go back to: the page says that the game can
+// be closed, and the app runs on under that screen, on its menu.
+bool leave() {
     engine::Log::info("bingo quitting");
-    if (EM_ASM_INT({ return Module.bingoQuit() ? 1 : 0; })) {
-        emscripten_cancel_main_loop();
-        return;
-    }
+    if (EM_ASM_INT({ return Module.bingoQuit() ? 1 : 0; }))
+        return true;
     page().app->engine().clearQuitRequest();
-}
-
-void animationFrame() {
-    Page& current = page();
-    if (current.app->engine().quitRequested()) {
-        quit();
-        return;
-    }
-    const double now = emscripten_get_now();
-    const double elapsed = current.previousFrameMs > 0 ? (now - current.previousFrameMs) / 1000 : 0;
-    current.previousFrameMs = now;
-    runFrame(std::clamp(elapsed, 0.0, longestFrameSeconds));
+    return false;
 }
 
 // The window's own focus and blur (a click into the browser's address bar) are not the app
@@ -148,8 +134,9 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* change, v
     engine::Log::info(visible ? "Page shown: the app is back in the foreground"
                               : "Page hidden: the app is in the background");
     pushAppState(visible);
-    // The frame that hears it runs now: hidden pages get no animation frames.
-    current.previousFrameMs = 0;
+    // The frame that hears it runs now: hidden pages get no animation frames. The time the page
+    // was hidden is not game time.
+    current.frames->restartClock();
     runFrame(0);
     if (!visible)
         EM_ASM({ Module.bingoSaveNow(); });
@@ -169,7 +156,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bingo_sounds_added() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bingo_command(const char* line) {
     static std::string answer;
     answer = page().app->command(line);
+    // The frames the command ran were not drawn: the next animation frame draws what it changed.
+    page().frames->wake();
     return answer.c_str();
+}
+
+// The frames the game has run since the page started, for the benchmark.
+extern "C" EMSCRIPTEN_KEEPALIVE double bingo_frames_run() {
+    return static_cast<double>(page().frames->framesRun());
 }
 
 // Where a point of the canvas (canvas units, as `tree` reports them) is on the page, in CSS
@@ -217,9 +211,9 @@ int main(int argc, char** argv) {
     engine::Announcer::setHandler([](const std::string& sentence) { announceOnPage(sentence.c_str()); });
     SDL_SetEventFilter(&dropWindowFocusEvents, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &onVisibilityChange);
+    current.frames = std::make_unique<app::BrowserFrameLoop>(*current.app, &runFrame, &leave);
     EM_ASM({ Module.bingoStarted(); });
-    // 0: at the browser's animation-frame rate. Not simulating an infinite loop: main returns and
-    // the app object lives on in `page()`.
-    emscripten_set_main_loop(&animationFrame, 0, EM_FALSE);
+    // main returns; the app and its frame loop live on in `page()`.
+    current.frames->start();
     return 0;
 }

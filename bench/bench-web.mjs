@@ -8,7 +8,8 @@
 // --only measures the goals whose name holds WORD.
 //
 // To add a figure, add a row to `goals` below: `name`, `limit` and `unit` (the goal is figure <=
-// limit, or >= with `atLeast: true`), and `measure(bench)`, which returns the figure and may
+// limit, or >= with `atLeast: true`; with `perFloor: true` the limit is a ratio to the floor),
+// and `measure(bench)`, which returns the figure and may
 // return `floor` beside it ({ figure, floor }). `bench` offers `once(key, measure)` (rows that read
 // the same load share it), `openPage(options)` (a phone tab on
 // a fresh profile that has loaded the game: see below), `openFloor(options)`, `browser`, and the
@@ -64,36 +65,46 @@ const goals = [
       return { figure: median(page.repeatFirstFrameMs) / 1000, floor: floor.firstFrameMs / 1000 };
     },
   },
+  // The frames the game runs and the CPU it costs, each as a ratio to a bare canvas page in the
+  // same browser. Frames a second: at least 0.8 of a bare page that fills its whole canvas every
+  // frame at the game's pace (the cheapest drawing a frame can have: what is left is the game's
+  // own work). At most 60 a second, whatever rate the browser offers (headless Chromium offers
+  // about 120 to a page that draws little). CPU at rest: at most twice a bare page that drew once
+  // and waits, the browser's own cost of an open tab; twice, not equal, because the game's page
+  // keeps its audio context and checks reminders once a second.
   {
     name: "frames a second in play, 390x844@3",
-    limit: 30, unit: "fps", atLeast: true,
+    limit: 0.8, perFloor: true, unit: "fps", atLeast: true,
     async measure(bench) {
       return bench.once("play and game over", () => playAndGameOver(bench)).then((m) => m.play);
     },
   },
   {
-    name: "frames a second, game-over panel",
-    limit: 30, unit: "fps", atLeast: true,
+    name: "frames a second, game-over panel's first 4 s",
+    limit: 0.8, perFloor: true, unit: "fps", atLeast: true,
     async measure(bench) {
       return bench.once("play and game over", () => playAndGameOver(bench)).then((m) => m.over);
     },
   },
   {
-    name: "CPU at rest, menu (all Chromium's processes)",
-    limit: 1, unit: "%",
+    name: "frames a second at most (floor: offered)",
+    limit: 61, unit: "fps",
     async measure(bench) {
-      const floor = await restingCpu(bench, bench.floorUrl, []);
-      return { figure: await restingCpu(bench, bench.automationUrl, []), floor };
+      return bench.once("play and game over", () => playAndGameOver(bench)).then((m) => m.most);
+    },
+  },
+  {
+    name: "CPU at rest, menu (all Chromium's processes)",
+    limit: 2, perFloor: true, unit: "%",
+    async measure(bench) {
+      return restingCpuBesideFloor(bench, []);
     },
   },
   {
     name: "CPU at rest, game over +5 s",
-    limit: 1, unit: "%",
+    limit: 2, perFloor: true, unit: "%",
     async measure(bench) {
-      const floor = await restingCpu(bench, bench.floorUrl, []);
-      const figure = await restingCpu(bench, bench.automationUrl,
-                                      ["scene 2", "advance 135", "tap watchVideoPopup/Body/noThanksButton", "advance 5"]);
-      return { figure, floor };
+      return restingCpuBesideFloor(bench, ["scene 2", "advance 135", "tap watchVideoPopup/Body/noThanksButton", "advance 5"]);
     },
   },
 ];
@@ -103,8 +114,8 @@ const goals = [
 const restSettleMs = 3000;
 const restSampleMs = 20000;
 
-// The page's animation frames a second over `ms`: each is a frame the game may draw in.
-async function framesPerSecond(tab, ms) {
+// The page's animation frames a second over `ms`: what the browser offers a page.
+async function animationFramesPerSecond(tab, ms) {
   await tab.evaluate(`(function () {
     window.benchFrames = 0;
     (function tick() { window.benchFrames++; requestAnimationFrame(tick); })();
@@ -115,15 +126,51 @@ async function framesPerSecond(tab, ms) {
   return (frames * 1000) / (Date.now() - start);
 }
 
-// The floor of the frame rates: a bare page filling its whole canvas every frame.
-const redrawingFloor = `(function () {
-  var canvas = document.querySelector("canvas"), context = canvas.getContext("2d"), shade = 0;
-  (function draw() { context.fillStyle = "hsl(" + (shade++ % 360) + ",60%,40%)";
-    context.fillRect(0, 0, canvas.width, canvas.height); requestAnimationFrame(draw); })();
-})()`;
+// The frames the game ran in each second of `seconds`.
+async function gameFramesEachSecond(tab, seconds) {
+  const counts = [];
+  let before = await tab.evaluate("bingo.framesRun()");
+  let start = Date.now();
+  for (let second = 0; second < seconds; ++second) {
+    await sleep(1000);
+    const now = Date.now();
+    const after = await tab.evaluate("bingo.framesRun()");
+    counts.push(((after - before) * 1000) / (now - start));
+    before = after;
+    start = now;
+  }
+  return counts;
+}
 
-// A game in play (its frames a second 6 s after the game screen opened, over 5 s) and the
-// game-over panel 5 s after it opened, each beside the bare page redrawing every frame.
+const mean = (values) => values.reduce((sum, value) => sum + value, 0) / values.length;
+
+// The floor of the frame rates: a bare page filling its whole canvas in every animation frame,
+// at most 60 a second as the game's frames are (the same pacing: a frame due every 1/60 s, one
+// that comes up to 2 ms early counts). The frames it filled a second over `ms`.
+async function redrawingFloorFramesPerSecond(tab, ms) {
+  await tab.evaluate(`(function () {
+    var canvas = document.querySelector("canvas"), context = canvas.getContext("2d"), shade = 0, due = 0;
+    window.benchFilled = 0;
+    (function draw(now) {
+      if (now !== undefined && now + 2 >= due) {
+        due = Math.max(due + 1000 / 60, now);
+        context.fillStyle = "hsl(" + (shade++ % 360) + ",60%,40%)";
+        context.fillRect(0, 0, canvas.width, canvas.height);
+        window.benchFilled++;
+      }
+      requestAnimationFrame(draw);
+    })();
+  })()`);
+  const start = Date.now();
+  await sleep(ms);
+  const frames = await tab.evaluate("window.benchFilled");
+  return (frames * 1000) / (Date.now() - start);
+}
+
+// A game in play (the game's frames a second 6 s after the game screen opened, over 5 s) and the
+// game-over panel over the first 4 s after it opened, while its confetti falls, each beside the
+// bare page redrawing every frame; and the most frames the game ran in any one of those seconds,
+// beside the animation frames the browser offers a bare page that draws nothing.
 async function playAndGameOver(bench) {
   const page = await bench.openPage({ ...phone, url: bench.automationUrl, keepOpen: true });
   try {
@@ -131,21 +178,33 @@ async function playAndGameOver(bench) {
                            "the menu", 30);
     await page.tab.command("scene 2");
     await sleep(6000);
-    const play = await framesPerSecond(page.tab, 5000);
+    const play = await gameFramesEachSecond(page.tab, 5);
     for (const line of ["advance 135", "tap watchVideoPopup/Body/noThanksButton"]) await page.tab.command(line);
-    await sleep(5000);
-    const over = await framesPerSecond(page.tab, 5000);
+    const over = await gameFramesEachSecond(page.tab, 4);
     const floorPage = await bench.openPage({ ...phone, url: bench.floorUrl, keepOpen: true });
     try {
-      await floorPage.tab.evaluate(redrawingFloor);
-      const floor = await framesPerSecond(floorPage.tab, 5000);
-      return { play: { figure: play, floor }, over: { figure: over, floor } };
+      const offered = await animationFramesPerSecond(floorPage.tab, 3000);
+      const floor = await redrawingFloorFramesPerSecond(floorPage.tab, 5000);
+      return { play: { figure: mean(play), floor }, over: { figure: mean(over), floor },
+               most: { figure: Math.max(...play, ...over), floor: offered } };
     } finally {
       await bench.close(floorPage);
     }
   } finally {
     await bench.close(page);
   }
+}
+
+// The game's page at rest after `commands` beside the bare page, twice each, one after the other
+// (the machine's load drifts): the mean of each.
+async function restingCpuBesideFloor(bench, commands) {
+  const figures = [];
+  const floors = [];
+  for (let round = 0; round < 2; ++round) {
+    floors.push(await restingCpu(bench, bench.floorUrl, []));
+    figures.push(await restingCpu(bench, bench.automationUrl, commands));
+  }
+  return { figure: mean(figures), floor: mean(floors) };
 }
 
 // The CPU of every Chromium process (the page's, the GPU's, the browser's) over `restSampleMs`,
@@ -401,7 +460,7 @@ async function main() {
 
   const number = (value) => (value >= 100 ? value.toFixed(0) : value >= 10 ? value.toFixed(1) : value.toFixed(2));
   console.log("bench-web: goals, measured in headless Chromium (floor: a bare page under the same conditions)");
-  console.log(`  ${"goal".padEnd(46)}${"figure".padStart(12)}${"goal".padStart(12)}${"floor".padStart(12)}` +
+  console.log(`  ${"goal".padEnd(46)}${"figure".padStart(12)}${"goal".padStart(14)}${"floor".padStart(12)}` +
               `${"x floor".padStart(9)}   met`);
   let allMet = true;
   for (const { goal, figure, floor, error } of results) {
@@ -410,11 +469,12 @@ async function main() {
       console.log(`  ${goal.name.padEnd(46)}  not measured: ${error}`);
       continue;
     }
-    const met = goal.atLeast ? figure >= goal.limit : figure <= goal.limit;
+    const compared = goal.perFloor ? figure / floor : figure;
+    const met = goal.atLeast ? compared >= goal.limit : compared <= goal.limit;
     allMet &&= met;
     const ratio = floor > 0 ? `${(figure / floor).toFixed(1)}x` : "";
     console.log(`  ${goal.name.padEnd(46)}${`${number(figure)} ${goal.unit}`.padStart(12)}` +
-                `${`${goal.atLeast ? ">=" : "<="} ${goal.limit} ${goal.unit}`.padStart(12)}` +
+                `${`${goal.atLeast ? ">=" : "<="} ${goal.limit}${goal.perFloor ? "x floor" : ` ${goal.unit}`}`.padStart(14)}` +
                 `${floor !== undefined ? `${number(floor)} ${goal.unit}` : ""}`.padStart(12) +
                 `${ratio.padStart(9)}   ${met ? "yes" : "NO"}`);
   }

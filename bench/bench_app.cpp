@@ -56,6 +56,7 @@ constexpr int restRounds = 3;
 constexpr int floorFramesForMemory = 600;
 
 const std::string gameProgram = BINGO_PROGRAM;
+const std::string serverProgram = BINGO_SERVER_PROGRAM;
 // A whole game: the clock runs out, the extra-time offer is declined, the game-over panel shows.
 const std::vector<std::string> wholeGameScript{"advance 135", "tap watchVideoPopup/Body/noThanksButton",
                                                "advance 5"};
@@ -310,6 +311,28 @@ struct RestScreen {
     std::vector<std::string> arguments;
     std::vector<std::string> script;
     bool music = false;
+    // Plays against the daily game's server (started for the round on loopback), whose board the
+    // screen shows.
+    bool server = false;
+};
+
+// The daily game's server on a free loopback port, with a data folder of its own, for as long as
+// it lives.
+class LoopbackServer {
+public:
+    LoopbackServer() : child_({serverProgram, "--port", "0", "--data-dir", freshDataDir()}) {
+        // Its first line: "... listening on http://127.0.0.1:PORT/ ...".
+        const std::optional<std::string> line = child_.readLine();
+        const std::size_t begins = line ? line->find("http://") : std::string::npos;
+        if (begins != std::string::npos)
+            url_ = line->substr(begins, line->find('/', begins + 7) - begins);
+    }
+    // Empty when the server did not start.
+    const std::string& url() const { return url_; }
+
+private:
+    Child child_;
+    std::string url_;
 };
 
 std::vector<RestScreen> restScreens() {
@@ -326,6 +349,11 @@ std::vector<RestScreen> restScreens() {
             page("CPU at rest, background store", "bonusStoreButton"),
             page("CPU at rest, daily rewards", "dailyRewardsButton"),
             page("CPU at rest, tutorial", "BottomBar/HowToPlayBtn"),
+            {"CPU at rest, leaderboard page",
+             menu,
+             {"advance 2", "tap dailyGameTile/boardButton", "advance 2"},
+             false,
+             true},
             {"CPU at rest, pause page", game, {"advance 8", "tap TopBar/PauseButton", "advance 4"}},
             {"CPU at rest, game over +5 s",
              game,
@@ -338,12 +366,17 @@ std::vector<RestScreen> restScreens() {
 std::vector<double> restRound(const std::vector<RestScreen>& screens) {
     std::vector<std::unique_ptr<Child>> children;
     std::vector<bool> reached;
+    std::optional<LoopbackServer> server;
+    if (std::any_of(screens.begin(), screens.end(), [](const RestScreen& screen) { return screen.server; }))
+        server.emplace();
     children.push_back(std::make_unique<Child>(floorProgram("window-rest")));
     reached.push_back(children.back()->readLine().has_value());
     for (const RestScreen& screen : screens) {
         std::vector<std::string> arguments{gameProgram, "--data-dir",
                                            screen.music ? playerDataDir() : playerDataDir({"set Music 0"})};
         arguments.insert(arguments.end(), screen.arguments.begin(), screen.arguments.end());
+        if (screen.server)
+            arguments.insert(arguments.end(), {"--server", server->url()});
         arguments.insert(arguments.end(), {"--script", "-"});
         children.push_back(std::make_unique<Child>(std::move(arguments)));
         Child& child = *children.back();
@@ -647,8 +680,8 @@ int main(int argc, char** argv) {
                     row.rounds < rounds ? fmt::format("   ({} rounds)", row.rounds).c_str() : "");
     }
     if (display.available())
-        std::printf("CPU at rest: all screens and the bare window at once, over the same %.0f s; the "
-                    "leaderboard page is not in this build yet\n",
+        std::printf("CPU at rest: all screens and the bare window at once, over the same %.0f s (the "
+                    "leaderboard page shows the board of a server on loopback)\n",
                     restSampleSeconds);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Measures the saved game on a real file (in the temporary folder: it must be on a disk, not in
 // memory, for the synchronised figure to mean anything): one save of a long two-card game in play
-// (the snapshot made JSON on the frame thread and the row replaced, on the write queue's thread,
+// (the snapshot copied on the frame thread, made JSON and the row replaced on the write queue's thread,
 // in one committed transaction whose log is synchronised, as after every call and daub) beside the
 // same save not synchronised; the frame thread's stall while another program keeps the disk busy;
 // and reading it back and checking it, as the menu does when it opens.
@@ -154,7 +154,7 @@ int main() {
                     "goal: under 1 ms a save\n",
                     floor, total / saves / floor);
 
-        // The frame thread's part of a save (the snapshot made JSON and queued), one every 2 ms
+        // The frame thread's part of a save (the snapshot copied and queued), one every 2 ms
         // (faster than any game saves), while the disk is kept busy.
         {
             DiskLoad load(folder / "disk-load");

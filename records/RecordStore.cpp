@@ -243,6 +243,12 @@ std::filesystem::path RecordStore::DefaultFile() {
 }
 
 bool RecordStore::open(const std::filesystem::path& file) {
+    const bool opened = openFile(file);
+    learnIds();
+    return opened;
+}
+
+bool RecordStore::openFile(const std::filesystem::path& file) {
     close();
     std::error_code folderFailure;
     if (file.has_parent_path())
@@ -302,6 +308,27 @@ void RecordStore::close() {
     waitForWrites();
     updateStatement_.reset();
     connection_.reset();
+    nextId_ = 0;
+    claimedDates_.clear();
+}
+
+void RecordStore::learnIds() {
+    nextId_ = 1;
+    claimedDates_.clear();
+    try {
+        // AUTOINCREMENT never gives an id again, not even one of a folded game: its counter is
+        // the highest id ever given.
+        const auto highest = prepare(connection(), "SELECT max(coalesce((SELECT seq FROM sqlite_sequence "
+                                                   "WHERE name = 'games'), 0), coalesce(max(id), 0)) "
+                                                   "FROM games");
+        if (sqlite3_step(highest.get()) == SQLITE_ROW)
+            nextId_ = sqlite3_column_int64(highest.get(), 0) + 1;
+        const auto dates = prepare(connection(), "SELECT date FROM daily");
+        while (sqlite3_step(dates.get()) == SQLITE_ROW)
+            claimedDates_.insert(engine::columnText(dates.get(), 0));
+    } catch (const Unusable& failure) {
+        Log::error(fmt::format("Could not read the records' ids: {}", failure.what()));
+    }
 }
 
 sqlite3* RecordStore::connection() {
@@ -318,31 +345,44 @@ bool RecordStore::execute(const char* sql, std::string_view doing) {
 }
 
 void RecordStore::begin(GameRecord& record) {
-    waitForWrites();
+    if (nextId_ == 0) {
+        // Records in memory, never opened: the ids are learnt from the queue's side once.
+        waitForWrites();
+        learnIds();
+    }
+    record.id = nextId_++;
+    // The first daily attempt dealt on a date is the day's attempt, whether it is finished,
+    // abandoned or killed: a later one is practice.
+    if (record.kind == RecordKind::Daily && !claimedDates_.insert(record.date).second)
+        record.kind = RecordKind::Practice;
+    engine::WriteQueue::instance().post([this, copy = record] { insertStarted(copy); });
+}
+
+void RecordStore::insertStarted(const GameRecord& record) {
     try {
         const auto insert =
-            prepare(connection(), "INSERT INTO games (started_at, date, mode, seed, kind, finished, "
-                                  "total, body, replayable) VALUES (?1, ?2, ?3, ?4, ?5, 0, NULL, '{}', ?6)");
+            prepare(connection(), "INSERT INTO games (id, started_at, date, mode, seed, kind, "
+                                  "finished, total, body, replayable) VALUES (?7, ?1, ?2, "
+                                  "?3, ?4, ?5, 0, NULL, '{}', ?6)");
         engine::bindText(insert.get(), 1, record.startedAt);
         engine::bindText(insert.get(), 2, record.date);
         sqlite3_bind_int(insert.get(), 3, static_cast<int>(record.mode));
         sqlite3_bind_int64(insert.get(), 4, static_cast<sqlite3_int64>(record.seed));
         engine::bindText(insert.get(), 5, RecordKindName(record.kind));
         sqlite3_bind_int(insert.get(), 6, record.replayable() ? 1 : 0);
+        sqlite3_bind_int64(insert.get(), 7, record.id);
         if (sqlite3_step(insert.get()) != SQLITE_DONE) {
             Log::error(fmt::format("Could not start the record of a game: {}", sqlite3_errmsg(connection())));
             return;
         }
-        record.id = sqlite3_last_insert_rowid(connection());
-        // The first daily attempt dealt on a date is the day's attempt, whether it is finished,
-        // abandoned or killed: a later one is practice.
         if (record.kind == RecordKind::Daily) {
             const auto claim = prepare(
                 connection(), "INSERT OR IGNORE INTO daily (date, game_id, total) VALUES (?1, ?2, 0)");
             engine::bindText(claim.get(), 1, record.date);
             sqlite3_bind_int64(claim.get(), 2, record.id);
-            if (sqlite3_step(claim.get()) == SQLITE_DONE && sqlite3_changes(connection()) == 0)
-                record.kind = RecordKind::Practice;
+            if (sqlite3_step(claim.get()) != SQLITE_DONE)
+                Log::error(fmt::format("Could not claim the daily game of {}: {}", record.date,
+                                       sqlite3_errmsg(connection())));
         }
         write(record);
         // The day's claim survives a power cut, so that an attempt cannot be dealt again after one.

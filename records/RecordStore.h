@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,11 @@ public:
     // Back to an empty store in memory.
     void close();
 
-    // Inserts the record of a game just dealt (unfinished) and sets its id. The first daily game
-    // dealt on a date takes the date's daily score, at whatever state it reaches, finished or
-    // not; a later one becomes practice.
+    // Sets the id of the record of a game just dealt (unfinished) and inserts it on the write
+    // queue's thread. The first daily game dealt on a date takes the date's daily score, at
+    // whatever state it reaches, finished or not (its claim synchronised to the disk); a later one
+    // becomes practice. The ids and the claimed dates are known from the file, so that nothing
+    // here waits for it.
     void begin(GameRecord& record);
     // Writes the record's progress (and a daily game's score with it, in one transaction) on the
     // write queue's thread (engine::WriteQueue), so that a claim never waits for the disk. The
@@ -91,6 +94,12 @@ public:
     std::size_t keptGames = DefaultKeptGames;
 
 private:
+    // Opens the file (see `open`), not yet knowing its ids and dates.
+    bool openFile(const std::filesystem::path& file);
+    // Reads the id the next game takes and the dates whose daily game was dealt.
+    void learnIds();
+    // Inserts a record `begin` made, with its daily claim.
+    void insertStarted(const GameRecord& record);
     sqlite3* connection();
     bool execute(const char* sql, std::string_view doing);
     // Writes the record's progress at once (on the write queue's thread, or inside a call that
@@ -106,4 +115,8 @@ private:
     // text of the record it wrote last, which the next write mostly repeats.
     engine::SqliteStatement updateStatement_;
     RecordBody body_;
+    // What `begin` decides without the file: the next game's id (0 until learnt from the file) and
+    // the dates whose daily game is claimed.
+    std::int64_t nextId_ = 0;
+    std::set<std::string, std::less<>> claimedDates_;
 };

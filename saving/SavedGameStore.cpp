@@ -146,10 +146,11 @@ bool SavedGameStore::execute(const char* sql) {
 }
 
 void SavedGameStore::save(const GameSnapshot& snapshot) {
-    // The frame thread makes the row; the writer thread commits it.
+    // The frame thread copies the snapshot; the writer thread makes it JSON and commits it, so that
+    // a save costs the frame a copy of a few plain vectors.
     engine::WriteQueue::instance().post(
-        [this, state = snapshot.toJson().dump(), savedAt = toMillis(std::chrono::system_clock::now())] {
-            write(state, savedAt);
+        [this, snapshot, savedAt = toMillis(std::chrono::system_clock::now())] {
+            write(snapshot.toJson().dump(), savedAt);
         });
 }
 

@@ -13,6 +13,8 @@ public:
     float margin = 20;
 
     float fittedScale() const { return scale_; }
+    // Works the fit out again now: the panels changed their size or place.
+    void refit() { fit(); }
 
 protected:
     void onEnable() override;

@@ -4,6 +4,7 @@
 #include "platform/ui/Image.h"
 #include "screens/DualCardSwitcher.h"
 #include "screens/ShowEffect.h"
+#include "screens/UIButtonClickAnimation.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -24,6 +25,8 @@ void setScale(Object& object, float scale) {
     object.setLocalScale(scaled);
     if (auto* effect = object.getComponent<ShowEffect>())
         effect->setRestScale(scaled);
+    if (auto* press = object.getComponent<UIButtonClickAnimation>())
+        press->setRestScale(scaled);
 }
 
 } // namespace

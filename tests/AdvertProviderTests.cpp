@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "tests/support/Screenshots.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -38,6 +39,13 @@ protected:
             engine.runFrame(frame);
     }
     Object* find(std::string_view path) { return engine.findObject(path); }
+    // Whether a full-screen advert keeps the frames coming.
+    bool advertNeedsFrames() {
+        const std::vector<std::string> work = engine.workThatNeedsFrames();
+        return std::any_of(work.begin(), work.end(), [](const std::string& reason) {
+            return reason.find("HouseFullScreenAdView") != std::string::npos;
+        });
+    }
     bool shown(std::string_view path) {
         Object* object = find(path);
         return object && object->activeInHierarchy();
@@ -187,6 +195,7 @@ TEST_F(HouseAdverts, RewardedAdvertEarnsOnlyWhenWatchedToTheEnd) {
         ASSERT_TRUE(shown("HouseAdverts/Rewarded/CloseButton")) << "a rewarded advert can be closed at once";
         EXPECT_EQ(find("HouseAdverts/Rewarded")->getComponent<HouseFullScreenAdView>()->rewardEarned(),
                   c.earns);
+        EXPECT_EQ(advertNeedsFrames(), !c.earns) << "it moves while its watch counts down, and then rests";
         EXPECT_EQ(rewards, 0) << "the reward comes when the player is back in the game";
         tap("HouseAdverts/Rewarded/CloseButton");
         runFor(0.1);
@@ -248,9 +257,11 @@ TEST_F(HouseAdverts, FullScreenAdvertsTakeEveryTapAndCloseOnlyAfterTheirDelay) {
         tap(path + "/CallToAction");
         runFor(2.7);
         EXPECT_FALSE(shown(path + "/CloseButton"));
+        EXPECT_TRUE(advertNeedsFrames()) << "its countdown moves";
         runFor(0.3);
         EXPECT_TRUE(shown(path + "/CloseButton"));
         EXPECT_FALSE(shown(path + "/CloseTimer"));
+        EXPECT_FALSE(advertNeedsFrames()) << "with its close button up it stands still";
         tap(path + "/CloseButton");
         runFor(0.1);
         EXPECT_EQ(find(path), nullptr);

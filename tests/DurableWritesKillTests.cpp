@@ -58,7 +58,8 @@ bool openQueue(AnalyticsClient& client, const std::filesystem::path& folder) {
 
 // The writing half, run in a process of its own (a fork of the threaded test process could inherit
 // held locks). It writes one setting, one event and one notification after another, each named after
-// the round and its number, and prints a line for each once the call that wrote it has returned.
+// the round and its number, and prints a line for each once it is written (a setting once the write
+// queue has run it).
 TEST(DurableWritesChild, WritesUntilKilled) {
     const char* folderText = std::getenv("BINGO_TEST_KILL_FOLDER");
     const char* roundText = std::getenv("BINGO_TEST_KILL_ROUND");
@@ -86,6 +87,7 @@ TEST(DurableWritesChild, WritesUntilKilled) {
         switch (number % 3) {
         case 0:
             store.setInt("k" + name, number);
+            store.waitForWrites();
             std::printf("%.*ssetting k%s %d\n", int(kCommitted.size()), kCommitted.data(), name.c_str(),
                         number);
             break;

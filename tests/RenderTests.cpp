@@ -19,6 +19,7 @@
 #include "tests/support/SdlEvents.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -707,6 +708,130 @@ TEST(SdlPainter, AboveItsBudgetDropsWhatWasNotDrawnLatelyAndKeepsWhatIsDrawn) {
     const std::vector<SDL_Texture*> next = frame({0, 1, 2, 5});
     EXPECT_EQ(painter.cachedTextureCount(), 4u);
     EXPECT_EQ(next.back(), five.front());
+}
+
+TEST(SdlPainter, ABackendsCacheGrowsWithItsOutputSoThatAHighDensityScreenKeepsItsTextures) {
+    // Five pictures of 4 MB: more than the cache holds for 540x960, less than it holds for the
+    // 1170x2532 of a phone's page at 3 pixels a point.
+    constexpr int side = 1024;
+    std::vector<render::PictureRef> pictures;
+    for (int i = 0; i < 5; ++i)
+        pictures.push_back(render::Picture::make(
+            side, side,
+            std::vector<std::uint8_t>(std::size_t{side} * side * 4, static_cast<std::uint8_t>(40 * i))));
+    const std::size_t drawnBytes = pictures.size() * side * side * 4;
+    ASSERT_GT(drawnBytes, render::SdlPainter::CacheLimits{}.bytes);
+    struct Case {
+        int width;
+        int height;
+        std::size_t keptAfterAFrame;
+    };
+    for (const Case& size : {Case{540, 960, 4}, Case{1170, 2532, 5}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        Engine engine;
+        auto backend = render::SdlBackend::createOffscreen(engine, size.width, size.height);
+        ASSERT_NE(backend, nullptr);
+        auto& painter = dynamic_cast<render::SdlPainter&>(backend->painter());
+        for (int frame = 0; frame < 2; ++frame) {
+            painter.beginFrame();
+            for (const auto& picture : pictures)
+                painter.drawPicture(*picture, {0, 0, 100, 100}, {0, 0, 1, 1}, Color::white());
+        }
+        painter.beginFrame();
+        EXPECT_EQ(painter.cachedTextureCount(), size.keptAfterAFrame);
+    }
+}
+
+TEST(SdlPainter, APartialRedrawDrawsOnlyWhereTheFrameChangedAndShowsWhatAWholeRedrawShows) {
+    // The same frames drawn by a painter that redraws only what changed and by one that draws
+    // everything every frame: the pixels must agree after every change.
+    Engine partialEngine;
+    Engine wholeEngine;
+    auto partialBackend = render::SdlBackend::createOffscreen(partialEngine, 90, 160);
+    auto wholeBackend = render::SdlBackend::createOffscreen(wholeEngine, 90, 160);
+    ASSERT_NE(partialBackend, nullptr);
+    ASSERT_NE(wholeBackend, nullptr);
+    auto& partial = dynamic_cast<render::SdlPainter&>(partialBackend->painter());
+    partial.setPartialRedraw(true);
+
+    auto translucent = render::Picture::make(2, 2, std::vector<std::uint8_t>(16, 128));
+    auto star =
+        render::Sprite::fromPicture("star", render::Picture::make(4, 4, std::vector<std::uint8_t>(64, 255)));
+    struct Item {
+        enum class Kind { Fill, Picture, Radial, ClippedFill } kind;
+        render::PixelRect rect;
+        Color color = Color::white();
+        float amount = 1;
+        render::PixelRect clip{30, 120, 20, 40};
+    };
+    std::vector<Item> items{
+        {Item::Kind::Fill, {0, 0, 90, 160}, Color::hex(0x3B1D8F)},
+        {Item::Kind::Fill, {10, 10, 30, 30}, red},
+        {Item::Kind::Picture, {20, 20, 40, 40}},
+        {Item::Kind::Radial, {50, 90, 30, 30}, Color::white(), 0.3f},
+        {Item::Kind::ClippedFill, {0, 130, 90, 30}, Color::hex(0x00FF00)},
+    };
+    auto draw = [&](render::SdlBackend& backend) {
+        backend.beginFrame();
+        render::Painter& painter = backend.painter();
+        for (const Item& item : items) {
+            switch (item.kind) {
+            case Item::Kind::Fill:
+                painter.fillRect(item.rect, item.color);
+                break;
+            case Item::Kind::Picture:
+                painter.drawPicture(*translucent, item.rect, {0, 0, 1, 1}, item.color);
+                break;
+            case Item::Kind::Radial:
+                painter.drawSprite(*star, item.rect, item.color,
+                                   {render::FillMethod::Radial360, 0, item.amount, true});
+                break;
+            case Item::Kind::ClippedFill:
+                painter.pushClip(item.clip);
+                painter.fillRect(item.rect, item.color);
+                painter.popClip();
+                break;
+            }
+        }
+        return backend.readPixels();
+    };
+    using Box = std::array<int, 4>;
+    auto frame = [&](const char* change) {
+        SCOPED_TRACE(change);
+        EXPECT_EQ(draw(*partialBackend), draw(*wholeBackend));
+        std::vector<Box> damage;
+        for (const SDL_Rect& rect : partial.lastDamage())
+            damage.push_back({rect.x, rect.y, rect.w, rect.h});
+        return damage;
+    };
+    auto area = [](const std::vector<Box>& damage) {
+        int sum = 0;
+        for (const Box& box : damage)
+            sum += box[2] * box[3];
+        return sum;
+    };
+
+    EXPECT_EQ(frame("the first frame"), (std::vector<Box>{{0, 0, 90, 160}}));
+    EXPECT_EQ(frame("nothing"), std::vector<Box>{});
+    items[1].rect.x = 14;
+    EXPECT_EQ(frame("a fill moved"), (std::vector<Box>{{10, 10, 34, 30}})) << "its old and new places";
+    items[1].color = Color::hex(0x0000FF);
+    EXPECT_EQ(frame("a fill under a picture recoloured"), (std::vector<Box>{{14, 10, 30, 30}}));
+    items[3].amount = 0.8f;
+    EXPECT_LE(area(frame("a radial fill grew")), 32 * 32);
+    items[4].color = red;
+    EXPECT_EQ(frame("a clipped fill recoloured"), (std::vector<Box>{{30, 130, 20, 30}})) << "only its clip";
+    items[4].clip.x = 60;
+    frame("a clip moved over an unchanged fill");
+    items[1].rect.x = 10;
+    items[4].color = Color::white();
+    EXPECT_EQ(frame("two changes far apart"), (std::vector<Box>{{10, 10, 34, 30}, {60, 130, 20, 30}}));
+    items.erase(items.begin() + 2);
+    EXPECT_EQ(frame("a picture gone"), (std::vector<Box>{{20, 20, 40, 40}}));
+    items.insert(items.begin() + 1, Item{Item::Kind::Picture, {60, 5, 20, 20}});
+    EXPECT_EQ(frame("a picture added under the others"), (std::vector<Box>{{60, 5, 20, 20}}));
+    partial.redrawWhole();
+    EXPECT_EQ(frame("a whole redraw asked for"), (std::vector<Box>{{0, 0, 90, 160}}));
 }
 
 TEST(RasterFile, KeepsThePixelsAndTheirOpacityAndRefusesFilesThatAreNotWhole) {

@@ -166,7 +166,7 @@ TEST_F(SettingsStoreTest, BeforeOpenSettingsStayInMemoryWithOneWarning) {
     EXPECT_EQ(warnings, 1);
 }
 
-TEST_F(SettingsStoreTest, WriteSurvivesTheProcessBeingKilledRightAfterIt) {
+TEST_F(SettingsStoreTest, WriteSurvivesTheProcessBeingKilledOnceTheQueueRanIt) {
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
@@ -176,6 +176,7 @@ TEST_F(SettingsStoreTest, WriteSurvivesTheProcessBeingKilledRightAfterIt) {
         }
         store.setString("name", "Cy");
         store.setInt("coins", 4242);
+        store.waitForWrites();
         kill(getpid(), SIGKILL);
         _exit(3);
     }
@@ -207,6 +208,7 @@ TEST_F(SettingsStoreTest, ATransactionSurvivesAKillWhollyOrNotAtAll) {
                 _exit(2);
             }
             store.setInt("before", 1);
+            store.waitForWrites();
             store.transaction([&] {
                 store.setString("date", "2027-03-01");
                 store.transaction([&] { store.setInt("count", 2); });
@@ -214,6 +216,7 @@ TEST_F(SettingsStoreTest, ATransactionSurvivesAKillWhollyOrNotAtAll) {
                     kill(getpid(), SIGKILL);
                 }
             });
+            store.waitForWrites();
             kill(getpid(), SIGKILL);
             _exit(3);
         }
@@ -229,11 +232,53 @@ TEST_F(SettingsStoreTest, ATransactionSurvivesAKillWhollyOrNotAtAll) {
     }
 }
 
+// A process killed with writes still queued keeps a prefix of them: every write before the last one
+// that ran, in the order they were made, and each transaction whole or not at all.
+TEST_F(SettingsStoreTest, AKillWithWritesQueuedKeepsTheEarlierOnesInOrderAndWhole) {
+    constexpr int writes = 3000;
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        SettingsStore store;
+        if (!store.open(file))
+            _exit(2);
+        for (int i = 0; i < writes; ++i) {
+            if (i % 10 == 0)
+                store.transaction([&] {
+                    store.setInt("k" + std::to_string(i), i);
+                    store.setString("pair of k" + std::to_string(i), "both");
+                });
+            else
+                store.setInt("k" + std::to_string(i), i);
+        }
+        kill(getpid(), SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+
+    SettingsStore store;
+    ASSERT_TRUE(store.open(file));
+    int kept = 0;
+    while (kept < writes && store.hasKey("k" + std::to_string(kept)))
+        ++kept;
+    EXPECT_LT(kept, writes) << "the kill came after every write ran: the case shows nothing";
+    for (int i = 0; i < writes; ++i) {
+        SCOPED_TRACE("write " + std::to_string(i) + ", " + std::to_string(kept) + " kept");
+        EXPECT_EQ(store.getInt("k" + std::to_string(i), -1), i < kept ? i : -1);
+        if (i % 10 == 0) {
+            EXPECT_EQ(store.getString("pair of k" + std::to_string(i)), i < kept ? "both" : "");
+        }
+    }
+}
+
 TEST_F(SettingsStoreTest, FlushLeavesEverythingInTheMainFile) {
     SettingsStore store;
     ASSERT_TRUE(store.open(file));
     store.setInt("coins", 99);
     store.flush();
+    store.waitForWrites();
     // A copy of the main file alone, without its write-ahead log, must already hold the write.
     const std::filesystem::path copy = folder / "copy.sqlite3";
     std::filesystem::copy_file(file, copy);

@@ -17,7 +17,7 @@ file(GLOB_RECURSE packed_files ${CMAKE_SOURCE_DIR}/assets/sprites/* ${CMAKE_SOUR
 
 function(bingo_browser_program target folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PRE_JS;EXPORTS;DEFINITIONS")
-  add_executable(${target} app/BrowserMain.cpp)
+  add_executable(${target} app/BrowserMain.cpp app/BrowserFrameLoop.cpp)
   target_link_libraries(${target} PRIVATE bingo_app)
   target_compile_definitions(${target} PRIVATE ${arg_DEFINITIONS})
   set_target_properties(${target} PROPERTIES SUFFIX ".js" OUTPUT_NAME bingo RUNTIME_OUTPUT_DIRECTORY ${folder})
@@ -41,6 +41,9 @@ function(bingo_browser_program target folder)
     # (read from a file: their names start with '$', which no shell quoting survives here).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json
     -sMIN_WEBGL_VERSION=1
+    # The canvas keeps its pixels from one frame to the next (WebGL's preserveDrawingBuffer, which
+    # emscripten sets under this name): the painter redraws only where the picture changed.
+    -sGL_TESTING=1
     ${pre_js}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sprites@${BINGO_ASSET_FOLDER}/sprites"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/locale@${BINGO_ASSET_FOLDER}/locale"
@@ -69,5 +72,5 @@ endfunction()
 bingo_browser_program(bingo ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
   PRE_JS page.js EXPORTS _main _bingo_sounds_added)
 bingo_browser_program(bingo_automated ${BINGO_WEB_AUTOMATION_FOLDER}
-  PRE_JS page.js automation.js EXPORTS _main _bingo_sounds_added _bingo_command _bingo_canvas_to_page
+  PRE_JS page.js automation.js EXPORTS _main _bingo_sounds_added _bingo_command _bingo_canvas_to_page _bingo_frames_run
   DEFINITIONS BINGO_AUTOMATION_HOOK)

@@ -25,4 +25,8 @@ window.bingo = {
   saved: function () {
     return Module.bingoSaved();
   },
+  // The frames the game has run since the page started: none while its screen rests.
+  framesRun: function () {
+    return Module.ccall("bingo_frames_run", "number", [], []);
+  },
 };

@@ -47,7 +47,12 @@ protected:
     void onEnable() override;
     void onDisable() override;
     void update() override;
-    bool needsFrames() const override { return !closed_; }
+    // Only while a countdown runs (the close delay, a rewarded advert's watch): an advert whose
+    // close button shows stands still.
+    bool needsFrames() const override {
+        return !closed_ &&
+               (!closeAvailable() || (format_ == HouseFullScreenFormat::Rewarded && !rewardEarned_));
+    }
 
 private:
     void refresh();

@@ -199,6 +199,13 @@ std::unique_ptr<SdlBackend> SdlBackend::createWindow(engine::Engine& engine, int
     }
     if (!backend->finishCreation(engine))
         return nullptr;
+#ifdef __EMSCRIPTEN__
+    // The page's canvas keeps its pixels from one frame to the next (the browser build asks WebGL
+    // to preserve its drawing buffer): a frame draws again only where its picture changed. Where
+    // WebGL runs on the CPU, every pixel a frame covers costs; a game in play changes a few
+    // rectangles a frame of a screen that a whole redraw covers several times over.
+    backend->painter_->setPartialRedraw(true);
+#endif
     // Work posted from other threads (HTTP completions) wakes a loop sleeping in waitForEvents.
     backend->wakeEvent_ = SDL_RegisterEvents(1);
     if (backend->wakeEvent_ != static_cast<Uint32>(-1)) {
@@ -308,6 +315,7 @@ void SdlBackend::updateGameArea(engine::Engine& engine) {
     if (area_.width <= 0 || area_.height <= 0)
         return;
     engine.setScreenSize({static_cast<float>(area_.width), static_cast<float>(area_.height)});
+    painter_->setLimits(SdlPainter::CacheLimits{}.forOutput(area_.width, area_.height));
     // A high-density window (or page) has more pixels than points.
     int points = 0;
     if (window_)
@@ -515,6 +523,8 @@ void SdlBackend::present() {
 }
 
 bool SdlBackend::takeRedrawRequest() {
+    if (redrawRequested_)
+        painter_->redrawWhole();
     return std::exchange(redrawRequested_, false);
 }
 

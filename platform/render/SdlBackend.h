@@ -77,7 +77,7 @@ public:
     void present();
 
     // True once after the window was exposed, resized or lost its textures (and before the first
-    // frame): what it shows must be drawn again even if the picture did not change.
+    // frame): what it shows must be drawn again, all of it, even if the picture did not change.
     bool takeRedrawRequest();
     // Sleeps until an event arrives, `engine.postToMainThread` wakes the loop, or `seconds` pass;
     // true when an event (or a wake) is waiting. Events are left queued for `pollEvents`.

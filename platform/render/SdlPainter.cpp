@@ -1,6 +1,7 @@
 #include "platform/render/SdlPainter.h"
 
 #include "platform/log/Log.h"
+#include "platform/render/HeldFrame.h"
 #include "platform/render/RasterFile.h"
 #include "platform/render/TextMeasure.h"
 #include "platform/system/AppIdentity.h"
@@ -216,7 +217,20 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, CacheLimits limits) : renderer_(r
 
 SdlPainter::~SdlPainter() = default;
 
+SdlPainter::CacheLimits SdlPainter::CacheLimits::forOutput(int width, int height) const {
+    constexpr double referencePixels = 540.0 * 960.0;
+    const double growth =
+        std::max(1.0, static_cast<double>(width) * static_cast<double>(height) / referencePixels);
+    CacheLimits scaled = *this;
+    scaled.bytes = static_cast<std::size_t>(static_cast<double>(bytes) * growth);
+    scaled.budgetBytes = static_cast<std::size_t>(static_cast<double>(budgetBytes) * growth);
+    return scaled;
+}
+
 void SdlPainter::beginFrame(std::optional<engine::Color> clearTo) {
+    // Calls held from a frame never finished were never made: what is shown is the frame before.
+    if (held_)
+        held_->discard();
     ++frame_;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -233,36 +247,125 @@ void SdlPainter::beginFrame(std::optional<engine::Color> clearTo) {
 }
 
 void SdlPainter::replay(SDL_Renderer* renderer, const std::vector<RecordedCall>& calls) {
-    for (const RecordedCall& call : calls) {
-        switch (call.kind) {
-        case RecordedCall::Kind::Clip:
-            SDL_RenderSetClipRect(renderer, call.target.w > 0 ? &call.target : nullptr);
-            break;
-        case RecordedCall::Kind::Fill:
-            SDL_SetRenderDrawBlendMode(renderer, call.blend);
-            SDL_SetRenderDrawColor(renderer, call.color.r, call.color.g, call.color.b, call.color.a);
-            SDL_RenderFillRect(renderer, &call.target);
-            break;
-        case RecordedCall::Kind::Copy:
-            SDL_SetTextureBlendMode(call.texture, call.blend);
-            SDL_SetTextureColorMod(call.texture, call.color.r, call.color.g, call.color.b);
-            SDL_SetTextureAlphaMod(call.texture, call.color.a);
-            SDL_RenderCopy(renderer, call.texture, &call.source, &call.target);
-            break;
-        case RecordedCall::Kind::Geometry:
-            SDL_SetTextureBlendMode(call.texture, call.blend);
-            SDL_SetTextureColorMod(call.texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(call.texture, 255);
-            SDL_RenderGeometry(renderer, call.texture, call.vertices.data(),
-                               static_cast<int>(call.vertices.size()), call.indices.data(),
-                               static_cast<int>(call.indices.size()));
-            break;
-        }
+    for (const RecordedCall& call : calls)
+        makeCall(renderer, call);
+}
+
+void SdlPainter::makeCall(SDL_Renderer* renderer, const RecordedCall& call) {
+    switch (call.kind) {
+    case RecordedCall::Kind::Clip:
+        SDL_RenderSetClipRect(renderer, call.target.w > 0 ? &call.target : nullptr);
+        break;
+    case RecordedCall::Kind::Fill:
+        SDL_SetRenderDrawBlendMode(renderer, call.blend);
+        SDL_SetRenderDrawColor(renderer, call.color.r, call.color.g, call.color.b, call.color.a);
+        SDL_RenderFillRect(renderer, &call.target);
+        break;
+    case RecordedCall::Kind::Copy:
+        SDL_SetTextureBlendMode(call.texture, call.blend);
+        SDL_SetTextureColorMod(call.texture, call.color.r, call.color.g, call.color.b);
+        SDL_SetTextureAlphaMod(call.texture, call.color.a);
+        SDL_RenderCopy(renderer, call.texture, &call.source, &call.target);
+        break;
+    case RecordedCall::Kind::Geometry:
+        // Geometry takes its tint from the vertices; the texture's own modulation must not add to it.
+        SDL_SetTextureBlendMode(call.texture, call.blend);
+        SDL_SetTextureColorMod(call.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(call.texture, 255);
+        SDL_RenderGeometry(renderer, call.texture, call.vertices.data(),
+                           static_cast<int>(call.vertices.size()), call.indices.data(),
+                           static_cast<int>(call.indices.size()));
+        break;
     }
+}
+
+void SdlPainter::makeClip(const SDL_Rect* area) {
+    if (recorded_)
+        recorded_->push_back({RecordedCall::Kind::Clip,
+                              nullptr,
+                              {},
+                              area ? *area : SDL_Rect{},
+                              {},
+                              SDL_BLENDMODE_NONE,
+                              {},
+                              {}});
+    if (held_)
+        held_->clip(area);
+    else
+        SDL_RenderSetClipRect(renderer_, area);
+}
+
+void SdlPainter::makeFill(const SDL_Rect& target, SDL_Color color, SDL_BlendMode blend) {
+    if (recorded_)
+        recorded_->push_back({RecordedCall::Kind::Fill, nullptr, {}, target, color, blend, {}, {}});
+    if (held_) {
+        held_->fill(target, color, blend);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer_, &target);
+}
+
+void SdlPainter::makeCopy(const CachedTexture& texture, const SDL_Rect& source, const SDL_Rect& target,
+                          SDL_Color color, SDL_BlendMode blend) {
+    SDL_Texture* sdlTexture = texture.texture.get();
+    if (recorded_)
+        recorded_->push_back(
+            {RecordedCall::Kind::Copy, sdlTexture, source, target, color, blend, {}, {}, texture.serial});
+    if (held_) {
+        held_->copy(sdlTexture, texture.serial, source, target, color, blend);
+        return;
+    }
+    SDL_SetTextureBlendMode(sdlTexture, blend);
+    SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(sdlTexture, color.a);
+    SDL_RenderCopy(renderer_, sdlTexture, &source, &target);
+}
+
+void SdlPainter::makeGeometry(const CachedTexture& texture, const std::vector<SDL_Vertex>& vertices,
+                              const std::vector<int>& indices) {
+    SDL_Texture* sdlTexture = texture.texture.get();
+    if (recorded_)
+        recorded_->push_back({RecordedCall::Kind::Geometry,
+                              sdlTexture,
+                              {},
+                              {},
+                              {},
+                              SDL_BLENDMODE_BLEND,
+                              vertices,
+                              indices,
+                              texture.serial});
+    if (held_) {
+        held_->geometry(sdlTexture, texture.serial, vertices, indices);
+        return;
+    }
+    // Geometry takes its tint from the vertices; the texture's own modulation must not add to it.
+    SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTexture, 255);
+    SDL_RenderGeometry(renderer_, sdlTexture, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+
+void SdlPainter::setPartialRedraw(bool on) {
+    held_ = on ? std::make_unique<HeldFrame>() : nullptr;
+}
+
+const std::vector<SDL_Rect>& SdlPainter::lastDamage() const {
+    static const std::vector<SDL_Rect> none;
+    return held_ ? held_->damage() : none;
+}
+
+void SdlPainter::redrawWhole() {
+    if (held_)
+        held_->redrawWhole();
 }
 
 void SdlPainter::finishFrame() {
     clearUnlessCovered(nullptr);
+    if (held_ && held_->holding())
+        held_->finish(renderer_, viewport_);
 }
 
 void SdlPainter::clearUnlessCovered(const SDL_Rect* cover) {
@@ -271,36 +374,16 @@ void SdlPainter::clearUnlessCovered(const SDL_Rect* cover) {
     bool covered = cover && clips_.empty() && cover->x <= 0 && cover->y <= 0 &&
                    cover->x + cover->w >= viewport_.w && cover->y + cover->h >= viewport_.h;
     if (!covered) {
-        SDL_Color sdl = toSdl(*pendingClear_);
-        SDL_Rect clip{};
-        bool clipped = SDL_RenderIsClipEnabled(renderer_);
-        if (clipped)
-            SDL_RenderGetClipRect(renderer_, &clip);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
-        SDL_RenderFillRect(renderer_, nullptr);
-        if (recorded_) {
-            recorded_->push_back({RecordedCall::Kind::Clip, nullptr, {}, {}, {}, SDL_BLENDMODE_NONE, {}, {}});
-            recorded_->push_back({RecordedCall::Kind::Fill,
-                                  nullptr,
-                                  {},
-                                  {0, 0, viewport_.w, viewport_.h},
-                                  sdl,
-                                  SDL_BLENDMODE_NONE,
-                                  {},
-                                  {}});
-            if (clipped)
-                recorded_->push_back(
-                    {RecordedCall::Kind::Clip, nullptr, {}, clip, {}, SDL_BLENDMODE_NONE, {}, {}});
-        }
-        if (clipped)
-            SDL_RenderSetClipRect(renderer_, &clip);
+        makeClip(nullptr);
+        makeFill({0, 0, viewport_.w, viewport_.h}, toSdl(*pendingClear_), SDL_BLENDMODE_NONE);
+        if (!clips_.empty())
+            applyClip();
     }
     pendingClear_.reset();
 }
 
 void SdlPainter::dropTextures() {
+    redrawWhole();
     textures_.clear();
     recentTextures_.clear();
     cachedBytes_ = 0;
@@ -365,6 +448,7 @@ SdlPainter::CachedTexture* SdlPainter::cache(const std::string& key, TexturePtr 
     entry.opaque = opaque;
     entry.lastDrawn = frame_;
     entry.recent = recentTextures_.begin();
+    entry.serial = ++textureSerials_;
     cachedBytes_ += entry.bytes;
     return &entry;
 }
@@ -763,18 +847,9 @@ bool SdlPainter::clippedAway() const {
 void SdlPainter::applyClip() {
     // SDL reads an empty clip rectangle as "no clipping"; an empty clip is kept by skipping draws.
     if (clips_.empty())
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        makeClip(nullptr);
     else if (!clippedAway())
-        SDL_RenderSetClipRect(renderer_, &clips_.back());
-    if (recorded_ && (clips_.empty() || !clippedAway()))
-        recorded_->push_back({RecordedCall::Kind::Clip,
-                              nullptr,
-                              {},
-                              clips_.empty() ? SDL_Rect{} : clips_.back(),
-                              {},
-                              SDL_BLENDMODE_NONE,
-                              {},
-                              {}});
+        makeClip(&clips_.back());
 }
 
 void SdlPainter::pushClip(PixelRect area) {
@@ -796,19 +871,7 @@ void SdlPainter::clear(engine::Color color) {
     if (clippedAway())
         return;
     clearUnlessCovered(nullptr);
-    SDL_Color sdl = toSdl(color);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
-    SDL_RenderFillRect(renderer_, nullptr);
-    if (recorded_)
-        recorded_->push_back({RecordedCall::Kind::Fill,
-                              nullptr,
-                              {},
-                              {0, 0, viewport_.w, viewport_.h},
-                              sdl,
-                              SDL_BLENDMODE_NONE,
-                              {},
-                              {}});
+    makeFill({0, 0, viewport_.w, viewport_.h}, toSdl(color), SDL_BLENDMODE_NONE);
 }
 
 void SdlPainter::fillRect(PixelRect area, engine::Color color) {
@@ -819,12 +882,7 @@ void SdlPainter::fillRect(PixelRect area, engine::Color color) {
     if (clippedAway() || target.w == 0 || target.h == 0 || sdl.a == 0)
         return;
     clearUnlessCovered(nullptr);
-    SDL_BlendMode blend = sdl.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    SDL_SetRenderDrawBlendMode(renderer_, blend);
-    SDL_SetRenderDrawColor(renderer_, sdl.r, sdl.g, sdl.b, sdl.a);
-    SDL_RenderFillRect(renderer_, &target);
-    if (recorded_)
-        recorded_->push_back({RecordedCall::Kind::Fill, nullptr, {}, target, sdl, blend, {}, {}});
+    makeFill(target, sdl, sdl.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void SdlPainter::copy(const CachedTexture& texture, engine::Rect uv, PixelRect area, engine::Color tint) {
@@ -832,25 +890,12 @@ void SdlPainter::copy(const CachedTexture& texture, engine::Rect uv, PixelRect a
     SDL_Color color = toSdl(tint);
     if (clippedAway() || target.w == 0 || target.h == 0 || color.a == 0)
         return;
-    SDL_Texture* sdlTexture = texture.texture.get();
     auto [left, right] = texelSpan(uv.x, uv.x + uv.width, texture.width);
     auto [top, bottom] = texelSpan(uv.y, uv.y + uv.height, texture.height);
     SDL_Rect source{left, top, right - left, bottom - top};
     bool opaque = texture.opaque && color.a == 255;
     clearUnlessCovered(opaque ? &target : nullptr);
-    SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(sdlTexture, color.a);
-    SDL_RenderCopy(renderer_, sdlTexture, &source, &target);
-    if (recorded_)
-        recorded_->push_back({RecordedCall::Kind::Copy,
-                              sdlTexture,
-                              source,
-                              target,
-                              color,
-                              opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
-                              {},
-                              {}});
+    makeCopy(texture, source, target, color, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void SdlPainter::drawSprite(const Sprite& sprite, PixelRect area, engine::Color tint, const Fill& fill) {
@@ -943,21 +988,7 @@ void SdlPainter::drawRadial(const CachedTexture& texture, PixelRect area, engine
         indices.insert(indices.end(), {0, i, i + 1});
 
     clearUnlessCovered(nullptr);
-    // Geometry takes its tint from the vertices; the texture's own modulation must not add to it.
-    SDL_SetTextureBlendMode(texture.texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(texture.texture.get(), 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture.texture.get(), 255);
-    SDL_RenderGeometry(renderer_, texture.texture.get(), vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
-    if (recorded_)
-        recorded_->push_back({RecordedCall::Kind::Geometry,
-                              texture.texture.get(),
-                              {},
-                              {},
-                              {},
-                              SDL_BLENDMODE_BLEND,
-                              vertices,
-                              indices});
+    makeGeometry(texture, vertices, indices);
 }
 
 std::optional<TextExtent> SdlPainter::measureText(const std::string& text, int pixelSize, bool bold,

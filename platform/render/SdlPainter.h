@@ -19,6 +19,8 @@
 
 namespace render {
 
+class HeldFrame;
+
 // The painter of the SDL backend, drawing with an SDL renderer in the pixels of its viewport.
 //
 // Solid rectangles are plain fills; everything else becomes a cached texture: SVG sprites rasterised at the
@@ -51,6 +53,12 @@ public:
         // A texture not drawn for this many frames goes even within the other bounds, so that the
         // cache holds what the screens show now rather than every size a tween ever passed.
         std::uint64_t idleFrames = 300;
+
+        // These limits for an output of `width` x `height` pixels: the byte bounds are set for
+        // 540x960 and grow with the output's area past it, as every texture of a screen does (a
+        // phone's page at 3 pixels a point has 5.7 times the pixels; under the unscaled bounds
+        // its game screen's textures went and were rasterised again every frame).
+        CacheLimits forOutput(int width, int height) const;
     };
 
     // SVG sprites are never rasterised larger than this on a side.
@@ -94,13 +102,30 @@ public:
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
+        // Which texture `texture` was when the call was made: a texture made later may be given
+        // the address of one that went.
+        std::uint64_t textureSerial = 0;
     };
     // Appends every SDL call the painter makes to `calls` from now on (none: stops).
     void recordCalls(std::vector<RecordedCall>* calls) { recorded_ = calls; }
     SDL_Renderer* renderer() const { return renderer_; }
     // Makes the calls again, with SDL only.
     static void replay(SDL_Renderer* renderer, const std::vector<RecordedCall>& calls);
+    static void makeCall(SDL_Renderer* renderer, const RecordedCall& call);
 
+    // For an output that keeps its pixels from one present to the next: a frame's SDL calls are
+    // held until `finishFrame`, which makes them only where the picture changed since the frame
+    // before (see HeldFrame). Off by default.
+    void setPartialRedraw(bool on);
+    // The next frame draws the whole viewport (the output lost what it showed).
+    void redrawWhole();
+    // The rectangles the last finished frame drew again, with partial redraw on: the whole
+    // viewport, a few parts of it, or none.
+    const std::vector<SDL_Rect>& lastDamage() const;
+
+    // Takes effect as the next frame begins.
+    void setLimits(CacheLimits limits) { limits_ = limits; }
+    const CacheLimits& limits() const { return limits_; }
     std::size_t cachedTextureCount() const { return textures_.size(); }
     std::size_t cachedTextureBytes() const { return cachedBytes_; }
 
@@ -139,6 +164,8 @@ private:
         // Read from the raster cache's file of its size (and so the same pixels as any texture
         // read from that file).
         bool fromRasterFile = false;
+        // Unique to this texture among all the painter made (see `RecordedCall::textureSerial`).
+        std::uint64_t serial = 0;
         // A texture of a size on the move (a sprite's half-octave step, or a text at a size it
         // passes while it scales): it goes once the move has passed it (not drawn in the last
         // `recentFrames` frames), whatever the budget.
@@ -221,6 +248,13 @@ private:
     bool clippedAway() const;
     // Carries out the put-off clear unless `cover` (an opaque copy's target) spans the viewport.
     void clearUnlessCovered(const SDL_Rect* cover);
+    // The SDL calls the painter makes, each recorded if asked and held back with partial redraw.
+    void makeClip(const SDL_Rect* area);
+    void makeFill(const SDL_Rect& target, SDL_Color color, SDL_BlendMode blend);
+    void makeCopy(const CachedTexture& texture, const SDL_Rect& source, const SDL_Rect& target,
+                  SDL_Color color, SDL_BlendMode blend);
+    void makeGeometry(const CachedTexture& texture, const std::vector<SDL_Vertex>& vertices,
+                      const std::vector<int>& indices);
 
     SDL_Renderer* renderer_;
     CacheLimits limits_;
@@ -251,6 +285,8 @@ private:
     std::optional<engine::Color> pendingClear_;
     std::vector<RecordedCall>* recorded_ = nullptr;
     SDL_Rect viewport_{};
+    std::uint64_t textureSerials_ = 0;
+    std::unique_ptr<HeldFrame> held_; // with partial redraw only
 };
 
 } // namespace render

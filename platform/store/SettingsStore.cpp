@@ -4,6 +4,7 @@
 #include "platform/store/DamagedFile.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/SqliteFile.h"
+#include "platform/store/WriteQueue.h"
 
 #include <fmt/format.h>
 #include <limits>
@@ -232,9 +233,41 @@ private:
     SqliteStatement delete_;
 };
 
-SettingsStore::SettingsStore() = default;
+// One setting written, or deleted, on the write queue's thread: a copy of everything it needs.
+struct SettingsStore::Write {
+    enum class Kind { Int, String, Erase };
+    Kind kind;
+    std::string key;
+    int number = 0;
+    std::string text;
 
-SettingsStore::~SettingsStore() = default;
+    bool applyTo(Database& database) const {
+        switch (kind) {
+        case Kind::Int:
+            return database.writeInt(key, number);
+        case Kind::String:
+            return database.writeString(key, text);
+        case Kind::Erase:
+            return database.erase(key);
+        }
+        return false;
+    }
+
+    void applyOrLog(Database& database) const {
+        if (!applyTo(database))
+            Log::error(fmt::format("Could not save the setting '{}': {}", key, database.lastError()));
+    }
+};
+
+// The write queue is made first, so that it goes after the store at exit: the store's last writes
+// then run while it is still there.
+SettingsStore::SettingsStore() {
+    WriteQueue::instance();
+}
+
+SettingsStore::~SettingsStore() {
+    close();
+}
 
 SettingsStore& SettingsStore::instance() {
     static SettingsStore store;
@@ -332,6 +365,8 @@ bool SettingsStore::open(const std::filesystem::path& file) {
 }
 
 void SettingsStore::close() {
+    // The writes queued so far go to the file before it is let go.
+    waitForWrites();
     database_.reset();
     unflushed_ = false;
     values_.clear();
@@ -366,7 +401,7 @@ void SettingsStore::setInt(std::string_view key, int value) {
         return;
     values_.insert_or_assign(std::string(key), Value{value});
     ++revision_;
-    persist(key, [&](Database& database) { return database.writeInt(key, value); });
+    persist(Write{Write::Kind::Int, std::string(key), value, {}});
 }
 
 void SettingsStore::setString(std::string_view key, std::string_view value) {
@@ -377,7 +412,7 @@ void SettingsStore::setString(std::string_view key, std::string_view value) {
     }
     values_.insert_or_assign(std::string(key), Value{std::string(value)});
     ++revision_;
-    persist(key, [&](Database& database) { return database.writeString(key, value); });
+    persist(Write{Write::Kind::String, std::string(key), 0, std::string(value)});
 }
 
 void SettingsStore::deleteKey(std::string_view key) {
@@ -387,58 +422,75 @@ void SettingsStore::deleteKey(std::string_view key) {
         ++revision_;
     }
     // Runs even for a key missing from the cache: the file may hold a row that did not load.
-    persist(key, [&](Database& database) { return database.erase(key); });
+    persist(Write{Write::Kind::Erase, std::string(key), 0, {}});
 }
 
 void SettingsStore::transaction(const std::function<void()>& writes) {
-    // Only the outermost call on an open file begins and commits.
-    const bool begins = database_ && transactionDepth_ == 0;
-    // IMMEDIATE takes the write lock now, so a commit cannot fail for want of it.
-    if (begins && !database_->execute("BEGIN IMMEDIATE")) {
-        Log::error(fmt::format("Could not start a settings transaction ({}); writing one setting at a time",
-                               database_->lastError()));
-        writes();
-        return;
-    }
+    // Only the outermost call gathers the writes and queues them as one transaction.
+    const bool outermost = transactionDepth_ == 0;
     ++transactionDepth_;
     try {
         writes();
     } catch (...) {
         --transactionDepth_;
-        if (begins) {
-            database_->execute("ROLLBACK");
-        }
+        if (outermost)
+            gathered_.clear(); // none of it is written, as a rolled-back transaction
         throw;
     }
     --transactionDepth_;
-    if (begins && !database_->execute("COMMIT")) {
-        Log::error(fmt::format("Could not save a settings transaction: {}", database_->lastError()));
-        database_->execute("ROLLBACK");
-    }
+    if (!outermost || gathered_.empty())
+        return;
+    WriteQueue::instance().post([database = database_.get(), batch = std::move(gathered_)] {
+        // IMMEDIATE takes the write lock now, so a commit cannot fail for want of it.
+        if (!database->execute("BEGIN IMMEDIATE")) {
+            Log::error(
+                fmt::format("Could not start a settings transaction ({}); writing one setting at a time",
+                            database->lastError()));
+            for (const Write& write : batch)
+                write.applyOrLog(*database);
+            return;
+        }
+        for (const Write& write : batch)
+            write.applyOrLog(*database);
+        if (!database->execute("COMMIT")) {
+            Log::error(fmt::format("Could not save a settings transaction: {}", database->lastError()));
+            database->execute("ROLLBACK");
+        }
+    });
+    gathered_.clear();
 }
 
 void SettingsStore::flush() {
-    if (!unflushed_)
+    if (!unflushed_ || !database_)
         return;
     unflushed_ = false;
-    if (database_ && !database_->checkpoint()) {
-        Log::warning(fmt::format("Could not synchronise the settings file: {}", database_->lastError()));
-    }
+    WriteQueue::instance().post([database = database_.get()] {
+        if (!database->checkpoint())
+            Log::warning(fmt::format("Could not synchronise the settings file: {}", database->lastError()));
+    });
 }
 
-void SettingsStore::persist(std::string_view key, const std::function<bool(Database&)>& write) {
+void SettingsStore::waitForWrites() {
+    WriteQueue::instance().drain();
+}
+
+void SettingsStore::persist(Write write) {
     if (!database_) {
         if (!warnedInMemory_) {
             warnedInMemory_ = true;
-            Log::warning(fmt::format(
-                "The settings store is not open: '{}' and later settings are kept in memory only", key));
+            Log::warning(
+                fmt::format("The settings store is not open: '{}' and later settings are kept in memory only",
+                            write.key));
         }
         return;
     }
     unflushed_ = true;
-    if (!write(*database_)) {
-        Log::error(fmt::format("Could not save the setting '{}': {}", key, database_->lastError()));
+    if (transactionDepth_ > 0) {
+        gathered_.push_back(std::move(write));
+        return;
     }
+    WriteQueue::instance().post(
+        [database = database_.get(), queued = std::move(write)] { queued.applyOrLog(*database); });
 }
 
 } // namespace engine

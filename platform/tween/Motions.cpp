@@ -28,9 +28,9 @@ Ease popEase(Ease lively) {
     return reducedMotionOn ? Ease::OutQuad : lively;
 }
 
-void pulseScale(engine::Object& object, float peak, float growSeconds) {
-    scaleTo(object, {peak, peak, peak}, growSeconds).setEase(Ease::Linear);
-    scaleTo(object, {1, 1, 1}, settleSeconds).setDelay(settleDelaySeconds).setEase(popEase(Ease::OutBounce));
+void pulseScale(engine::Object& object, float peak, float growSeconds, engine::Vec3 rest) {
+    scaleTo(object, rest * peak, growSeconds).setEase(Ease::Linear);
+    scaleTo(object, rest, settleSeconds).setDelay(settleDelaySeconds).setEase(popEase(Ease::OutBounce));
 }
 
 Handle popIn(engine::Object& object, float seconds) {

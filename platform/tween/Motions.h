@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Geometry.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/Handle.h"
 
@@ -15,9 +16,10 @@ namespace tween {
 void setReducedMotion(bool reduced);
 bool reducedMotion();
 
-// Scales `object` to `peak` on every axis in `growSeconds` (linear), then, 0.05 s after the start,
-// back to full size in 0.25 s, bouncing: a press (peak below 1) or a pulse (peak above 1).
-void pulseScale(engine::Object& object, float peak, float growSeconds);
+// Scales `object` to `peak` times `rest` on every axis in `growSeconds` (linear), then, 0.05 s
+// after the start, back to `rest` in 0.25 s, bouncing: a press (peak below 1) or a pulse (peak
+// above 1). `rest` is the scale the object stands at (full size unless a layout shrank it).
+void pulseScale(engine::Object& object, float peak, float growSeconds, engine::Vec3 rest = {1, 1, 1});
 
 // The pop-in of a popup: the width and height scale drop to 0 at once and grow back to the scale
 // the object had in `seconds`, overshooting a little (ease-out-back). The handle sets a delay.

@@ -174,9 +174,7 @@ void buildGameAccessibility(Object& root, GameController& game) {
 void buildMenuAccessibility(Object& root, Object& bottomBar, float buttonX, float buttonSize) {
     Object& page = buildOptionsPage(root);
     buildOptionsButton(bottomBar, "OptionsBtn", {buttonX, 0}, buttonSize, page);
-    auto& caption =
-        label(bottomBar, "OptionsCaption", {buttonX, -102}, {196, 50}, tr("options.caption"), 32, white, 3);
-    caption.wrap = false;
+    label(bottomBar, "OptionsCaption", {buttonX, -102}, {196, 50}, tr("options.caption"), 32, white, 3);
     auto& keys = root.createChild("Accessibility").addComponent<KeyboardNavigator>();
     keys.focusRing = buildFocusRing(root).handle();
     keys.firstFocus = {engine::ref(buttonOf(root.findChild("playBtn")))};

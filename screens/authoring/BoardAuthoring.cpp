@@ -6,6 +6,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/LandscapePage.h"
 
 #include <fmt/format.h>
 #include <string_view>
@@ -109,6 +110,11 @@ Object& buildLeaderboardPage(Object& root) {
             engine::ref(&line(body, fmt::format("Yesterday_{}", i), -375 - 46 * static_cast<float>(i), 34)));
     captionButton(body, "CloseBtn", {0, -650}, {420, 120}, "btn_green", greenFallback, tr("common.close"), 46,
                   call(board, &LeaderboardPage::Close), PressMotion::Bounce, {}, boardCaptions);
+    // Landscape: the day's top on the left; the player's place, yesterday's top and CLOSE on the right.
+    arrangeInLandscape(page, body, landscapePagePosition, {2200, 860},
+                       {{.top = 740, .bottom = 640, .from = {440, 690}, .to = {1040, 370}, .left = 300},
+                        {.top = 740, .bottom = 50, .from = {0, 370}, .to = {-540, 0}},
+                        {.top = 40, .bottom = -720, .from = {0, -320}, .to = {540, -10}}});
     page.setActive(false);
     return page;
 }

@@ -10,6 +10,7 @@
 #include "progression/ScrollList.h"
 #include "screens/authoring/AuthoringKit.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
+#include "screens/authoring/LandscapePage.h"
 
 #include <array>
 #include <fmt/format.h>
@@ -76,8 +77,8 @@ void buildEntry(Object& list, BonusStorePage& page, int index, const render::Spr
     Object& lock = place(entry, "LockObj", {0, thumbnailY}, thumbnailSize);
     lock.addComponent<engine::Image>().color = lockShade;
     decoration(place(lock, "LockIcon", {0, 70}, {110, 128}), "store_lock", gold);
-    captionButton(lock, "WatchVideoButton", {0, -120}, {252, 96}, "btn_green", Color::hex(0x2EB872),
-                  tr("store.unlock"), 32,
+    captionButton(lock, "WatchVideoButton", {0, -120}, {268, 96}, "btn_green", Color::hex(0x2EB872),
+                  tr("store.unlock"), 34,
                   callWithIndex(page, &BonusStorePage::WatchAdToUnlockBackground, index),
                   PressMotion::TintOnly, "icon_video");
 
@@ -143,6 +144,19 @@ BonusStorePage& buildBonusStorePage(Object& parent) {
                                       Color::hex(0xF7B731), tr("store.unlock_all"), 52,
                                       call(page, &BonusStorePage::UnlockEverything), PressMotion::TintOnly);
     page.unlockForFreeButton = engine::ref(unlockAll.getComponent<engine::Button>());
+
+    // Landscape: the title and UNLOCK ALL on the left of a wide list of four columns.
+    arrangeInLandscape(root, body, landscapePagePosition, {2200, 860},
+                       {{.top = 820, .bottom = 720, .from = {404, 768}, .to = {1040, 370}, .left = 300},
+                        {.top = 820, .bottom = 740, .from = {-20, 772}, .to = {-720, 330}},
+                        {.top = 739, .bottom = 660, .from = {0, 702}, .to = {-720, 230}},
+                        {.top = -700, .bottom = -760, .from = {0, -722}, .to = {-720, -250}}});
+    arrangeInLandscape(root, *body.findChild("Well"), {300, 20}, {1300, 810});
+    auto& arrangement = arrangeInLandscape(root, viewport, {300, 20}, {1290, 800});
+    arrangement.onArranged = [target = engine::ref(&scroll)](bool landscape) {
+        if (ScrollList* live = target.get())
+            live->columns = landscape ? 4 : columns;
+    };
 
     root.setActive(false);
     return page;

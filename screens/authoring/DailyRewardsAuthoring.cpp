@@ -10,6 +10,7 @@
 #include "progression/DailyRewardsManager.h"
 #include "progression/ScrollList.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/LandscapePage.h"
 
 #include <fmt/format.h>
 
@@ -29,8 +30,8 @@ constexpr float viewportY = -75;
 constexpr Vec2 rowSize{900, 230};
 constexpr float rowSpacing = 18;
 constexpr float rowListPadding = 14;
-constexpr float rowTextX = -200;
-constexpr float rowTextWidth = 400;
+constexpr float rowTextX = -195;
+constexpr float rowTextWidth = 430;
 constexpr float iconSize = 120;
 constexpr float iconSpacing = 12;
 constexpr Vec2 unlockPopupPosition{0, 560};
@@ -82,7 +83,7 @@ engine::Prefab rowTemplate() {
                 count.horizontalAlign = render::HorizontalAlign::Right;
                 count.wrap = false;
                 auto& required =
-                    label(row, "GamesRequiredText", {rowTextX, -4}, {rowTextWidth, 50}, {}, 32, softInk);
+                    label(row, "GamesRequiredText", {rowTextX, -4}, {rowTextWidth, 50}, {}, 34, softInk);
                 required.horizontalAlign = render::HorizontalAlign::Left;
                 required.bold = false;
 
@@ -146,6 +147,17 @@ Object& buildPanel(Object& parent, DailyRewardsManager& manager) {
     list.paddingBottom = rowListPadding;
 
     manager.scrollViewContent = content.handle();
+    // Landscape: the title over a wide list of two columns.
+    arrangeInLandscape(panel, body, landscapePagePosition, {2200, 860},
+                       {{.top = 800, .bottom = 690, .from = {392, 738}, .to = {1040, 370}, .left = 300},
+                        {.top = 800, .bottom = 620, .from = {0, 700}, .to = {0, 335}}});
+    auto& arrangement = arrangeInLandscape(panel, viewport, {0, -110}, {1880, 620});
+    arrangement.onArranged = [target = engine::ref(&list)](bool landscape) {
+        if (ScrollList* live = target.get()) {
+            live->columns = landscape ? 2 : 1;
+            live->spacing.x = landscape ? 40 : 0;
+        }
+    };
     panel.setActive(false);
     return panel;
 }

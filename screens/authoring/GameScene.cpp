@@ -73,11 +73,12 @@ constexpr std::array<const char*, 5> ballSprites{"ball_b", "ball_i", "ball_n", "
 
 constexpr float canvasWidth = 1080;
 constexpr float canvasHeight = 1920;
-constexpr float topBarY = 860;         // 760..960
-constexpr float stripY = 670;          // 580..760
-constexpr float cardY = 40;            // the single card, 570..-490 (its drawn rim ends at -463)
-constexpr float bingoButtonY = -555;   // -482..-628
-constexpr float bottomButtonsY = -715; // -635..-795; the advert banner takes -800..-960 below it
+constexpr float topBarY = 860;            // 760..960
+constexpr float stripY = 670;             // 580..760
+constexpr float cardY = 40;               // the single card, 570..-490 (its drawn rim ends at -463)
+constexpr float bingoButtonY = -555;      // -482..-628
+constexpr Vec2 wrongClaimOffset{-380, 0}; // from the bingo button (520 wide), on its left
+constexpr float bottomButtonsY = -715;    // -635..-795; the advert banner takes -800..-960 below it
 // The dual view: the card buttons above a slightly smaller card (the bingo button's right is kept
 // free for the background button).
 constexpr float dualTabsY = 530;
@@ -111,9 +112,9 @@ constexpr Vec2 ballNumberBox{124, ballNumberSize * 1.2f};
 constexpr Vec2 ballLetterAt{0, 42};
 constexpr float ballLetterSize = 48;
 constexpr Vec2 ballLetterBox{60, ballLetterSize * 1.2f};
-// On a landscape column's upright strip the balls are larger: an older ball's letter stays 12
-// pixels high on a phone on its side.
-constexpr float landscapeBallScale = 1.5f;
+// On a landscape column's upright strip the balls are larger: an older ball's letter stays over
+// 12 pixels high on a phone on its side.
+constexpr float landscapeBallScale = 1.25f;
 constexpr float stripViewWidth = 1040;
 // Taller than the strip: the larger balls of the large-numbers option stand out of it a little.
 constexpr float stripViewHeight = 250;
@@ -461,7 +462,9 @@ void buildBingoButton(Object& root, GameController& game) {
     image(bingo, "btn_bingo", Color::hex(0xFF8A00));
     button(bingo, call(game, &GameController::CheckBingo));
     label(bingo, "Label", {0, 4}, {500, 140}, tr("game.bingo"), 80, white, 4);
-    auto& wrong = label(bingo, "WrongClaim", {0, 118}, {220, 90}, verbatim("-100"), 64, penaltyRed, 4);
+    // A wrong claim's "-100" beside the button, clear of the card's last row.
+    auto& wrong =
+        label(bingo, "WrongClaim", wrongClaimOffset, {220, 90}, verbatim("-100"), 64, penaltyRed, 4);
     wrong.outlineColor = white;
     popIn(wrong.object(), 0.25f);
     wrong.object().setActive(false);
@@ -821,12 +824,18 @@ void buildShapeLayout(Object& root, GameController& game) {
     // (its bar's picture is drawn for a horizontal strip: the column shows the balls alone).
     put("ballsScrollView",
         {.column = Column::Left, .position = {0, 10}, .size = Vec2{330, 660}, .pictureHidden = true});
-    put("ballsScrollView/Viewport", {.size = Vec2{360, 644}});
-    // The newest ball's ring (1.14 times the ball) just inside the strip's top.
+    // Its view shows the newest ball, its ring just inside the strip's top, and the two before it
+    // whole, with no sliver of the next one (positions in the strip).
+    constexpr float stripTop = 322;
     const float newestY =
-        322 - ballSize * ballRingScale * BallStrip::NewBallScale * landscapeBallScale / 2 - 4;
-    put("ballsScrollView/Viewport/numT", {.position = {0, newestY}, .scale = landscapeBallScale});
-    put("ballsScrollView/Viewport/LatestGlow", {.position = {0, newestY}, .scale = landscapeBallScale});
+        stripTop - ballSize * ballRingScale * BallStrip::NewBallScale * landscapeBallScale / 2 - 4;
+    const float viewBottom = newestY - (BallStrip::LatestGap + BallStrip::Spacing) * landscapeBallScale -
+                             ballSize * BallStrip::OlderBallScale * landscapeBallScale / 2 - 4;
+    const float viewY = (stripTop + viewBottom) / 2;
+    put("ballsScrollView/Viewport", {.position = {0, viewY}, .size = Vec2{360, stripTop - viewBottom}});
+    put("ballsScrollView/Viewport/numT", {.position = {0, newestY - viewY}, .scale = landscapeBallScale});
+    put("ballsScrollView/Viewport/LatestGlow",
+        {.position = {0, newestY - viewY}, .scale = landscapeBallScale});
     put("ThemeButton", {.column = Column::Left, .position = {0, -430}, .scale = 1.2f});
     // The powerups' panels take the strip's place in portrait; beside the card's header here.
     for (const char* panel : {"selectedNumberPanel", "selectThreeNumberPanel"})
@@ -834,16 +843,18 @@ void buildShapeLayout(Object& root, GameController& game) {
     put("singleCardBingoBtn",
         {.column = Column::Right, .position = {0, 284}, .size = Vec2{320, 130}, .scale = 1.22f});
     put("singleCardBingoBtn/Label", {.position = {0, 4}, .size = Vec2{300, 120}});
-    put("bottomButtons", {.column = Column::Right, .position = {0, -160}, .size = Vec2{400, 760}});
-    put("bottomButtons/Meter", {.position = {0, 300}});
-    put("bottomButtons/MeterCaption", {.position = {0, 225}, .size = Vec2{236, 40}, .scale = 1.6f});
+    put("singleCardBingoBtn/WrongClaim", {.position = {0, -100}}); // under the button, over the meter
+    // The captions take two lines where one would be smaller than a phone on its side can show.
+    put("bottomButtons", {.column = Column::Right, .position = {0, -185}, .size = Vec2{400, 760}});
+    put("bottomButtons/Meter", {.position = {0, 325}});
+    put("bottomButtons/MeterCaption", {.position = {0, 226}, .size = Vec2{236, 64}, .scale = 1.6f});
     // One powerup a row, each button over a finger's size even in a narrowed column.
     constexpr std::array<const char*, 3> powerups{"extraBallButton", "freeDaubButton", "ballTimerButton"};
     for (std::size_t i = 0; i < powerups.size(); ++i) {
-        const float y = 115 - 165 * static_cast<float>(i);
+        const float y = 100 - 165 * static_cast<float>(i);
         put(fmt::format("bottomButtons/{}", powerups[i]), {.position = {-118, y}, .scale = 1.4f});
         put(fmt::format("bottomButtons/{}Caption", powerups[i]),
-            {.position = {88, y}, .size = Vec2{140, 40}, .scale = 1.6f});
+            {.position = {88, y}, .size = Vec2{140, 64}, .scale = 1.6f});
     }
     // Side by side, the two cards stand closer than the swipe's pitch.
     put("dualBoard/Viewport/boardTransform",

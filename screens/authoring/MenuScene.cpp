@@ -27,6 +27,7 @@
 #include "screens/authoring/AuthoringKit.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
+#include "screens/authoring/LandscapePage.h"
 #include "screens/authoring/MenuLook.h"
 #include "screens/authoring/PromoAuthoring.h"
 #include "screens/authoring/RecordsAuthoring.h"
@@ -196,7 +197,8 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     // The fifth place, bottomBarOptionsX, holds the options button.
     constexpr std::array<float, 4> xs{-392, -196, 0, 196};
     auto caption = [&bar](const char* name, float x, const char* text) {
-        label(bar, name, {x, -102}, {196, 50}, tr(text), 32, white, 3).wrap = false;
+        // One line as authored; two where a landscape layout gives it the height.
+        label(bar, name, {x, -102}, {196, 50}, tr(text), 32, white, 3);
     };
 
     Object& help = blueRoundButton(bar, "HowToPlayBtn", {xs[0], 0}, bottomBarButtonSize, {}, "?");
@@ -347,6 +349,69 @@ const std::array<Slide, 6> slides{{
     {"Clock", "tutorial.clock_title", "tutorial.clock_text", slideClock},
 }};
 
+// Landscape: each slide is as wide as the screen allows, its drawing on the left and its title
+// and text on the right; the page's title, the dots and DONE stand above the slides, the arrows
+// beside them.
+void arrangeTutorialInLandscape(Object& panel, Object& body, Object& viewport, Object& strip,
+                                HowToPlay& tutorial) {
+    constexpr Vec2 slide{1800, 700};
+    constexpr float arrowScale = 1.12f; // a finger's size on a phone on its side
+    arrangeInLandscape(panel, body, landscapePagePosition, {2200, 860},
+                       {{.top = 800, .bottom = 600, .from = {400, 664}, .to = {1040, 370}, .left = 300},
+                        {.top = 800, .bottom = 600, .from = {0, 660}, .to = {-700, 375}},
+                        {.top = -500, .bottom = -600, .from = {0, -545}, .to = {0, 375}},
+                        {.top = -600,
+                         .bottom = -720,
+                         .from = {-360, -660},
+                         .to = {-1000, -10},
+                         .scale = arrowScale,
+                         .right = -300},
+                        {.top = -600,
+                         .bottom = -720,
+                         .from = {360, -660},
+                         .to = {1000, -10},
+                         .scale = arrowScale,
+                         .left = 300},
+                        {.top = -600, .bottom = -720, .from = {0, -660}, .to = {700, 365}}});
+    arrangeInLandscape(panel, viewport, {0, -10}, slide);
+    arrangeInLandscape(panel, strip, {0, 0}, {slide.x * static_cast<float>(slides.size()), slide.y});
+    for (std::size_t i = 0; i < slides.size(); ++i) {
+        std::vector<LandscapeBlock> blocks;
+        if (std::string_view(slides[i].name) == "Patterns") {
+            // The pattern captions take turns a line lower, so that grown they stay apart.
+            for (int caption = 0; caption < 4; ++caption) {
+                const float x = (static_cast<float>(caption) - 1.5f) * 212;
+                blocks.push_back({.top = 230,
+                                  .bottom = 170,
+                                  .from = {x, 200},
+                                  .to = {-450 + x, caption % 2 == 0 ? -135.0f : -180.0f},
+                                  .left = x - 50,
+                                  .right = x + 50});
+            }
+            blocks.push_back({.top = 150, .bottom = 60, .from = {0, 105}, .to = {-450, -280}});
+        }
+        blocks.push_back({.top = 700, .bottom = 60, .from = {0, 325}, .to = {-450, -10}});
+        blocks.push_back({.top = 0, .bottom = -60, .from = {0, -20}, .to = {450, 220}});
+        blocks.push_back({.top = -100, .bottom = -600, .from = {0, -290}, .to = {450, -70}});
+        arrangeInLandscape(panel, strip.child(i), {slide.x * (static_cast<float>(i) + 0.5f), 0}, slide,
+                           std::move(blocks));
+    }
+    // The strip pages by the slides' width in either shape.
+    auto& arrangement = *panel.getComponent<LandscapeArrangement>();
+    arrangement.onArranged = [target = engine::ref(&tutorial), portraitWidth = slideSize.x,
+                              landscapeWidth = slide.x](bool landscape) {
+        HowToPlay* live = target.get();
+        if (!live)
+            return;
+        const float width = landscape ? landscapeWidth : portraitWidth;
+        for (std::size_t i = 0; i < live->contentPos.size(); ++i)
+            live->contentPos[i] = static_cast<int>(-width / 2 - width * static_cast<float>(i));
+        if (engine::Object* shown = live->content.get())
+            shown->setLocalPosition(
+                {static_cast<float>(live->contentPos[static_cast<std::size_t>(live->currentIndex)]), 0, 0});
+    };
+}
+
 Object& buildHowToPlay(Object& root) {
     Object& panel = dimmedLayer(root, "howToPlayObj", menuDimmer);
     auto& tutorial = panel.addComponent<HowToPlay>();
@@ -404,6 +469,8 @@ Object& buildHowToPlay(Object& root) {
         close.getComponent<engine::Image>()->sprite ? white : penaltyRed;
     button(close, call(tutorial, &HowToPlay::ClosePage));
     closesOnBack(panel, call(tutorial, &HowToPlay::ClosePage));
+
+    arrangeTutorialInLandscape(panel, body, viewport, strip, tutorial);
 
     auto& clicks = panel.createChild("ButtonSound").addComponent<engine::AudioSource>();
     tutorial.chessDownAudio = engine::ref(&clicks);
@@ -480,17 +547,41 @@ void buildMenuShapeLayout(Object& root) {
     };
     put("titleName", Column::LeftHalf, {0, 318}, 0.72f);
     put("ModePicker", Column::LeftHalf, {0, -230}, 0.85f);
-    // The right half's parts at 0.88 of their size, spaced as in portrait.
+    // The daily row at full size, the rest of the right half's parts at 0.88 of their size, spaced
+    // as in portrait.
+    put("dailyGameTile", Column::RightHalf, {-165, 460}, 1, Vec2{640, 160});
+    put("enterCodeButton", Column::RightHalf, {335, 460}, 1);
     constexpr float right = 0.88f;
-    put("dailyGameTile", Column::RightHalf, {-165 * right, 455}, right);
-    put("enterCodeButton", Column::RightHalf, {335 * right, 455}, right);
-    put("playBtn", Column::RightHalf, {0, 315}, right);
+    put("playBtn", Column::RightHalf, {0, 305}, right);
     put("statisticsButton", Column::RightHalf, {-400 * right, 160}, right);
     put("bonusStoreButton", Column::RightHalf, {0, 160}, right);
     put("dailyRewardsButton", Column::RightHalf, {400 * right, 160}, right);
     // The promotion a little larger, so that its buttons keep a finger's size on a phone on its side.
     put("PromoSlot", Column::RightHalf, {0, -15}, 1.25f, Vec2{800, 170});
-    put("BottomBar", Column::RightHalf, {0, -250}, right);
+    put("BottomBar", Column::RightHalf, {0, -230}, right);
+    // A completed step's rewards show in the middle, over the daily rewards page.
+    put("unlockPopup", Column::Centre, {0, 80}, 1);
+
+    // Texts that would read under 12 px on a phone on its side grow: the daily tile's foot, the
+    // tiles' ball counts, and the bottom bar's captions, on two lines where they need them, under
+    // buttons spread wider apart.
+    put("dailyGameTile/Title", Column::Parent, {0, 42}, 1);
+    put("dailyGameTile/streakText", Column::Parent, {0, 2}, 1);
+    put("dailyGameTile/todayText", Column::Parent, {15 + 540 * 0.095f, -40}, 1.19f);
+    for (const char* mode : {"SingleCardEasy", "SingleCardHard", "DualCardEasy", "DualCardHard"})
+        put(std::string("ModePicker/") + mode + "/Balls", Column::Parent, {70, -34}, 1.12f);
+    constexpr float spreadPitch = 220;
+    constexpr std::array<std::pair<const char*, const char*>, 5> bar{{{"HowToPlayBtn", "HowToPlayCaption"},
+                                                                      {"MusicSwitch", "MusicCaption"},
+                                                                      {"SoundSwitch", "SoundCaption"},
+                                                                      {"VibrationSwitch", "VibrationCaption"},
+                                                                      {"OptionsBtn", "OptionsCaption"}}};
+    for (std::size_t i = 0; i < bar.size(); ++i) {
+        const float x = (static_cast<float>(i) - 2) * spreadPitch;
+        put(std::string("BottomBar/") + bar[i].first, Column::Parent, {x, 0}, 1);
+        put(std::string("BottomBar/") + bar[i].second, Column::Parent, {x, -122}, 1.22f,
+            Vec2{spreadPitch / 1.22f, 74});
+    }
 }
 
 } // namespace

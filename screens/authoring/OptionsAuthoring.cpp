@@ -10,6 +10,7 @@
 #include "screens/GameLanguage.h"
 #include "screens/OptionsPage.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/LandscapePage.h"
 
 #include <array>
 #include <fmt/format.h>
@@ -164,6 +165,16 @@ Object& buildOptionsPage(Object& parent) {
                               chooser(&OptionsPage::ChooseBack));
     auto& note = message(body, "Note", {0, -760}, {860, 90}, tr("options.note"), 32);
     note.color = softInk;
+    // Landscape: the title and the switches on the left; the languages, the card looks and the
+    // note on the right.
+    arrangeInLandscape(panel, body, landscapePagePosition, {2200, 860},
+                       {{.top = 820, .bottom = 700, .from = {392, 764}, .to = {1040, 365}, .left = 300},
+                        {.top = 820, .bottom = 700, .from = {0, 760}, .to = {-540, 365}},
+                        {.top = 680, .bottom = 0, .from = {0, 322}, .to = {-540, -60}},
+                        {.top = -40, .bottom = -120, .from = {0, -80}, .to = {540, 320}},
+                        {.top = -150, .bottom = -410, .from = {0, -280}, .to = {540, 110}},
+                        {.top = -440, .bottom = -700, .from = {0, -570}, .to = {540, -185}},
+                        {.top = -720, .bottom = -800, .from = {0, -760}, .to = {540, -370}}});
     panel.setActive(false);
     return panel;
 }

@@ -5,6 +5,7 @@
 #include "screens/PrivacyPage.h"
 #include "screens/ShapeLayout.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/LandscapePage.h"
 #include "screens/authoring/MenuLook.h"
 
 using namespace authoring;
@@ -34,6 +35,11 @@ PrivacyPage& buildPrivacyPage(Object& root) {
     captionButton(main, "PrivacyCloseBtn", {0, -420}, {460, 120}, "btn_blue", blue, tr("common.close"), 44,
                   call(page, &PrivacyPage::CloseBtnClicked), PressMotion::Bounce, {}, menuCaptions);
     page.mainPage = main.handle();
+    // Landscape: what the page is about beside what it does.
+    arrangeInLandscape(layer, main, landscapePagePosition, {1800, 820},
+                       {{.top = 520, .bottom = 400, .from = {0, 450}, .to = {0, 320}},
+                        {.top = 300, .bottom = 40, .from = {0, 170}, .to = {-420, 40}},
+                        {.top = -40, .bottom = -480, .from = {0, -260}, .to = {450, -10}}});
 
     Object& confirm = place(layer, "DeleteConfirmDialog", {0, 40}, {880, 760});
     image(confirm, "panel_popup", panelFallback);

@@ -14,6 +14,7 @@
 #include "screens/StatisticsPage.h"
 #include "screens/authoring/AuthoringKit.h"
 #include "screens/authoring/BoardAuthoring.h"
+#include "screens/authoring/LandscapePage.h"
 
 #include <array>
 #include <fmt/format.h>
@@ -145,7 +146,7 @@ void buildDailyTile(Object& root) {
     image(tile, "menu_tile", white);
     auto& daily = tile.addComponent<DailyGameTile>();
     button(tile, call(daily, &DailyGameTile::PlayDailyGame));
-    decoration(place(tile, "Icon", {-250, 2}, {110, 110}), "trophy", gold);
+    decoration(place(tile, "Icon", {-262, 18}, {84, 84}), "trophy", gold);
     auto& title = label(tile, "Title", {0, 36}, {340, 56}, tr("daily_game.title"), 44, ink);
     title.horizontalAlign = render::HorizontalAlign::Left;
     title.wrap = false;
@@ -153,13 +154,14 @@ void buildDailyTile(Object& root) {
     auto& streak = label(tile, "streakText", {0, -6}, {340, 42}, {}, 34, softInk);
     streak.horizontalAlign = render::HorizontalAlign::Left;
     streak.wrap = false;
-    auto& today = message(tile, "todayText", {0, -42}, {340, 36}, {}, 28);
+    // Across the tile's foot, under the icon too: the longest of its lines.
+    auto& today = message(tile, "todayText", {20, -38}, {540, 36}, {}, 28);
     today.horizontalAlign = render::HorizontalAlign::Left;
     today.wrap = false;
-    // The day's board, on the tile's right.
-    Object& board = place(tile, "boardButton", {245, 0}, {130, 110});
+    // The day's board, on the tile's right, above its foot.
+    Object& board = place(tile, "boardButton", {245, 16}, {130, 84});
     image(board, "btn_blue", blueFallback);
-    auto& boardCaption = label(board, "Caption", {0, 4}, {120, 100}, tr("board.short"), 30, white, 3);
+    auto& boardCaption = label(board, "Caption", {0, 4}, {120, 76}, tr("board.short"), 30, white, 3);
     boardCaption.wrap = false;
     // "CLASSEMENT", "RANGLISTE": a long word shrinks to fit the small button.
     boardCaption.minFontSize = 14;
@@ -219,6 +221,27 @@ void buildCodeEntry(Object& root, Object& opener) {
     message(body, "Hint", {0, -480}, {860, 110}, tr("code.explanation"), 34);
     closeButton(body, {410, 670}, call(entry, &CodeEntryPanel::Close));
     closesOnBack(page, call(entry, &CodeEntryPanel::Close));
+    // Landscape: the code, the modes (two by two) and the hint on the left; the keys, grown to a
+    // finger's size, and DELETE and DEAL on the right.
+    constexpr float keysScale = 1.34f;
+    std::vector<LandscapeBlock> blocks{
+        {.top = 720, .bottom = 620, .from = {410, 670}, .to = {1060, 370}, .left = 300},
+        {.top = 720, .bottom = 400, .from = {0, 535}, .to = {-640, 245}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const float x = (static_cast<float>(i) - 1.5f) * 215;
+        blocks.push_back({.top = 370,
+                          .bottom = 270,
+                          .from = {x, 320},
+                          .to = {-640 + (i % 2 == 0 ? -143.0f : 143.0f), i < 2 ? 30.0f : -115.0f},
+                          .scale = 1.33f,
+                          .left = x - 100,
+                          .right = x + 100});
+    }
+    blocks.push_back({.top = 230, .bottom = -200, .from = {0, 13}, .to = {420, 80}, .scale = keysScale});
+    blocks.push_back({.top = -280, .bottom = -380, .from = {0, -330}, .to = {420, -330}});
+    blocks.push_back({.top = -420, .bottom = -540, .from = {0, -480}, .to = {-640, -300}});
+    arrangeInLandscape(page, body, landscapePagePosition, {2240, 860}, std::move(blocks));
     page.setActive(false);
 
     opensOnClick(opener, page);
@@ -310,6 +333,17 @@ void buildStatistics(Object& root, Object& opener) {
     captionButton(body, "CheckGamesBtn", {230, -785}, {420, 120}, "btn_blue", blueFallback,
                   tr("stats.check_games"), 40, call(check, &CheckGamePage::ShowLastGames),
                   PressMotion::Bounce, {}, recordCaptions);
+    // Landscape: the title, the table and the last game's figures on the left, the charts and the
+    // buttons on the right.
+    arrangeInLandscape(page, body, landscapePagePosition, {2200, 860},
+                       {{.top = 900, .bottom = 800, .from = {440, 845}, .to = {1040, 370}, .left = 300},
+                        {.top = 900, .bottom = 800, .from = {0, 845}, .to = {-540, 370}},
+                        {.top = 780, .bottom = 380, .from = {0, 580}, .to = {-540, 110}},
+                        {.top = 340, .bottom = 0, .from = {0, 175}, .to = {540, 235}},
+                        {.top = -20, .bottom = -60, .from = {0, -40}, .to = {540, 215}},
+                        {.top = -80, .bottom = -410, .from = {0, -242}, .to = {540, -120}},
+                        {.top = -430, .bottom = -700, .from = {0, -555}, .to = {-540, -265}},
+                        {.top = -720, .bottom = -850, .from = {0, -785}, .to = {540, -365}}});
     page.setActive(false);
 
     opensOnClick(opener, page);

@@ -97,9 +97,12 @@ ApiResponse DailyApi::submitRecord(const ApiRequest& request, std::string_view a
     std::int64_t attemptId = 0;
     const auto [end, error] =
         std::from_chars(attemptText.data(), attemptText.data() + attemptText.size(), attemptId);
-    std::optional<Attempt> attempt;
+    const std::string hash = Token::Hash(request.body);
+    // The attempt, this record's verdict if it came before and the record it goes on from, at once.
+    AttemptForRecord found;
     if (error == std::errc{} && end == attemptText.data() + attemptText.size())
-        attempt = storage_.attempt(attemptId);
+        found = storage_.attemptForRecord(attemptId, hash);
+    const std::optional<Attempt>& attempt = found.attempt;
     // Another player's attempt is answered as no attempt at all: ids tell nothing.
     if (!attempt || attempt->playerId != std::get<Player>(player).id)
         return ApiResponse::Error(404, "no such attempt");
@@ -109,10 +112,9 @@ ApiResponse DailyApi::submitRecord(const ApiRequest& request, std::string_view a
     const nlohmann::json record = nlohmann::json::parse(request.body, nullptr, false);
     if (record.is_discarded() || !record.is_object())
         return ApiResponse::Error(400, "the record is not a JSON object");
-    const std::string hash = Token::Hash(request.body);
     const bool finished = record.value("finished", false);
-    if (std::optional<Verdict> kept = storage_.verdictFor(attempt->id, hash))
-        return answer(*kept, *attempt, finished);
+    if (found.kept)
+        return answer(*found.kept, *attempt, finished);
     if (attempt->state != AttemptState::Open)
         return ApiResponse::Error(409, "this attempt is over: its record is in");
 
@@ -124,8 +126,8 @@ ApiResponse DailyApi::submitRecord(const ApiRequest& request, std::string_view a
                       finished);
     }
     std::optional<nlohmann::json> previous;
-    if (std::optional<std::string> body = storage_.lastAcceptedRecord(attempt->id))
-        previous = nlohmann::json::parse(*body, nullptr, false);
+    if (found.lastAccepted)
+        previous = nlohmann::json::parse(*found.lastAccepted, nullptr, false);
     const auto started = std::chrono::steady_clock::now();
     const RecordVerifier::Judgement judgement =
         verifier_.judge(record, *attempt, DayClock::NowMs(), previous);

@@ -324,6 +324,24 @@ void goal(bool met, const std::string& text) {
     fmt::print("  [{}] {}\n", met ? "met" : "MISSED", text);
 }
 
+// The cores the instances used during a peak, together.
+double instanceCores(const Busy& busy) {
+    double used = 0;
+    for (const auto& instance : busy.instances)
+        used += instance.running / busy.seconds;
+    return used;
+}
+
+// Whether every instance had its cores: it used most of them, or it did not need them (its threads
+// did not wait for a core). An instance that used fewer while its threads waited was held back by
+// other processes on its cores: the machine's other load.
+bool hadTheirCores(const Busy& busy) {
+    for (const auto& instance : busy.instances)
+        if (instance.running / busy.seconds < 0.8 * coresPerInstance && instance.waiting / busy.seconds > 0.5)
+            return false;
+    return true;
+}
+
 } // namespace
 
 // With "postgresql" as its argument, only the PostgreSQL + Redis deployments are measured.
@@ -385,11 +403,29 @@ int main(int argc, char** argv) {
         postgresOnly ? 0 : rows[1].submit.peak.perSecond / std::max(rows[0].submit.peak.perSecond, 1.0);
     double topToFloor = one.top.peak.perSecond / std::max(floor.perSecond, 1.0);
     fmt::print("\nGoals:\n");
-    goal(!canPin() || growth >= 2.5,
-         fmt::format(
-             "verified submissions, 3 instances / 1 instance on PostgreSQL+Redis: {:.2f}x (goal >= 2.5x{}); "
-             "on SQLite {:.2f}x",
-             growth, canPin() ? "" : ", not judged: too few cores", sqliteGrowth));
+    const auto growthText = fmt::format("verified submissions, 3 instances / 1 instance on PostgreSQL+Redis: "
+                                        "{:.2f}x (goal >= 2.5x); on SQLite "
+                                        "{:.2f}x",
+                                        growth, sqliteGrowth);
+    if (!canPin())
+        fmt::print("  [not judged] {}: too few cores to give each instance its own\n", growthText);
+    else if (!hadTheirCores(one.submit.busy) || !hadTheirCores(three.submit.busy))
+        fmt::print(
+            "  [not judged] {}: the instances got {:.2f} of their {} cores and {:.2f} of their {}, the "
+            "machine's other load took the rest\n",
+            growthText, instanceCores(one.submit.busy), coresPerInstance, instanceCores(three.submit.busy),
+            3 * coresPerInstance);
+    else
+        goal(growth >= 2.5, growthText);
+    // What the rate per core the instances got says, loaded machine or not: PostgreSQL serving
+    // three keeps each instance's core as busy with submissions as one instance's.
+    const double perCoreOne = one.submit.peak.perSecond / std::max(instanceCores(one.submit.busy), 1e-9);
+    const double perCoreThree =
+        three.submit.peak.perSecond / std::max(instanceCores(three.submit.busy), 1e-9);
+    fmt::print(
+        "  verified submissions per core the instances used: 1 instance {:.0f}/s, 3 instances {:.0f}/s "
+        "({:.2f}x)\n",
+        perCoreOne, perCoreThree, perCoreThree / std::max(perCoreOne, 1e-9));
     goal(topToFloor >= 0.8,
          fmt::format("GET top on Redis, one instance / the floor: {:.2f} (goal >= 0.80)", topToFloor));
     for (const auto& row : rows)

@@ -171,7 +171,7 @@ asio::awaitable<void> HttpServer::serve(std::shared_ptr<Connection> connection) 
         boost::system::error_code bodyError;
         if (declaredTooLarge) {
             bodyError = http::error::body_limit;
-        } else {
+        } else if (!parser.is_done()) { // a request without a body is whole with its header
             parser.body_limit(limit);
             auto [readError, bodyBytes] = co_await http::async_read(stream, buffer, parser, awaitTuple);
             bodyError = readError;

@@ -26,7 +26,7 @@ template <typename Call> auto guarded(std::string_view what, Call&& call) -> dec
 }
 
 constexpr const char* attemptColumns =
-    "id, player_id, date, seed, mode, rules_version, created_ms, expires_ms, state";
+    "a.id, a.player_id, a.date, a.seed, a.mode, a.rules_version, a.created_ms, a.expires_ms, a.state";
 
 Attempt attemptAt(const PgResult& rows, int row) {
     Attempt attempt;
@@ -138,7 +138,7 @@ OpenedAttempt PostgresStorage::openAttempt(const Attempt& fresh) {
                 {text(fresh.playerId), fresh.date, text(static_cast<std::int64_t>(fresh.seed)), fresh.mode,
                  fresh.rulesVersion, text(fresh.createdAtMs), text(fresh.expiresAtMs)});
             auto rows = connection.exec(std::string("SELECT ") + attemptColumns +
-                                            " FROM attempts WHERE player_id = $1 AND date = $2",
+                                            " FROM attempts a WHERE a.player_id = $1 AND a.date = $2",
                                         {text(fresh.playerId), fresh.date});
             if (rows.empty())
                 throw StorageError("an attempt vanished");
@@ -149,7 +149,7 @@ OpenedAttempt PostgresStorage::openAttempt(const Attempt& fresh) {
 
 std::optional<Attempt> PostgresStorage::attempt(std::int64_t attemptId) {
     return guarded("read an attempt", [&]() -> std::optional<Attempt> {
-        auto rows = pool_.exec(std::string("SELECT ") + attemptColumns + " FROM attempts WHERE id = $1",
+        auto rows = pool_.exec(std::string("SELECT ") + attemptColumns + " FROM attempts a WHERE a.id = $1",
                                {text(attemptId)});
         if (rows.empty())
             return std::nullopt;
@@ -173,73 +173,86 @@ std::optional<Verdict> PostgresStorage::verdictFor(std::int64_t attemptId, std::
     return guarded("read a verdict", [&] { return keptVerdict(pool_, attemptId, recordHash); });
 }
 
-SubmitResult PostgresStorage::submitRecord(const SubmittedRecord& record) {
-    // Run again after a lost connection, this finds the record stored by a COMMIT whose answer
-    // was lost, and answers with its verdict: nothing is stored twice.
-    auto submitted = guarded("store a record", [&] {
-        return pool_.transact([&](PgConnection& connection) -> Submitted {
-            // The attempt's row is locked: two servers given records of one attempt take turns.
-            auto attempt =
-                connection.exec("SELECT a.state, a.date, a.player_id, p.nickname, a.score, a.finished_ms "
-                                "FROM attempts a JOIN players p ON p.id = a.player_id "
-                                "WHERE a.id = $1 FOR UPDATE OF a",
-                                {text(record.attemptId)});
-            if (attempt.empty())
-                return {{SubmitOutcome::NoAttempt, {}}, "", std::nullopt};
-            auto state = stateFromName(attempt.text(0, 0));
-            Submitted outcome{
-                {SubmitOutcome::Stored, record.verdict}, std::string(attempt.text(0, 1)), std::nullopt};
-            BoardLine line{record.attemptId, attempt.integer(0, 2), std::string(attempt.text(0, 3)), 0, 0};
-            // This very record stored before: its verdict again, and its line when it finished the
-            // attempt. Looked up after the lock, so a turn just taken by another server shows.
-            const auto sameAsBefore = [&]() -> std::optional<Submitted> {
-                auto kept = keptVerdict(connection, record.attemptId, record.recordHash);
-                if (!kept)
-                    return std::nullopt;
-                outcome.result = {SubmitOutcome::SameAsBefore, std::move(*kept)};
-                if (state == AttemptState::Finished && !attempt.isNull(0, 4)) {
-                    line.score = static_cast<int>(attempt.integer(0, 4));
-                    line.finishedMs = attempt.integer(0, 5);
-                    outcome.ranked = line;
-                }
-                return outcome;
-            };
-            if (state != AttemptState::Open) {
-                if (auto again = sameAsBefore())
-                    return *again;
-                return {{SubmitOutcome::Closed, {}}, outcome.date, std::nullopt};
-            }
+AttemptForRecord PostgresStorage::attemptForRecord(std::int64_t attemptId, std::string_view recordHash) {
+    return guarded("read an attempt", [&] {
+        auto rows =
+            pool_.exec(std::string("SELECT ") + attemptColumns +
+                           ", k.accepted, k.score, k.reasons::text, k.flags::text, last.body FROM attempts a "
+                           "LEFT JOIN records k ON k.attempt_id = a.id AND k.hash = $2 "
+                           "LEFT JOIN LATERAL (SELECT body FROM records WHERE attempt_id = a.id AND accepted "
+                           "ORDER BY id DESC LIMIT 1) last ON true WHERE a.id = $1",
+                       {text(attemptId), std::string(recordHash)});
+        AttemptForRecord found;
+        if (rows.empty())
+            return found;
+        found.attempt = attemptAt(rows, 0);
+        if (!rows.isNull(0, 9))
+            found.kept = Verdict{rows.text(0, 9) == "t", static_cast<int>(rows.integer(0, 10)),
+                                 stringsOf(rows.text(0, 11)), stringsOf(rows.text(0, 12))};
+        if (!rows.isNull(0, 13))
+            found.lastAccepted = std::string(rows.text(0, 13));
+        return found;
+    });
+}
 
-            const AttemptState next = !record.verdict.accepted ? AttemptState::Refused
-                                      : record.finished        ? AttemptState::Finished
-                                                               : AttemptState::Open;
-            // The record and the attempt's new state in one statement, one round trip. A record
-            // already stored (a resend while the attempt is open) inserts and updates nothing.
-            const std::string newState =
-                record.verdict.accepted ? "UPDATE attempts SET state = $10, score = $6, finished_ms = $9 "
-                                        : "UPDATE attempts SET state = $10 ";
-            auto stored = connection.exec(
-                "WITH stored AS (INSERT INTO records (attempt_id, hash, body, finished, accepted, score, "
-                "reasons, "
-                "flags, submitted_ms) VALUES ($1, $2, $3, $4, $5, $6, $7::jsonb, $8::jsonb, $9) "
-                "ON CONFLICT (attempt_id, hash) DO NOTHING RETURNING attempt_id) " +
-                    newState + "FROM stored WHERE attempts.id = stored.attempt_id",
-                {text(record.attemptId), record.recordHash, record.body, record.finished ? "t" : "f",
-                 record.verdict.accepted ? "t" : "f", text(record.verdict.score),
-                 nlohmann::json(record.verdict.reasons).dump(), nlohmann::json(record.verdict.flags).dump(),
-                 text(record.submittedAtMs), std::string(stateName(next))});
-            if (stored.affected() == 0) {
-                if (auto again = sameAsBefore())
-                    return *again;
-                throw StorageError("a record was neither stored nor found");
-            }
+SubmitResult PostgresStorage::submitRecord(const SubmittedRecord& record) {
+    const AttemptState next = !record.verdict.accepted ? AttemptState::Refused
+                              : record.finished        ? AttemptState::Finished
+                                                       : AttemptState::Open;
+    // One statement, so one round trip and its own transaction: the attempt's row is locked (two
+    // servers given records of one attempt take turns, the second seeing the first's outcome),
+    // the record stored if the attempt is open and the record new, and the attempt's state moved
+    // on. A record stored before (a resend, or this statement run again after a connection lost
+    // its answer) stores nothing and is answered with its kept verdict.
+    const std::string newState = record.verdict.accepted
+                                     ? "UPDATE attempts SET state = $10, score = $6, finished_ms = $9 "
+                                     : "UPDATE attempts SET state = $10 ";
+    const std::string sql =
+        "WITH locked AS (SELECT a.id, a.state, a.date, a.player_id, p.nickname, a.score, a.finished_ms "
+        "FROM attempts a JOIN players p ON p.id = a.player_id WHERE a.id = $1 FOR UPDATE OF a), "
+        "stored AS (INSERT INTO records (attempt_id, hash, body, finished, accepted, score, reasons, flags, "
+        "submitted_ms) SELECT id, $2::text, $3::text, $4::boolean, $5::boolean, $6::integer, $7::jsonb, "
+        "$8::jsonb, $9::bigint FROM locked WHERE state = 'open' "
+        "ON CONFLICT (attempt_id, hash) DO NOTHING RETURNING attempt_id), "
+        "changed AS (" +
+        newState +
+        "FROM stored WHERE attempts.id = stored.attempt_id RETURNING attempts.id) "
+        "SELECT state, date, player_id, nickname, score, finished_ms, (SELECT count(*) FROM changed) "
+        "FROM locked";
+    auto submitted = guarded("store a record", [&]() -> Submitted {
+        auto rows = pool_.exec(
+            sql, {text(record.attemptId), record.recordHash, record.body, record.finished ? "t" : "f",
+                  record.verdict.accepted ? "t" : "f", text(record.verdict.score),
+                  nlohmann::json(record.verdict.reasons).dump(), nlohmann::json(record.verdict.flags).dump(),
+                  text(record.submittedAtMs), std::string(stateName(next))});
+        if (rows.empty())
+            return {{SubmitOutcome::NoAttempt, {}}, "", std::nullopt};
+        Submitted outcome{
+            {SubmitOutcome::Stored, record.verdict}, std::string(rows.text(0, 1)), std::nullopt};
+        BoardLine line{record.attemptId, rows.integer(0, 2), std::string(rows.text(0, 3)), 0, 0};
+        if (rows.integer(0, 6) == 1) {
             if (next == AttemptState::Finished) {
                 line.score = record.verdict.score;
                 line.finishedMs = record.submittedAtMs;
                 outcome.ranked = line;
             }
             return outcome;
-        });
+        }
+        // Nothing stored: the attempt was over (its state as the lock found it), or this record
+        // is in already.
+        auto kept = keptVerdict(pool_, record.attemptId, record.recordHash);
+        if (!kept) {
+            if (stateFromName(rows.text(0, 0)) == AttemptState::Open)
+                throw StorageError("a record was neither stored nor found");
+            return {{SubmitOutcome::Closed, {}}, outcome.date, std::nullopt};
+        }
+        outcome.result = {SubmitOutcome::SameAsBefore, std::move(*kept)};
+        if (stateFromName(rows.text(0, 0)) == AttemptState::Finished && !rows.isNull(0, 4)) {
+            line.score = static_cast<int>(rows.integer(0, 4));
+            line.finishedMs = rows.integer(0, 5);
+            outcome.ranked = line;
+        }
+        return outcome;
     });
     // Committed: only now does the line go to Redis. A server killed here leaves Redis behind;
     // the same record sent again, or the next count of the board, puts it there.

@@ -31,6 +31,7 @@ public:
     std::optional<Attempt> attempt(std::int64_t attemptId) override;
     std::optional<std::string> lastAcceptedRecord(std::int64_t attemptId) override;
     std::optional<Verdict> verdictFor(std::int64_t attemptId, std::string_view recordHash) override;
+    AttemptForRecord attemptForRecord(std::int64_t attemptId, std::string_view recordHash) override;
     SubmitResult submitRecord(const SubmittedRecord& record) override;
     std::vector<RankEntry> top(std::string_view date, int limit, std::int64_t nowMs) override;
     std::vector<RankEntry> around(std::string_view date, std::int64_t playerId, int limit,

@@ -38,6 +38,16 @@ public:
     virtual std::optional<std::string> lastAcceptedRecord(std::int64_t attemptId) = 0;
     // The verdict kept for this record of this attempt, if it was submitted before.
     virtual std::optional<Verdict> verdictFor(std::int64_t attemptId, std::string_view recordHash) = 0;
+    // The three above for one record at once; none of them when there is no such attempt. A
+    // networked database answers it in one round trip.
+    virtual AttemptForRecord attemptForRecord(std::int64_t attemptId, std::string_view recordHash) {
+        AttemptForRecord found{attempt(attemptId), std::nullopt, std::nullopt};
+        if (found.attempt) {
+            found.kept = verdictFor(attemptId, recordHash);
+            found.lastAccepted = lastAcceptedRecord(attemptId);
+        }
+        return found;
+    }
     // Stores a record and its verdict in one transaction, durable before this returns. An
     // accepted record becomes the attempt's state and finishes it when `finished`; a refused one
     // closes the attempt as refused. A record submitted before answers SameAsBefore with its

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,14 @@ struct SubmittedRecord {
     bool finished = false;  // the record is of a game that ended
     Verdict verdict;
     std::int64_t submittedAtMs = 0;
+};
+
+// What a submitted record is judged against: its attempt, the verdict it got if it was submitted
+// before, and the attempt's latest accepted record that it must go on from.
+struct AttemptForRecord {
+    std::optional<Attempt> attempt;
+    std::optional<Verdict> kept;
+    std::optional<std::string> lastAccepted;
 };
 
 enum class SubmitOutcome {

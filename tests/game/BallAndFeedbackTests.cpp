@@ -88,8 +88,12 @@ TEST(NumberValuesBall, TheRingStartsAfterTheEntranceFreezesWithTheBallClockAndEm
     screen.playToFirstBall();
     engine::Object& ball = *game.spawnedBalls.front();
     auto& values = *ball.getComponent<NumberValues>();
-    // Drawn with its number from the frame it is called in, before its own start.
+    // Drawn with its number and letter from the frame it is called in, before its own start.
     EXPECT_EQ(ball.find("Number")->getComponent<engine::Text>()->text, std::to_string(game.currentNumber));
+    const auto letter = CellTypeOfNumber(game.currentNumber, Gametype::SingleCardEasy);
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(ball.find("Letter")->getComponent<engine::Text>()->text,
+              std::string(1, "BINGO"[static_cast<std::size_t>(*letter)]));
     screen.runFrames(1); // the ball's start
     EXPECT_FALSE(ball.find("RingBg")->activeSelf());
     EXPECT_TRUE(ball.find("Bg")->getComponent<engine::LoopAnimation>()->playing);

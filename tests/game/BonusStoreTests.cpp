@@ -192,6 +192,7 @@ TEST(BonusStore, UnlockAllAndTheSelectionSurviveARestart) {
         openStore(scene);
         scene.tap("BonusStorePage/Body/UnlockAllButton");
         scene.tap(entryPath(5, "Button"));
+        store().waitForWrites();
         kill(getpid(), SIGKILL);
         _exit(3);
     }

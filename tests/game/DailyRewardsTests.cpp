@@ -223,6 +223,7 @@ TEST(DailyRewards, ACompletedStepsDateAndCountCommitTogether) {
     gameOver(1); // day 1's second game: the step is complete
     EXPECT_EQ(store().getString("LastCompletedDate"), "2027-03-01");
     EXPECT_EQ(store().getInt("DaysCompleted"), 1);
+    store().waitForWrites();
     EXPECT_EQ(commitsInLog(folder / "settings.sqlite3-wal"), 1);
     store().close();
 }

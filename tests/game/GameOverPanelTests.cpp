@@ -220,7 +220,8 @@ TEST_F(GameOverPanelTest, BestScoresReachTheDatabaseFileItself) {
     testsupport::ScratchFolder folder;
     ASSERT_TRUE(SettingsStore::instance().open(folder / "settings.db"));
     finishGame(900, 0, 0, 0, false);
-
+    // The flush is queued with the writes: once the queue ran them, the main file holds them.
+    SettingsStore::instance().waitForWrites();
     std::filesystem::copy_file(folder / "settings.db", folder / "copy.db");
     SettingsStore copy;
     ASSERT_TRUE(copy.open(folder / "copy.db"));
@@ -291,6 +292,16 @@ TEST_F(GameOverPanelTest, CountsTheGameShowsTheInterstitialAndLogsTheFinishedGam
     runFor(GameOverPanel::scoreFirstSeconds + 0.1);
     EXPECT_EQ(interstitials, 1);
     EXPECT_EQ(events, std::vector<std::string>{"Bingo_Game_Finished_7"});
+    // A player who leaves sooner (replay, continue) sees the advert on the way out, once.
+    for (auto leave : {&GameOverPanel::ReloadScene, &GameOverPanel::SubmitScoreBtnClicked}) {
+        interstitials = 0;
+        finishGame(300, 0, 0, 0, false);
+        runFor(0.5);
+        (panel->*leave)();
+        EXPECT_EQ(interstitials, 1);
+        runFor(GameOverPanel::scoreFirstSeconds);
+        EXPECT_EQ(interstitials, 1);
+    }
 }
 
 TEST_F(GameOverPanelTest, DailyRewardsButtonOpensTheListOnlyWhenTheDailyRewardsExist) {

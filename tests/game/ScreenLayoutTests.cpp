@@ -9,6 +9,7 @@
 #include "core/GameController.h"
 #include "core/GameServices.h"
 #include "core/SettingKeys.h"
+#include "platform/ads/HouseBannerStrip.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/SdlBackend.h"
@@ -16,6 +17,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/LinkOpener.h"
 #include "platform/system/Random.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "promo/SocialMedia.h"
 #include "rules/Gametype.h"
@@ -76,10 +78,10 @@ std::string describe(const Rect& rect) {
                        rect.y + rect.height);
 }
 
-// The face of the card panel's artwork (its white area inside the rim), as fractions of the
-// picture: read from the SVG, whose face is the rectangle filled with the "face" gradient.
-Rect cardArtFace() {
-    std::ifstream file(std::string(ASSET_DIR) + "/sprites/card_panel.svg");
+// The face of a panel's artwork (its area inside the rim), as fractions of the picture: read from
+// the SVG, whose face is the rectangle filled with the "face" gradient.
+Rect artFace(const std::string& sprite) {
+    std::ifstream file(std::string(ASSET_DIR) + "/sprites/" + sprite + ".svg");
     const std::string svg{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::smatch size;
     std::smatch face;
@@ -88,7 +90,7 @@ Rect cardArtFace() {
             svg, face,
             std::regex(
                 R"re(<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)"[^>]*url\(#face\))re")))
-        throw std::runtime_error("card_panel.svg has no face rectangle");
+        throw std::runtime_error(sprite + ".svg has no face rectangle");
     const float width = std::stof(size[1]);
     const float height = std::stof(size[2]);
     // Fractions from the top-left corner, as the picture is drawn (y down).
@@ -176,7 +178,7 @@ protected:
 // --- the game screen ---
 
 TEST_F(ScreenLayout, EveryCellAndHeaderLetterLiesOnTheCardsFace) {
-    const Rect art = cardArtFace();
+    const Rect art = artFace("card_panel");
     struct Case {
         Gametype mode;
         std::vector<std::string> cards;
@@ -284,7 +286,7 @@ TEST_F(ScreenLayout, TheGamesPartsLieInsideTheScreenApartAndLargeEnoughToTap) {
             for (const auto& path : shown)
                 parts.emplace_back(path, at(path).worldRect());
             // A card by its drawn panel: its picture's transparent margin may lie under a button.
-            const Rect art = cardArtFace();
+            const Rect art = artFace("card_panel");
             if (IsDualMode(mode)) {
                 parts.emplace_back(
                     "Card1", faceOf(at("dualBoard/Viewport/boardTransform/dualboardBoard1/Card1"), art));
@@ -466,10 +468,66 @@ TEST_F(ScreenLayout, TheNewestBallReadsAsLargeAsACardNumberAndEveryLabelStaysOnI
     }
 }
 
-// Banners and celebrations stand over the card's B-I-N-G-O header, never over a cell, in every
-// shape and with one card or two; they are inside the screen.
-TEST_F(ScreenLayout, BannersAndCelebrationsCoverTheCardsHeaderAndNoCell) {
-    const std::vector<std::string> banners{"appreciationText", "timeRemainingText", "BingoCelebration"};
+// A wrong daub's "-50" stands beside the cell's number, clear of every number on the card, in
+// every shape.
+TEST_F(ScreenLayout, AWrongDaubsPenaltyCoversNoNumber) {
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openGame(size, Gametype::SingleCardEasy);
+        for (const char* cell : {"(0,0)", "(1,3)", "(4,4)"}) {
+            Object& penalty = at(std::string("singleBoard/Card/Popups/Pop") + cell + "/penalityScoreText");
+            penalty.setActive(true);
+            runFor(0.3); // popped in
+            const auto texts = testsupport::drawnTexts(engine);
+            const DrawnText& figure = testsupport::drawnText(texts, "-50");
+            const Object& grid = at("singleBoard/Card/Grid");
+            for (std::size_t i = 0; i < grid.childCount(); ++i) {
+                const Object* number = grid.child(i).find("Button/Number");
+                if (!number->activeInHierarchy())
+                    continue;
+                const std::string value = number->getComponent<engine::Text>()->text;
+                const DrawnText& drawn = testsupport::drawnText(texts, value);
+                EXPECT_TRUE(testsupport::horizontalGap(figure.area, drawn.area) > 0 ||
+                            testsupport::verticalGap(figure.area, drawn.area) > 0)
+                    << "-50 of " << cell << " over " << value;
+            }
+            penalty.setActive(false);
+        }
+    }
+}
+
+// A window turned between portrait and landscape mid-game turns the balls already called with
+// the strip at once, the newest first in the strip's direction.
+TEST_F(ScreenLayout, TurningTheWindowTurnsTheCalledBallsWithTheStrip) {
+    openGame({540, 960}, Gametype::SingleCardEasy);
+    GameController& game = *GameController::inst.get();
+    game.mainTime = 0.5f;
+    ASSERT_TRUE(testsupport::runGameTimeUntil(
+        engine, [&] { return game.spawnedBalls.size() >= 3; }, 20));
+    for (const ScreenSize size : {ScreenSize{1280, 720}, ScreenSize{540, 960}, ScreenSize{844, 390}}) {
+        SCOPED_TRACE(sizeName(size));
+        resize(size);
+        engine.runFrame(frame);
+        const Rect newest = game.spawnedBalls[0].get()->worldRect();
+        for (std::size_t age = 1; age < 3; ++age) {
+            const Rect older = game.spawnedBalls[age].get()->worldRect();
+            if (landscape(size)) {
+                EXPECT_NEAR(older.center().x, newest.center().x, 0.5f);
+                EXPECT_LT(older.center().y, newest.center().y);
+            } else {
+                EXPECT_NEAR(older.center().y, newest.center().y, 0.5f);
+                EXPECT_LT(older.center().x, newest.center().x);
+            }
+        }
+    }
+}
+
+// Banners and celebrations stand over the card's B-I-N-G-O header and a wrong claim's "-100"
+// beside the bingo button, never over a cell, in every shape and with one card or two; they are
+// inside the screen.
+TEST_F(ScreenLayout, BannersCelebrationsAndTheClaimPenaltyCoverNoCell) {
+    const std::vector<std::string> banners{"appreciationText", "timeRemainingText", "BingoCelebration",
+                                           "singleCardBingoBtn/WrongClaim"};
     for (const ScreenSize size : screenSizes) {
         for (const Gametype mode : {Gametype::SingleCardEasy, Gametype::DualCardHard}) {
             SCOPED_TRACE(sizeName(size) + (IsDualMode(mode) ? " two cards" : " one card"));
@@ -532,7 +590,148 @@ TEST_F(ScreenLayout, TheEndShowsTheScoreFirstAndTheUnlockNoticeClearOfTitleAndTo
     }
 }
 
-// --- the menu ---
+// Every button of the game-over panel, CONTINUE among them, lies inside the face of the panel's
+// frame in every shape.
+TEST_F(ScreenLayout, TheGameOverPanelsButtonsLieInsideItsFrame) {
+    const Rect art = artFace("panel_gameover");
+    for (const ScreenSize size : screenSizes) {
+        SCOPED_TRACE(sizeName(size));
+        openGame(size, Gametype::SingleCardEasy);
+        GameController::inst.get()->Gameover();
+        runFor(1.5); // CONTINUE shows after a second
+        const Object& body = at("gameOverPanel/panelParent");
+        ASSERT_TRUE(at("gameOverPanel/panelParent/submitBtn").activeInHierarchy());
+        const Rect face = faceOf(body, art);
+        std::vector<engine::Button*> buttons;
+        body.getComponentsInChildren(buttons);
+        for (const engine::Button* button : buttons) {
+            const Object& shown = button->object();
+            if (!shown.activeInHierarchy())
+                continue;
+            EXPECT_TRUE(inside(shown.worldRect(), face, 1))
+                << shown.name() << " " << describe(shown.worldRect()) << " face " << describe(face);
+        }
+    }
+}
+
+// Every text on the game screen is at least 12 pixels (a browser's CSS pixels) in every shape,
+// with one card or two, the balls called included: nothing a player reads is smaller.
+TEST_F(ScreenLayout, EveryTextOnTheGameScreenIsAtLeastTwelvePixels) {
+    constexpr float smallestText = 12;
+    for (const ScreenSize size : screenSizes) {
+        for (const Gametype mode : {Gametype::SingleCardHard, Gametype::DualCardHard}) {
+            SCOPED_TRACE(sizeName(size) + (IsDualMode(mode) ? " two cards" : " one card"));
+            openGame(size, mode);
+            GameController& game = *GameController::inst.get();
+            game.mainTime = 0.5f;
+            ASSERT_TRUE(testsupport::runGameTimeUntil(
+                engine, [&] { return game.spawnedBalls.size() >= 3; }, 20));
+            at("timeRemainingText").setActive(true);
+            runFor(0.7);
+            for (const DrawnText& drawn : testsupport::drawnTexts(engine))
+                EXPECT_GE(drawn.pixelSize, smallestText - 0.01f) << "\"" << drawn.text << "\"";
+        }
+    }
+}
+
+// --- the menu and its pages ---
+
+// The smallest text a player reads comfortably, in pixels of the screen (a browser's CSS pixels).
+constexpr float smallestTextPixels = 12;
+
+// The pages over the menu, each opened as a player opens it: taps on these paths in turn, or
+// "show NAME" for a page that only a game or a server leads to.
+struct MenuPage {
+    const char* name;
+    std::vector<std::string> opens;
+};
+const std::vector<MenuPage> menuPages{
+    {"statistics", {"statisticsButton"}},
+    {"options", {"BottomBar/OptionsBtn"}},
+    {"privacy", {"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn"}},
+    {"delete my data",
+     {"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn",
+      "privacyPage/PrivacyDialog/DeleteDataBtn"}},
+    {"store", {"bonusStoreButton"}},
+    {"daily rewards", {"dailyRewardsButton"}},
+    {"tutorial", {"BottomBar/HowToPlayBtn"}},
+    {"code entry", {"enterCodeButton"}},
+    {"board", {"show leaderboardPage"}},
+    {"rate popup", {"show ratePopup"}},
+};
+
+// The texts drawn now that were not drawn, in the same place, in `before`: what a page added.
+std::vector<DrawnText> textsAddedTo(const std::vector<DrawnText>& before, const std::vector<DrawnText>& now) {
+    std::vector<DrawnText> added;
+    for (const DrawnText& drawn : now) {
+        const bool old = std::any_of(before.begin(), before.end(), [&](const DrawnText& earlier) {
+            return earlier.text == drawn.text && earlier.area.x == drawn.area.x &&
+                   earlier.area.y == drawn.area.y;
+        });
+        if (!old)
+            added.push_back(drawn);
+    }
+    return added;
+}
+
+void expectReadable(const std::vector<DrawnText>& texts, const std::string& where) {
+    for (const DrawnText& drawn : texts)
+        EXPECT_GE(drawn.pixelSize, smallestTextPixels)
+            << where << ": \"" << drawn.text << "\" at " << drawn.pixelSize << " px";
+}
+
+// Every text of the menu and of each page over it is at least 12 px high on the screen, in every
+// shape; a page's texts lie inside the screen and clear of the advert banner's strip.
+TEST_F(ScreenLayout, EveryTextOfTheMenuAndItsPagesReadsAtTwelvePixelsOrMore) {
+    for (const ScreenSize size : screenSizes) {
+        openMenu(size);
+        const auto menu = testsupport::drawnTexts(engine);
+        expectReadable(menu, "menu " + sizeName(size));
+        for (const MenuPage& page : menuPages) {
+            const std::string where = std::string(page.name) + " " + sizeName(size);
+            openMenu(size);
+            for (const std::string& open : page.opens) {
+                if (open.starts_with("show "))
+                    at(open.substr(5)).setActive(true);
+                else
+                    tap(open);
+                runFor(1);
+            }
+            // What shows of the page: a scrolled list's rows and a slide strip's other slides lie
+            // out of their view.
+            std::vector<DrawnText> added;
+            for (const DrawnText& drawn : textsAddedTo(menu, testsupport::drawnTexts(engine)))
+                if (testsupport::visiblePart(drawn).width > 0 && testsupport::visiblePart(drawn).height > 0)
+                    added.push_back(drawn);
+            EXPECT_FALSE(added.empty()) << where;
+            expectReadable(added, where);
+            const float bannerTop =
+                engine.screenSize().y - engine::HouseBannerStrip::height * engine.canvasScale();
+            for (const DrawnText& drawn : added) {
+                const render::PixelRect shown = testsupport::visiblePart(drawn);
+                EXPECT_TRUE(shown.x >= 0 && shown.x + shown.width <= engine.screenSize().x && shown.y >= 0 &&
+                            shown.y + shown.height <= bannerTop + 1)
+                    << where << ": \"" << drawn.text << "\" at " << shown.x << ", " << shown.y << " ("
+                    << shown.width << " x " << shown.height << ")";
+            }
+        }
+    }
+}
+
+// A button that a landscape layout shrank bounces back to that size when pressed, not to its
+// portrait one.
+TEST_F(ScreenLayout, APressedButtonSettlesAtTheSizeItsShapeGaveIt) {
+    openMenu({844, 390});
+    for (const char* path : {"bonusStoreButton", "statisticsButton"}) {
+        const float shrunk = at(path).localScale().x;
+        ASSERT_LT(shrunk, 1) << path;
+        tap(path);
+        runFor(1);
+        engine.pushInput({engine::InputEvent::Kind::Back, {}});
+        runFor(1);
+        EXPECT_FLOAT_EQ(at(path).localScale().x, shrunk) << path;
+    }
+}
 
 TEST_F(ScreenLayout, TheSelectedModesBadgeKeepsClearOfTheCaption) {
     for (const ScreenSize size : screenSizes) {

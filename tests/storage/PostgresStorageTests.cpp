@@ -87,6 +87,15 @@ TEST_F(PostgresStorageTest, AttemptsAndRecordsFollowTheRulesOfTheDay) {
     EXPECT_EQ(partialAgain.outcome, SubmitOutcome::SameAsBefore) << "resent while the attempt is open";
     EXPECT_EQ(partialAgain.verdict, partial.verdict);
     EXPECT_EQ(storage->lastAcceptedRecord(attempt.id), "{\"part\":1}");
+    // In one round trip, what the three separate calls answer.
+    for (const auto& [attemptId, hash] : std::vector<std::pair<std::int64_t, std::string>>{
+             {attempt.id, "p"}, {attempt.id, "new"}, {999999, "p"}}) {
+        const AttemptForRecord found = storage->attemptForRecord(attemptId, hash);
+        ASSERT_EQ(found.attempt.has_value(), storage->attempt(attemptId).has_value()) << attemptId;
+        EXPECT_EQ(found.kept, found.attempt ? storage->verdictFor(attemptId, hash) : std::nullopt) << hash;
+        EXPECT_EQ(found.lastAccepted, found.attempt ? storage->lastAcceptedRecord(attemptId) : std::nullopt);
+    }
+    EXPECT_EQ(storage->attemptForRecord(attempt.id, "p").kept, partial.verdict);
     EXPECT_EQ(storage->rankOf(today, player.id, dayStartMs + 2000), std::nullopt) << "not ranked while open";
 
     SubmittedRecord final{attempt.id, "f", "{}", true, {true, 900, {}, {"quick"}}, dayStartMs + 5000};

@@ -22,6 +22,14 @@ int rounded(float value) {
     return static_cast<int>(std::lround(value));
 }
 
+render::PixelRect intersection(const render::PixelRect& a, const render::PixelRect& b) {
+    const float left = std::max(a.x, b.x);
+    const float top = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.width, b.x + b.width);
+    const float bottom = std::min(a.y + a.height, b.y + b.height);
+    return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
+
 // Records texts instead of drawing anything; measures each as the SDL painter lays it out: the
 // glyphs rendered (wrapped at the box's width less the outline on both sides when the style
 // wraps), aligned in the box, and the
@@ -46,8 +54,15 @@ public:
     std::vector<DrawnText> texts;
 
     void clear(engine::Color) override {}
-    void pushClip(render::PixelRect) override {}
-    void popClip() override {}
+    void pushClip(render::PixelRect area) override {
+        if (!clips_.empty())
+            area = intersection(clips_.back(), area);
+        clips_.push_back(area);
+    }
+    void popClip() override {
+        if (!clips_.empty())
+            clips_.pop_back();
+    }
     void fillRect(render::PixelRect, engine::Color) override {}
     void drawSprite(const render::Sprite&, render::PixelRect, engine::Color, const render::Fill&) override {}
     void drawPicture(const render::Picture&, render::PixelRect, engine::Rect, engine::Color) override {}
@@ -83,8 +98,10 @@ public:
             area.height = bottom - area.y;
         }
         const bool brokenWord =
-            wrapWidth > 0 && render::measureWithFont(font(pixelSize, style.bold, 0), text, wrapWidth).brokenWord;
-        texts.push_back({text, area, static_cast<float>(pixelSize), box, brokenWord});
+            wrapWidth > 0 &&
+            render::measureWithFont(font(pixelSize, style.bold, 0), text, wrapWidth).brokenWord;
+        texts.push_back({text, area, static_cast<float>(pixelSize), box, brokenWord,
+                         clips_.empty() ? render::PixelRect{} : clips_.back(), !clips_.empty()});
     }
 
     std::optional<render::TextExtent> measureText(const std::string& text, int pixelSize, bool bold,
@@ -122,6 +139,7 @@ private:
         return found->second.get();
     }
 
+    std::vector<render::PixelRect> clips_;
     bool ownsTtf_ = false;
     std::map<std::tuple<int, bool, int>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
 };
@@ -140,6 +158,10 @@ const DrawnText& drawnText(const std::vector<DrawnText>& texts, std::string_view
     if (found == texts.end())
         throw std::runtime_error("no text \"" + std::string(text) + "\" is drawn");
     return *found;
+}
+
+render::PixelRect visiblePart(const DrawnText& drawn) {
+    return drawn.clipped ? intersection(drawn.area, drawn.clip) : drawn.area;
 }
 
 float horizontalGap(const render::PixelRect& a, const render::PixelRect& b) {

@@ -22,7 +22,13 @@ struct DrawnText {
     render::PixelRect box;
     // A word too wide for the box on its own was broken inside.
     bool brokenWord = false;
+    // The clip it is drawn under (a scroll view's or a mask's), none when `clipped` is false.
+    render::PixelRect clip;
+    bool clipped = false;
 };
+
+// The part of a drawn text that shows through its clip: empty (zero size) when none does.
+render::PixelRect visiblePart(const DrawnText& drawn);
 
 // Draws the engine's live tree once, at its current screen size, and returns every text drawn, in
 // drawing order. Texts are measured with the fonts, sizes, wrapping and alignment that the SDL

@@ -101,6 +101,7 @@ engine::Prefab ballTemplate() {
                 engine::Image& background = image(root, "Bg");
                 background.object().addComponent<engine::LoopAnimation>().playing = true;
                 values.numValTxt = engine::ref(&text(root, "Number"));
+                values.letterTxt = engine::ref(&text(root, "Letter"));
                 Object& ringBacking = place(root, "RingBg", {}, false);
                 auto& ring = image(ringBacking, "Ring");
                 ring.filled = true;

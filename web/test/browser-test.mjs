@@ -5,7 +5,8 @@
 //
 // The page players get: sent compressed (brotli, with the wasm's own type), no automation hook in
 // it, zoom allowed and the canvas filling the screen, labelled. The test variant: the menu draws
-// with the play button where the object tree puts it; a real touch on Play starts sound (the audio
+// with the play button where the object tree puts it and comes to rest (no frame, no animation
+// frame asked for); a real touch on Play wakes it, opens the tutorial and starts sound (the audio
 // context runs and the game's sound device is SDL's browser driver); a seeded game through the
 // automation hook, whose calls the live region announces; a setting across a reload; the page
 // hidden and shown; back on the menu of a tab whose first page is the game keeps the page alive
@@ -100,6 +101,34 @@ async function playFor(tab, seconds, stopWhen = () => false) {
 
 // --- the checks ----------------------------------------------------------------------------------------
 
+// Waits (15 s at most) for a second in which the page runs no frame, then watches it for 2 s
+// more: it must neither run a frame nor ask the browser for an animation frame (every request
+// goes through window.requestAnimationFrame, counted here). Only the page's own counters are read
+// meanwhile: an automation command would wake it. Answers the frames run so far.
+async function checkComesToRest(tab, where) {
+  await tab.evaluate(`(function () {
+    if (window.animationFramesAsked !== undefined) return;
+    var ask = window.requestAnimationFrame;
+    window.animationFramesAsked = 0;
+    window.requestAnimationFrame = function (callback) { window.animationFramesAsked++; return ask.call(window, callback); };
+  })()`);
+  const until = Date.now() + 15000;
+  let before = await tab.evaluate("bingo.framesRun()");
+  for (;;) {
+    await sleep(1000);
+    const after = await tab.evaluate("bingo.framesRun()");
+    if (after === before) break;
+    check(Date.now() < until, `${where} still ran ${after - before} frames a second 15 s on: it does not come to rest`);
+    before = after;
+  }
+  const asked = await tab.evaluate("window.animationFramesAsked");
+  await sleep(2000);
+  const [frames, askedLater] = await tab.evaluate("[bingo.framesRun(), window.animationFramesAsked]");
+  check(frames === before && askedLater === asked,
+        `${where} at rest ran ${frames - before} frames and asked for ${askedLater - asked} animation frames in 2 s`);
+  return frames;
+}
+
 // Installable on a home screen: Chromium finds nothing missing in the manifest, the icons or the
 // service worker.
 async function checkInstallable(tab) {
@@ -140,8 +169,13 @@ async function menuAndGame(tab, baseUrl, size, report) {
           `${fraction * 100}% along the play button the tree reports: rgb(${r}, ${g}, ${b})`);
   }
 
+  // The menu comes to rest: it asks for no animation frames and runs no frame. The touch on Play
+  // below wakes it.
+  const framesAtRest = await checkComesToRest(tab, `the menu at ${size}`);
+
   // A real touch on Play: the first time, it opens the tutorial; and sound starts.
   await tab.touch(pageX, pageY);
+  await tab.waitFor(`bingo.framesRun() > ${framesAtRest}`, "a frame after the touch on the resting menu", 5);
   await tab.waitFor(`JSON.parse(bingo.command("tree howToPlayObj")).tree.visible === true`, "the tutorial after tapping Play", 10);
   await tab.waitFor(`Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === "running"`,
                     "the audio context to run after the first touch", 10);
