@@ -55,9 +55,9 @@ test-cluster: build
 	@ctest --preset release -j $(JOBS) -L cluster
 
 # A local deployment on loopback: PostgreSQL, a three-master Redis Cluster, three server instances
-# and haproxy in front (PORT=..., INSTANCES=...); Ctrl-C stops it all.
+# and haproxy in front (PORT=..., INSTANCES=..., ARGS="..." for every instance); Ctrl-C stops it all.
 serve-cluster: build
-	@scripts/serve-cluster --port $(or $(PORT),8080) --instances $(or $(INSTANCES),3)
+	@scripts/serve-cluster --port $(or $(PORT),8080) --instances $(or $(INSTANCES),3) -- $(ARGS)
 
 # The browser test runs after the native suites: it reuses build/release's sound generators.
 test: test-release test-asan test-fuzz

@@ -70,8 +70,9 @@ const goals = [
   // frame at the game's pace (the cheapest drawing a frame can have: what is left is the game's
   // own work). At most 60 a second, whatever rate the browser offers (headless Chromium offers
   // about 120 to a page that draws little). CPU at rest: at most twice a bare page that drew once
-  // and waits, the browser's own cost of an open tab; twice, not equal, because the game's page
-  // keeps its audio context and checks reminders once a second.
+  // and plays sound as the game does (its music plays on at rest): the browser's own cost of an
+  // open tab that sounds; twice, not equal, because the game mixes several sounds in WebAssembly
+  // and checks reminders once a second.
   {
     name: "frames a second in play, 390x844@3",
     limit: 0.8, perFloor: true, unit: "fps", atLeast: true,
@@ -195,7 +196,23 @@ async function playAndGameOver(bench) {
   }
 }
 
-// The game's page at rest after `commands` beside the bare page, twice each, one after the other
+// The bare page's sound: the game's music plays on while its screen rests, through SDL's browser
+// driver, which fills a script processor's buffers of 2048 frames; the floor plays a quiet tone
+// the same way.
+const floorSound = `(function () {
+  var context = new AudioContext(), node = context.createScriptProcessor(2048, 0, 2), phase = 0;
+  node.onaudioprocess = function (event) {
+    for (var channel = 0; channel < 2; ++channel) {
+      var samples = event.outputBuffer.getChannelData(channel);
+      for (var i = 0; i < samples.length; ++i) samples[i] = 0.01 * Math.sin(phase + i * 0.0627);
+    }
+    phase += samples.length * 0.0627;
+  };
+  node.connect(context.destination);
+  window.benchSound = node;
+})()`;
+
+// The game's page at rest after `commands` (on its menu first) beside the bare page playing sound, twice each, one after the other
 // (the machine's load drifts): the mean of each.
 async function restingCpuBesideFloor(bench, commands) {
   const figures = [];
@@ -204,26 +221,47 @@ async function restingCpuBesideFloor(bench, commands) {
     floors.push(await restingCpu(bench, bench.floorUrl, []));
     figures.push(await restingCpu(bench, bench.automationUrl, commands));
   }
-  return { figure: mean(figures), floor: mean(floors) };
+  const byProcess = (samples) => {
+    const types = new Map();
+    for (const sample of samples)
+      for (const [type, percent] of sample.byType) types.set(type, (types.get(type) || 0) + percent / samples.length);
+    return [...types.entries()].filter(([, percent]) => percent >= 0.05).sort((a, b) => b[1] - a[1])
+      .map(([type, percent]) => `${type} ${percent.toFixed(1)}%`).join(", ");
+  };
+  return { figure: mean(figures.map((sample) => sample.total)), floor: mean(floors.map((sample) => sample.total)),
+           processes: `the game's page: ${byProcess(figures)}; the bare page: ${byProcess(floors)}` };
 }
 
 // The CPU of every Chromium process (the page's, the GPU's, the browser's) over `restSampleMs`,
-// in percent of a core, once the page has loaded, taken `commands` and been left alone.
+// in percent of a core, once the page has loaded, taken `commands` and been left alone: the total
+// and by kind of process.
 async function restingCpu(bench, url, commands) {
   const page = await bench.openPage({ ...phone, url, keepOpen: true });
   try {
-    if (commands.length > 0) {
+    if (url === bench.floorUrl) {
+      await page.tab.evaluate(floorSound);
+    } else {
       await page.tab.waitFor(`(function () { try { return JSON.parse(bingo.command("tree playBtn")).tree.visible; } catch (e) { return false; } })()`,
                              "the menu", 30);
       for (const line of commands) await page.tab.command(line);
     }
     await sleep(restSettleMs);
-    const cpu = async () => (await bench.browser.send("SystemInfo.getProcessInfo")).processInfo
-      .reduce((sum, process) => sum + process.cpuTime, 0);
+    const cpu = async () => new Map((await bench.browser.send("SystemInfo.getProcessInfo")).processInfo
+      .map((process) => [process.id, process]));
     const before = await cpu();
     const start = Date.now();
     await sleep(restSampleMs);
-    return (100 * (await cpu() - before)) / ((Date.now() - start) / 1000);
+    const seconds = (Date.now() - start) / 1000;
+    const byType = new Map();
+    let total = 0;
+    // A process that started meanwhile counts whole; one that ended counts for nothing.
+    for (const [id, process] of await cpu()) {
+      const percent = (100 * (process.cpuTime - (before.get(id)?.cpuTime || 0))) / seconds;
+      const type = process.type.split(".")[0];
+      byType.set(type, (byType.get(type) || 0) + percent);
+      total += percent;
+    }
+    return { total, byType };
   } finally {
     await bench.close(page);
   }
@@ -478,6 +516,8 @@ async function main() {
                 `${floor !== undefined ? `${number(floor)} ${goal.unit}` : ""}`.padStart(12) +
                 `${ratio.padStart(9)}   ${met ? "yes" : "NO"}`);
   }
+  for (const { goal, processes } of results.filter((result) => result.processes))
+    console.log(`bench-web: ${goal.name}, by process: ${processes}`);
   for (const { goal, timeline } of results.filter((result) => result.timeline)) {
     console.log(`bench-web: ${goal.name}, milliseconds from the start of the navigation: ` +
                 Object.entries(timeline).sort((a, b) => a[1] - b[1]).map(([name, ms]) => `${name} ${ms}`).join(", "));

@@ -1,6 +1,7 @@
 #include "screens/LandscapeArrangement.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "screens/FitToScreen.h"
 #include "screens/ScreenShape.h"
@@ -10,12 +11,25 @@
 
 namespace {
 
-// How much a text of `fontSize` units, drawn at `scale`, grows to read at the smallest size.
-float growthToRead(const engine::Object& object, float scale) {
+// How much a text, drawn at `scale`, grows to read at the smallest size.
+float textGrowth(const engine::Object& object, float scale) {
     const auto* text = object.getComponent<engine::Text>();
     if (!text || text->fontSize <= 0)
         return 1;
     return std::max(1.0f, LandscapeArrangement::smallestText / (text->fontSize * scale));
+}
+
+// The size a button, drawn at `scale` (its own scale included), takes to be a finger's size: its
+// sides that are too short grow, the others stay, and its picture stretches with it while its
+// caption and icon keep their size. Zero when it needs no growing.
+engine::Vec2 fingerSize(const engine::Object& object, float scale) {
+    if (!object.getComponent<engine::Button>() || scale <= 0)
+        return {0, 0};
+    const engine::Vec2 size = object.rect().sizeDelta;
+    const float least = LandscapeArrangement::smallestTarget / scale;
+    if (size.x >= least && size.y >= least)
+        return {0, 0};
+    return {std::max(size.x, least), std::max(size.y, least)};
 }
 
 // How far a text's centre moves as it grows by `growth`, so that its aligned edge stays put.
@@ -56,25 +70,32 @@ void LandscapeArrangement::collect() {
                 });
             if (block == entry.blocks.end())
                 continue;
-            place(*child, block->to + (at - block->from) * block->scale, block->scale, block->scale);
-            collectTexts(*child, block->scale);
+            const float growth = place(*child, block->to + (at - block->from) * block->scale, block->scale,
+                                       block->scale, block->growButtons);
+            collectGrowth(*child, block->scale * growth, block->growButtons);
         }
     }
 }
 
-void LandscapeArrangement::place(const engine::Object& object, engine::Vec2 position, float scale,
-                                 float drawnScale) {
-    const float growth = growthToRead(object, drawnScale);
+float LandscapeArrangement::place(const engine::Object& object, engine::Vec2 position, float scale,
+                                  float drawnScale, bool growButtons) {
+    const float growth = textGrowth(object, drawnScale);
     position.x += alignedShift(object, growth) * scale;
-    placements_.push_back(
-        {object.handle(), object.rect(), position, {0, 0}, object.rect().scale.x * scale * growth});
+    const float ownScale = object.rect().scale.x * scale * growth;
+    const engine::Vec2 size =
+        growButtons ? fingerSize(object, ownScale * drawnScale / scale) : engine::Vec2{0, 0};
+    placements_.push_back({object.handle(), object.rect(), position, size, ownScale});
+    return growth;
 }
 
-void LandscapeArrangement::collectTexts(const engine::Object& object, float scale) {
+void LandscapeArrangement::collectGrowth(const engine::Object& object, float scale, bool growButtons) {
     for (const auto& child : object.children()) {
-        if (growthToRead(*child, scale) > 1)
-            place(*child, child->rect().anchoredPosition, 1, scale);
-        collectTexts(*child, scale);
+        float growth = 1;
+        const bool small = textGrowth(*child, scale) > 1 ||
+                           (growButtons && fingerSize(*child, scale * child->rect().scale.x).x > 0);
+        if (small)
+            growth = place(*child, child->rect().anchoredPosition, 1, scale, growButtons);
+        collectGrowth(*child, scale * growth, growButtons);
     }
 }
 

@@ -28,6 +28,8 @@ public:
         float scale = 1;
         float left = -std::numeric_limits<float>::max();
         float right = std::numeric_limits<float>::max();
+        // Whether its buttons grow to a finger's size; not where they stand too close for it.
+        bool growButtons = true;
     };
     // A panel of the page: its landscape place and size, and its blocks. A child in no block stays.
     struct Panel {
@@ -40,6 +42,9 @@ public:
     // whose 1080 units are about 390 pixels high. A moved text that would be smaller grows about
     // its centre until it is not.
     static constexpr float smallestText = 34;
+    // The smallest button, in canvas units: 48 pixels there. A moved button that would be smaller
+    // grows about its centre until it is not: its short sides lengthen.
+    static constexpr float smallestTarget = 134;
 
     std::vector<Panel> panels; // authored; read when the page is first shown
     // What else changes with the shape (a list's columns), told whether the screen is landscape.
@@ -59,11 +64,13 @@ private:
         float scale = 0;         // the current scale is kept when 0 (a panel's belongs to its pop-in)
     };
     void collect();
-    // `object` at `position` in landscape, scaled by `scale` and grown as its text needs where it
-    // is drawn at `drawnScale` (its parents' landscape scale times `scale`).
-    void place(const engine::Object& object, engine::Vec2 position, float scale, float drawnScale);
-    // The texts below `object`, in a block scaled by `scale`, that need to grow.
-    void collectTexts(const engine::Object& object, float scale);
+    // `object` at `position` in landscape, scaled by `scale` and grown as its text or its button
+    // needs where it is drawn at `drawnScale` (its parents' landscape scale times `scale`); returns
+    // the growth.
+    float place(const engine::Object& object, engine::Vec2 position, float scale, float drawnScale,
+                bool growButtons);
+    // The texts (and buttons, when `growButtons`) below `object`, drawn at `scale`, that need to grow.
+    void collectGrowth(const engine::Object& object, float scale, bool growButtons);
     void arrange();
 
     std::vector<Placement> placements_;

@@ -23,6 +23,9 @@ using engine::Vec2;
 using namespace authoring;
 
 const Color lockShade{0.07f, 0.03f, 0.18f, 0.58f};
+// The unlock button is a finger's height; its icon keeps the size of a low button's, leaving the
+// caption its room.
+constexpr CaptionLook unlockCaption{.iconScale = 0.43f};
 
 // --- layout ---
 
@@ -77,10 +80,10 @@ void buildEntry(Object& list, BonusStorePage& page, int index, const render::Spr
     Object& lock = place(entry, "LockObj", {0, thumbnailY}, thumbnailSize);
     lock.addComponent<engine::Image>().color = lockShade;
     decoration(place(lock, "LockIcon", {0, 70}, {110, 128}), "store_lock", gold);
-    captionButton(lock, "WatchVideoButton", {0, -120}, {268, 96}, "btn_green", Color::hex(0x2EB872),
+    captionButton(lock, "WatchVideoButton", {0, -120}, {268, 134}, "btn_green", Color::hex(0x2EB872),
                   tr("store.unlock"), 34,
                   callWithIndex(page, &BonusStorePage::WatchAdToUnlockBackground, index),
-                  PressMotion::TintOnly, "icon_video");
+                  PressMotion::TintOnly, "icon_video", unlockCaption);
 
     decoration(place(entry, "Frame", {0, thumbnailY}, thumbnailSize), "store_frame", Color::clear());
     if (reward)
@@ -148,9 +151,9 @@ BonusStorePage& buildBonusStorePage(Object& parent) {
     // Landscape: the title and UNLOCK ALL on the left of a wide list of four columns.
     arrangeInLandscape(root, body, landscapePagePosition, {2200, 860},
                        {{.top = 820, .bottom = 720, .from = {404, 768}, .to = {1040, 370}, .left = 300},
-                        {.top = 820, .bottom = 740, .from = {-20, 772}, .to = {-720, 330}},
-                        {.top = 739, .bottom = 660, .from = {0, 702}, .to = {-720, 230}},
-                        {.top = -700, .bottom = -760, .from = {0, -722}, .to = {-720, -250}}});
+                        {.top = 820, .bottom = 740, .from = {-20, 772}, .to = {-700, 330}},
+                        {.top = 739, .bottom = 660, .from = {0, 702}, .to = {-700, 230}},
+                        {.top = -700, .bottom = -760, .from = {0, -722}, .to = {-700, -250}}});
     arrangeInLandscape(root, *body.findChild("Well"), {300, 20}, {1300, 810});
     auto& arrangement = arrangeInLandscape(root, viewport, {300, 20}, {1290, 800});
     arrangement.onArranged = [target = engine::ref(&scroll)](bool landscape) {

@@ -40,6 +40,7 @@
 #include "screens/authoring/BoardAuthoring.h"
 #include "screens/authoring/BonusStoreAuthoring.h"
 #include "screens/authoring/DailyRewardsAuthoring.h"
+#include "screens/authoring/LandscapePage.h"
 #include "screens/authoring/PowerupAuthoring.h"
 #include "screens/authoring/RecordsAuthoring.h"
 
@@ -116,9 +117,10 @@ constexpr Vec2 ballLetterBox{60, ballLetterSize * 1.2f};
 // 12 pixels high on a phone on its side.
 constexpr float landscapeBallScale = 1.25f;
 constexpr float stripViewWidth = 1040;
-// Taller than the strip: the larger balls of the large-numbers option stand out of it a little.
-constexpr float stripViewHeight = 250;
-constexpr float ballSpawnX = 405;    // the newest ball, at the right end of the strip
+// Taller than the strip: the larger balls of the large-numbers option (and a tall phone's) stand
+// out of it a little, never clipped.
+constexpr float stripViewHeight = 300;
+constexpr float ballSpawnX = 385;    // the newest ball, at the right end of the strip
 constexpr float dualCardStep = 1080; // the scroll content moves from 0 (card 1) to -1080 (card 2)
 constexpr float cardScrollSeconds = 0.3f;
 // Both cards in view (landscape): their centres this far apart in the board, a gap of 40 between.
@@ -676,6 +678,27 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
     game.pausePanel = panel.handle();
 }
 
+// Landscape: three columns in a wide, low panel, read from left to right: the title, the trophy
+// (or the daily board's row, or a completed step's notice) and the total; the breakdown, the best
+// scores and the game's code; the buttons, grown to a finger's size, CONTINUE and then the code's
+// own button last.
+void arrangeGameOverInLandscape(Object& panel, Object& body) {
+    constexpr float column = 733;
+    constexpr float buttons = 700;  // CONTINUE's 600 inside the frame's face
+    constexpr float narrow = 0.78f; // the portrait panel's 900-unit-wide parts in a column
+    arrangeInLandscape(
+        panel, body, landscapePagePosition, {2200, 860},
+        {{.top = 800, .bottom = 650, .from = {0, 715}, .to = {-column, 335}, .scale = narrow},
+         {.top = 650, .bottom = 380, .from = {0, 500}, .to = {-column, 95}, .scale = narrow},
+         {.top = 380, .bottom = 170, .from = {0, 290}, .to = {-column, -230}},
+         {.top = 170, .bottom = -400, .from = {0, -115}, .to = {0, 0}, .scale = 0.85f},
+         {.top = -400, .bottom = -500, .from = {255, -440}, .to = {buttons, -250}, .left = 100},
+         {.top = -400, .bottom = -500, .from = {-220, -440}, .to = {0, -330}, .scale = 0.88f},
+         {.top = -500, .bottom = -620, .from = {-220, -560}, .to = {buttons, 250}, .right = 0},
+         {.top = -500, .bottom = -620, .from = {220, -560}, .to = {buttons, 90}, .left = 0},
+         {.top = -620, .bottom = -760, .from = {0, -690}, .to = {buttons, -80}}});
+}
+
 void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio) {
     Object& panel = dimmedLayer(root, "gameOverPanel");
     auto& over = panel.addComponent<GameOverPanel>();
@@ -769,6 +792,7 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
 
     buildGameCodeRow(body, root);
     buildBoardRow(body, root, trophy);
+    arrangeGameOverInLandscape(panel, body);
 
     panel.setActive(false);
     game.gameOverPanel = panel.handle();
@@ -825,14 +849,16 @@ void buildShapeLayout(Object& root, GameController& game) {
     put("ballsScrollView",
         {.column = Column::Left, .position = {0, 10}, .size = Vec2{330, 660}, .pictureHidden = true});
     // Its view shows the newest ball, its ring just inside the strip's top, and the two before it
-    // whole, with no sliver of the next one (positions in the strip).
+    // whole, with no sliver of the next one (positions in the strip); above, it leaves room for
+    // the large-numbers option's larger balls.
     constexpr float stripTop = 322;
+    constexpr float viewTop = stripTop + 40;
     const float newestY =
         stripTop - ballSize * ballRingScale * BallStrip::NewBallScale * landscapeBallScale / 2 - 4;
     const float viewBottom = newestY - (BallStrip::LatestGap + BallStrip::Spacing) * landscapeBallScale -
                              ballSize * BallStrip::OlderBallScale * landscapeBallScale / 2 - 4;
-    const float viewY = (stripTop + viewBottom) / 2;
-    put("ballsScrollView/Viewport", {.position = {0, viewY}, .size = Vec2{360, stripTop - viewBottom}});
+    const float viewY = (viewTop + viewBottom) / 2;
+    put("ballsScrollView/Viewport", {.position = {0, viewY}, .size = Vec2{360, viewTop - viewBottom}});
     put("ballsScrollView/Viewport/numT", {.position = {0, newestY - viewY}, .scale = landscapeBallScale});
     put("ballsScrollView/Viewport/LatestGlow",
         {.position = {0, newestY - viewY}, .scale = landscapeBallScale});

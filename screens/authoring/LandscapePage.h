@@ -13,6 +13,10 @@ namespace authoring {
 
 using LandscapeBlock = LandscapeArrangement::Block;
 
+// A block of a whole panel, where it stands: its texts and buttons grow as they need (see
+// LandscapeArrangement), nothing moves.
+inline constexpr LandscapeBlock wholePanel{.top = 1e6f, .bottom = -1e6f, .from = {0, 0}, .to = {0, 0}};
+
 // Where a landscape page's panel stands: in the middle of the room above the advert banner's strip.
 inline constexpr engine::Vec2 landscapePagePosition{0, 80};
 

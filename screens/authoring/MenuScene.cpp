@@ -500,6 +500,7 @@ Object& buildRatePopup(Object& root, MenuScript& menu) {
     captionButton(dialog, "MaybeLaterBtn", {0, -335}, {460, 120}, "btn_blue", blueFallback, tr("rate.later"),
                   44, call(menu, &MenuScript::MaybeLaterClicked), PressMotion::Bounce, {}, menuCaptions);
     closesOnBack(popup, call(menu, &MenuScript::MaybeLaterClicked));
+    arrangeInLandscape(popup, dialog, dialog.rect().anchoredPosition, dialog.rect().sizeDelta, {wholePanel});
     popup.setActive(false);
     return popup;
 }

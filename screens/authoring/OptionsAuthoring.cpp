@@ -27,17 +27,17 @@ using namespace authoring;
 constexpr Vec2 bodySize{980, 1700};
 constexpr float bodyY = 40;
 constexpr float titleY = 760;
-constexpr float firstSwitchY = 610;
-constexpr float switchPitch = 96;
-constexpr float languageRowY = -80;
-constexpr Vec2 languageButtonSize{196, 80};
+constexpr float firstSwitchY = 625;
+constexpr float switchPitch = 100;
+constexpr float languageRowY = -85;
+constexpr Vec2 languageButtonSize{196, 96};
 constexpr float languagePitch = 216;
 constexpr float switchCaptionX = -150;
 constexpr float pillX = 340;
-constexpr Vec2 pillSize{180, 90};
+constexpr Vec2 pillSize{180, 96};
 constexpr float stateX = 185;
-constexpr float faceRowY = -280;
-constexpr float backRowY = -570;
+constexpr float faceRowY = -290;
+constexpr float backRowY = -575;
 constexpr float tileSize = 150;
 constexpr float tilePitch = 176;
 const Color roundFallback = Color::hex(0x2F8BFF);
@@ -166,15 +166,17 @@ Object& buildOptionsPage(Object& parent) {
     auto& note = message(body, "Note", {0, -760}, {860, 90}, tr("options.note"), 32);
     note.color = softInk;
     // Landscape: the title and the switches on the left; the languages, the card looks and the
-    // note on the right.
-    arrangeInLandscape(panel, body, landscapePagePosition, {2200, 860},
-                       {{.top = 820, .bottom = 700, .from = {392, 764}, .to = {1040, 365}, .left = 300},
-                        {.top = 820, .bottom = 700, .from = {0, 760}, .to = {-540, 365}},
-                        {.top = 680, .bottom = 0, .from = {0, 322}, .to = {-540, -60}},
-                        {.top = -40, .bottom = -120, .from = {0, -80}, .to = {540, 320}},
-                        {.top = -150, .bottom = -410, .from = {0, -280}, .to = {540, 110}},
-                        {.top = -440, .bottom = -700, .from = {0, -570}, .to = {540, -185}},
-                        {.top = -720, .bottom = -800, .from = {0, -760}, .to = {540, -370}}});
+    // note on the right. The switches and languages stand too close together to grow to a
+    // finger's size on a phone on its side.
+    arrangeInLandscape(
+        panel, body, landscapePagePosition, {2200, 860},
+        {{.top = 820, .bottom = 700, .from = {392, 764}, .to = {1040, 365}, .left = 300},
+         {.top = 820, .bottom = 700, .from = {0, 760}, .to = {-540, 365}, .growButtons = false},
+         {.top = 680, .bottom = -20, .from = {0, 325}, .to = {-540, -60}, .growButtons = false},
+         {.top = -40, .bottom = -120, .from = {0, -85}, .to = {540, 320}, .growButtons = false},
+         {.top = -150, .bottom = -410, .from = {0, -290}, .to = {540, 110}},
+         {.top = -440, .bottom = -700, .from = {0, -575}, .to = {540, -185}},
+         {.top = -720, .bottom = -800, .from = {0, -760}, .to = {540, -370}}});
     panel.setActive(false);
     return panel;
 }

@@ -54,6 +54,8 @@ PrivacyPage& buildPrivacyPage(Object& root) {
                   menuCaptions);
     confirm.setActive(false);
     page.confirmPage = confirm.handle();
+    arrangeInLandscape(layer, confirm, confirm.rect().anchoredPosition, confirm.rect().sizeDelta,
+                       {wholePanel});
 
     // Back on the question before deleting answers it as Cancel does.
     closesOnBack(layer, [target = engine::ref(&page)] {
@@ -90,7 +92,7 @@ void addPrivacyEntry(Object& menuRoot) {
 void addPrivacyToOptions(Object& root, PrivacyPage& page) {
     // Beside the options page's title, where every screen with the page reaches it.
     if (Object* body = root.find("optionsPage/Body"))
-        captionButton(*body, "OptionsPrivacyBtn", {-345, 764}, {240, 84}, "btn_blue", blue,
+        captionButton(*body, "OptionsPrivacyBtn", {-345, 764}, {240, 96}, "btn_blue", blue,
                       tr("privacy.button"), 36, call(page, &PrivacyPage::Open), PressMotion::Bounce, {},
                       menuCaptions);
 }

@@ -52,7 +52,7 @@ void opensOnClick(Object& opener, Object& page) {
 }
 
 Object& closeButton(Object& parent, Vec2 position, std::function<void()> onClick) {
-    Object& close = place(parent, "closeButton", position, {100, 100});
+    Object& close = place(parent, "closeButton", position, {110, 110});
     image(close, "btn_round", roundFallback);
     decoration(place(close, "Icon", {0, 4}, {62, 62}), "menu_icon_close", white);
     button(close, std::move(onClick));
@@ -373,9 +373,9 @@ void buildGameCodeRow(Object& body, Object& root) {
     auto& code = label(body, "gameCodeText", {-110, -440}, {300, 60}, {}, 44, ink);
     code.wrap = false;
     code.object().addComponent<GameCodeText>();
-    Object& opener = place(body, "CheckGameBtn", {255, -440}, {360, 84});
+    Object& opener = place(body, "CheckGameBtn", {255, -440}, {360, 96});
     image(opener, "btn_blue", blueFallback);
-    label(opener, "Caption", {0, 4}, {340, 76}, tr("check.title"), 33, white, 3).wrap = false;
+    label(opener, "Caption", {0, 4}, {340, 88}, tr("check.title"), 33, white, 3).wrap = false;
     CheckGamePage& check = buildCheckPage(root);
     opensOnClick(opener, check.object());
 }

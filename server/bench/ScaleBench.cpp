@@ -391,9 +391,12 @@ int main(int argc, char** argv) {
     const Processes engines{{}, postgres.pid(), redis.pids(), 0};
     setenv("BINGO_DATABASE_URL", postgres.url().c_str(), 1);
     std::vector<std::string> ranks{"--ranks", redis.url()};
-    rows.push_back(measureDeployment("PostgreSQL+Redis, 1 instance", 1, ranks, planned, engines));
+    // Enough for the peak and the run at 70% after it, at the 5,500 a second one instance has given.
+    const int plannedOnPostgres = 32000;
+    rows.push_back(measureDeployment("PostgreSQL+Redis, 1 instance", 1, ranks, plannedOnPostgres, engines));
     printRow(rows.back());
-    rows.push_back(measureDeployment("PostgreSQL+Redis, 3 instances", 3, ranks, 3 * planned, engines));
+    rows.push_back(
+        measureDeployment("PostgreSQL+Redis, 3 instances", 3, ranks, 3 * plannedOnPostgres, engines));
     printRow(rows.back());
 
     auto& one = rows[rows.size() - 2];

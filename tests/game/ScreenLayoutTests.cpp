@@ -431,8 +431,11 @@ TEST_F(ScreenLayout, TheNewestBallReadsAsLargeAsACardNumberAndEveryLabelStaysOnI
                 const render::PixelRect picture = pixels(*ball.findChild("Background"));
                 const Vec2 centre{picture.x + picture.width / 2, picture.y + picture.height / 2};
                 centres.push_back(centre);
-                // Balls slid out of the strip's view are clipped away: only those in view are read.
-                if (!inside(ball.worldRect(), at("ballsScrollView/Viewport").worldRect(), 1))
+                // Older balls slide out of the strip's view and are clipped away: only those in view
+                // are read. The newest is never clipped.
+                const bool inView = inside(ball.worldRect(), at("ballsScrollView/Viewport").worldRect(), 1);
+                EXPECT_TRUE(inView || age > 0) << "the newest ball is clipped";
+                if (!inView)
                     continue;
                 const float radius = picture.width * faceRadius + 1;
                 for (const char* part : {"Number", "Letter"}) {
@@ -615,9 +618,14 @@ TEST_F(ScreenLayout, TheGameOverPanelsButtonsLieInsideItsFrame) {
 }
 
 // Every text on the game screen is at least 12 pixels (a browser's CSS pixels) in every shape,
-// with one card or two, the balls called included: nothing a player reads is smaller.
+// with one card or two: the balls called and the time notice included, and on each of the game's
+// panels (the powerups' number picks and explanation, the extra-time offer, the game-over panel).
 TEST_F(ScreenLayout, EveryTextOnTheGameScreenIsAtLeastTwelvePixels) {
     constexpr float smallestText = 12;
+    auto expectReadable = [&](std::string_view where) {
+        for (const DrawnText& drawn : testsupport::drawnTexts(engine))
+            EXPECT_GE(drawn.pixelSize, smallestText - 0.01f) << where << ": \"" << drawn.text << "\"";
+    };
     for (const ScreenSize size : screenSizes) {
         for (const Gametype mode : {Gametype::SingleCardHard, Gametype::DualCardHard}) {
             SCOPED_TRACE(sizeName(size) + (IsDualMode(mode) ? " two cards" : " one card"));
@@ -628,8 +636,14 @@ TEST_F(ScreenLayout, EveryTextOnTheGameScreenIsAtLeastTwelvePixels) {
                 engine, [&] { return game.spawnedBalls.size() >= 3; }, 20));
             at("timeRemainingText").setActive(true);
             runFor(0.7);
-            for (const DrawnText& drawn : testsupport::drawnTexts(engine))
-                EXPECT_GE(drawn.pixelSize, smallestText - 0.01f) << "\"" << drawn.text << "\"";
+            expectReadable("game");
+            for (const char* panel : {"selectNumberPanel", "selectedNumberPanel", "selectThreeNumberPanel",
+                                      "extraBallPowerupDetail", "watchVideoPopup", "gameOverPanel"}) {
+                at(panel).setActive(true);
+                runFor(0.7);
+                expectReadable(panel);
+                at(panel).setActive(false);
+            }
         }
     }
 }
@@ -644,20 +658,25 @@ constexpr float smallestTextPixels = 12;
 struct MenuPage {
     const char* name;
     std::vector<std::string> opens;
+    const char* layer; // the page's full-screen layer
+    // The options page's seven switches and four languages stand too close together in landscape
+    // for buttons of a finger's size: there they are still smaller.
+    bool fingerSizedInLandscape = true;
 };
 const std::vector<MenuPage> menuPages{
-    {"statistics", {"statisticsButton"}},
-    {"options", {"BottomBar/OptionsBtn"}},
-    {"privacy", {"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn"}},
+    {"statistics", {"statisticsButton"}, "statisticsPage"},
+    {"options", {"BottomBar/OptionsBtn"}, "optionsPage", false},
+    {"privacy", {"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn"}, "privacyPage"},
     {"delete my data",
      {"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn",
-      "privacyPage/PrivacyDialog/DeleteDataBtn"}},
-    {"store", {"bonusStoreButton"}},
-    {"daily rewards", {"dailyRewardsButton"}},
-    {"tutorial", {"BottomBar/HowToPlayBtn"}},
-    {"code entry", {"enterCodeButton"}},
-    {"board", {"show leaderboardPage"}},
-    {"rate popup", {"show ratePopup"}},
+      "privacyPage/PrivacyDialog/DeleteDataBtn"},
+     "privacyPage"},
+    {"store", {"bonusStoreButton"}, "BonusStorePage"},
+    {"daily rewards", {"dailyRewardsButton"}, "dailyRewardsPanel"},
+    {"tutorial", {"BottomBar/HowToPlayBtn"}, "howToPlayObj"},
+    {"code entry", {"enterCodeButton"}, "codeEntryPanel"},
+    {"board", {"show leaderboardPage"}, "leaderboardPage"},
+    {"rate popup", {"show ratePopup"}, "ratePopup"},
 };
 
 // The texts drawn now that were not drawn, in the same place, in `before`: what a page added.
@@ -680,8 +699,25 @@ void expectReadable(const std::vector<DrawnText>& texts, const std::string& wher
             << where << ": \"" << drawn.text << "\" at " << drawn.pixelSize << " px";
 }
 
+// Every button of `page` that a tap reaches is at least a finger's size.
+void expectFingerSized(const engine::Engine& engine, const Object& page, const std::string& where) {
+    std::vector<engine::Button*> buttons;
+    page.getComponentsInChildren(buttons);
+    for (const engine::Button* button : buttons) {
+        const Object& target = button->object();
+        if (!target.activeInHierarchy() || !button->acceptsInput() ||
+            !within(engine.hitTest(target.worldRect().center()), target))
+            continue;
+        const Rect world = target.worldRect();
+        const float pixels = std::min(world.width, world.height) * engine.canvasScale();
+        EXPECT_GE(pixels, touchTargetPixels - 0.5f)
+            << where << ": " << target.name() << " " << pixels << " px";
+    }
+}
+
 // Every text of the menu and of each page over it is at least 12 px high on the screen, in every
-// shape; a page's texts lie inside the screen and clear of the advert banner's strip.
+// shape; a page's texts lie inside the screen and clear of the advert banner's strip, and its
+// buttons are a finger's size.
 TEST_F(ScreenLayout, EveryTextOfTheMenuAndItsPagesReadsAtTwelvePixelsOrMore) {
     for (const ScreenSize size : screenSizes) {
         openMenu(size);
@@ -705,6 +741,8 @@ TEST_F(ScreenLayout, EveryTextOfTheMenuAndItsPagesReadsAtTwelvePixelsOrMore) {
                     added.push_back(drawn);
             EXPECT_FALSE(added.empty()) << where;
             expectReadable(added, where);
+            if (page.fingerSizedInLandscape || !landscape(size))
+                expectFingerSized(engine, at(page.layer), where);
             const float bannerTop =
                 engine.screenSize().y - engine::HouseBannerStrip::height * engine.canvasScale();
             for (const DrawnText& drawn : added) {
@@ -715,6 +753,42 @@ TEST_F(ScreenLayout, EveryTextOfTheMenuAndItsPagesReadsAtTwelvePixelsOrMore) {
                     << shown.width << " x " << shown.height << ")";
             }
         }
+    }
+}
+
+// The pages over a game, opened in turn from the pause page, read at 12 px or more in every shape.
+TEST_F(ScreenLayout, EveryTextOfThePausePageAndThePagesItOpensReadsAtTwelvePixelsOrMore) {
+    for (const ScreenSize size : screenSizes) {
+        openGame(size, Gametype::SingleCardEasy);
+        auto below = testsupport::drawnTexts(engine);
+        for (const char* open : {"TopBar/PauseButton", "pausePanel/pausePage/OptionsBtn",
+                                 "optionsPage/Body/OptionsPrivacyBtn"}) {
+            tap(open);
+            runFor(1);
+            const auto now = testsupport::drawnTexts(engine);
+            const auto added = textsAddedTo(below, now);
+            EXPECT_FALSE(added.empty()) << open << " " << sizeName(size);
+            expectReadable(added, std::string(open) + " " + sizeName(size));
+            below = now;
+        }
+    }
+}
+
+// The game-over panel reads at 12 px or more in every shape, and its buttons are a finger's size.
+TEST_F(ScreenLayout, TheGameOverPanelReadsAtTwelvePixelsWithButtonsOfAFingersSize) {
+    for (const ScreenSize size : screenSizes) {
+        openGame(size, Gametype::SingleCardEasy);
+        const auto below = testsupport::drawnTexts(engine);
+        GameController::inst.get()->Gameover();
+        runFor(GameOverPanel::scoreFirstSeconds - 0.2);
+        at("gameOverPanel/panelParent/submitBtn").setActive(true);
+        runFor(0.5);
+        const auto added = textsAddedTo(below, testsupport::drawnTexts(engine));
+        EXPECT_FALSE(added.empty()) << sizeName(size);
+        expectReadable(added, "game over " + sizeName(size));
+        expectFingerSized(engine, at("gameOverPanel"), "game over " + sizeName(size));
+        const Rect body = at("gameOverPanel/panelParent").worldRect();
+        EXPECT_TRUE(inside(at("gameOverPanel/panelParent/submitBtn").worldRect(), body)) << sizeName(size);
     }
 }
 

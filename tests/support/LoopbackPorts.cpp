@@ -39,6 +39,10 @@ std::pair<int, int> ephemeralPorts() {
 
 } // namespace
 
+bool loopbackPortFree(int port) {
+    return canBind(port);
+}
+
 int freeLoopbackPort(int alsoFreeAbove) {
     static std::mt19937 generator{std::random_device{}()};
     const auto [ephemeralFirst, ephemeralLast] = ephemeralPorts();

@@ -9,4 +9,7 @@ namespace testsupport {
 // for a restart finds its port still free: no connection made meanwhile can have been given it.
 int freeLoopbackPort(int alsoFreeAbove = 0);
 
+// Whether nothing listens on `port` of 127.0.0.1 now.
+bool loopbackPortFree(int port);
+
 } // namespace testsupport
