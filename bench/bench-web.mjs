@@ -62,7 +62,9 @@ const goals = [
       const page = await bench.openPage({ ...phone, visits: 4 });
       if (!page.fromServiceWorker) throw new Error("the repeat visits did not come from the service worker");
       const floor = await bench.openFloor(phone);
-      return { figure: median(page.repeatFirstFrameMs) / 1000, floor: floor.firstFrameMs / 1000 };
+      const middle = page.repeatFirstFrameMs.indexOf(median(page.repeatFirstFrameMs));
+      return { figure: median(page.repeatFirstFrameMs) / 1000, floor: floor.firstFrameMs / 1000,
+               timeline: page.repeatTimelines[middle] };
     },
   },
   // The frames the game runs and the CPU it costs, each as a ratio to a bare canvas page in the
@@ -81,10 +83,17 @@ const goals = [
     },
   },
   {
-    name: "frames a second, game-over panel's first 4 s",
+    name: "frames a second, game-over panel opening",
     limit: 0.8, perFloor: true, unit: "fps", atLeast: true,
     async measure(bench) {
-      return bench.once("play and game over", () => playAndGameOver(bench)).then((m) => m.over);
+      return bench.once("play and game over", () => playAndGameOver(bench)).then((m) => m.opening);
+    },
+  },
+  {
+    name: "frames a second, game-over confetti",
+    limit: 0.8, perFloor: true, unit: "fps", atLeast: true,
+    async measure(bench) {
+      return bench.once("play and game over", () => playAndGameOver(bench)).then((m) => m.confetti);
     },
   },
   {
@@ -127,13 +136,13 @@ async function animationFramesPerSecond(tab, ms) {
   return (frames * 1000) / (Date.now() - start);
 }
 
-// The frames the game ran in each second of `seconds`.
+// The frames the game ran a second in each second of `seconds` (the last may be a part of one).
 async function gameFramesEachSecond(tab, seconds) {
   const counts = [];
   let before = await tab.evaluate("bingo.framesRun()");
   let start = Date.now();
   for (let second = 0; second < seconds; ++second) {
-    await sleep(1000);
+    await sleep(1000 * Math.min(1, seconds - second));
     const now = Date.now();
     const after = await tab.evaluate("bingo.framesRun()");
     counts.push(((after - before) * 1000) / (now - start));
@@ -169,8 +178,9 @@ async function redrawingFloorFramesPerSecond(tab, ms) {
 }
 
 // A game in play (the game's frames a second 6 s after the game screen opened, over 5 s) and the
-// game-over panel over the first 4 s after it opened, while its confetti falls, each beside the
-// bare page redrawing every frame; and the most frames the game ran in any one of those seconds,
+// game-over panel: its first 3 s (it pops in over the game with its advert, whose pictures are
+// rasterised as they come) and the 1.5 s after (its confetti falls, and lies still by 4.9 s), each
+// beside the bare page redrawing every frame; and the most frames the game ran in any one second,
 // beside the animation frames the browser offers a bare page that draws nothing.
 async function playAndGameOver(bench) {
   const page = await bench.openPage({ ...phone, url: bench.automationUrl, keepOpen: true });
@@ -181,13 +191,15 @@ async function playAndGameOver(bench) {
     await sleep(6000);
     const play = await gameFramesEachSecond(page.tab, 5);
     for (const line of ["advance 135", "tap watchVideoPopup/Body/noThanksButton"]) await page.tab.command(line);
-    const over = await gameFramesEachSecond(page.tab, 4);
+    const opening = await gameFramesEachSecond(page.tab, 3);
+    const confetti = await gameFramesEachSecond(page.tab, 1.5);
     const floorPage = await bench.openPage({ ...phone, url: bench.floorUrl, keepOpen: true });
     try {
       const offered = await animationFramesPerSecond(floorPage.tab, 3000);
       const floor = await redrawingFloorFramesPerSecond(floorPage.tab, 5000);
-      return { play: { figure: mean(play), floor }, over: { figure: mean(over), floor },
-               most: { figure: Math.max(...play, ...over), floor: offered } };
+      return { play: { figure: mean(play), floor }, opening: { figure: mean(opening), floor },
+               confetti: { figure: mean(confetti), floor },
+               most: { figure: Math.max(...play, ...opening, ...confetti), floor: offered } };
     } finally {
       await bench.close(floorPage);
     }
@@ -343,7 +355,8 @@ class Bench {
 
   // Opens `url` in a tab of a fresh profile (nothing cached, no service worker) and waits for the
   // "bingo-first-frame" mark. Options: width, height, scale; throttled (slow 4G and the phone's
-  // CPU); settleMs (how long to go on counting bytes after the first frame); visits (loads of the
+  // CPU); settleMs (how long to go on counting bytes after the first frame and, on the game's
+  // page, the program's second part); visits (loads of the
   // same page in the same profile: the later ones come from the service worker once it controls
   // the page). Answers { firstFrameMs, bytes, byFile, repeatFirstFrameMs, fromServiceWorker, tab }.
   async openPage({ width, height, scale, throttled = false, settleMs = 0, visits = 1, url = this.gameUrl,
@@ -365,28 +378,26 @@ class Bench {
         await tab.send("Emulation.setCPUThrottlingRate", { rate: phoneCpuSlowdown });
       }
       const firstFrameMs = await this.visit(tab, url);
-      const timeline = await tab.evaluate(`(function () {
-        var at = {};
-        performance.getEntriesByType("resource").forEach(function (entry) {
-          var name = entry.name.split("/").pop();
-          if (/^bingo\\.(js|wasm|data)$/.test(name)) at[name + " loaded"] = Math.round(entry.responseEnd);
-        });
-        ["bingo-main", "bingo-started", "bingo-first-frame"].forEach(function (name) {
-          var mark = performance.getEntriesByName(name)[0];
-          if (mark) at[name] = Math.round(mark.startTime);
-        });
-        return at;
-      })()`);
+      // Every byte of the first visit counts: the program's second part, fetched after the first
+      // frame, has come before the time to settle begins.
+      if (settleMs > 0 && url !== this.floorUrl)
+        await tab.waitFor(`performance.getEntriesByName("bingo-deferred-loaded").length > 0`,
+                          "the program's second part", 60);
       if (settleMs > 0) await sleep(settleMs);
+      const timeline = await tab.evaluate(timelineOfPage);
       const bytes = counter.total();
       const byFile = new Map(counter.byUrl);
       const repeatFirstFrameMs = [];
+      const repeatTimelines = [];
       if (visits > 1) {
         await tab.waitFor("navigator.serviceWorker.controller !== null", "the service worker to control the page", 30);
-        for (let visit = 1; visit < visits; ++visit) repeatFirstFrameMs.push(await this.visit(tab, url));
+        for (let visit = 1; visit < visits; ++visit) {
+          repeatFirstFrameMs.push(await this.visit(tab, url));
+          repeatTimelines.push(await tab.evaluate(timelineOfPage));
+        }
       }
       const wasmUrl = new URL("bingo.wasm", url).href;
-      return { firstFrameMs, bytes, byFile, repeatFirstFrameMs, tab, timeline, browserContextId,
+      return { firstFrameMs, bytes, byFile, repeatFirstFrameMs, repeatTimelines, tab, timeline, browserContextId,
                fromServiceWorker: counter.fromServiceWorker.get(wasmUrl) === true };
     } finally {
       if (!keepOpen) await this.browser.send("Target.disposeBrowserContext", { browserContextId }).catch(() => {});
@@ -413,6 +424,21 @@ class Bench {
     return tab.evaluate(`performance.getEntriesByName("bingo-first-frame")[0].startTime`);
   }
 }
+
+// When the program's files had arrived and the game reached each of its marks, in milliseconds from
+// the start of the navigation.
+const timelineOfPage = `(function () {
+  var at = {};
+  performance.getEntriesByType("resource").forEach(function (entry) {
+    var name = entry.name.split("/").pop();
+    if (/^bingo\\.(js|wasm|deferred\\.wasm|data)$/.test(name)) at[name + " loaded"] = Math.round(entry.responseEnd);
+  });
+  ["bingo-main", "bingo-started", "bingo-first-frame", "bingo-deferred-loaded"].forEach(function (name) {
+    var mark = performance.getEntriesByName(name)[0];
+    if (mark) at[name] = Math.round(mark.startTime);
+  });
+  return at;
+})()`;
 
 // The bare page: one canvas drawn once, marked the way the game marks its first frame.
 function writeFloorPage(folder) {

@@ -5,6 +5,7 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/NotificationService.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/WriteQueue.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
@@ -99,6 +100,7 @@ TEST(DurableWritesChild, WritesUntilKilled) {
             engine::Notification reminder{"n" + name, "text", notifications.localNow() + 24h, {}};
             if (!notifications.sendNotification(reminder, channel.id))
                 _exit(5);
+            engine::WriteQueue::instance().drain();
             std::printf("%.*snotification n%s\n", int(kCommitted.size()), kCommitted.data(), name.c_str());
             break;
         }

@@ -143,6 +143,7 @@ TEST_F(NotificationServiceTest, NotificationsSurviveARestartAndOneMissedMeanwhil
     EXPECT_FALSE(restarted.delivered()[1].missed) << "it fell due while the game ran";
     const auto fresh = restarted.sendNotification({"New", "Text", clock + 1h, std::nullopt}, "reminders");
     EXPECT_EQ(fresh, 3) << "identifiers continue after a restart";
+    restarted.close(); // its writes reach the file
     EXPECT_FALSE(std::filesystem::exists(folder / "notifications.json.tmp"));
 }
 
@@ -190,7 +191,9 @@ TEST_F(NotificationServiceTest, CorruptStoreIsMovedAsideAndTheServiceStartsOverE
         // An integer, but one whose time arithmetic would overflow at the next poll.
         {"a repeat of billions of years", withScheduled("repeatSeconds", std::int64_t{1} << 62)},
     };
-    // The sound store loads: the cases differ from it only where they name.
+    // The sound store loads: the cases differ from it only where they name. The service lets go of
+    // the file first, so that none of its own writes lands after this one.
+    service.close();
     std::ofstream(file, std::ios::trunc) << sound.dump();
     service.open(file);
     ASSERT_EQ(service.scheduled().size(), 1u);

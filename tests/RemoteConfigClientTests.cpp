@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/services/RemoteConfigClient.h"
+#include "platform/store/WriteQueue.h"
 #include "tests/support/ConfigAnswerServer.h"
 #include "tests/support/RunFramesUntil.h"
 #include "tests/support/ScratchFolder.h"
@@ -148,11 +149,14 @@ TEST_F(RemoteConfigClientTest, APipeWhereTheCacheIsWrittenMakesNoWait) {
     ASSERT_EQ(mkfifo(partial.c_str(), 0644), 0);
     Log::clearRecent();
     EXPECT_EQ(fetch(std::chrono::seconds(0)), FetchOutcome::Completed);
+    // The cache is written on the write queue's thread.
+    engine::WriteQueue::instance().drain();
     EXPECT_TRUE(Log::contains(Log::Level::Warning, "could not be written"));
     EXPECT_FALSE(std::filesystem::exists(folder / "remote-config.json"));
     EXPECT_EQ(client().getValue("adInterval").longValue(), 0);
     std::filesystem::remove(partial);
     EXPECT_EQ(fetch(std::chrono::seconds(0)), FetchOutcome::Completed);
+    engine::WriteQueue::instance().drain();
     EXPECT_TRUE(std::filesystem::exists(folder / "remote-config.json"));
 }
 

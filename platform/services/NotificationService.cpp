@@ -3,6 +3,7 @@
 #include "platform/files/RegularFile.h"
 #include "platform/log/Log.h"
 #include "platform/store/DamagedFile.h"
+#include "platform/store/WriteQueue.h"
 #include "platform/system/AppIdentity.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/system/Clock.h"
@@ -249,9 +250,15 @@ std::string formatNotificationStore(const NotificationStoreContent& content) {
     return store.dump(2) + "\n";
 }
 
-NotificationService::NotificationService() : openedAt_(toLocal(system_clock::now())) {}
+// The write queue is made first, so that it goes after the service at exit: the service's last
+// writes then run while it is still there.
+NotificationService::NotificationService() : openedAt_(toLocal(system_clock::now())) {
+    WriteQueue::instance();
+}
 
-NotificationService::~NotificationService() = default;
+NotificationService::~NotificationService() {
+    WriteQueue::instance().drain();
+}
 
 NotificationService& NotificationService::instance() {
     static NotificationService service;
@@ -270,6 +277,8 @@ void NotificationService::open(const std::filesystem::path& file) {
 }
 
 void NotificationService::close() {
+    // The writes queued so far reach the file before it is let go (or read again by `open`).
+    WriteQueue::instance().drain();
     file_.clear();
     channels_.clear();
     scheduled_.clear();
@@ -316,10 +325,12 @@ void NotificationService::load() {
 void NotificationService::save() const {
     if (file_.empty())
         return;
-    const std::string failure =
-        writeFileDurably(file_, formatNotificationStore({channels_, scheduled_, delivered_, nextId_}));
-    if (!failure.empty())
-        Log::error("Could not save the notifications: " + failure);
+    // Written whole on the write queue's thread, so that the frame never waits for the disk.
+    WriteQueue::instance().post(
+        [file = file_, text = formatNotificationStore({channels_, scheduled_, delivered_, nextId_})] {
+            if (const std::string failure = writeFileDurably(file, text); !failure.empty())
+                Log::error("Could not save the notifications: " + failure);
+        });
 }
 
 void NotificationService::registerChannel(const NotificationChannel& channel) {

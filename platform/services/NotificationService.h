@@ -133,7 +133,8 @@ public:
     static std::filesystem::path defaultFile();
 
     // Drops what the service holds and loads the channels and notifications kept in `file`; an
-    // absent file is an empty store. Every later change is written back to it at once.
+    // absent file is an empty store. Every later change is written back to it whole on the write
+    // queue's thread (engine::WriteQueue), in order; a kill loses only the writes still queued.
     void open(const std::filesystem::path& file);
     // Lets go of the file; the service is then empty and keeps changes in memory only.
     void close();

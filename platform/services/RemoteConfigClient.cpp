@@ -4,6 +4,7 @@
 #include "platform/files/RegularFile.h"
 #include "platform/log/Log.h"
 #include "platform/services/RemoteConfigAnswer.h"
+#include "platform/store/WriteQueue.h"
 #include "platform/system/AppIdentity.h"
 
 #include <algorithm>
@@ -127,8 +128,10 @@ std::string_view fetchFailureReasonName(FetchFailureReason reason) {
 }
 
 RemoteConfigClient::RemoteConfigClient() {
-    // The HTTP client must outlive this one: created first, it is destroyed last.
+    // The HTTP client and the write queue must outlive this one: created first, they are destroyed
+    // last.
     HttpClient::instance();
+    WriteQueue::instance();
 }
 
 RemoteConfigClient::~RemoteConfigClient() {
@@ -365,6 +368,8 @@ void RemoteConfigClient::loadCache() {
     const std::filesystem::path& file = settings_.cacheFile;
     if (file.empty())
         return;
+    // A cache still being written is read as it will be.
+    WriteQueue::instance().drain();
     const RegularFileRead read = readRegularFile(file);
     if (read.status == RegularFileRead::Status::Missing)
         return; // nothing kept yet
@@ -404,14 +409,17 @@ void RemoteConfigClient::saveCache() const {
                                {"active", valuesOrNull(active_)},
                                {"fetchedIsActive", fetchedIsActive_},
                                {"throttledUntil", toMilliseconds(info_.throttledEndTime)}};
-    std::error_code error;
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), error);
-    // A kill or a power cut leaves the previous cache or this one.
-    const std::string failure = writeFileDurably(
-        file, cache.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), ".partial");
-    if (!failure.empty())
-        Log::warning(fmt::format("Remote config cache {} could not be written: {}", file.string(), failure));
+    // Written on the write queue's thread, so that the frame never waits for the disk; a kill or a
+    // power cut leaves the previous cache or this one.
+    WriteQueue::instance().post(
+        [file, text = cache.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)] {
+            std::error_code error;
+            if (file.has_parent_path())
+                std::filesystem::create_directories(file.parent_path(), error);
+            if (const std::string failure = writeFileDurably(file, text, ".partial"); !failure.empty())
+                Log::warning(
+                    fmt::format("Remote config cache {} could not be written: {}", file.string(), failure));
+        });
 }
 
 } // namespace engine

@@ -3,9 +3,15 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 namespace engine {
+
+namespace {
+// A forked child's queue state as the parent left it (see `instance`).
+void* stateInheritedFromTheParent = nullptr;
+} // namespace
 
 struct WriteQueue::State {
     std::mutex mutex;
@@ -37,6 +43,14 @@ struct WriteQueue::State {
 
 WriteQueue& WriteQueue::instance() {
     static WriteQueue queue;
+    // A forked child has no writer thread (and may have forked while it held the lock): it starts
+    // with an empty queue of its own, the parent's writes being the parent's to run. The old state
+    // is kept aside, never destroyed, as destroying its thread would end the process.
+    static const int forkHandler = pthread_atfork(nullptr, nullptr, [] {
+        stateInheritedFromTheParent = queue.state_.release();
+        queue.state_ = std::make_unique<State>();
+    });
+    static_cast<void>(forkHandler);
     return queue;
 }
 

@@ -151,7 +151,7 @@ Object& buildPanel(Object& parent, DailyRewardsManager& manager) {
     arrangeInLandscape(panel, body, landscapePagePosition, {2200, 860},
                        {{.top = 800, .bottom = 690, .from = {392, 738}, .to = {1040, 370}, .left = 300},
                         {.top = 800, .bottom = 620, .from = {0, 700}, .to = {0, 335}}});
-    auto& arrangement = arrangeInLandscape(panel, viewport, {0, -110}, {1880, 620});
+    auto& arrangement = arrangeInLandscape(panel, viewport, {0, -100}, {1880, 580});
     arrangement.onArranged = [target = engine::ref(&list)](bool landscape) {
         if (ScrollList* live = target.get()) {
             live->columns = landscape ? 2 : 1;
