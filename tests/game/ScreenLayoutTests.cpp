@@ -352,6 +352,32 @@ TEST_F(ScreenLayout, TheTutorialsPatternCaptionsStandApart) {
     }
 }
 
+// The tutorial's slides are wider in landscape: turned either way mid-tutorial, the slide that was
+// shown fills the view, and the arrows page on from it.
+TEST_F(ScreenLayout, TheTutorialKeepsItsSlideWhenTheWindowTurns) {
+    openMenu({844, 390});
+    tap("HowToPlayBtn");
+    runFor(0.5);
+    tap("howToPlayObj/Body/nextButton");
+    runFor(0.6);
+    auto expectShown = [&](const char* slide) {
+        const Rect view = at("howToPlayObj/Body/Viewport").worldRect();
+        const Rect shown = at(std::string("howToPlayObj/Body/Viewport/content/") + slide).worldRect();
+        EXPECT_NEAR(shown.x, view.x, 1) << slide << " " << describe(shown) << " in " << describe(view);
+        EXPECT_NEAR(shown.width, view.width, 1) << slide;
+    };
+    expectShown("Bingo");
+    for (const ScreenSize size : {ScreenSize{540, 960}, ScreenSize{1280, 720}}) {
+        SCOPED_TRACE(sizeName(size));
+        resize(size);
+        runFor(0.2);
+        expectShown("Bingo");
+    }
+    tap("howToPlayObj/Body/nextButton");
+    runFor(0.6);
+    expectShown("Patterns");
+}
+
 TEST_F(ScreenLayout, PowerupRowCaptionsStandApartInsideTheScreen) {
     for (const ScreenSize size : screenSizes) {
         SCOPED_TRACE(sizeName(size));
