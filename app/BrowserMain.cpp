@@ -59,20 +59,11 @@ EM_JS(int, systemPrefersReducedMotion, (), {
     return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
 });
 
-// The page's own origin when bingo-server served it (its /healthz answers as bingo-server's), so
-// that the daily game, analytics, configuration and feeds go to the server the page came from;
-// an empty text otherwise. Asked once, before the game starts.
+// The page's own origin when bingo-server served it, so that the daily game, analytics,
+// configuration and feeds go to the server the page came from; an empty text otherwise. The page
+// asks while the program downloads (web/index.html) and has the answer before main() runs.
 EM_JS(void, bingoServerOrigin, (char* buffer, int size), {
-    var origin = "";
-    try {
-        var request = new XMLHttpRequest();
-        request.open("GET", "/healthz", false);
-        request.send();
-        if (request.status == 200 && request.getResponseHeader("Server") == "bingo-server")
-            origin = location.origin;
-    } catch (error) {
-    }
-    stringToUTF8(origin, buffer, size);
+    stringToUTF8(Module.bingoServerOrigin || "", buffer, size);
 });
 // clang-format on
 

@@ -62,7 +62,9 @@ const goals = [
       const page = await bench.openPage({ ...phone, visits: 4 });
       if (!page.fromServiceWorker) throw new Error("the repeat visits did not come from the service worker");
       const floor = await bench.openFloor(phone);
-      return { figure: median(page.repeatFirstFrameMs) / 1000, floor: floor.firstFrameMs / 1000 };
+      const middle = page.repeatFirstFrameMs.indexOf(median(page.repeatFirstFrameMs));
+      return { figure: median(page.repeatFirstFrameMs) / 1000, floor: floor.firstFrameMs / 1000,
+               timeline: page.repeatTimelines[middle] };
     },
   },
   // The frames the game runs and the CPU it costs, each as a ratio to a bare canvas page in the
@@ -354,7 +356,8 @@ class Bench {
 
   // Opens `url` in a tab of a fresh profile (nothing cached, no service worker) and waits for the
   // "bingo-first-frame" mark. Options: width, height, scale; throttled (slow 4G and the phone's
-  // CPU); settleMs (how long to go on counting bytes after the first frame); visits (loads of the
+  // CPU); settleMs (how long to go on counting bytes after the first frame and, on the game's
+  // page, the program's second part); visits (loads of the
   // same page in the same profile: the later ones come from the service worker once it controls
   // the page). Answers { firstFrameMs, bytes, byFile, repeatFirstFrameMs, fromServiceWorker, tab }.
   async openPage({ width, height, scale, throttled = false, settleMs = 0, visits = 1, url = this.gameUrl,
@@ -376,28 +379,26 @@ class Bench {
         await tab.send("Emulation.setCPUThrottlingRate", { rate: phoneCpuSlowdown });
       }
       const firstFrameMs = await this.visit(tab, url);
-      const timeline = await tab.evaluate(`(function () {
-        var at = {};
-        performance.getEntriesByType("resource").forEach(function (entry) {
-          var name = entry.name.split("/").pop();
-          if (/^bingo\\.(js|wasm|data)$/.test(name)) at[name + " loaded"] = Math.round(entry.responseEnd);
-        });
-        ["bingo-main", "bingo-started", "bingo-first-frame"].forEach(function (name) {
-          var mark = performance.getEntriesByName(name)[0];
-          if (mark) at[name] = Math.round(mark.startTime);
-        });
-        return at;
-      })()`);
+      // Every byte of the first visit counts: the program's second part, fetched after the first
+      // frame, has come before the time to settle begins.
+      if (settleMs > 0 && url !== this.floorUrl)
+        await tab.waitFor(`performance.getEntriesByName("bingo-deferred-loaded").length > 0`,
+                          "the program's second part", 60);
       if (settleMs > 0) await sleep(settleMs);
+      const timeline = await tab.evaluate(timelineOfPage);
       const bytes = counter.total();
       const byFile = new Map(counter.byUrl);
       const repeatFirstFrameMs = [];
+      const repeatTimelines = [];
       if (visits > 1) {
         await tab.waitFor("navigator.serviceWorker.controller !== null", "the service worker to control the page", 30);
-        for (let visit = 1; visit < visits; ++visit) repeatFirstFrameMs.push(await this.visit(tab, url));
+        for (let visit = 1; visit < visits; ++visit) {
+          repeatFirstFrameMs.push(await this.visit(tab, url));
+          repeatTimelines.push(await tab.evaluate(timelineOfPage));
+        }
       }
       const wasmUrl = new URL("bingo.wasm", url).href;
-      return { firstFrameMs, bytes, byFile, repeatFirstFrameMs, tab, timeline, browserContextId,
+      return { firstFrameMs, bytes, byFile, repeatFirstFrameMs, repeatTimelines, tab, timeline, browserContextId,
                fromServiceWorker: counter.fromServiceWorker.get(wasmUrl) === true };
     } finally {
       if (!keepOpen) await this.browser.send("Target.disposeBrowserContext", { browserContextId }).catch(() => {});
@@ -424,6 +425,21 @@ class Bench {
     return tab.evaluate(`performance.getEntriesByName("bingo-first-frame")[0].startTime`);
   }
 }
+
+// When the program's files had arrived and the game reached each of its marks, in milliseconds from
+// the start of the navigation.
+const timelineOfPage = `(function () {
+  var at = {};
+  performance.getEntriesByType("resource").forEach(function (entry) {
+    var name = entry.name.split("/").pop();
+    if (/^bingo\\.(js|wasm|deferred\\.wasm|data)$/.test(name)) at[name + " loaded"] = Math.round(entry.responseEnd);
+  });
+  ["bingo-main", "bingo-started", "bingo-first-frame", "bingo-deferred-loaded"].forEach(function (name) {
+    var mark = performance.getEntriesByName(name)[0];
+    if (mark) at[name] = Math.round(mark.startTime);
+  });
+  return at;
+})()`;
 
 // The bare page: one canvas drawn once, marked the way the game marks its first frame.
 function writeFloorPage(folder) {

@@ -12,14 +12,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sqlite3.h>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +31,22 @@ using Clock = std::chrono::steady_clock;
 
 double microsecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// This thread's context switches so far: voluntary ones (it waited, as for a lock) and
+// involuntary ones (another thread was given its core).
+std::pair<long, long> threadSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
+// The CPU time this thread has run, in microseconds: a stall far longer than its CPU time was
+// spent waiting (the thread preempted by another, or waiting for a lock), not working.
+double threadCpuMicroseconds() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) * 1e6 + static_cast<double>(used.tv_nsec) / 1e3;
 }
 
 // A two-card 75-ball game as its seed deals it, 50 calls in, the called numbers of both cards
@@ -161,13 +180,26 @@ int main() {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             double stallTotal = 0;
             double stallLongest = 0;
+            double stallLongestCpu = 0;
+            std::pair<long, long> stallLongestSwitches;
+            double cpuLongest = 0;
             const auto begun = Clock::now();
             for (int i = 0; i < saves; ++i) {
                 const auto start = Clock::now();
+                const double cpuStart = threadCpuMicroseconds();
+                const auto switchesBefore = threadSwitches();
                 store.save(snapshot);
                 const double took = microsecondsSince(start);
+                const double cpu = threadCpuMicroseconds() - cpuStart;
+                const auto switchesAfter = threadSwitches();
                 stallTotal += took;
-                stallLongest = std::max(stallLongest, took);
+                if (took > stallLongest) {
+                    stallLongest = took;
+                    stallLongestCpu = cpu;
+                    stallLongestSwitches = {switchesAfter.first - switchesBefore.first,
+                                            switchesAfter.second - switchesBefore.second};
+                }
+                cpuLongest = std::max(cpuLongest, cpu);
                 std::this_thread::sleep_until(start + std::chrono::milliseconds(2));
             }
             store.waitForSaves();
@@ -178,6 +210,11 @@ int main() {
                         "(goal under 0.5 ms: %s)\n",
                         stallTotal / saves, saves, stallLongest / 1000,
                         stallLongest < 500 ? "met" : "NOT met");
+            std::printf(
+                "  of the longest stall %.3f ms ran on the CPU; meanwhile the thread waited %ld times "
+                "and was preempted %ld times; the most CPU time of one save %.3f ms\n",
+                stallLongestCpu / 1000, stallLongestSwitches.first, stallLongestSwitches.second,
+                cpuLongest / 1000);
             std::printf("  the longest commit on the writer thread: %.3f ms\n",
                         store.longestSaveMilliseconds());
         }

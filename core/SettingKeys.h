@@ -26,6 +26,9 @@ inline constexpr std::string_view GamesPlayedToday = "GamesPlayedToday";
 inline constexpr std::string_view CurrentDay = "CurrentDay";
 inline constexpr std::string_view LastCompletedDate = "LastCompletedDate"; // string
 inline constexpr std::string_view DaysCompleted = "DaysCompleted";
+// The number of the step (its index + 1) whose completion notice is still to show, 0 for none: a
+// game screen left before its notice came leaves it to the menu.
+inline constexpr std::string_view UnlockNoticeOwed = "UnlockNoticeOwed";
 // Unlock strings: one character per item, '1' unlocked and '0' locked.
 inline constexpr std::string_view Backgrounds = "Backgrounds";
 inline constexpr std::string_view CardFaces = "CardFaces";

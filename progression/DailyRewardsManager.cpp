@@ -90,6 +90,9 @@ void DailyRewardsManager::onEnable() {
 
 void DailyRewardsManager::start() {
     InitializeUnlockableItems();
+    const int owed = engine::SettingsStore::instance().getInt(SettingKeys::UnlockNoticeOwed);
+    if (owed > 0 && unlockPopupDelay <= 0 && HasStep(owed - 1))
+        ShowUnlockPopup(DailyRewards[static_cast<std::size_t>(owed - 1)]);
 }
 
 void DailyRewardsManager::onDestroy() {
@@ -303,13 +306,19 @@ void DailyRewardsManager::ShowUnlockPopup(const DailyReward& dailyReward) {
                     image->setSprite(dailyReward.Rewards[i].RewardImage);
         }
     cancelInvoke("RevealUnlockPopup");
-    if (unlockPopupDelay > 0)
+    if (unlockPopupDelay > 0) {
+        const auto step = static_cast<int>(&dailyReward - DailyRewards.data());
+        engine::SettingsStore::instance().setInt(SettingKeys::UnlockNoticeOwed, step + 1);
         invoke("RevealUnlockPopup", unlockPopupDelay, [this] { RevealUnlockPopup(); });
-    else
+    } else {
         RevealUnlockPopup();
+    }
 }
 
 void DailyRewardsManager::RevealUnlockPopup() {
+    if (auto& settings = engine::SettingsStore::instance();
+        settings.getInt(SettingKeys::UnlockNoticeOwed) != 0)
+        settings.setInt(SettingKeys::UnlockNoticeOwed, 0);
     Object* popup = unlockPopup.get();
     if (!popup)
         return;

@@ -54,7 +54,8 @@ public:
     static constexpr double unlockPopupSeconds = 4;
     // Authored: how long after the game that completes a step its popup waits (game time, which
     // stands still under a full-screen advert): on the game screen the score and then the
-    // interstitial come first.
+    // interstitial come first. A popup still waiting when the screen is left is owed
+    // ("UnlockNoticeOwed") and shown by the next screen whose popup does not wait (the menu's).
     double unlockPopupDelay = 0;
 
     // Index into `DailyRewards` of the step worked on today.

@@ -44,6 +44,9 @@ function(bingo_browser_program target folder)
     # The canvas keeps its pixels from one frame to the next (WebGL's preserveDrawingBuffer, which
     # emscripten sets under this name): the painter redraws only where the picture changed.
     -sGL_TESTING=1
+    # The program is linked instrumented, beside its plain form (bingo.wasm.orig); scripts/build-web
+    # splits the plain form in two by what the instrumented one runs while the game starts.
+    -sSPLIT_MODULE=1 -Wno-experimental
     ${pre_js}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sprites@${BINGO_ASSET_FOLDER}/sprites"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/locale@${BINGO_ASSET_FOLDER}/locale"

@@ -15,7 +15,9 @@
 // - A screen reader hears the game through a polite live region (Module.bingoAnnounce).
 // - Notifications: asked for once, after a game, with a sentence that says what they are for.
 // - Log lines go to the console method of their level; figures for the benchmark are
-//   performance marks ("bingo-main", "bingo-started", "bingo-first-frame").
+//   performance marks ("bingo-main", "bingo-started", "bingo-first-frame",
+//   "bingo-deferred-loaded").
+// - The program's second part (bingo.deferred.wasm) is fetched after the first frame.
 
 var Module = typeof Module !== "undefined" ? Module : {};
 
@@ -114,6 +116,17 @@ var Module = typeof Module !== "undefined" ? Module : {};
   };
 
   Module.preRun = Module.preRun || [];
+  // The server the page came from (index.html asks it while the program downloads): main() reads
+  // Module.bingoServerOrigin, so the answer is awaited before main, not asked from it.
+  Module.preRun.push(function () {
+    Module.bingoServerOrigin = "";
+    if (!Module.bingoServerProbe) return;
+    addRunDependency("bingo-server-probe");
+    Module.bingoServerProbe.then(function (origin) {
+      Module.bingoServerOrigin = origin;
+      removeRunDependency("bingo-server-probe");
+    });
+  });
   Module.preRun.push(function () {
     FS.mkdir(storedFolder);
     if (typeof indexedDB === "undefined" || !indexedDB) {
@@ -149,6 +162,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
     if (firstFrameShown) return;
     firstFrameShown = true;
     performance.mark("bingo-first-frame");
+    loadDeferredProgram();
   };
   Module.bingoFailed = function (message) {
     element("status").textContent = message;
@@ -156,6 +170,46 @@ var Module = typeof Module !== "undefined" ? Module : {};
   };
   Module.onAbort = function (reason) {
     Module.bingoFailed("The game stopped: " + reason);
+  };
+
+  // -- the program's second part ------------------------------------------------------------------
+  // The program comes in two parts (scripts/build-web): bingo.wasm holds what the game runs to
+  // start and show its menu, bingo.deferred.wasm the rest, fetched and compiled once the first
+  // frame is on the screen, so that it does not share the network with the first part. Its
+  // functions take their places in the program's table when it is instantiated. Should the game
+  // need one of them sooner (a tap on the menu while the rest is still on its way), the program
+  // waits for it there: the rest is fetched and compiled at once, synchronously, and the call goes
+  // on; nothing the player did is lost.
+  var deferredFile = "bingo.deferred.wasm";
+  var deferredLoaded = false;
+  function instantiateDeferred(module) {
+    if (deferredLoaded) return;
+    new WebAssembly.Instance(module, { primary: Module["asm"] });
+    deferredLoaded = true;
+    performance.mark("bingo-deferred-loaded");
+  }
+  function loadDeferredProgram() {
+    if (typeof WebAssembly.compileStreaming !== "function") return;
+    WebAssembly.compileStreaming(fetch(deferredFile, { credentials: "same-origin" }))
+      .then(instantiateDeferred)
+      .catch(function (error) {
+        // The first call that needs it fetches it again (Module.loadSplitModule).
+        console.warn("bingo: the program's second part did not load in the background (" + error + ")");
+      });
+  }
+  Module.loadSplitModule = function () {
+    if (deferredLoaded) return;
+    console.info("bingo: the program's second part is needed before it arrived; fetching it now");
+    var request = new XMLHttpRequest();
+    request.open("GET", deferredFile, false);
+    // A synchronous request cannot answer an ArrayBuffer: the bytes come as characters.
+    request.overrideMimeType("text/plain; charset=x-user-defined");
+    request.send();
+    if (request.status !== 200) throw new Error(deferredFile + ": HTTP " + request.status);
+    var text = request.responseText;
+    var bytes = new Uint8Array(text.length);
+    for (var index = 0; index < text.length; ++index) bytes[index] = text.charCodeAt(index) & 0xff;
+    instantiateDeferred(new WebAssembly.Module(bytes));
   };
 
   // -- back and quitting -------------------------------------------------------------------------

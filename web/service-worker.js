@@ -7,8 +7,8 @@
 "use strict";
 
 const cacheName = "bingo-@BINGO_BUILD@";
-const pageFiles = ["./", "index.html", "bingo.js", "bingo.wasm", "bingo.data", "manifest.webmanifest",
-                   "icon.svg", "icon-192.png", "icon-512.png"];
+const pageFiles = ["./", "index.html", "bingo.js", "bingo.wasm", "bingo.deferred.wasm", "bingo.data",
+                   "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png"];
 
 self.addEventListener("install", (event) => {
   // Revalidated, not taken from the HTTP cache blindly: the files must be this build's.

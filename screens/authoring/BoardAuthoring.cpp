@@ -79,6 +79,14 @@ Object& buildNicknamePrompt(Object& root) {
     message(body, "Privacy", {0, -530}, {860, 160}, tr("board.privacy_note"), 30);
     closeButton(body, {410, 610}, call(prompt, &NicknamePrompt::Close));
     closesOnBack(page, call(prompt, &NicknamePrompt::Close));
+    // Landscape: the name, DELETE and SEND and the note on the left; the keys, grown to a finger's
+    // size, on the right.
+    arrangeInLandscape(page, body, landscapePagePosition, {2240, 860},
+                       {{.top = 660, .bottom = 560, .from = {410, 610}, .to = {1060, 370}, .left = 300},
+                        {.top = 660, .bottom = 320, .from = {0, 480}, .to = {-640, 250}},
+                        {.top = 300, .bottom = -240, .from = {0, 34}, .to = {420, 60}, .scale = 1.3f},
+                        {.top = -300, .bottom = -420, .from = {0, -360}, .to = {-640, 0}},
+                        {.top = -440, .bottom = -620, .from = {0, -530}, .to = {-620, -260}}});
     page.setActive(false);
     return page;
 }

@@ -406,9 +406,10 @@ void arrangeTutorialInLandscape(Object& panel, Object& body, Object& viewport, O
         const float width = landscape ? landscapeWidth : portraitWidth;
         for (std::size_t i = 0; i < live->contentPos.size(); ++i)
             live->contentPos[i] = static_cast<int>(-width / 2 - width * static_cast<float>(i));
-        if (engine::Object* shown = live->content.get())
-            shown->setLocalPosition(
-                {static_cast<float>(live->contentPos[static_cast<std::size_t>(live->currentIndex)]), 0, 0});
+        const auto current = static_cast<std::size_t>(std::max(live->currentIndex, 0));
+        engine::Object* shown = live->content.get();
+        if (shown && current < live->contentPos.size())
+            shown->setLocalPosition({static_cast<float>(live->contentPos[current]), 0, 0});
     };
 }
 

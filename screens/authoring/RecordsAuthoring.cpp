@@ -135,6 +135,17 @@ CheckGamePage& buildCheckPage(Object& root) {
                   call(check, &CheckGamePage::Close), PressMotion::Bounce, {}, recordCaptions);
     closeButton(body, {430, 790}, call(check, &CheckGamePage::Close));
     closesOnBack(page, call(check, &CheckGamePage::Close));
+    // Landscape: the title, the code and the cards (large enough for their FREE) on the left; the
+    // explanation, the balls, the status, the legend and the buttons on the right.
+    arrangeInLandscape(page, body, landscapePagePosition, {2280, 860},
+                       {{.top = 850, .bottom = 750, .from = {430, 790}, .to = {1080, 370}, .left = 300},
+                        {.top = 850, .bottom = 660, .from = {0, 747}, .to = {-470, 332}},
+                        {.top = 660, .bottom = 580, .from = {0, 625}, .to = {500, 370}},
+                        {.top = 560, .bottom = 150, .from = {0, 330}, .to = {-470, -110}, .scale = 1.2f},
+                        {.top = 100, .bottom = 60, .from = {0, 78}, .to = {590, -200}},
+                        {.top = 40, .bottom = -420, .from = {0, -190}, .to = {590, 80}},
+                        {.top = -460, .bottom = -600, .from = {0, -525}, .to = {370, -320}},
+                        {.top = -600, .bottom = -760, .from = {0, -680}, .to = {845, -320}}});
     page.setActive(false);
     return check;
 }

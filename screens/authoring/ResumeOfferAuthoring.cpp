@@ -4,6 +4,7 @@
 #include "platform/ui/Text.h"
 #include "screens/ResumeOffer.h"
 #include "screens/authoring/AuthoringKit.h"
+#include "screens/authoring/LandscapePage.h"
 #include "screens/authoring/MenuLook.h"
 
 using namespace authoring;
@@ -27,6 +28,7 @@ void addResumeOffer(Object& root) {
                   50, call(offer, &ResumeOffer::ResumeBtnClicked), PressMotion::Bounce, {}, menuCaptions);
     captionButton(dialog, "DiscardBtn", {0, -265}, {460, 120}, "btn_blue", blue, tr("resume.discard"), 44,
                   call(offer, &ResumeOffer::DiscardBtnClicked), PressMotion::Bounce, {}, menuCaptions);
+    arrangeInLandscape(popup, dialog, dialog.rect().anchoredPosition, dialog.rect().sizeDelta, {wholePanel});
     popInOnShow(popup, dialog, 0.35f);
     popup.setActive(false);
     offer.panel = popup.handle();

@@ -78,11 +78,13 @@ ApiResponse DailyApi::openAttempt(const ApiRequest& request) {
                                               storage_.lastAcceptedRecord(attempt.id).has_value()}});
 }
 
-ApiResponse DailyApi::answer(const Verdict& verdict, const Attempt& attempt, bool finished) {
+ApiResponse DailyApi::answer(const Verdict& verdict, const Attempt& attempt, bool finished,
+                             std::optional<RankEntry> rank) {
     if (!verdict.accepted)
         return ApiResponse::Json(422, {{"accepted", false}, {"reasons", verdict.reasons}});
     const std::int64_t now = DayClock::NowMs();
-    const std::optional<RankEntry> rank = storage_.rankOf(attempt.date, attempt.playerId, now);
+    if (!rank)
+        rank = storage_.rankOf(attempt.date, attempt.playerId, now);
     return ApiResponse::Json(200, {{"accepted", true},
                                    {"score", verdict.score},
                                    {"finished", finished},
@@ -143,7 +145,7 @@ ApiResponse DailyApi::submitRecord(const ApiRequest& request, std::string_view a
     case SubmitOutcome::Closed:
         return ApiResponse::Error(409, "this attempt is over: its record is in");
     case SubmitOutcome::SameAsBefore:
-        return answer(result.verdict, *attempt, finished);
+        return answer(result.verdict, *attempt, finished, result.rank);
     case SubmitOutcome::Stored:
         break;
     }
@@ -155,7 +157,7 @@ ApiResponse DailyApi::submitRecord(const ApiRequest& request, std::string_view a
         metrics_.countRefused(code);
     for (const std::string& flag : judgement.verdict.flags)
         metrics_.countFlagged(flag);
-    return answer(judgement.verdict, *attempt, judgement.finished);
+    return answer(judgement.verdict, *attempt, judgement.finished, result.rank);
 }
 
 namespace {

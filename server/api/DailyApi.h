@@ -52,7 +52,9 @@ public:
     void boardsChanged() { ++boardGeneration_; }
 
 private:
-    ApiResponse answer(const Verdict& verdict, const Attempt& attempt, bool finished);
+    // `rank`: the record's line's rank when the storage gave it with the submission.
+    ApiResponse answer(const Verdict& verdict, const Attempt& attempt, bool finished,
+                       std::optional<RankEntry> rank = std::nullopt);
 
     struct KeptBoard {
         ApiResponse response;

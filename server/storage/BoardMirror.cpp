@@ -232,6 +232,21 @@ std::optional<RankEntry> BoardMirror::rankOf(std::string_view date, std::int64_t
     return truth_.rankOf(date, playerId, nowMs);
 }
 
+std::optional<RankEntry> BoardMirror::rankOfLine(std::string_view date, const BoardLine& line,
+                                                 std::int64_t nowMs) {
+    if (!usable(date, nowMs))
+        return std::nullopt;
+    try {
+        if (auto rank = redis_.rankOf(date, line)) {
+            ++fromRedis_;
+            return RankEntry{*rank, line.playerId, line.nickname, line.score};
+        }
+    } catch (const RedisError& error) {
+        redisFailed("read a rank", error);
+    }
+    return std::nullopt;
+}
+
 std::vector<RankEntry> BoardMirror::around(std::string_view date, std::int64_t playerId, int limit,
                                            std::int64_t nowMs) {
     if (usable(date, nowMs)) {

@@ -42,6 +42,8 @@ public:
 
     std::vector<RankEntry> top(std::string_view date, int limit, std::int64_t nowMs);
     std::optional<RankEntry> rankOf(std::string_view date, std::int64_t playerId, std::int64_t nowMs);
+    // The rank of a line just ranked, from Redis alone; none when Redis cannot say it now.
+    std::optional<RankEntry> rankOfLine(std::string_view date, const BoardLine& line, std::int64_t nowMs);
     std::vector<RankEntry> around(std::string_view date, std::int64_t playerId, int limit,
                                   std::int64_t nowMs);
     int count(std::string_view date, std::int64_t nowMs);

@@ -256,8 +256,11 @@ SubmitResult PostgresStorage::submitRecord(const SubmittedRecord& record) {
     });
     // Committed: only now does the line go to Redis. A server killed here leaves Redis behind;
     // the same record sent again, or the next count of the board, puts it there.
-    if (submitted.ranked && mirror_)
+    if (submitted.ranked && mirror_) {
         mirror_->lineRanked(submitted.date, *submitted.ranked);
+        // The line is known here: its rank costs PostgreSQL no lookup of it.
+        submitted.result.rank = mirror_->rankOfLine(submitted.date, *submitted.ranked, record.submittedAtMs);
+    }
     return submitted.result;
 }
 

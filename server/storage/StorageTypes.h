@@ -93,11 +93,6 @@ enum class SubmitOutcome {
     NoAttempt,    // no such attempt (or it was deleted with its player)
 };
 
-struct SubmitResult {
-    SubmitOutcome outcome = SubmitOutcome::Stored;
-    Verdict verdict;
-};
-
 // One line of a day's board. Ranks follow the score, higher first; equal scores go to the
 // earlier finish.
 struct RankEntry {
@@ -107,6 +102,14 @@ struct RankEntry {
     int score = 0;
 
     bool operator==(const RankEntry&) const = default;
+};
+
+struct SubmitResult {
+    SubmitOutcome outcome = SubmitOutcome::Stored;
+    Verdict verdict;
+    // The rank of the line the record put or kept on its day's board, when the storage knew it at
+    // once; none: ask rankOf.
+    std::optional<RankEntry> rank = std::nullopt;
 };
 
 // An analytics event as the game uploads it, with the run that sent it.

@@ -1,6 +1,8 @@
 // The daily-rewards ladder on its authored panel: steps completed over several dates, the date
 // rules, the unlock strings and the list the player sees.
+#include "core/GameController.h"
 #include "core/GameServices.h"
+#include "core/SettingKeys.h"
 #include "platform/engine/Object.h"
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "progression/BonusStorePage.h"
 #include "progression/DailyRewardsManager.h"
+#include "tests/support/AppScreen.h"
 #include "tests/support/ProgressionScene.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -361,6 +364,29 @@ TEST(DailyRewards, ListReusesItsRowsAndHidesTheRowsItHasNoStepFor) {
     ladder.engine.runFrame(ProgressionScene::frame);
     EXPECT_EQ(ladder.content->childCount(), 3u);
     EXPECT_EQ(ladder.content->child(0).findChild("RewardsContainer")->childCount(), 1u);
+}
+
+// On the game screen a completed step's notice waits for the score and the advert; a player who
+// leaves the game-over panel sooner finds it on the menu, once.
+TEST(DailyRewards, ANoticeTheGameScreenWasLeftBeforeComesOnTheMenuOnce) {
+    testsupport::AppScreen app;
+    auto& settings = SettingsStore::instance();
+    settings.setString(SettingKeys::LastPlayedDate, engine::Clock::today());
+    settings.setInt(SettingKeys::GamesPlayedToday, 1); // the game that ends now completes day 1
+    app.engine.loadScene(2);
+    app.runFor(2);
+    GameController::inst.get()->Gameover();
+    app.runFor(1.2); // CONTINUE is there; the notice is not yet
+    EXPECT_FALSE(app.at("unlockPopup").activeInHierarchy());
+    app.tap("gameOverPanel/panelParent/submitBtn");
+    app.runFor(0.5);
+    ASSERT_EQ(app.engine.activeSceneIndex(), 1);
+    ASSERT_TRUE(app.at("unlockPopup").activeInHierarchy());
+    EXPECT_EQ(app.at("unlockPopup/Title").getComponent<engine::Text>()->text, "Day 1 complete!");
+    EXPECT_EQ(settings.getInt(SettingKeys::UnlockNoticeOwed), 0);
+    app.engine.loadScene(1);
+    app.runFor(0.5);
+    EXPECT_FALSE(app.at("unlockPopup").activeInHierarchy()) << "shown once";
 }
 
 // Each step shows its count of games; a step that unlocks shows a popup naming its rewards, which

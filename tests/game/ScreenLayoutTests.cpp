@@ -352,6 +352,32 @@ TEST_F(ScreenLayout, TheTutorialsPatternCaptionsStandApart) {
     }
 }
 
+// The tutorial's slides are wider in landscape: turned either way mid-tutorial, the slide that was
+// shown fills the view, and the arrows page on from it.
+TEST_F(ScreenLayout, TheTutorialKeepsItsSlideWhenTheWindowTurns) {
+    openMenu({844, 390});
+    tap("HowToPlayBtn");
+    runFor(0.5);
+    tap("howToPlayObj/Body/nextButton");
+    runFor(0.6);
+    auto expectShown = [&](const char* slide) {
+        const Rect view = at("howToPlayObj/Body/Viewport").worldRect();
+        const Rect shown = at(std::string("howToPlayObj/Body/Viewport/content/") + slide).worldRect();
+        EXPECT_NEAR(shown.x, view.x, 1) << slide << " " << describe(shown) << " in " << describe(view);
+        EXPECT_NEAR(shown.width, view.width, 1) << slide;
+    };
+    expectShown("Bingo");
+    for (const ScreenSize size : {ScreenSize{540, 960}, ScreenSize{1280, 720}}) {
+        SCOPED_TRACE(sizeName(size));
+        resize(size);
+        runFor(0.2);
+        expectShown("Bingo");
+    }
+    tap("howToPlayObj/Body/nextButton");
+    runFor(0.6);
+    expectShown("Patterns");
+}
+
 TEST_F(ScreenLayout, PowerupRowCaptionsStandApartInsideTheScreen) {
     for (const ScreenSize size : screenSizes) {
         SCOPED_TRACE(sizeName(size));
@@ -654,7 +680,7 @@ TEST_F(ScreenLayout, EveryTextOnTheGameScreenIsAtLeastTwelvePixels) {
 constexpr float smallestTextPixels = 12;
 
 // The pages over the menu, each opened as a player opens it: taps on these paths in turn, or
-// "show NAME" for a page that only a game or a server leads to.
+// "show NAME" for a page that only a game, a saved game or a server leads to.
 struct MenuPage {
     const char* name;
     std::vector<std::string> opens;
@@ -677,6 +703,7 @@ const std::vector<MenuPage> menuPages{
     {"code entry", {"enterCodeButton"}, "codeEntryPanel"},
     {"board", {"show leaderboardPage"}, "leaderboardPage"},
     {"rate popup", {"show ratePopup"}, "ratePopup"},
+    {"resume offer", {"show resumeOfferPopup"}, "resumeOfferPopup"},
 };
 
 // The texts drawn now that were not drawn, in the same place, in `before`: what a page added.
@@ -789,6 +816,27 @@ TEST_F(ScreenLayout, TheGameOverPanelReadsAtTwelvePixelsWithButtonsOfAFingersSiz
         expectFingerSized(engine, at("gameOverPanel"), "game over " + sizeName(size));
         const Rect body = at("gameOverPanel/panelParent").worldRect();
         EXPECT_TRUE(inside(at("gameOverPanel/panelParent/submitBtn").worldRect(), body)) << sizeName(size);
+    }
+}
+
+// The pages the game-over panel leads to: the check of the game and the nickname prompt of the
+// day's board.
+TEST_F(ScreenLayout, ThePagesOfTheGameOverPanelReadAtTwelvePixelsOrMore) {
+    for (const ScreenSize size : screenSizes) {
+        openGame(size, Gametype::SingleCardEasy);
+        GameController::inst.get()->Gameover();
+        runFor(GameOverPanel::scoreFirstSeconds);
+        for (const char* page : {"checkGamePage", "nicknamePrompt"}) {
+            const auto below = testsupport::drawnTexts(engine);
+            at(page).setActive(true);
+            runFor(1);
+            const auto added = textsAddedTo(below, testsupport::drawnTexts(engine));
+            EXPECT_FALSE(added.empty()) << page << " " << sizeName(size);
+            expectReadable(added, std::string(page) + " " + sizeName(size));
+            expectFingerSized(engine, at(page), std::string(page) + " " + sizeName(size));
+            at(page).setActive(false);
+            runFor(0.2);
+        }
     }
 }
 

@@ -47,9 +47,16 @@ protected:
                            .attempt;
         SubmittedRecord record{attempt.id, "record-of-" + nickname, "{}",
                                true,       {true, score, {}, {}},   finishedMs};
-        EXPECT_EQ(storage->submitRecord(record).outcome, SubmitOutcome::Stored);
+        const SubmitResult result = storage->submitRecord(record);
+        EXPECT_EQ(result.outcome, SubmitOutcome::Stored);
+        // A rank given with the submission is the one PostgreSQL alone gives.
+        if (result.rank) {
+            ++ranksGiven;
+            EXPECT_EQ(result.rank, truth->rankOf(today, player.id, finishedMs)) << nickname;
+        }
         return attempt.id;
     }
+    int ranksGiven = 0;
 
     // The day's whole board, as Redis (or the fallback) answers it and as PostgreSQL alone has it.
     std::vector<RankEntry> board(std::int64_t nowMs = dayStartMs + lifetimeMs / 2) {
@@ -127,6 +134,7 @@ TEST_F(PostgresStorageTest, RedisRanksAsPostgresDoesTiesGoingToTheEarlierFinish)
         // Few scores and few finish times: many ties on both.
         finishedGame("p" + std::to_string(player), 100 * static_cast<int>(random() % 5),
                      dayStartMs + 1000 * static_cast<std::int64_t>(random() % 4));
+    EXPECT_EQ(ranksGiven, 60) << "with Redis up, each submission's answer has its rank from Redis";
     auto expected = truthBoard();
     ASSERT_EQ(expected.size(), 60u);
     EXPECT_EQ(board(), expected);

@@ -7,12 +7,13 @@
 // it, zoom allowed and the canvas filling the screen, labelled. The test variant: the menu draws
 // with the play button where the object tree puts it and comes to rest (no frame, no animation
 // frame asked for); a real touch on Play wakes it, opens the tutorial and starts sound (the audio
-// context runs and the game's sound device is SDL's browser driver); a seeded game through the
+// context runs and the game's sound device is SDL's browser driver), and works before the
+// program's second part has arrived; a seeded game through the
 // automation hook, whose calls the live region announces; a setting across a reload; the page
 // hidden and shown; back on the menu of a tab whose first page is the game keeps the page alive
 // and gives the menu back, and leaves the game where the tab has a page before it; a game played
-// without IndexedDB, with a note that says so; a game to its game-over panel. Screenshots and
-// figures go to the output folder.
+// without IndexedDB and with IndexedDB refusing to open (an error, a throw), with a note that says
+// so; a game to its game-over panel. Screenshots and figures go to the output folder.
 //
 // Usage: node web/test/browser-test.mjs [--out FOLDER] [--chromium PATH] [--deadline SECONDS]
 //                                       [--sizes 390x844,360x640]
@@ -138,6 +139,7 @@ async function checkInstallable(tab) {
         `the page is not installable: ${installabilityErrors.map((error) => error.errorId).join(", ")}`);
 }
 
+// Answers where the play button is on the page.
 async function menuAndGame(tab, baseUrl, size, report) {
   const firstFrame = await tab.load(`${baseUrl}?seed=7`);
   check(/^Bingo game\b/.test(await tab.evaluate(`document.getElementById("canvas").getAttribute("aria-label")`)),
@@ -211,6 +213,7 @@ async function menuAndGame(tab, baseUrl, size, report) {
   await tab.command("tap ResumeBtn");
   await tab.command("advance 1");
   check(!(await tree(tab, "pausePanel")).visible, "the pause page stayed after RESUME");
+  return [pageX, pageY];
 }
 
 // The page players get: compressed on the wire, no automation hook, zoom allowed, the canvas
@@ -260,10 +263,12 @@ async function backOnTheMenu(browser, baseUrl, size) {
     await tab.waitFor(`!document.getElementById("closed").hidden`, "the closing screen after back on the menu", 10);
     await tab.screenshot(path.join(options.out, `closed-${size}.png`));
     await tab.evaluate(`document.getElementById("closed-menu").click()`);
-    const before = (await tab.command("frames 1")).time;
+    // Alive: its frame loop still runs when woken (a command wakes it; a resting menu runs none).
+    const before = await tab.evaluate("bingo.framesRun()");
+    await tab.command("frames 1");
     await sleep(1000);
-    const after = (await tab.command("frames 1")).time;
-    check(after - before > 0.5, `the game stood still after its closing screen (${before} s, then ${after} s a second later)`);
+    const after = await tab.evaluate("bingo.framesRun()");
+    check(after > before, `the game's frame loop stood still after its closing screen (${before} frames, then ${after})`);
     check((await tree(tab, "playBtn")).visible, "the menu did not come back");
     // With a page before it, back on the menu leaves.
     await tab.load(`${baseUrl}?seed=10`);
@@ -276,26 +281,112 @@ async function backOnTheMenu(browser, baseUrl, size) {
   }
 }
 
-// A browser without IndexedDB (or one that refuses it) still plays, and says that nothing is kept.
-async function withoutIndexedDb(browser, baseUrl, size) {
+// The program's second part (bingo.deferred.wasm) comes after the first frame; a player who taps
+// Play before it has arrived is not lost: the game fetches it there and then, and the tap opens
+// the tutorial. The background fetch is held back by the test until the tap has been sent. No
+// automation runs before the touch (its code is in the second part too); the play button is
+// where the first run of this size found it.
+async function tapBeforeTheRest(browser, baseUrl, size, [pageX, pageY]) {
   const [width, height] = size.split("x").map(Number);
-  const tab = await Tab.open(browser, width, height, 3);
+  const { browserContextId } = await browser.send("Target.createBrowserContext");
+  const tab = await Tab.open(browser, width, height, 3, "about:blank", browserContextId);
+  const held = [];
+  let release;
+  browser.listeners.push((message) => {
+    if (message.sessionId !== tab.sessionId || message.method !== "Fetch.requestPaused") return;
+    // The first request, the background fetch, is held; the program's own request when it waits
+    // for the part is not.
+    if (held.length === 0) held.push(message.params.requestId);
+    else tab.send("Fetch.continueRequest", { requestId: message.params.requestId }).catch(() => {});
+  });
   try {
-    await tab.send("Page.addScriptToEvaluateOnNewDocument",
-                   { source: `Object.defineProperty(window, "indexedDB", { value: undefined, configurable: true });` });
-    await tab.load(`${baseUrl}?seed=11`);
-    check(await tab.evaluate(`!document.getElementById("note").hidden && /not be kept/.test(document.getElementById("note").textContent)`),
-          "no note says that progress will not be kept");
-    await tab.command("advance 4");
-    await tab.command("set howtoplay 1");
-    await tab.command("tap playBtn");
-    await tab.command("advance 5");
-    const nodes = await playFor(tab, 12);
-    const score = nodes.find((node) => /scoreTxt$/.test(node.path || ""));
-    check(score && Number(score.text) > 0, `the game without IndexedDB scored nothing (score '${score && score.text}')`);
-    await tab.screenshot(path.join(options.out, `no-indexeddb-${size}.png`));
+    await tab.send("Fetch.enable", { patterns: [{ urlPattern: "*bingo.deferred.wasm*", requestStage: "Request" }] });
+    // The held fetch goes on 1.5 s after the touch (or after 30 s, should the game need the part
+    // sooner). The game, waiting for the second part meanwhile, asks for it again, and the browser
+    // answers that request once the first is done. The page is busy until then: the release is
+    // timed before anything more is asked of it.
+    const letGo = () => tab.send("Fetch.continueRequest", { requestId: held[0] }).catch(() => {});
+    release = setTimeout(letGo, 30000);
+    await tab.send("Page.navigate", { url: `${baseUrl}?seed=14` });
+    await tab.waitFor(`performance.getEntriesByName("bingo-first-frame").length > 0`, "the first frame", 30);
+    const touchAt = Date.now() + 4500;
+    for (let waited = 0; held.length === 0 && waited < 5000; waited += 50) await sleep(50);
+    check(held.length === 1, "the program's second part was not fetched after the first frame");
+    check(await tab.evaluate(`performance.getEntriesByName("bingo-deferred-loaded").length`) === 0,
+          "the game needed its second part before its first frame (the split missed part of the start)");
+    // The start-up scene hands over to the menu after 3 s; its buttons pop in.
+    await sleep(touchAt - Date.now());
+    clearTimeout(release);
+    release = setTimeout(letGo, 1500);
+    await tab.touch(pageX, pageY);
+    await tab.waitFor(`performance.getEntriesByName("bingo-deferred-loaded").length > 0`,
+                      "the program's second part, fetched when the tap needed it", 20);
+    await tab.waitFor(`JSON.parse(bingo.command("tree howToPlayObj")).tree.visible === true`,
+                      "the tutorial after tapping Play before the program's second part arrived", 10);
+    check(tab.console.some((line) => /second part is needed before it arrived/.test(line)),
+          "the program's second part came some other way than when the tap needed it");
+    // The background fetch, done too, changes nothing: the game plays on.
+    await tab.command("tap howToPlayObj/Body/closeButton");
+    await tab.command("advance 1");
+    check(!(await tree(tab, "howToPlayObj")).visible, "the tutorial did not close");
+  } catch (error) {
+    throw new Error(`a tap before the program's second part: ${error.message}\n  page console: ${tab.console.slice(-6).join("\n    ")}`);
   } finally {
-    await browser.send("Target.closeTarget", { targetId: tab.targetId }).catch(() => {});
+    clearTimeout(release);
+    await browser.send("Target.disposeBrowserContext", { browserContextId }).catch(() => {});
+  }
+}
+
+// How a browser keeps the game from storing anything: no IndexedDB at all; IndexedDB that refuses
+// to open the game's database (it is there at a later version than the game asks for, and the real
+// IndexedDB answers the open with an error); IndexedDB whose open throws (storage turned off).
+const storageRefusals = [
+  { name: "without IndexedDB", seed: 11, playSeconds: 12,
+    script: `Object.defineProperty(window, "indexedDB", { value: undefined, configurable: true });` },
+  { name: "with IndexedDB refusing to open", seed: 12, playSeconds: 4,
+    async before(tab, baseUrl) {
+      // A page of the same origin that is not the game (which would open the database itself).
+      await tab.send("Page.navigate", { url: `${baseUrl}manifest.webmanifest` });
+      await tab.waitFor(`location.pathname.endsWith("manifest.webmanifest") && document.readyState === "complete"`,
+                        "a page of the game's origin", 10);
+      await tab.evaluate(`(function () {
+        var request = indexedDB.open("/data", 1000000);
+        request.onsuccess = function () { window.storedVersion = request.result.version; request.result.close(); };
+        request.onerror = function () { window.storedVersion = String(request.error); };
+      })()`);
+      const version = await tab.waitFor("window.storedVersion", "the database at a later version", 10);
+      check(version === 1000000, `the database at a later version could not be made (${version})`);
+    } },
+  { name: "with IndexedDB throwing on open", seed: 13, playSeconds: 4,
+    script: `IDBFactory.prototype.open = function () { throw new DOMException("storage is turned off", "SecurityError"); };` },
+];
+
+// Each way: the game starts, says that progress will not be kept, and plays. Each in a profile of
+// its own, so that the database left at a later version troubles no other page.
+async function withoutStorage(browser, baseUrl, size) {
+  const [width, height] = size.split("x").map(Number);
+  for (const refusal of storageRefusals) {
+    const { browserContextId } = await browser.send("Target.createBrowserContext");
+    const tab = await Tab.open(browser, width, height, 3, "about:blank", browserContextId);
+    try {
+      if (refusal.script) await tab.send("Page.addScriptToEvaluateOnNewDocument", { source: refusal.script });
+      if (refusal.before) await refusal.before(tab, baseUrl);
+      await tab.load(`${baseUrl}?seed=${refusal.seed}`);
+      check(await tab.evaluate(`!document.getElementById("note").hidden && /not be kept/.test(document.getElementById("note").textContent)`),
+            `${refusal.name}: no note says that progress will not be kept`);
+      await tab.command("advance 4");
+      await tab.command("set howtoplay 1");
+      await tab.command("tap playBtn");
+      await tab.command("advance 5");
+      const nodes = await playFor(tab, refusal.playSeconds);
+      const score = nodes.find((node) => /scoreTxt$/.test(node.path || ""));
+      check(score && Number(score.text) > 0, `${refusal.name}: the game scored nothing (score '${score && score.text}')`);
+      await tab.screenshot(path.join(options.out, `${refusal.name.replace(/ /g, "-")}-${size}.png`));
+    } catch (error) {
+      throw new Error(`${refusal.name}: ${error.message}\n  page console: ${tab.console.slice(-6).join("\n    ")}`);
+    } finally {
+      await browser.send("Target.disposeBrowserContext", { browserContextId }).catch(() => {});
+    }
   }
 }
 
@@ -459,13 +550,15 @@ async function main() {
       try {
         await tab.send("Storage.clearDataForOrigin", { origin: new URL(baseUrl).origin, storageTypes: "all" });
         phase(`${size}: menu, tap on Play, a seeded game of 20 s`);
-        await menuAndGame(tab, baseUrl, size, report);
+        const playOnThePage = await menuAndGame(tab, baseUrl, size, report);
         if (index === 0) await checkInstallable(tab);
         if (index === 0) {
           phase(`${size}: back on the menu of a tab that opened on the game`);
           await backOnTheMenu(browser, baseUrl, size);
-          phase(`${size}: a game without IndexedDB`);
-          await withoutIndexedDb(browser, baseUrl, size);
+          phase(`${size}: a tap on Play before the program's second part has come`);
+          await tapBeforeTheRest(browser, baseUrl, size, playOnThePage);
+          phase(`${size}: games without IndexedDB, and with IndexedDB refusing`);
+          await withoutStorage(browser, baseUrl, size);
           phase(`${size}: a setting across a reload`);
           await settingSurvivesReload(tab, baseUrl);
           phase(`${size}: the page hidden and shown again`);
