@@ -5,6 +5,7 @@
 #include "platform/render/SpriteLibrary.h"
 #include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/AccessibleName.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -113,9 +114,15 @@ Object& captionButton(Object& parent, std::string name, engine::Vec2 position, e
     return object;
 }
 
+void accessibleName(Object& control, i18n::Message name) {
+    control.addComponent<engine::AccessibleName>().name = std::move(name);
+}
+
 Object& roundButton(Object& parent, std::string name, engine::Vec2 position, float size,
-                    std::string_view icon, std::function<void()> onClick, PressMotion motion) {
+                    std::string_view icon, i18n::Message spoken, std::function<void()> onClick,
+                    PressMotion motion) {
     Object& object = place(parent, std::move(name), position, {size, size});
+    accessibleName(object, std::move(spoken));
     image(object, "btn_round", gold);
     button(object, std::move(onClick), motion);
     decoration(place(object, "Icon", {0, 4}, {size * 0.56f, size * 0.56f}), icon, ink);

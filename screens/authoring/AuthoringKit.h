@@ -85,9 +85,11 @@ engine::Object& captionButton(engine::Object& parent, std::string name, engine::
                               i18n::Message caption, float fontSize, std::function<void()> onClick,
                               PressMotion motion = PressMotion::Bounce, std::string_view icon = {},
                               const CaptionLook& look = {});
-// A round gold button with an icon.
+// Names `control`, which shows no words of its own, for a screen reader (see AccessibleName).
+void accessibleName(engine::Object& control, i18n::Message name);
+// A round gold button with an icon, named `spoken` for a screen reader.
 engine::Object& roundButton(engine::Object& parent, std::string name, engine::Vec2 position, float size,
-                            std::string_view icon, std::function<void()> onClick,
+                            std::string_view icon, i18n::Message spoken, std::function<void()> onClick,
                             PressMotion motion = PressMotion::Bounce);
 // A full-screen layer whose own translucent `shade` dims what lies below it and takes its taps.
 engine::Object& dimmedLayer(engine::Object& parent, std::string name, engine::Color shade = dimmer);

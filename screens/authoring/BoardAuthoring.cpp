@@ -28,6 +28,7 @@ void closeButton(Object& parent, engine::Vec2 position, std::function<void()> on
     image(close, "btn_round", roundFallback);
     decoration(place(close, "Icon", {0, 4}, {62, 62}), "menu_icon_close", white);
     button(close, std::move(onClick));
+    accessibleName(close, tr("access.close"));
 }
 
 engine::Text& line(Object& parent, std::string name, float y, float fontSize) {

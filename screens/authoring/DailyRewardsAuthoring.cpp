@@ -130,7 +130,8 @@ Object& buildPanel(Object& parent, DailyRewardsManager& manager) {
     auto& subtitle = label(body, "Subtitle", {0, 650}, {820, 60}, tr("daily.subtitle"), 36, softInk);
     subtitle.bold = false;
     const auto close = call(manager, &DailyRewardsManager::CloseDailyRewardsPopup);
-    roundButton(body, "CloseButton", {392, 738}, 120, "store_close", close, PressMotion::Bounce);
+    roundButton(body, "CloseButton", {392, 738}, 120, "store_close", tr("access.close"), close,
+                PressMotion::Bounce);
     closesOnBack(panel, close);
 
     Object& viewport = place(body, "Viewport", {0, viewportY}, viewportSize);
@@ -212,7 +213,7 @@ DailyRewardsManager& buildDailyRewards(Object& parent) {
 
 Object& buildDailyRewardsButton(Object& parent, std::string name, Vec2 position, float size) {
     return roundButton(
-        parent, std::move(name), position, size, "icon_gift",
+        parent, std::move(name), position, size, "icon_gift", tr("access.daily_rewards"),
         [] {
             if (DailyRewardsManager* manager = DailyRewardsManager::instance.get())
                 manager->OpenDailyRewardsPopup();

@@ -205,6 +205,7 @@ void buildTopBar(Object& root, GameController& game, Timer& clock) {
     Object& pause = place(bar, "PauseButton", {-440, -6}, {130, 130});
     image(pause, "btn_round", gold);
     button(pause, call(game, &GameController::PauseGame));
+    accessibleName(pause, tr("access.pause"));
     decoration(place(pause, "Icon", {0, 0}, {76, 76}), "icon_pause", ink);
 
     label(bar, "ScoreCaption", {-110, 62}, {360, 50}, tr("game.score"), 40, white, 2);
@@ -644,6 +645,7 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
         musicSwitch.musicOn = render::SpriteLibrary::get("icon_music_on");
         musicSwitch.musicOff = render::SpriteLibrary::get("icon_music_off");
         button(control, call(musicSwitch, &MusicBtn::MusicBtnClicked));
+        accessibleName(control, tr("common.music"));
         label(dialog, "MusicCaption", {-260, -310}, {260, 60}, tr("common.music"), 40, ink);
     }
     {
@@ -655,6 +657,7 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
         soundSwitch.soundOn = render::SpriteLibrary::get("icon_sound_on");
         soundSwitch.soundOff = render::SpriteLibrary::get("icon_sound_off");
         button(control, call(soundSwitch, &SoundBtn::SoundBtnClicked));
+        accessibleName(control, tr("common.sound"));
         label(dialog, "SoundCaption", {0, -310}, {260, 60}, tr("common.sound"), 40, ink);
     }
     {
@@ -665,6 +668,7 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
         vibrationSwitch.vibrationOn = render::SpriteLibrary::get("icon_vibration_on");
         vibrationSwitch.vibrationOff = render::SpriteLibrary::get("icon_vibration_off");
         button(control, call(vibrationSwitch, &VibrationBtn::VibrationBtnClicked));
+        accessibleName(control, tr("common.vibration"));
         label(dialog, "VibrationCaption", {260, -310}, {260, 60}, tr("common.vibration"), 40, ink);
     }
 

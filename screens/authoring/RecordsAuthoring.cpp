@@ -56,6 +56,7 @@ Object& closeButton(Object& parent, Vec2 position, std::function<void()> onClick
     image(close, "btn_round", roundFallback);
     decoration(place(close, "Icon", {0, 4}, {62, 62}), "menu_icon_close", white);
     button(close, std::move(onClick));
+    accessibleName(close, tr("access.close"));
     return close;
 }
 
@@ -364,6 +365,7 @@ void buildStatistics(Object& root, Object& opener) {
 Object& statisticsButton(Object& root) {
     Object& opener = place(root, "statisticsButton", {-400, -330}, {130, 130});
     image(opener, "btn_round", roundFallback);
+    accessibleName(opener, tr("stats.title"));
     constexpr std::array<float, 3> heights{30, 56, 42};
     for (std::size_t i = 0; i < heights.size(); ++i) {
         Object& bar = place(opener, fmt::format("Bar_{}", i),
