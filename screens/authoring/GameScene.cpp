@@ -34,6 +34,7 @@
 #include "screens/ShapeLayout.h"
 #include "screens/ShowEffect.h"
 #include "screens/SoundBtn.h"
+#include "screens/UnlockNoticeStrip.h"
 #include "screens/VibrationBtn.h"
 #include "screens/authoring/AccessAuthoring.h"
 #include "screens/authoring/AuthoringKit.h"
@@ -99,6 +100,14 @@ constexpr float headerY = 430;   // 494..366
 constexpr float firstRowY = 274; // the rows' centres 274..-394; the last row ends at -474
 // The daily step's notice (800 x 360) over the game-over panel's trophy, between title and total.
 constexpr float unlockNoticeScale = 0.78f;
+// In a daily board game that place holds the board's row: the notice's strip shares the title's row
+// instead (the panel is 980 wide; the title narrows to the part left of the strip), and in landscape
+// stands over the middle column, above the breakdown.
+constexpr Vec2 noticeStripPosition{200, 715};
+constexpr Vec2 noticeStripSize{450, 130};
+constexpr Vec2 narrowedTitlePosition{-240, 715};
+constexpr float narrowedTitleWidth = 400;
+constexpr Vec2 noticeStripInLandscape{0, 330};
 // The celebration's letters over the card header's discs, a little larger.
 constexpr float celebrationLetterSize = 150;
 constexpr float ballSize = 190;
@@ -688,7 +697,12 @@ void arrangeGameOverInLandscape(Object& panel, Object& body) {
     constexpr float narrow = 0.78f; // the portrait panel's 900-unit-wide parts in a column
     arrangeInLandscape(
         panel, body, landscapePagePosition, {2200, 860},
-        {{.top = 800, .bottom = 650, .from = {0, 715}, .to = {-column, 335}, .scale = narrow},
+        {{.top = 800,
+          .bottom = 650,
+          .from = noticeStripPosition,
+          .to = noticeStripInLandscape,
+          .left = noticeStripPosition.x - 1},
+         {.top = 800, .bottom = 650, .from = {0, 715}, .to = {-column, 335}, .scale = narrow},
          {.top = 650, .bottom = 380, .from = {0, 500}, .to = {-column, 95}, .scale = narrow},
          {.top = 380, .bottom = 170, .from = {0, 290}, .to = {-column, -230}},
          {.top = 170, .bottom = -400, .from = {0, -115}, .to = {0, 0}, .scale = 0.85f},
@@ -799,16 +813,50 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
 }
 
 // The notice of a completed daily step comes after the score and the interstitial, in the place
-// of the game-over panel's trophy: between its title and its total, over no figure.
+// of the game-over panel's trophy: between its title and its total, over no figure. When the
+// board's row holds that place, its strip beside the title speaks for it (see UnlockNoticeStrip).
 void placeUnlockNotice(Object& root, DailyRewardsManager& rewards) {
     rewards.unlockPopupDelay = GameOverPanel::scoreFirstSeconds + 0.5;
     Object* notice = rewards.unlockPopup.get();
     Object* trophy = root.find("gameOverPanel/panelParent/Trophy");
     if (!notice || !trophy || !trophy->parent())
         return;
-    notice->setParent(*trophy->parent(), false);
+    Object& body = *trophy->parent();
+    notice->setParent(body, false);
     notice->rect().anchoredPosition = trophy->rect().anchoredPosition + Vec2{0, 10};
     notice->setLocalScale({unlockNoticeScale, unlockNoticeScale, 1});
+    notice->addComponent<engine::CanvasGroup>();
+
+    Object& strip = place(body, "unlockNoticeStrip", noticeStripPosition, noticeStripSize);
+    image(strip, "panel_popup", panelFallback);
+    button(strip, call(rewards, &DailyRewardsManager::HideUnlockPopup));
+    popInOnShow(strip, 0.35f);
+    Object& tile = place(strip, "Reward", {-165, 0}, {90, 90});
+    decoration(tile, "reward_tile", Color::hex(0xF4EFFF));
+    auto& picture = place(tile, "RewardImage", {0, 2}, {72, 72}).addComponent<engine::Image>();
+    picture.blocksTaps = false;
+    picture.preserveAspect = true;
+    auto& title = label(strip, "Title", {50, 27}, {320, 50}, {}, 40, ink);
+    title.wrap = false;
+    auto& note = message(strip, "Message", {50, -28}, {320, 44}, {}, 34);
+    note.wrap = false;
+    strip.setActive(false);
+
+    auto& speaker = notice->addComponent<UnlockNoticeStrip>();
+    if (Object* row = body.find("boardRow/OpenBoardBtn"))
+        speaker.boardRowPart = row->handle();
+    speaker.strip = strip.handle();
+    speaker.title = rewards.unlockPopupTitle;
+    speaker.message = rewards.unlockPopupText;
+    if (!rewards.unlockPopupIcons.empty())
+        speaker.firstReward = rewards.unlockPopupIcons.front();
+    speaker.stripTitle = engine::ref(&title);
+    speaker.stripMessage = engine::ref(&note);
+    speaker.stripReward = tile.handle();
+    if (Object* heading = body.findChild("Title"))
+        speaker.panelTitle = heading->handle();
+    speaker.narrowedTitlePosition = narrowedTitlePosition;
+    speaker.narrowedTitleWidth = narrowedTitleWidth;
 }
 
 void buildLoadingPage(Object& root, GameController& game) {

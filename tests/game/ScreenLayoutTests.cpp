@@ -11,6 +11,7 @@
 #include "core/SettingKeys.h"
 #include "platform/ads/HouseBannerStrip.h"
 #include "platform/engine/Engine.h"
+#include "platform/i18n/Message.h"
 #include "platform/log/Log.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/store/SettingsStore.h"
@@ -26,6 +27,7 @@
 #include "tests/support/DrawnTexts.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RunFramesUntil.h"
+#include "tests/support/Screenshots.h"
 
 #include <algorithm>
 #include <array>
@@ -591,17 +593,25 @@ TEST_F(ScreenLayout, BannersCelebrationsAndTheClaimPenaltyCoverNoCell) {
     }
 }
 
+// One game played today: the one that ends next completes day 1's two.
+void oneGameLeftOfDayOne() {
+    auto& store = engine::SettingsStore::instance();
+    store.setString(SettingKeys::LastPlayedDate, engine::Clock::today());
+    store.setInt(SettingKeys::GamesPlayedToday, 1);
+    store.setInt(SettingKeys::DaysCompleted, 0);
+    store.setString(SettingKeys::LastCompletedDate, "");
+}
+
+bool overlaps(const render::PixelRect& a, const render::PixelRect& b) {
+    return testsupport::horizontalGap(a, b) < 0 && testsupport::verticalGap(a, b) < 0;
+}
+
 // The end of a game in order, in every shape: the score first, the advert after it, and the
 // notice of a completed daily step only then, clear of the panel's title and total.
 TEST_F(ScreenLayout, TheEndShowsTheScoreFirstAndTheUnlockNoticeClearOfTitleAndTotal) {
     for (const ScreenSize size : screenSizes) {
         SCOPED_TRACE(sizeName(size));
-        // One game played today: the one that ends now completes day 1's two.
-        auto& store = engine::SettingsStore::instance();
-        store.setString(SettingKeys::LastPlayedDate, engine::Clock::today());
-        store.setInt(SettingKeys::GamesPlayedToday, 1);
-        store.setInt(SettingKeys::DaysCompleted, 0);
-        store.setString(SettingKeys::LastCompletedDate, "");
+        oneGameLeftOfDayOne();
         openGame(size, Gametype::SingleCardEasy);
         GameController::inst.get()->Gameover();
         runFor(GameOverPanel::scoreFirstSeconds - 0.2);
@@ -616,6 +626,77 @@ TEST_F(ScreenLayout, TheEndShowsTheScoreFirstAndTheUnlockNoticeClearOfTitleAndTo
             EXPECT_LT(overlapArea(notice.worldRect(), covered), 1) << part;
         }
         EXPECT_TRUE(inside(notice.worldRect(), screen(), 1)) << describe(notice.worldRect());
+    }
+}
+
+// In a daily board game the board's row (its status and its send and open buttons) holds the
+// trophy's place. The notice of a completed step, when it comes, then covers no text's box and no
+// button of the panel, the row's buttons still take their taps, and the title has its whole row
+// again once the notice has gone.
+TEST_F(ScreenLayout, TheUnlockNoticeHidesNothingOfADailyBoardGamesPanel) {
+    const std::string body = "gameOverPanel/panelParent";
+    for (const ScreenSize size : {ScreenSize{540, 960}, ScreenSize{1280, 720}, ScreenSize{844, 390}}) {
+        SCOPED_TRACE(sizeName(size));
+        oneGameLeftOfDayOne();
+        openGame(size, Gametype::SingleCardEasy);
+        GameController::inst.get()->Gameover();
+        runFor(1); // the panel popped in
+        // The row as a game sent to the daily board shows it, offering to send the score.
+        at(body + "/Trophy").setActive(false);
+        for (const char* part : {"statusText", "SendToBoardBtn", "OpenBoardBtn"})
+            at(body + "/boardRow/" + part).setActive(true);
+        at(body + "/boardRow/statusText")
+            .getComponent<engine::Text>()
+            ->setMessage(i18n::tr("board.send_offer"));
+        const render::PixelRect title = pixels(at(body + "/Title"));
+        ASSERT_TRUE(testsupport::runGameTimeUntil(
+            engine, [&] { return at("unlockPopup").activeInHierarchy(); }, 10));
+        runFor(0.5); // popped in
+
+        // What the player sees of the notice: the box that its drawn title lies in.
+        const auto texts = testsupport::drawnTexts(engine);
+        const std::string heading = at("unlockPopup").findChild("Title")->getComponent<engine::Text>()->text;
+        const DrawnText& drawnHeading = testsupport::drawnText(texts, heading);
+        const Object* shown = nullptr;
+        // (the notice itself or a place of its own that speaks for it)
+        for (const char* candidate : {"unlockPopup", "unlockNoticeStrip"}) {
+            const Object* place = engine.findObject(candidate);
+            if (place && place->activeInHierarchy() && overlaps(pixels(*place), drawnHeading.area))
+                shown = place;
+        }
+        ASSERT_NE(shown, nullptr) << "the notice's title is drawn in neither of its places";
+        const render::PixelRect notice = pixels(*shown);
+        EXPECT_TRUE(inside(shown->worldRect(), screen(), 1)) << describe(shown->worldRect());
+        if (auto backend = render::SdlBackend::createOffscreen(engine, size.width, size.height))
+            testsupport::drawFrame(engine, *backend, "board-game-notice-" + sizeName(size));
+
+        std::vector<engine::Text*> panelTexts;
+        std::vector<engine::Button*> panelButtons;
+        at(body).getComponentsInChildren(panelTexts);
+        at(body).getComponentsInChildren(panelButtons);
+        std::vector<const Object*> parts;
+        for (const engine::Text* text : panelTexts)
+            if (!text->text.empty())
+                parts.push_back(&text->object());
+        for (const engine::Button* button : panelButtons)
+            parts.push_back(&button->object());
+        for (const Object* part : parts) {
+            if (!part->activeInHierarchy() || within(part, at("unlockPopup")) || within(part, *shown))
+                continue;
+            EXPECT_FALSE(overlaps(notice, pixels(*part))) << "over " << part->name();
+        }
+
+        tap(body + "/boardRow/SendToBoardBtn");
+        EXPECT_TRUE(at("nicknamePrompt").activeInHierarchy()) << "the send button took no tap";
+        at("nicknamePrompt").setActive(false);
+        runFor(4.5); // the notice's time
+        EXPECT_FALSE(at("unlockPopup").activeInHierarchy());
+        if (const Object* strip = engine.findObject("unlockNoticeStrip")) {
+            EXPECT_FALSE(strip->activeInHierarchy());
+        }
+        const render::PixelRect after = pixels(at(body + "/Title"));
+        EXPECT_FLOAT_EQ(after.width, title.width);
+        EXPECT_FLOAT_EQ(after.x, title.x);
     }
 }
 
