@@ -9,7 +9,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "screens/BackClosesPage.h"
 #include "screens/FitToScreen.h"
 #include "screens/PopInOnShow.h"
 #include "screens/UIButtonClickAnimation.h"
@@ -134,10 +133,6 @@ Object& dimmedLayer(Object& parent, std::string name, engine::Color shade) {
     layer.addComponent<engine::Image>().color = shade;
     layer.addComponent<FitToScreen>();
     return layer;
-}
-
-void closesOnBack(Object& page, std::function<void()> close) {
-    page.addComponent<BackClosesPage>().close = std::move(close);
 }
 
 void popInOnShow(Object& shown, Object& target, float seconds) {

@@ -93,8 +93,6 @@ engine::Object& roundButton(engine::Object& parent, std::string name, engine::Ve
                             PressMotion motion = PressMotion::Bounce);
 // A full-screen layer whose own translucent `shade` dims what lies below it and takes its taps.
 engine::Object& dimmedLayer(engine::Object& parent, std::string name, engine::Color shade = dimmer);
-// Makes the back key close `page` by `close` while it is on screen (see BackClosesPage).
-void closesOnBack(engine::Object& page, std::function<void()> close);
 // Makes `target` pop in from nothing (ease-out-back) each time `shown` is shown.
 void popInOnShow(engine::Object& shown, engine::Object& target, float seconds);
 // Makes `object` pop in from nothing (ease-out-back) each time it is shown.

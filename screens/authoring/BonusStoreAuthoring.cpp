@@ -124,7 +124,6 @@ BonusStorePage& buildBonusStorePage(Object& parent) {
     subtitle.bold = false;
     roundButton(body, "CloseButton", {404, 768}, 120, "store_close", tr("access.close"),
                 call(page, &BonusStorePage::CloseButtonClick), PressMotion::TintOnly);
-    closesOnBack(root, call(page, &BonusStorePage::CloseButtonClick));
 
     decoration(place(body, "Well", {0, listY}, listSize), "store_well", Color::hex(0xECE4FB));
     Object& viewport = place(body, "Viewport", {0, listY}, {listSize.x, listSize.y - 10});

@@ -476,7 +476,6 @@ Object& buildHowToPlay(Object& root) {
     close.getComponent<engine::Image>()->color =
         close.getComponent<engine::Image>()->sprite ? white : penaltyRed;
     button(close, call(tutorial, &HowToPlay::ClosePage));
-    closesOnBack(panel, call(tutorial, &HowToPlay::ClosePage));
 
     arrangeTutorialInLandscape(panel, body, viewport, strip, tutorial);
 
@@ -507,7 +506,6 @@ Object& buildRatePopup(Object& root, MenuScript& menu) {
                   call(menu, &MenuScript::RateButtonClicked), PressMotion::Bounce, {}, menuCaptions);
     captionButton(dialog, "MaybeLaterBtn", {0, -335}, {460, 120}, "btn_blue", blueFallback, tr("rate.later"),
                   44, call(menu, &MenuScript::MaybeLaterClicked), PressMotion::Bounce, {}, menuCaptions);
-    closesOnBack(popup, call(menu, &MenuScript::MaybeLaterClicked));
     arrangeInLandscape(popup, dialog, dialog.rect().anchoredPosition, dialog.rect().sizeDelta, {wholePanel});
     popup.setActive(false);
     return popup;

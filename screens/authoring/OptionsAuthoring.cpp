@@ -109,7 +109,6 @@ Object& buildOptionsPage(Object& parent) {
     label(body, "Title", {-24, titleY}, {400, 96}, tr("options.title"), 68, ink);
     roundButton(body, "CloseButton", {392, titleY + 4}, 120, "store_close", tr("access.close"),
                 call(page, &OptionsPage::Close), PressMotion::Bounce);
-    closesOnBack(panel, call(page, &OptionsPage::Close));
 
     for (std::size_t i = 0; i < switchRows.size(); ++i) {
         const float y = firstSwitchY - switchPitch * static_cast<float>(i);
