@@ -107,7 +107,9 @@ constexpr Vec2 noticeStripPosition{200, 715};
 constexpr Vec2 noticeStripSize{450, 130};
 constexpr Vec2 narrowedTitlePosition{-240, 715};
 constexpr float narrowedTitleWidth = 400;
-constexpr Vec2 noticeStripInLandscape{0, 330};
+// There it is a little larger, so that its message reads at 12 pixels on a phone on its side.
+constexpr Vec2 noticeStripInLandscape{0, 316};
+constexpr float noticeStripScaleInLandscape = 1.25f;
 // The celebration's letters over the card header's discs, a little larger.
 constexpr float celebrationLetterSize = 150;
 constexpr float ballSize = 190;
@@ -705,6 +707,7 @@ void arrangeGameOverInLandscape(Object& panel, Object& body) {
           .bottom = 650,
           .from = noticeStripPosition,
           .to = noticeStripInLandscape,
+          .scale = noticeStripScaleInLandscape,
           .left = noticeStripPosition.x - 1},
          {.top = 800, .bottom = 650, .from = {0, 715}, .to = {-column, 335}, .scale = narrow},
          {.top = 650, .bottom = 380, .from = {0, 500}, .to = {-column, 95}, .scale = narrow},
@@ -835,15 +838,16 @@ void placeUnlockNotice(Object& root, DailyRewardsManager& rewards) {
     image(strip, "panel_popup", panelFallback);
     button(strip, call(rewards, &DailyRewardsManager::HideUnlockPopup));
     popInOnShow(strip, 0.35f);
-    Object& tile = place(strip, "Reward", {-165, 0}, {90, 90});
+    Object& tile = place(strip, "Reward", {-176, 0}, {84, 84});
     decoration(tile, "reward_tile", Color::hex(0xF4EFFF));
-    auto& picture = place(tile, "RewardImage", {0, 2}, {72, 72}).addComponent<engine::Image>();
+    auto& picture = place(tile, "RewardImage", {0, 2}, {68, 68}).addComponent<engine::Image>();
     picture.blocksTaps = false;
     picture.preserveAspect = true;
-    auto& title = label(strip, "Title", {50, 27}, {320, 50}, {}, 40, ink);
+    auto& title = label(strip, "Title", {40, 27}, {340, 50}, {}, 40, ink);
     title.wrap = false;
-    auto& note = message(strip, "Message", {50, -28}, {320, 44}, {}, 34);
+    auto& note = message(strip, "Message", {40, -28}, {340, 44}, {}, 34);
     note.wrap = false;
+    note.minFontSize = 27;
     strip.setActive(false);
 
     auto& speaker = notice->addComponent<UnlockNoticeStrip>();

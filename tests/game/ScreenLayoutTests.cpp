@@ -666,6 +666,11 @@ TEST_F(ScreenLayout, TheUnlockNoticeHidesNothingOfADailyBoardGamesPanel) {
         }
         ASSERT_NE(shown, nullptr) << "the notice's title is drawn in neither of its places";
         const render::PixelRect notice = pixels(*shown);
+        for (const DrawnText& drawn : texts) {
+            if (overlaps(notice, drawn.area)) {
+                EXPECT_GE(drawn.pixelSize, 12) << "\"" << drawn.text << "\" in the notice";
+            }
+        }
         EXPECT_TRUE(inside(shown->worldRect(), screen(), 1)) << describe(shown->worldRect());
         if (auto backend = render::SdlBackend::createOffscreen(engine, size.width, size.height))
             testsupport::drawFrame(engine, *backend, "board-game-notice-" + sizeName(size));
