@@ -701,7 +701,7 @@ void arrangeGameOverInLandscape(Object& panel, Object& body) {
     constexpr float column = 733;
     constexpr float buttons = 700;  // CONTINUE's 600 inside the frame's face
     constexpr float narrow = 0.78f; // the portrait panel's 900-unit-wide parts in a column
-    arrangeInLandscape(
+    auto& arrangement = arrangeInLandscape(
         panel, body, landscapePagePosition, {2200, 860},
         {{.top = 800,
           .bottom = 650,
@@ -718,6 +718,29 @@ void arrangeGameOverInLandscape(Object& panel, Object& body) {
          {.top = -500, .bottom = -620, .from = {-220, -560}, .to = {buttons, 250}, .right = 0},
          {.top = -500, .bottom = -620, .from = {220, -560}, .to = {buttons, 90}, .left = 0},
          {.top = -620, .bottom = -760, .from = {0, -690}, .to = {buttons, -80}}});
+    // The daily board's row, in the left column, is too narrow there for its status and its two
+    // buttons side by side once their texts have grown to a readable size: the status narrows to
+    // the column and the buttons stand one above the other, each wide enough for its caption
+    // (positions and sizes in the row, which the column shows at `narrow`).
+    arrangement.onArranged = [row = body.find("boardRow") ? body.find("boardRow")->handle()
+                                                          : engine::WeakRef<Object>{}](bool landscape) {
+        Object* live = row.get();
+        if (!live || !landscape)
+            return;
+        if (Object* status = live->findChild("statusText")) {
+            status->rect().anchoredPosition = {0, 170};
+            status->rect().sizeDelta = {560, 150};
+        }
+        const std::array<std::pair<const char*, float>, 2> stacked{
+            {{"SendToBoardBtn", 10}, {"OpenBoardBtn", -165}}};
+        for (const auto& [name, y] : stacked)
+            if (Object* control = live->findChild(name)) {
+                control->rect().anchoredPosition = {0, y};
+                control->rect().sizeDelta = {640, 172};
+                if (Object* caption = control->findChild("Label"))
+                    caption->rect().sizeDelta.x = 580;
+            }
+    };
 }
 
 void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio) {
