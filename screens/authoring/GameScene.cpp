@@ -107,7 +107,9 @@ constexpr Vec2 noticeStripPosition{200, 715};
 constexpr Vec2 noticeStripSize{450, 130};
 constexpr Vec2 narrowedTitlePosition{-240, 715};
 constexpr float narrowedTitleWidth = 400;
-constexpr Vec2 noticeStripInLandscape{0, 330};
+// There it is a little larger, so that its message reads at 12 pixels on a phone on its side.
+constexpr Vec2 noticeStripInLandscape{0, 316};
+constexpr float noticeStripScaleInLandscape = 1.25f;
 // The celebration's letters over the card header's discs, a little larger.
 constexpr float celebrationLetterSize = 150;
 constexpr float ballSize = 190;
@@ -699,12 +701,13 @@ void arrangeGameOverInLandscape(Object& panel, Object& body) {
     constexpr float column = 733;
     constexpr float buttons = 700;  // CONTINUE's 600 inside the frame's face
     constexpr float narrow = 0.78f; // the portrait panel's 900-unit-wide parts in a column
-    arrangeInLandscape(
+    auto& arrangement = arrangeInLandscape(
         panel, body, landscapePagePosition, {2200, 860},
         {{.top = 800,
           .bottom = 650,
           .from = noticeStripPosition,
           .to = noticeStripInLandscape,
+          .scale = noticeStripScaleInLandscape,
           .left = noticeStripPosition.x - 1},
          {.top = 800, .bottom = 650, .from = {0, 715}, .to = {-column, 335}, .scale = narrow},
          {.top = 650, .bottom = 380, .from = {0, 500}, .to = {-column, 95}, .scale = narrow},
@@ -715,6 +718,29 @@ void arrangeGameOverInLandscape(Object& panel, Object& body) {
          {.top = -500, .bottom = -620, .from = {-220, -560}, .to = {buttons, 250}, .right = 0},
          {.top = -500, .bottom = -620, .from = {220, -560}, .to = {buttons, 90}, .left = 0},
          {.top = -620, .bottom = -760, .from = {0, -690}, .to = {buttons, -80}}});
+    // The daily board's row, in the left column, is too narrow there for its status and its two
+    // buttons side by side once their texts have grown to a readable size: the status narrows to
+    // the column and the buttons stand one above the other, each wide enough for its caption
+    // (positions and sizes in the row, which the column shows at `narrow`).
+    arrangement.onArranged = [row = body.find("boardRow") ? body.find("boardRow")->handle()
+                                                          : engine::WeakRef<Object>{}](bool landscape) {
+        Object* live = row.get();
+        if (!live || !landscape)
+            return;
+        if (Object* status = live->findChild("statusText")) {
+            status->rect().anchoredPosition = {0, 170};
+            status->rect().sizeDelta = {560, 150};
+        }
+        const std::array<std::pair<const char*, float>, 2> stacked{
+            {{"SendToBoardBtn", 10}, {"OpenBoardBtn", -165}}};
+        for (const auto& [name, y] : stacked)
+            if (Object* control = live->findChild(name)) {
+                control->rect().anchoredPosition = {0, y};
+                control->rect().sizeDelta = {640, 172};
+                if (Object* caption = control->findChild("Label"))
+                    caption->rect().sizeDelta.x = 580;
+            }
+    };
 }
 
 void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio) {
@@ -835,15 +861,16 @@ void placeUnlockNotice(Object& root, DailyRewardsManager& rewards) {
     image(strip, "panel_popup", panelFallback);
     button(strip, call(rewards, &DailyRewardsManager::HideUnlockPopup));
     popInOnShow(strip, 0.35f);
-    Object& tile = place(strip, "Reward", {-165, 0}, {90, 90});
+    Object& tile = place(strip, "Reward", {-176, 0}, {84, 84});
     decoration(tile, "reward_tile", Color::hex(0xF4EFFF));
-    auto& picture = place(tile, "RewardImage", {0, 2}, {72, 72}).addComponent<engine::Image>();
+    auto& picture = place(tile, "RewardImage", {0, 2}, {68, 68}).addComponent<engine::Image>();
     picture.blocksTaps = false;
     picture.preserveAspect = true;
-    auto& title = label(strip, "Title", {50, 27}, {320, 50}, {}, 40, ink);
+    auto& title = label(strip, "Title", {40, 27}, {340, 50}, {}, 40, ink);
     title.wrap = false;
-    auto& note = message(strip, "Message", {50, -28}, {320, 44}, {}, 34);
+    auto& note = message(strip, "Message", {40, -28}, {340, 44}, {}, 34);
     note.wrap = false;
+    note.minFontSize = 27;
     strip.setActive(false);
 
     auto& speaker = notice->addComponent<UnlockNoticeStrip>();

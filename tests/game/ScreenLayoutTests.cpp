@@ -12,6 +12,7 @@
 #include "platform/ads/HouseBannerStrip.h"
 #include "platform/engine/Engine.h"
 #include "platform/i18n/Message.h"
+#include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/store/SettingsStore.h"
@@ -666,6 +667,11 @@ TEST_F(ScreenLayout, TheUnlockNoticeHidesNothingOfADailyBoardGamesPanel) {
         }
         ASSERT_NE(shown, nullptr) << "the notice's title is drawn in neither of its places";
         const render::PixelRect notice = pixels(*shown);
+        for (const DrawnText& drawn : texts) {
+            if (overlaps(notice, drawn.area)) {
+                EXPECT_GE(drawn.pixelSize, 12) << "\"" << drawn.text << "\" in the notice";
+            }
+        }
         EXPECT_TRUE(inside(shown->worldRect(), screen(), 1)) << describe(shown->worldRect());
         if (auto backend = render::SdlBackend::createOffscreen(engine, size.width, size.height))
             testsupport::drawFrame(engine, *backend, "board-game-notice-" + sizeName(size));
@@ -684,6 +690,24 @@ TEST_F(ScreenLayout, TheUnlockNoticeHidesNothingOfADailyBoardGamesPanel) {
             if (!part->activeInHierarchy() || within(part, at("unlockPopup")) || within(part, *shown))
                 continue;
             EXPECT_FALSE(overlaps(notice, pixels(*part))) << "over " << part->name();
+        }
+
+        // The row itself fits the panel: inside its frame, each text whole inside its own text
+        // or button, at 12 pixels or more.
+        const Rect face = faceOf(at(body), artFace("panel_gameover"));
+        const std::array<std::pair<const char*, const char*>, 3> rowParts{
+            {{"statusText", "board.send_offer"},
+             {"SendToBoardBtn", "board.send_to_today"},
+             {"OpenBoardBtn", "board.open"}}};
+        for (const auto& [name, key] : rowParts) {
+            const Object& part = at(body + "/boardRow/" + name);
+            EXPECT_TRUE(inside(part.worldRect(), face, 1)) << name << " " << describe(part.worldRect());
+            const DrawnText& drawn =
+                testsupport::drawnText(texts, i18n::Translator::instance().text(i18n::tr(key)));
+            EXPECT_GE(drawn.pixelSize, 12) << name;
+            const render::PixelRect box = pixels(part);
+            EXPECT_LE(drawn.area.x + drawn.area.width, box.x + box.width + 1) << name << " spills right";
+            EXPECT_GE(drawn.area.x, box.x - 1) << name << " spills left";
         }
 
         tap(body + "/boardRow/SendToBoardBtn");
