@@ -180,8 +180,9 @@ async function redrawingFloorFramesPerSecond(tab, ms) {
 // A game in play (the game's frames a second 6 s after the game screen opened, over 5 s) and the
 // game-over panel: its first 3 s (it pops in over the game with its advert, whose pictures are
 // rasterised as they come) and the 1.5 s after (its confetti falls, and lies still by 4.9 s), each
-// beside the bare page redrawing every frame; and the most frames the game ran in any one second,
-// beside the animation frames the browser offers a bare page that draws nothing.
+// beside the bare page redrawing every frame; and the most of those three rates (one second alone
+// may hold a frame more: a frame that comes a little early runs), beside the animation frames the
+// browser offers a bare page that draws nothing.
 async function playAndGameOver(bench) {
   const page = await bench.openPage({ ...phone, url: bench.automationUrl, keepOpen: true });
   try {
@@ -199,7 +200,7 @@ async function playAndGameOver(bench) {
       const floor = await redrawingFloorFramesPerSecond(floorPage.tab, 5000);
       return { play: { figure: mean(play), floor }, opening: { figure: mean(opening), floor },
                confetti: { figure: mean(confetti), floor },
-               most: { figure: Math.max(...play, ...opening, ...confetti), floor: offered } };
+               most: { figure: Math.max(mean(play), mean(opening), mean(confetti)), floor: offered } };
     } finally {
       await bench.close(floorPage);
     }

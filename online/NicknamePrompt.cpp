@@ -31,11 +31,13 @@ void NicknamePrompt::onDisable() {
 void NicknamePrompt::update() {
     const engine::Engine& input = engine();
     // Characters outside the nickname's alphabet (accents, other scripts) are left out by `Type`,
-    // a byte at a time.
-    for (char character : input.textTyped())
-        Type(character);
-    if (input.keyPressed(engine::Key::Backspace))
-        Delete();
+    // a byte at a time; Backspace takes one back where it came among them.
+    for (char character : input.textTyped()) {
+        if (character == '\b')
+            Delete();
+        else
+            Type(character);
+    }
     if (input.keyPressed(engine::Key::Enter))
         Confirm();
 }

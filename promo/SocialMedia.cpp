@@ -1,7 +1,9 @@
 #include "promo/SocialMedia.h"
 
+#include "platform/i18n/Message.h"
 #include "platform/log/Log.h"
 #include "platform/system/LinkOpener.h"
+#include "platform/ui/AccessibleName.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
@@ -11,8 +13,21 @@
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 
 namespace {
+
+// The site a link leads to, as a player reads it: its host ("video.example.com"), else the link.
+std::string siteOf(std::string_view url) {
+    const auto first = url.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    url.remove_prefix(first);
+    if (const auto scheme = url.find("://"); scheme != std::string_view::npos)
+        url.remove_prefix(scheme + 3);
+    return std::string(url.substr(0, url.find_first_of("/:?# \t\r\n")));
+}
 
 constexpr double fetchDelay = 1.0;
 
@@ -81,6 +96,8 @@ engine::Task SocialMedia::CreateGameUI(SocialMediaData mediaData) {
     engine::Button* button = buttonObject ? buttonObject->getComponent<engine::Button>() : nullptr;
     if (!icon || !button)
         engine::Log::error("SocialMedia: the entry template lacks its MediaIcon image or its Button");
+    if (auto* spoken = buttonObject ? buttonObject->getComponent<engine::AccessibleName>() : nullptr)
+        spoken->name = i18n::tr("access.media_link").arg("site", siteOf(mediaData.mediaUrl));
     if (button)
         button->addClickHandler([owner = engine::ref(this), url = mediaData.mediaUrl] {
             if (SocialMedia* live = owner.get())

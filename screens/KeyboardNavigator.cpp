@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/i18n/Translator.h"
 #include "platform/system/Announcer.h"
+#include "platform/ui/AccessibleName.h"
 #include "platform/ui/Text.h"
 #include "screens/BallLook.h"
 #include "screens/MenuScript.h"
@@ -243,6 +244,9 @@ std::string KeyboardNavigator::FocusLabel(const engine::Object& target) {
         return i18n::Translator::instance().text(
             i18n::tr("announce.cell_daubed").arg("ball", std::move(ball)));
     }
+    if (const auto* accessible = target.getComponent<engine::AccessibleName>();
+        accessible && !accessible->name.empty())
+        return i18n::Translator::instance().text(accessible->name);
     std::vector<engine::Text*> texts;
     target.getComponentsInChildren(texts);
     std::string label;

@@ -27,7 +27,8 @@ public:
 
     engine::Object* focused() const { return focused_.get(); }
     // What a screen reader hears when the focus lands on `target`: a card cell's ball ("B 12",
-    // with ", daubed" once daubed), else the texts the button shows, else its name.
+    // with ", daubed" once daubed), else its accessible name (an icon button's), else the texts
+    // the button shows, else its object's name.
     static std::string FocusLabel(const engine::Object& target);
     nlohmann::json inspect() const override;
 

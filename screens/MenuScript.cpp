@@ -8,7 +8,6 @@
 #include "platform/system/LinkOpener.h"
 #include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
-#include "screens/BackClosesPage.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -62,9 +61,8 @@ void MenuScript::start() {
 }
 
 void MenuScript::update() {
-    // The back key closes the page on top of the menu; on the menu itself it quits at once,
-    // without confirmation.
-    if (engine().backKeyPressed() && !BackClosesPage::CloseTopmost(engine().sceneRoot()))
+    // The back key quits at once, without confirmation.
+    if (engine().backKeyPressed())
         engine().quit();
 }
 

@@ -264,3 +264,17 @@ TEST(EngineInput, GameTimeStandsStillWhileAFullScreenOverlayCoversTheApp) {
     EXPECT_EQ(clock.waits, 1);
     EXPECT_TRUE(called);
 }
+
+// A slow frame gathers keys typed quickly: Backspace stays where it came among the characters, and
+// the text is seen for that frame only.
+TEST(EngineInput, TextTypedInOneFrameKeepsBackspaceInItsPlace) {
+    Engine engine;
+    engine.pushInput({InputEvent::Kind::TextInput, {}, 0, Key::Enter, "ab"});
+    engine.pushInput({InputEvent::Kind::KeyDown, {}, 0, Key::Backspace});
+    engine.pushInput({InputEvent::Kind::TextInput, {}, 0, Key::Enter, "c"});
+    engine.runFrame(frame);
+    EXPECT_EQ(engine.textTyped(), "ab\bc");
+    EXPECT_TRUE(engine.keyPressed(Key::Backspace));
+    engine.runFrame(frame);
+    EXPECT_EQ(engine.textTyped(), "");
+}

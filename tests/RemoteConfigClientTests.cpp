@@ -129,6 +129,8 @@ const std::vector<std::pair<const char*, void (*)(const std::filesystem::path&)>
 TEST_F(RemoteConfigClientTest, ACacheThatIsNoRegularFileIsSkippedWithAWarningWithoutWaiting) {
     for (const auto& [what, make] : kUnreadablePaths) {
         SCOPED_TRACE(what);
+        // The case before queued its cache's write: it lands before this case's path is made.
+        engine::WriteQueue::instance().drain();
         std::filesystem::remove_all(folder / "remote-config.json");
         make(folder / "remote-config.json");
         Log::clearRecent();
@@ -137,6 +139,7 @@ TEST_F(RemoteConfigClientTest, ACacheThatIsNoRegularFileIsSkippedWithAWarningWit
         EXPECT_EQ(client().getValue("adInterval").source(), ValueSource::Static);
         EXPECT_EQ(fetch(std::chrono::seconds(0)), FetchOutcome::Completed);
         // The fetched values are not written over it: it is left as it is.
+        engine::WriteQueue::instance().drain();
         EXPECT_FALSE(
             std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "remote-config.json")));
     }

@@ -674,6 +674,8 @@ void Engine::processInput() {
             break;
         case InputEvent::Kind::KeyDown:
             keysPressed_.push_back(event.key);
+            if (event.key == Key::Backspace)
+                textTyped_ += '\b';
             break;
         case InputEvent::Kind::TextInput:
             textTyped_ += event.text;

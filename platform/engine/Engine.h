@@ -123,6 +123,8 @@ public:
     // True during a frame in which any key went down.
     bool anyKeyPressed() const { return !keysPressed_.empty(); }
     // The text typed during this frame (UTF-8; empty when none), for a field taking typed text.
+    // Backspace is in it as '\b' where it came: a slow frame may gather keys typed quickly, and
+    // "ab", Backspace, "c" must come out as "ac".
     const std::string& textTyped() const { return textTyped_; }
     // A field on screen takes the typed text: the keys are its own, not keyboard play's.
     void setTakingText(bool taking) { takingText_ = taking; }

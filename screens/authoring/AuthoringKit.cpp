@@ -5,10 +5,10 @@
 #include "platform/render/SpriteLibrary.h"
 #include "platform/tween/Motions.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/AccessibleName.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "screens/BackClosesPage.h"
 #include "screens/FitToScreen.h"
 #include "screens/PopInOnShow.h"
 #include "screens/UIButtonClickAnimation.h"
@@ -113,9 +113,15 @@ Object& captionButton(Object& parent, std::string name, engine::Vec2 position, e
     return object;
 }
 
+void accessibleName(Object& control, i18n::Message name) {
+    control.addComponent<engine::AccessibleName>().name = std::move(name);
+}
+
 Object& roundButton(Object& parent, std::string name, engine::Vec2 position, float size,
-                    std::string_view icon, std::function<void()> onClick, PressMotion motion) {
+                    std::string_view icon, i18n::Message spoken, std::function<void()> onClick,
+                    PressMotion motion) {
     Object& object = place(parent, std::move(name), position, {size, size});
+    accessibleName(object, std::move(spoken));
     image(object, "btn_round", gold);
     button(object, std::move(onClick), motion);
     decoration(place(object, "Icon", {0, 4}, {size * 0.56f, size * 0.56f}), icon, ink);
@@ -127,10 +133,6 @@ Object& dimmedLayer(Object& parent, std::string name, engine::Color shade) {
     layer.addComponent<engine::Image>().color = shade;
     layer.addComponent<FitToScreen>();
     return layer;
-}
-
-void closesOnBack(Object& page, std::function<void()> close) {
-    page.addComponent<BackClosesPage>().close = std::move(close);
 }
 
 void popInOnShow(Object& shown, Object& target, float seconds) {

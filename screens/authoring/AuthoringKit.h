@@ -85,14 +85,14 @@ engine::Object& captionButton(engine::Object& parent, std::string name, engine::
                               i18n::Message caption, float fontSize, std::function<void()> onClick,
                               PressMotion motion = PressMotion::Bounce, std::string_view icon = {},
                               const CaptionLook& look = {});
-// A round gold button with an icon.
+// Names `control`, which shows no words of its own, for a screen reader (see AccessibleName).
+void accessibleName(engine::Object& control, i18n::Message name);
+// A round gold button with an icon, named `spoken` for a screen reader.
 engine::Object& roundButton(engine::Object& parent, std::string name, engine::Vec2 position, float size,
-                            std::string_view icon, std::function<void()> onClick,
+                            std::string_view icon, i18n::Message spoken, std::function<void()> onClick,
                             PressMotion motion = PressMotion::Bounce);
 // A full-screen layer whose own translucent `shade` dims what lies below it and takes its taps.
 engine::Object& dimmedLayer(engine::Object& parent, std::string name, engine::Color shade = dimmer);
-// Makes the back key close `page` by `close` while it is on screen (see BackClosesPage).
-void closesOnBack(engine::Object& page, std::function<void()> close);
 // Makes `target` pop in from nothing (ease-out-back) each time `shown` is shown.
 void popInOnShow(engine::Object& shown, engine::Object& target, float seconds);
 // Makes `object` pop in from nothing (ease-out-back) each time it is shown.

@@ -28,6 +28,7 @@ void closeButton(Object& parent, engine::Vec2 position, std::function<void()> on
     image(close, "btn_round", roundFallback);
     decoration(place(close, "Icon", {0, 4}, {62, 62}), "menu_icon_close", white);
     button(close, std::move(onClick));
+    accessibleName(close, tr("access.close"));
 }
 
 engine::Text& line(Object& parent, std::string name, float y, float fontSize) {
@@ -78,7 +79,6 @@ Object& buildNicknamePrompt(Object& root) {
                   call(prompt, &NicknamePrompt::Confirm), PressMotion::Bounce, {}, boardCaptions);
     message(body, "Privacy", {0, -530}, {860, 160}, tr("board.privacy_note"), 30);
     closeButton(body, {410, 610}, call(prompt, &NicknamePrompt::Close));
-    closesOnBack(page, call(prompt, &NicknamePrompt::Close));
     // Landscape: the name, DELETE and SEND and the note on the left; the keys, grown to a finger's
     // size, on the right.
     arrangeInLandscape(page, body, landscapePagePosition, {2240, 860},
@@ -100,7 +100,6 @@ Object& buildLeaderboardPage(Object& root) {
     popInOnShow(page, body, 0.35f);
     label(body, "Title", {-30, 690}, {700, 90}, tr("board.title"), 60, ink);
     closeButton(body, {440, 690}, call(board, &LeaderboardPage::Close));
-    closesOnBack(page, call(board, &LeaderboardPage::Close));
     board.statusText = engine::ref(&message(body, "statusText", {0, 610}, {900, 80}, {}, 30));
     label(body, "TodayCaption", {0, 545}, {860, 56}, tr("board.today"), 40, ink).wrap = false;
     for (std::size_t i = 0; i < LeaderboardPage::TopLines; ++i)

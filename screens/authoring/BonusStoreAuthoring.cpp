@@ -76,6 +76,7 @@ void buildEntry(Object& list, BonusStorePage& page, int index, const render::Spr
     pictureImage.sprite = sprite;
     pictureImage.color = sprite ? white : Color::hex(0x6C4AD0);
     auto& select = picture.addComponent<engine::Button>();
+    accessibleName(picture, nameOf(static_cast<std::size_t>(index)));
 
     Object& lock = place(entry, "LockObj", {0, thumbnailY}, thumbnailSize);
     lock.addComponent<engine::Image>().color = lockShade;
@@ -121,9 +122,8 @@ BonusStorePage& buildBonusStorePage(Object& parent) {
     label(body, "Title", {-20, 772}, {660, 96}, tr("store.title"), 70, ink);
     auto& subtitle = label(body, "Subtitle", {0, 702}, {820, 50}, tr("store.subtitle"), 34, softInk);
     subtitle.bold = false;
-    roundButton(body, "CloseButton", {404, 768}, 120, "store_close",
+    roundButton(body, "CloseButton", {404, 768}, 120, "store_close", tr("access.close"),
                 call(page, &BonusStorePage::CloseButtonClick), PressMotion::TintOnly);
-    closesOnBack(root, call(page, &BonusStorePage::CloseButtonClick));
 
     decoration(place(body, "Well", {0, listY}, listSize), "store_well", Color::hex(0xECE4FB));
     Object& viewport = place(body, "Viewport", {0, listY}, {listSize.x, listSize.y - 10});
@@ -167,6 +167,6 @@ BonusStorePage& buildBonusStorePage(Object& parent) {
 
 Object& buildBonusStoreButton(Object& parent, std::string name, Vec2 position, float size,
                               std::function<void()> onClick) {
-    return roundButton(parent, std::move(name), position, size, "store_icon", std::move(onClick),
-                       PressMotion::Bounce);
+    return roundButton(parent, std::move(name), position, size, "store_icon", tr("access.store"),
+                       std::move(onClick), PressMotion::Bounce);
 }

@@ -129,9 +129,13 @@ Object& buildPanel(Object& parent, DailyRewardsManager& manager) {
     label(body, "Title", {-24, 734}, {700, 96}, tr("daily.title"), 68, ink);
     auto& subtitle = label(body, "Subtitle", {0, 650}, {820, 60}, tr("daily.subtitle"), 36, softInk);
     subtitle.bold = false;
-    const auto close = call(manager, &DailyRewardsManager::CloseDailyRewardsPopup);
-    roundButton(body, "CloseButton", {392, 738}, 120, "store_close", close, PressMotion::Bounce);
-    closesOnBack(panel, close);
+    roundButton(
+        body, "CloseButton", {392, 738}, 120, "store_close", tr("access.close"),
+        [target = engine::ref(&manager)] {
+            if (DailyRewardsManager* live = target.get())
+                live->CloseDailyRewardsPopup();
+        },
+        PressMotion::Bounce);
 
     Object& viewport = place(body, "Viewport", {0, viewportY}, viewportSize);
     viewport.addComponent<engine::RectMask>();
@@ -212,7 +216,7 @@ DailyRewardsManager& buildDailyRewards(Object& parent) {
 
 Object& buildDailyRewardsButton(Object& parent, std::string name, Vec2 position, float size) {
     return roundButton(
-        parent, std::move(name), position, size, "icon_gift",
+        parent, std::move(name), position, size, "icon_gift", tr("access.daily_rewards"),
         [] {
             if (DailyRewardsManager* manager = DailyRewardsManager::instance.get())
                 manager->OpenDailyRewardsPopup();

@@ -34,6 +34,7 @@
 #include "screens/ShapeLayout.h"
 #include "screens/ShowEffect.h"
 #include "screens/SoundBtn.h"
+#include "screens/UnlockNoticeStrip.h"
 #include "screens/VibrationBtn.h"
 #include "screens/authoring/AccessAuthoring.h"
 #include "screens/authoring/AuthoringKit.h"
@@ -99,6 +100,16 @@ constexpr float headerY = 430;   // 494..366
 constexpr float firstRowY = 274; // the rows' centres 274..-394; the last row ends at -474
 // The daily step's notice (800 x 360) over the game-over panel's trophy, between title and total.
 constexpr float unlockNoticeScale = 0.78f;
+// In a daily board game that place holds the board's row: the notice's strip shares the title's row
+// instead (the panel is 980 wide; the title narrows to the part left of the strip), and in landscape
+// stands over the middle column, above the breakdown.
+constexpr Vec2 noticeStripPosition{200, 715};
+constexpr Vec2 noticeStripSize{450, 130};
+constexpr Vec2 narrowedTitlePosition{-240, 715};
+constexpr float narrowedTitleWidth = 400;
+// There it is a little larger, so that its message reads at 12 pixels on a phone on its side.
+constexpr Vec2 noticeStripInLandscape{0, 316};
+constexpr float noticeStripScaleInLandscape = 1.25f;
 // The celebration's letters over the card header's discs, a little larger.
 constexpr float celebrationLetterSize = 150;
 constexpr float ballSize = 190;
@@ -196,6 +207,7 @@ void buildTopBar(Object& root, GameController& game, Timer& clock) {
     Object& pause = place(bar, "PauseButton", {-440, -6}, {130, 130});
     image(pause, "btn_round", gold);
     button(pause, call(game, &GameController::PauseGame));
+    accessibleName(pause, tr("access.pause"));
     decoration(place(pause, "Icon", {0, 0}, {76, 76}), "icon_pause", ink);
 
     label(bar, "ScoreCaption", {-110, 62}, {360, 50}, tr("game.score"), 40, white, 2);
@@ -635,6 +647,7 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
         musicSwitch.musicOn = render::SpriteLibrary::get("icon_music_on");
         musicSwitch.musicOff = render::SpriteLibrary::get("icon_music_off");
         button(control, call(musicSwitch, &MusicBtn::MusicBtnClicked));
+        accessibleName(control, tr("common.music"));
         label(dialog, "MusicCaption", {-260, -310}, {260, 60}, tr("common.music"), 40, ink);
     }
     {
@@ -646,6 +659,7 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
         soundSwitch.soundOn = render::SpriteLibrary::get("icon_sound_on");
         soundSwitch.soundOff = render::SpriteLibrary::get("icon_sound_off");
         button(control, call(soundSwitch, &SoundBtn::SoundBtnClicked));
+        accessibleName(control, tr("common.sound"));
         label(dialog, "SoundCaption", {0, -310}, {260, 60}, tr("common.sound"), 40, ink);
     }
     {
@@ -656,6 +670,7 @@ void buildPausePanel(Object& root, GameController& game, AudioManager& audio) {
         vibrationSwitch.vibrationOn = render::SpriteLibrary::get("icon_vibration_on");
         vibrationSwitch.vibrationOff = render::SpriteLibrary::get("icon_vibration_off");
         button(control, call(vibrationSwitch, &VibrationBtn::VibrationBtnClicked));
+        accessibleName(control, tr("common.vibration"));
         label(dialog, "VibrationCaption", {260, -310}, {260, 60}, tr("common.vibration"), 40, ink);
     }
 
@@ -686,9 +701,15 @@ void arrangeGameOverInLandscape(Object& panel, Object& body) {
     constexpr float column = 733;
     constexpr float buttons = 700;  // CONTINUE's 600 inside the frame's face
     constexpr float narrow = 0.78f; // the portrait panel's 900-unit-wide parts in a column
-    arrangeInLandscape(
+    auto& arrangement = arrangeInLandscape(
         panel, body, landscapePagePosition, {2200, 860},
-        {{.top = 800, .bottom = 650, .from = {0, 715}, .to = {-column, 335}, .scale = narrow},
+        {{.top = 800,
+          .bottom = 650,
+          .from = noticeStripPosition,
+          .to = noticeStripInLandscape,
+          .scale = noticeStripScaleInLandscape,
+          .left = noticeStripPosition.x - 1},
+         {.top = 800, .bottom = 650, .from = {0, 715}, .to = {-column, 335}, .scale = narrow},
          {.top = 650, .bottom = 380, .from = {0, 500}, .to = {-column, 95}, .scale = narrow},
          {.top = 380, .bottom = 170, .from = {0, 290}, .to = {-column, -230}},
          {.top = 170, .bottom = -400, .from = {0, -115}, .to = {0, 0}, .scale = 0.85f},
@@ -697,6 +718,29 @@ void arrangeGameOverInLandscape(Object& panel, Object& body) {
          {.top = -500, .bottom = -620, .from = {-220, -560}, .to = {buttons, 250}, .right = 0},
          {.top = -500, .bottom = -620, .from = {220, -560}, .to = {buttons, 90}, .left = 0},
          {.top = -620, .bottom = -760, .from = {0, -690}, .to = {buttons, -80}}});
+    // The daily board's row, in the left column, is too narrow there for its status and its two
+    // buttons side by side once their texts have grown to a readable size: the status narrows to
+    // the column and the buttons stand one above the other, each wide enough for its caption
+    // (positions and sizes in the row, which the column shows at `narrow`).
+    arrangement.onArranged = [row = body.find("boardRow") ? body.find("boardRow")->handle()
+                                                          : engine::WeakRef<Object>{}](bool landscape) {
+        Object* live = row.get();
+        if (!live || !landscape)
+            return;
+        if (Object* status = live->findChild("statusText")) {
+            status->rect().anchoredPosition = {0, 170};
+            status->rect().sizeDelta = {560, 150};
+        }
+        const std::array<std::pair<const char*, float>, 2> stacked{
+            {{"SendToBoardBtn", 10}, {"OpenBoardBtn", -165}}};
+        for (const auto& [name, y] : stacked)
+            if (Object* control = live->findChild(name)) {
+                control->rect().anchoredPosition = {0, y};
+                control->rect().sizeDelta = {640, 172};
+                if (Object* caption = control->findChild("Label"))
+                    caption->rect().sizeDelta.x = 580;
+            }
+    };
 }
 
 void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio) {
@@ -799,16 +843,51 @@ void buildGameOverPanel(Object& root, GameController& game, AudioManager& audio)
 }
 
 // The notice of a completed daily step comes after the score and the interstitial, in the place
-// of the game-over panel's trophy: between its title and its total, over no figure.
+// of the game-over panel's trophy: between its title and its total, over no figure. When the
+// board's row holds that place, its strip beside the title speaks for it (see UnlockNoticeStrip).
 void placeUnlockNotice(Object& root, DailyRewardsManager& rewards) {
     rewards.unlockPopupDelay = GameOverPanel::scoreFirstSeconds + 0.5;
     Object* notice = rewards.unlockPopup.get();
     Object* trophy = root.find("gameOverPanel/panelParent/Trophy");
     if (!notice || !trophy || !trophy->parent())
         return;
-    notice->setParent(*trophy->parent(), false);
+    Object& body = *trophy->parent();
+    notice->setParent(body, false);
     notice->rect().anchoredPosition = trophy->rect().anchoredPosition + Vec2{0, 10};
     notice->setLocalScale({unlockNoticeScale, unlockNoticeScale, 1});
+    notice->addComponent<engine::CanvasGroup>();
+
+    Object& strip = place(body, "unlockNoticeStrip", noticeStripPosition, noticeStripSize);
+    image(strip, "panel_popup", panelFallback);
+    button(strip, call(rewards, &DailyRewardsManager::HideUnlockPopup));
+    popInOnShow(strip, 0.35f);
+    Object& tile = place(strip, "Reward", {-176, 0}, {84, 84});
+    decoration(tile, "reward_tile", Color::hex(0xF4EFFF));
+    auto& picture = place(tile, "RewardImage", {0, 2}, {68, 68}).addComponent<engine::Image>();
+    picture.blocksTaps = false;
+    picture.preserveAspect = true;
+    auto& title = label(strip, "Title", {40, 27}, {340, 50}, {}, 40, ink);
+    title.wrap = false;
+    auto& note = message(strip, "Message", {40, -28}, {340, 44}, {}, 34);
+    note.wrap = false;
+    note.minFontSize = 27;
+    strip.setActive(false);
+
+    auto& speaker = notice->addComponent<UnlockNoticeStrip>();
+    if (Object* row = body.find("boardRow/OpenBoardBtn"))
+        speaker.boardRowPart = row->handle();
+    speaker.strip = strip.handle();
+    speaker.title = rewards.unlockPopupTitle;
+    speaker.message = rewards.unlockPopupText;
+    if (!rewards.unlockPopupIcons.empty())
+        speaker.firstReward = rewards.unlockPopupIcons.front();
+    speaker.stripTitle = engine::ref(&title);
+    speaker.stripMessage = engine::ref(&note);
+    speaker.stripReward = tile.handle();
+    if (Object* heading = body.findChild("Title"))
+        speaker.panelTitle = heading->handle();
+    speaker.narrowedTitlePosition = narrowedTitlePosition;
+    speaker.narrowedTitleWidth = narrowedTitleWidth;
 }
 
 void buildLoadingPage(Object& root, GameController& game) {

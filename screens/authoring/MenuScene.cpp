@@ -203,6 +203,7 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
 
     Object& help = blueRoundButton(bar, "HowToPlayBtn", {xs[0], 0}, bottomBarButtonSize, {}, "?");
     button(help, call(menu, &MenuScript::HowToPlayBtnClicked));
+    accessibleName(help, tr("menu.how_to_play"));
     caption("HowToPlayCaption", xs[0], "menu.how_to_play");
 
     Object& musicControl =
@@ -216,6 +217,7 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     auto& musicButton = button(musicControl, call(musicSwitch, &MusicBtn::MusicBtnClicked));
     musicButton.addClickHandler(call(menu, &MenuScript::UpdateMusicObject));
     caption("MusicCaption", xs[1], "common.music");
+    accessibleName(musicControl, tr("common.music"));
 
     Object& soundControl =
         blueRoundButton(bar, "SoundSwitch", {xs[2], 0}, bottomBarButtonSize, "icon_sound_on");
@@ -226,6 +228,7 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     soundSwitch.soundOff = render::SpriteLibrary::get("icon_sound_off");
     button(soundControl, call(soundSwitch, &SoundBtn::SoundBtnClicked));
     caption("SoundCaption", xs[2], "common.sound");
+    accessibleName(soundControl, tr("common.sound"));
 
     Object& vibrationControl =
         blueRoundButton(bar, "VibrationSwitch", {xs[3], 0}, bottomBarButtonSize, "icon_vibration_on");
@@ -235,6 +238,7 @@ Object& buildBottomBar(Object& root, MenuScript& menu, AudioManager& audio) {
     vibrationSwitch.vibrationOff = render::SpriteLibrary::get("icon_vibration_off");
     button(vibrationControl, call(vibrationSwitch, &VibrationBtn::VibrationBtnClicked));
     caption("VibrationCaption", xs[3], "common.vibration");
+    accessibleName(vibrationControl, tr("common.vibration"));
     return bar;
 }
 
@@ -406,9 +410,10 @@ void arrangeTutorialInLandscape(Object& panel, Object& body, Object& viewport, O
         const float width = landscape ? landscapeWidth : portraitWidth;
         for (std::size_t i = 0; i < live->contentPos.size(); ++i)
             live->contentPos[i] = static_cast<int>(-width / 2 - width * static_cast<float>(i));
-        if (engine::Object* shown = live->content.get())
-            shown->setLocalPosition(
-                {static_cast<float>(live->contentPos[static_cast<std::size_t>(live->currentIndex)]), 0, 0});
+        const auto current = static_cast<std::size_t>(std::max(live->currentIndex, 0));
+        engine::Object* shown = live->content.get();
+        if (shown && current < live->contentPos.size())
+            shown->setLocalPosition({static_cast<float>(live->contentPos[current]), 0, 0});
     };
 }
 
@@ -456,8 +461,10 @@ Object& buildHowToPlay(Object& root) {
     const float controlsY = bottom + 100;
     Object& previous = blueRoundButton(body, "prevButton", {-360, controlsY}, 120, "tutorial_arrow_left");
     tutorial.prevButton = engine::ref(&button(previous, call(tutorial, &HowToPlay::PreviousSlide)));
+    accessibleName(previous, tr("access.previous"));
     Object& next = blueRoundButton(body, "nextButton", {360, controlsY}, 120, "tutorial_arrow_right");
     tutorial.nextButton = engine::ref(&button(next, call(tutorial, &HowToPlay::NextSlide)));
+    accessibleName(next, tr("access.next"));
     Object& done = captionButton(body, "doneButton", {0, controlsY}, {400, 130}, "btn_green", greenFallback,
                                  tr("tutorial.done"), 60, call(tutorial, &HowToPlay::DoneButton),
                                  PressMotion::Bounce, {}, menuCaptions);
@@ -465,10 +472,10 @@ Object& buildHowToPlay(Object& root) {
 
     Object& close =
         blueRoundButton(body, "closeButton", {tutorialBodySize.x / 2 - 80, top - 96}, 110, "menu_icon_close");
+    accessibleName(close, tr("access.close"));
     close.getComponent<engine::Image>()->color =
         close.getComponent<engine::Image>()->sprite ? white : penaltyRed;
     button(close, call(tutorial, &HowToPlay::ClosePage));
-    closesOnBack(panel, call(tutorial, &HowToPlay::ClosePage));
 
     arrangeTutorialInLandscape(panel, body, viewport, strip, tutorial);
 
@@ -499,7 +506,6 @@ Object& buildRatePopup(Object& root, MenuScript& menu) {
                   call(menu, &MenuScript::RateButtonClicked), PressMotion::Bounce, {}, menuCaptions);
     captionButton(dialog, "MaybeLaterBtn", {0, -335}, {460, 120}, "btn_blue", blueFallback, tr("rate.later"),
                   44, call(menu, &MenuScript::MaybeLaterClicked), PressMotion::Bounce, {}, menuCaptions);
-    closesOnBack(popup, call(menu, &MenuScript::MaybeLaterClicked));
     arrangeInLandscape(popup, dialog, dialog.rect().anchoredPosition, dialog.rect().sizeDelta, {wholePanel});
     popup.setActive(false);
     return popup;

@@ -59,7 +59,9 @@ constexpr std::array<SwitchRow, 7> switchRows{{
 }};
 
 // A row of tiles to choose a look from; `pictures` are the tiles' pictures, the standard one first.
+// A screen reader names the other tiles by the message `spokenKey` with their number.
 std::vector<OptionsPage::Choice> buildChoices(Object& body, std::string name, float y, i18n::Message caption,
+                                              std::string_view spokenKey,
                                               const std::vector<std::string>& pictures,
                                               std::function<void(int)> choose) {
     Object& row = place(body, std::move(name), {0, y}, {bodySize.x - 60, 260});
@@ -72,6 +74,9 @@ std::vector<OptionsPage::Choice> buildChoices(Object& body, std::string name, fl
         Object& tile = place(row, fmt::format("Choice_{}", i), {x, 10}, {tileSize, tileSize});
         image(tile, "reward_tile", Color::hex(0xF4EFFF));
         button(tile, [choose, i] { choose(static_cast<int>(i)); });
+        // The standard look, then the rewards by their own names.
+        accessibleName(tile, i == 0 ? tr("options.standard")
+                                    : tr(std::string(spokenKey)).arg("number", static_cast<int>(i)));
         auto& picture = decoration(place(tile, "Picture", {0, 0}, {tileSize - 26, tileSize - 26}),
                                    pictures[i], Color::hex(0xE6DDFB));
         picture.preserveAspect = true;
@@ -102,9 +107,8 @@ Object& buildOptionsPage(Object& parent) {
     popInOnShow(body, 0.35f);
     // Narrow enough to leave the top-left corner to a button (the privacy page's way in).
     label(body, "Title", {-24, titleY}, {400, 96}, tr("options.title"), 68, ink);
-    roundButton(body, "CloseButton", {392, titleY + 4}, 120, "store_close", call(page, &OptionsPage::Close),
-                PressMotion::Bounce);
-    closesOnBack(panel, call(page, &OptionsPage::Close));
+    roundButton(body, "CloseButton", {392, titleY + 4}, 120, "store_close", tr("access.close"),
+                call(page, &OptionsPage::Close), PressMotion::Bounce);
 
     for (std::size_t i = 0; i < switchRows.size(); ++i) {
         const float y = firstSwitchY - switchPitch * static_cast<float>(i);
@@ -121,6 +125,7 @@ Object& buildOptionsPage(Object& parent) {
         hint.wrap = false;
         Object& pill = place(row, "Toggle", {pillX, 0}, pillSize);
         auto& pillImage = image(pill, "toggle_off", Color::hex(0x5E6472));
+        accessibleName(pill, tr(switchRows[i].caption));
         button(pill, [target = engine::ref(&page), i] {
             if (OptionsPage* live = target.get())
                 live->ToggleSwitch(i);
@@ -157,10 +162,10 @@ Object& buildOptionsPage(Object& parent) {
                 (live->*choose)(choice);
         };
     };
-    page.faces = buildChoices(body, "CardFaces", faceRowY, tr("options.card_face"),
+    page.faces = buildChoices(body, "CardFaces", faceRowY, tr("options.card_face"), "daily.reward_card_face",
                               {"cell", "reward_face_0", "reward_face_1", "reward_face_2", "reward_face_3"},
                               chooser(&OptionsPage::ChooseFace));
-    page.backs = buildChoices(body, "CardBacks", backRowY, tr("options.card_back"),
+    page.backs = buildChoices(body, "CardBacks", backRowY, tr("options.card_back"), "daily.reward_card_back",
                               {"card_panel", "reward_back_0", "reward_back_1", "reward_back_2"},
                               chooser(&OptionsPage::ChooseBack));
     auto& note = message(body, "Note", {0, -760}, {860, 90}, tr("options.note"), 32);
@@ -185,6 +190,7 @@ Object& buildOptionsButton(Object& parent, std::string name, Vec2 position, floa
     Object& control = place(parent, std::move(name), position, {size, size});
     image(control, "btn_round", roundFallback);
     decoration(place(control, "Icon", {0, 2}, {size * 0.62f, size * 0.62f}), "icon_options", white);
+    accessibleName(control, tr("options.caption"));
     button(control, [target = page.handle()] {
         if (Object* shown = target.get())
             shown->setActive(true);

@@ -57,17 +57,6 @@ PrivacyPage& buildPrivacyPage(Object& root) {
     arrangeInLandscape(layer, confirm, confirm.rect().anchoredPosition, confirm.rect().sizeDelta,
                        {wholePanel});
 
-    // Back on the question before deleting answers it as Cancel does.
-    closesOnBack(layer, [target = engine::ref(&page)] {
-        PrivacyPage* live = target.get();
-        if (!live)
-            return;
-        const engine::Object* asking = live->confirmPage.get();
-        if (asking && asking->activeSelf())
-            live->CancelDeleteBtnClicked();
-        else
-            live->CloseBtnClicked();
-    });
     popInOnShow(layer, main, 0.35f);
     layer.setActive(false);
     return page;

@@ -61,6 +61,7 @@ void buildFeaturedGame(Object& row, const PromoSettings& settings) {
     Object& tile = place(row, "FeaturedGame", {0, 0}, featuredIconSize);
     auto& icon = tile.addComponent<engine::RawImage>();
     icon.setEnabled(false);
+    accessibleName(tile, tr("access.featured_game"));
     pressable(tile).addClickHandler([target = engine::ref(&fetcher)] {
         if (XMLFetcher* live = target.get())
             live->OnImageClick();
@@ -73,13 +74,15 @@ void buildFeaturedGame(Object& row, const PromoSettings& settings) {
 }
 
 // One media entry: a round button with the entry's icon over it. The icon lets taps through to the
-// button below; until a downloaded icon replaces it, it shows a link glyph.
+// button below; until a downloaded icon replaces it, it shows a link glyph. A screen reader names
+// the button by the site it opens (set with the entry's link).
 engine::Prefab mediaEntryTemplate() {
     return {"MediaEntry", [](Object& entry) {
                 entry.rect().sizeDelta = {mediaButtonSize, mediaButtonSize};
                 Object& face = place(entry, "Button", {0, 0}, {mediaButtonSize, mediaButtonSize});
                 image(face, "promo_media_button", panelFallback);
                 pressable(face);
+                accessibleName(face, {});
                 Object& icon = place(entry, "MediaIcon", {0, 3}, {mediaIconSize, mediaIconSize});
                 decoration(icon, "promo_media_link", panelFallback).preserveAspect = true;
             }};

@@ -56,6 +56,7 @@ Object& closeButton(Object& parent, Vec2 position, std::function<void()> onClick
     image(close, "btn_round", roundFallback);
     decoration(place(close, "Icon", {0, 4}, {62, 62}), "menu_icon_close", white);
     button(close, std::move(onClick));
+    accessibleName(close, tr("access.close"));
     return close;
 }
 
@@ -134,7 +135,6 @@ CheckGamePage& buildCheckPage(Object& root) {
     captionButton(body, "CloseBtn", {0, -680}, {420, 120}, "btn_green", greenFallback, tr("common.close"), 46,
                   call(check, &CheckGamePage::Close), PressMotion::Bounce, {}, recordCaptions);
     closeButton(body, {430, 790}, call(check, &CheckGamePage::Close));
-    closesOnBack(page, call(check, &CheckGamePage::Close));
     // Landscape: the title, the code and the cards (large enough for their FREE) on the left; the
     // explanation, the balls, the status, the legend and the buttons on the right.
     arrangeInLandscape(page, body, landscapePagePosition, {2280, 860},
@@ -231,7 +231,6 @@ void buildCodeEntry(Object& root, Object& opener) {
                   call(entry, &CodeEntryPanel::Deal), PressMotion::Bounce, {}, recordCaptions);
     message(body, "Hint", {0, -480}, {860, 110}, tr("code.explanation"), 34);
     closeButton(body, {410, 670}, call(entry, &CodeEntryPanel::Close));
-    closesOnBack(page, call(entry, &CodeEntryPanel::Close));
     // Landscape: the code, the modes (two by two) and the hint on the left; the keys, grown to a
     // finger's size, and DELETE and DEAL on the right.
     constexpr float keysScale = 1.34f;
@@ -292,7 +291,6 @@ void buildStatistics(Object& root, Object& opener) {
     popInOnShow(page, body, 0.35f);
     label(body, "Title", {0, 845}, {700, 90}, tr("stats.title"), 62, ink);
     closeButton(body, {440, 845}, call(stats, &StatisticsPage::Close));
-    closesOnBack(page, call(stats, &StatisticsPage::Close));
 
     constexpr std::array<float, 4> columnX{-50, 90, 230, 370};
     constexpr float tableTop = 755;
@@ -364,6 +362,7 @@ void buildStatistics(Object& root, Object& opener) {
 Object& statisticsButton(Object& root) {
     Object& opener = place(root, "statisticsButton", {-400, -330}, {130, 130});
     image(opener, "btn_round", roundFallback);
+    accessibleName(opener, tr("stats.title"));
     constexpr std::array<float, 3> heights{30, 56, 42};
     for (std::size_t i = 0; i < heights.size(); ++i) {
         Object& bar = place(opener, fmt::format("Bar_{}", i),

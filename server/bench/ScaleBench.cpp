@@ -30,6 +30,8 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 extern char** environ;
 
@@ -264,12 +266,35 @@ struct Row {
     Measured top;
     Measured submit;
     std::vector<std::string> logged;
+    // GET top and the floor's GET taken in turns on the same cores (one instance only).
+    LoadFigures topInTurns;
+    LoadFigures floorInTurns;
+    double loadCoresInTurns = 0; // what the load itself used meanwhile: near its cores, it was the limit
 };
+
+// The rate of `one` and `other` (keep-alive GETs of `request` each), measured in turns of a
+// second, three each: a machine whose other load swings weighs on both alike.
+std::pair<LoadFigures, LoadFigures> inTurns(int onePort, int otherPort, const WireRequest& request) {
+    std::pair<LoadFigures, LoadFigures> total;
+    const auto add = [](LoadFigures& sum, const LoadFigures& run) {
+        sum.perSecond += run.perSecond / 3;
+        sum.answered += run.answered;
+        sum.failed += run.failed;
+    };
+    for (int turn = 0; turn < 3; ++turn) {
+        add(total.first, LoadDriver(onePort, connectionsPerInstance)
+                             .run([&](std::int64_t) { return &request; }, 200, std::chrono::seconds(1)));
+        add(total.second, LoadDriver(otherPort, connectionsPerInstance)
+                              .run([&](std::int64_t) { return &request; }, 200, std::chrono::seconds(1)));
+    }
+    return total;
+}
 
 // `instances` servers on the storage that `arguments` name, behind haproxy when more than one,
 // measured for GET top and for verified submissions.
+// With `floorPort` (one instance only), GET top is also taken in turns with the floor's GET.
 Row measureDeployment(const std::string& what, int instances, const std::vector<std::string>& arguments,
-                      int submissionsPlanned, Processes processes = {}) {
+                      int submissionsPlanned, Processes processes = {}, int floorPort = 0) {
     testsupport::ScratchFolder folder;
     std::vector<std::unique_ptr<testsupport::ServerProcess>> servers;
     std::vector<int> ports;
@@ -293,13 +318,22 @@ Row measureDeployment(const std::string& what, int instances, const std::vector<
     }
     std::string date;
     auto records = submissions(port, submissionsPlanned, date);
-    Row row{what, {}, {}, {}};
+    Row row;
+    row.what = what;
     std::vector<WireRequest> top{bench::wireRequest("GET", fmt::format("/v1/daily/{}/top?limit=10", date))};
     // Backends opened since PostgreSQL started inherited its cores; the pool's are open by now.
     if (processes.postgres)
         pinPostgres(processes.postgres);
     row.submit = measure(port, connectionsPerInstance * instances, 200, records, false, processes);
     row.top = measure(port, connectionsPerInstance * instances, 200, top, true, processes);
+    if (floorPort && instances == 1) {
+        const bench::CpuUse loadBefore = bench::cpuUse({getpid()});
+        const auto started = std::chrono::steady_clock::now();
+        std::tie(row.topInTurns, row.floorInTurns) = inTurns(port, floorPort, top.front());
+        row.loadCoresInTurns =
+            (bench::cpuUse({getpid()}) - loadBefore).running /
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
     // What the instances had to say (warnings and errors only): a rebuilt board, Redis failing.
     for (std::size_t index = 0; index < servers.size(); ++index) {
         std::istringstream log(servers[index]->log());
@@ -360,13 +394,14 @@ int main(int argc, char** argv) {
         loadAverage());
     pin(0, firstSharedCore(), cores() - firstSharedCore());
 
+    // On the cores instance 0 will have, with as many threads as it; it stays, idle, to be measured
+    // again in turns with one instance's GET top.
+    testsupport::ScratchFolder floorFolder;
+    FloorProcess floorServer(floorFolder / "floor-port");
+    pinInstance(floorServer.pid(), 0);
     LoadFigures floor;
     {
-        // On the cores instance 0 will have, with as many threads as it.
-        testsupport::ScratchFolder folder;
-        FloorProcess server(folder / "floor-port");
-        pinInstance(server.pid(), 0);
-        LoadDriver driver(server.port(), connectionsPerInstance);
+        LoadDriver driver(floorServer.port(), connectionsPerInstance);
         WireRequest request = bench::wireRequest("GET", "/v1/daily/2027-01-04/top?limit=10");
         floor = driver.run([&](std::int64_t) { return &request; }, 200, peakRun);
     }
@@ -393,7 +428,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> ranks{"--ranks", redis.url()};
     // Enough for the peak and the run at 70% after it, at the 5,500 a second one instance has given.
     const int plannedOnPostgres = 32000;
-    rows.push_back(measureDeployment("PostgreSQL+Redis, 1 instance", 1, ranks, plannedOnPostgres, engines));
+    rows.push_back(measureDeployment("PostgreSQL+Redis, 1 instance", 1, ranks, plannedOnPostgres, engines,
+                                     floorServer.port()));
     printRow(rows.back());
     rows.push_back(
         measureDeployment("PostgreSQL+Redis, 3 instances", 3, ranks, 3 * plannedOnPostgres, engines));
@@ -404,7 +440,7 @@ int main(int argc, char** argv) {
     double growth = three.submit.peak.perSecond / std::max(one.submit.peak.perSecond, 1.0);
     double sqliteGrowth =
         postgresOnly ? 0 : rows[1].submit.peak.perSecond / std::max(rows[0].submit.peak.perSecond, 1.0);
-    double topToFloor = one.top.peak.perSecond / std::max(floor.perSecond, 1.0);
+    double topToFloor = one.topInTurns.perSecond / std::max(one.floorInTurns.perSecond, 1.0);
     fmt::print("\nGoals:\n");
     const auto growthText = fmt::format("verified submissions, 3 instances / 1 instance on PostgreSQL+Redis: "
                                         "{:.2f}x (goal >= 2.5x); on SQLite "
@@ -430,7 +466,11 @@ int main(int argc, char** argv) {
         "({:.2f}x)\n",
         perCoreOne, perCoreThree, perCoreThree / std::max(perCoreOne, 1e-9));
     goal(topToFloor >= 0.8,
-         fmt::format("GET top on Redis, one instance / the floor: {:.2f} (goal >= 0.80)", topToFloor));
+         fmt::format("GET top on Redis, one instance / the floor, in turns of a second: {:.0f}/s against "
+                     "{:.0f}/s, {:.2f} (goal >= 0.80; the load used {:.2f} of its {} cores); at their own "
+                     "peaks {:.2f}",
+                     one.topInTurns.perSecond, one.floorInTurns.perSecond, topToFloor, one.loadCoresInTurns,
+                     cores() - firstSharedCore(), one.top.peak.perSecond / std::max(floor.perSecond, 1.0)));
     for (const auto& row : rows)
         goal(row.submit.steady.answered > 0 && row.submit.steady.p99 < 25 && row.top.steady.p99 < 25,
              fmt::format(

@@ -128,6 +128,27 @@ done = function(summary, latency, requests)
 end
 )lua";
 
+// The record route's line of the server's latency histogram: requests, seconds in all, and how
+// many took at most 1 ms.
+struct RecordTimes {
+    double count = 0;
+    double seconds = 0;
+    double underOneMs = 0;
+};
+
+RecordTimes recordTimes(const std::string& metrics) {
+    const std::string name = "bingo_http_request_duration_seconds";
+    const std::string route = R"(route="/v1/daily/attempts/{id}/record")";
+    const auto valueAfter = [&](const std::string& key) {
+        const std::size_t at = metrics.find(key + " ");
+        if (at == std::string::npos)
+            return 0.0;
+        return std::stod(metrics.substr(at + key.size() + 1));
+    };
+    return {valueAfter(name + "_count{" + route + "}"), valueAfter(name + "_sum{" + route + "}"),
+            valueAfter(name + "_bucket{" + route + R"(,le="0.001"})")};
+}
+
 WrkResult runWrk(const std::string& url, const fs::path& script, int seconds, int connections) {
     const std::string command =
         fmt::format("wrk -t{} -c{} -d{}s --latency -s {} '{}' 2>&1", std::min(2, connections), connections,
@@ -259,8 +280,15 @@ int run(int argc, char** argv) {
         return runWrk(base + "/", script, seconds, runConnections);
     };
     const WrkResult submit = submitRun("loaded", std::max(2000, 2500 * seconds), submitConnections);
-    // With one connection wrk runs one thread, which takes every other attempt.
+    // With one connection wrk runs one thread, which takes every other attempt. The server's own
+    // time for each of these submissions, from reading the request to writing the answer, is read
+    // off its latency histogram in /metrics, before and after.
+    const RecordTimes before = recordTimes(client.Get("/metrics")->body);
     const WrkResult alone = submitRun("alone", std::max(2000, 2500 * seconds), 1);
+    const RecordTimes after = recordTimes(client.Get("/metrics")->body);
+    const double aloneCount = after.count - before.count;
+    const double underOneMs = (after.underOneMs - before.underOneMs) / aloneCount;
+    const double meanServerMs = (after.seconds - before.seconds) / aloneCount * 1000;
 
     // One record's verification in the process, without HTTP or storage.
     const server::RulesReplay replay;
@@ -311,6 +339,9 @@ int run(int argc, char** argv) {
              "0", submit.failures == 0);
     printRow("submit + verify alone (1 connection), p50 (p99)",
              fmt::format("{:.2f} ms ({:.2f} ms)", alone.p50Ms, alone.p99Ms), "p50 < 1 ms", alone.p50Ms < 1);
+    printRow("  the server's own time: mean; share under 1 ms",
+             fmt::format("{:.2f} ms; {:.0f}%", meanServerMs, underOneMs * 100), "median < 1 ms (share > 50%)",
+             underOneMs > 0.5);
     printRow("verify one record (median, p99)",
              fmt::format("{:.0f} us ({:.0f} us)", verifyMicros[verifyMicros.size() / 2],
                          verifyMicros[verifyMicros.size() * 99 / 100]),

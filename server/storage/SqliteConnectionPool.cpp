@@ -11,7 +11,8 @@ void checkSqlite(sqlite3* connection, int code, int expected, std::string_view w
         throw StorageError(fmt::format("{}: {}", what, sqlite3_errmsg(connection)));
 }
 
-SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
+SqliteConnection::SqliteConnection(const std::filesystem::path& file, std::mutex& writeTurn)
+    : writeTurn_(writeTurn) {
     sqlite3* opened = nullptr;
     const int code = sqlite3_open_v2(
         file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -20,9 +21,9 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
         throw StorageError(fmt::format("cannot open {}: {}", file.string(),
                                        opened ? sqlite3_errmsg(opened) : sqlite3_errstr(code)));
     sqlite3_busy_timeout(opened, 5000);
-    // WAL: readers never wait for the writer. NORMAL syncs the log at checkpoints only: a
-    // committed answer survives the server being killed, not a power cut.
-    execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    // WAL: readers never wait for the writer. FULL syncs the log at every commit, and the server
+    // answers only after the commit: what it answered survives a power cut, not only a kill.
+    execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
 }
 
 ScopedStatement SqliteConnection::statement(std::string_view sql) {
@@ -52,7 +53,7 @@ void SqliteConnection::execute(const char* sql) {
 
 SqliteConnectionPool::SqliteConnectionPool(const std::filesystem::path& file, int connections) {
     for (int i = 0; i < connections; ++i)
-        idle_.push_back(std::make_unique<SqliteConnection>(file));
+        idle_.push_back(std::make_unique<SqliteConnection>(file, writeTurn_));
 }
 
 SqliteConnectionPool::Lease SqliteConnectionPool::acquire() {
@@ -71,7 +72,8 @@ void SqliteConnectionPool::giveBack(std::unique_ptr<SqliteConnection> connection
     freed_.notify_one();
 }
 
-SqliteTransaction::SqliteTransaction(SqliteConnection& connection) : connection_(connection) {
+SqliteTransaction::SqliteTransaction(SqliteConnection& connection)
+    : connection_(connection), turn_(connection.writeTurn()) {
     connection_.execute("BEGIN IMMEDIATE");
 }
 

@@ -29,19 +29,22 @@ private:
 };
 
 // One open connection to the server's SQLite file with its prepared statements, which are made
-// the first time a text is used and kept for the connection's life.
+// the first time a text is used and kept for the connection's life. `writeTurn` is shared by the
+// connections of one file: a transaction holds it from its start to its end.
 class SqliteConnection {
 public:
-    explicit SqliteConnection(const std::filesystem::path& file);
+    SqliteConnection(const std::filesystem::path& file, std::mutex& writeTurn);
 
     // The prepared statement of `sql` with its bindings cleared.
     ScopedStatement statement(std::string_view sql);
     // Runs statements that return no rows; throws StorageError on failure.
     void execute(const char* sql);
     sqlite3* handle() const { return connection_.get(); }
+    std::mutex& writeTurn() const { return writeTurn_; }
 
 private:
     engine::SqliteConnection connection_;
+    std::mutex& writeTurn_;
     std::unordered_map<std::string, engine::SqliteStatement> statements_;
 };
 
@@ -74,14 +77,17 @@ private:
 
     std::mutex mutex_;
     std::condition_variable freed_;
+    std::mutex writeTurn_;
     std::vector<std::unique_ptr<SqliteConnection>> idle_;
 };
 
 // Throws StorageError naming `what` and the connection's last error unless `code` is `expected`.
 void checkSqlite(sqlite3* connection, int code, int expected, std::string_view what);
 
-// A transaction that rolls back unless committed. Writers begin IMMEDIATE so that two writers
-// never both hold a read lock and wait on each other.
+// A transaction that rolls back unless committed. Writers take their turn in the process first:
+// waiting on SQLite's own lock would sleep in growing steps (1, 2, 5, 10 ms...) while the writer
+// before syncs its commit. They begin IMMEDIATE so that two writers (of another process, too) never
+// both hold a read lock and wait on each other.
 class SqliteTransaction {
 public:
     explicit SqliteTransaction(SqliteConnection& connection);
@@ -92,6 +98,7 @@ public:
 
 private:
     SqliteConnection& connection_;
+    std::unique_lock<std::mutex> turn_;
     bool open_ = true;
 };
 

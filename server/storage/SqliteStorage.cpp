@@ -108,22 +108,28 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file, int connections)
 
 Player SqliteStorage::createPlayer(std::string_view nickname, std::string_view tokenHash) {
     auto connection = pool_.acquire();
+    SqliteTransaction transaction(*connection);
     const ScopedStatement insert =
         connection->statement("INSERT INTO players (nickname, token_hash, created_ms) VALUES (?1, ?2, "
                               "strftime('%s','now') * 1000)");
     bindText(insert, 1, nickname);
     bindText(insert, 2, tokenHash);
     run(*connection, insert, "add a player");
-    return {sqlite3_last_insert_rowid(connection->handle()), std::string(nickname)};
+    const std::int64_t id = sqlite3_last_insert_rowid(connection->handle());
+    transaction.commit();
+    return {id, std::string(nickname)};
 }
 
 bool SqliteStorage::renamePlayer(std::int64_t playerId, std::string_view nickname) {
     auto connection = pool_.acquire();
+    SqliteTransaction transaction(*connection);
     const ScopedStatement update = connection->statement("UPDATE players SET nickname = ?2 WHERE id = ?1");
     bindInt(update, 1, playerId);
     bindText(update, 2, nickname);
     run(*connection, update, "rename a player");
-    return sqlite3_changes(connection->handle()) > 0;
+    const bool changed = sqlite3_changes(connection->handle()) > 0;
+    transaction.commit();
+    return changed;
 }
 
 std::optional<Player> SqliteStorage::playerByTokenHash(std::string_view tokenHash) {
@@ -138,25 +144,34 @@ std::optional<Player> SqliteStorage::playerByTokenHash(std::string_view tokenHas
 
 bool SqliteStorage::deletePlayer(std::int64_t playerId) {
     auto connection = pool_.acquire();
+    SqliteTransaction transaction(*connection);
     // Attempts and their records go with the player (ON DELETE CASCADE), in the same statement.
     const ScopedStatement remove = connection->statement("DELETE FROM players WHERE id = ?1");
     bindInt(remove, 1, playerId);
     run(*connection, remove, "delete a player");
-    return sqlite3_changes(connection->handle()) > 0;
+    const bool changed = sqlite3_changes(connection->handle()) > 0;
+    transaction.commit();
+    return changed;
 }
 
 std::uint64_t SqliteStorage::daySeed(std::string_view date, std::uint64_t drawn) {
     auto connection = pool_.acquire();
+    SqliteTransaction transaction(*connection);
     const ScopedStatement insert =
         connection->statement("INSERT OR IGNORE INTO days (date, seed) VALUES (?1, ?2)");
     bindText(insert, 1, date);
     bindInt(insert, 2, static_cast<std::int64_t>(drawn));
     run(*connection, insert, "store a day's seed");
-    const ScopedStatement select = connection->statement("SELECT seed FROM days WHERE date = ?1");
-    bindText(select, 1, date);
-    if (!nextRow(*connection, select, "read a day's seed"))
-        throw StorageError("a day's seed vanished");
-    return static_cast<std::uint64_t>(sqlite3_column_int64(select, 0));
+    std::uint64_t seed = 0;
+    {
+        const ScopedStatement select = connection->statement("SELECT seed FROM days WHERE date = ?1");
+        bindText(select, 1, date);
+        if (!nextRow(*connection, select, "read a day's seed"))
+            throw StorageError("a day's seed vanished");
+        seed = static_cast<std::uint64_t>(sqlite3_column_int64(select, 0));
+    }
+    transaction.commit();
+    return seed;
 }
 
 namespace {

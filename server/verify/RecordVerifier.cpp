@@ -11,6 +11,7 @@ namespace server {
 
 namespace {
 
+// The sample standard deviation: over a few daubs the population's would read too even.
 double spread(const std::vector<double>& values) {
     double mean = 0;
     for (double value : values)
@@ -19,7 +20,7 @@ double spread(const std::vector<double>& values) {
     double squares = 0;
     for (double value : values)
         squares += (value - mean) * (value - mean);
-    return std::sqrt(squares / static_cast<double>(values.size()));
+    return std::sqrt(squares / static_cast<double>(values.size() - 1));
 }
 
 // The new record carries on from the last accepted one: the same calls and daubs, then more.

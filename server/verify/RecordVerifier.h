@@ -19,12 +19,16 @@ public:
     static constexpr double FastestReaction = 0.15;
     // How far wall-clock time less stops may stray from play time, as a share of play time.
     static constexpr double ClockTolerance = 0.03;
-    // Flags: more than `QuickReactionsAllowed` daubs under `QuickReaction`; a spread (standard
-    // deviation) of reactions under `EvenSpread` over at least `EvenSpreadDaubs` daubs.
+    // Flags: more than `QuickReactionsAllowed` daubs under `QuickReaction`; a spread (sample
+    // standard deviation) of reactions under `EvenSpread` over at least `EvenSpreadDaubs` daubs.
+    // People's spreads run from about 0.31 s up, a steady bot's 0.07-0.17 s. A one-card daily game
+    // has some 8-13 reaction daubs, so the spread is judged from 8: at 8 a person with a 0.31 s
+    // spread comes out under 0.12 s about once in 170 games (once in 3,000 at 13), a bot daubing
+    // 0.70-1.00 s after each call in 99 of 100, and a flag only marks the record for review.
     static constexpr double QuickReaction = 0.25;
     static constexpr int QuickReactionsAllowed = 3;
     static constexpr double EvenSpread = 0.12;
-    static constexpr int EvenSpreadDaubs = 20;
+    static constexpr int EvenSpreadDaubs = 8;
 
     explicit RecordVerifier(const RecordReplay& replay) : replay_(replay) {}
 

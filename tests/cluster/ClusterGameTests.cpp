@@ -63,6 +63,41 @@ json playDailyGame(const std::filesystem::path& dataDir, const std::string& url,
     return game.send("records 1").at("records").at(0);
 }
 
+// scripts/serve-cluster run as a child; interrupted as by Ctrl-C, and waited for, when the object
+// goes and it still runs, so that a test stopped halfway leaves none of its engines behind.
+class ServeCluster {
+public:
+    ServeCluster(const std::vector<std::string>& arguments, const std::string& output) {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~ServeCluster() { interrupt(); }
+    ServeCluster(const ServeCluster&) = delete;
+    ServeCluster& operator=(const ServeCluster&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // SIGINT, then waits until it has stopped all it started.
+    void interrupt() {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGINT);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
 // Whether a process listens on the loopback port: a connection to it is taken. (A port a server
 // answered on may stay unbindable for a while after it stopped, held by closed connections.)
 bool listenedOn(int port) {
@@ -140,17 +175,8 @@ TEST(ClusterGame, TheGamePlaysAgainstServeClusterWhichStopsAllItStartedOnCtrlC) 
                                              // The automated game plays faster than real time: it
                                              // sends records faster than a player's limit allows.
                                              "--", "--player-rate", "0"};
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t deployment = 0;
-    ASSERT_EQ(posix_spawn(&deployment, script.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    ServeCluster deployment(arguments, output);
+    ASSERT_TRUE(deployment.started());
     const auto printed = [&] {
         std::ifstream in(output);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -166,9 +192,7 @@ TEST(ClusterGame, TheGamePlaysAgainstServeClusterWhichStopsAllItStartedOnCtrlC) 
     ASSERT_EQ(board.value("entries", json::array()).size(), 1u) << board.dump();
     EXPECT_EQ(board["entries"][0]["nickname"], "Served");
 
-    kill(deployment, SIGINT); // as Ctrl-C in its terminal
-    int status = 0;
-    waitpid(deployment, &status, 0);
+    deployment.interrupt(); // as Ctrl-C in its terminal
     EXPECT_NE(printed().find("serve-cluster: stopped"), std::string::npos) << printed();
     for (int stopped : {port, port + 1, port + 2, port + 3, 25000 + port % 500, 21001 + 3 * (port % 500)})
         EXPECT_FALSE(listenedOn(stopped)) << "port " << stopped << " still listened on";

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/i18n/Translator.h"
 #include "platform/system/Announcer.h"
+#include "platform/ui/AccessibleName.h"
 #include "platform/ui/Text.h"
 #include "screens/BallLook.h"
 #include "screens/GameAnnouncer.h"
@@ -95,4 +96,12 @@ TEST(Announcements, TheFocusedCellOrButtonIsNamed) {
     EXPECT_EQ(KeyboardNavigator::FocusLabel(button), "RESUME");
     EXPECT_EQ(KeyboardNavigator::FocusLabel(screen.engine.sceneRoot().createChild("Unlabelled")),
               "Unlabelled");
+    // An icon says its own name, in the language in use.
+    engine::Object& icon = screen.engine.sceneRoot().createChild("PauseButton");
+    icon.createChild("Icon").addComponent<engine::Text>().setText("II");
+    icon.addComponent<engine::AccessibleName>().name = i18n::tr("access.pause");
+    EXPECT_EQ(KeyboardNavigator::FocusLabel(icon), "Pause");
+    i18n::Translator::instance().setLanguage("es");
+    EXPECT_EQ(KeyboardNavigator::FocusLabel(icon), "Pausa");
+    i18n::Translator::instance().setLanguage("en");
 }

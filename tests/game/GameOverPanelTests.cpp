@@ -293,11 +293,15 @@ TEST_F(GameOverPanelTest, CountsTheGameShowsTheInterstitialAndLogsTheFinishedGam
     EXPECT_EQ(interstitials, 1);
     EXPECT_EQ(events, std::vector<std::string>{"Bingo_Game_Finished_7"});
     // A player who leaves sooner (replay, continue) sees the advert on the way out, once.
-    for (auto leave : {&GameOverPanel::ReloadScene, &GameOverPanel::SubmitScoreBtnClicked}) {
+    for (const bool replay : {true, false}) {
+        SCOPED_TRACE(replay ? "replay" : "continue");
         interstitials = 0;
         finishGame(300, 0, 0, 0, false);
         runFor(0.5);
-        (panel->*leave)();
+        if (replay)
+            panel->ReloadScene();
+        else
+            panel->SubmitScoreBtnClicked();
         EXPECT_EQ(interstitials, 1);
         runFor(GameOverPanel::scoreFirstSeconds);
         EXPECT_EQ(interstitials, 1);

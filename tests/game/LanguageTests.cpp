@@ -13,6 +13,7 @@
 #include "platform/render/SpriteLibrary.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/system/Announcer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "rules/Gametype.h"
@@ -105,6 +106,35 @@ private:
     std::vector<std::unique_ptr<TTF_Font, decltype(&TTF_CloseFont)>> faces_;
 };
 
+// The hidden panels of the menu and of the game, each shown in turn by the walks below.
+const std::vector<std::string> menuPanels{"howToPlayObj",
+                                          "ratePopup",
+                                          "resumeOfferPopup",
+                                          "privacyPage",
+                                          "privacyPage/DeleteConfirmDialog",
+                                          "optionsPage",
+                                          "dailyRewardsPanel",
+                                          "BonusStorePage",
+                                          "statisticsPage",
+                                          "codeEntryPanel"};
+const std::vector<std::string> gamePanels{"countdownObj",
+                                          "pausePanel",
+                                          "pausePanel/endNowPage",
+                                          "timeUpObj",
+                                          "watchVideoPopup",
+                                          "extraBallPowerupDetail",
+                                          "freeDaubPowerupDetail",
+                                          "ballTimerPowerupDetail",
+                                          "selectNumberPanel",
+                                          "selectedNumberPanel",
+                                          "selectThreeNumberPanel",
+                                          "timeRemainingText",
+                                          "BingoCelebration",
+                                          "blackoutObj",
+                                          "gameOverPanel",
+                                          "checkGamePage",
+                                          "optionsPage"};
+
 // The app's real scenes, in one language after another.
 class GameLanguages : public ::testing::Test {
 protected:
@@ -155,11 +185,15 @@ protected:
     // Shows each hidden panel of the scene in turn (the scene's own children and the panels inside
     // them that start hidden), checks what it shows and hides it again.
     void walkPanels(const std::string& where, const std::vector<std::string>& paths) {
+        walkPanels(where, paths, [this](const std::string& shown) { expectScreenReads(shown); });
+    }
+    void walkPanels(const std::string& where, const std::vector<std::string>& paths,
+                    const std::function<void(const std::string&)>& check) {
         for (const std::string& path : paths) {
             Object& panel = at(path);
             panel.setActive(true);
             runFor(0.6);
-            expectScreenReads(where + " " + path);
+            check(where + " " + path);
             panel.setActive(false);
             engine.runFrame(frame);
         }
@@ -243,33 +277,6 @@ TEST(StringTables, DatesAndTimesAreWrittenInEachLanguagesWay) {
 }
 
 TEST_F(GameLanguages, EveryScreenReadsInEveryLanguageAtAPhonesAndADesktopsSize) {
-    const std::vector<std::string> menuPanels{"howToPlayObj",
-                                              "ratePopup",
-                                              "resumeOfferPopup",
-                                              "privacyPage",
-                                              "privacyPage/DeleteConfirmDialog",
-                                              "optionsPage",
-                                              "dailyRewardsPanel",
-                                              "BonusStorePage",
-                                              "statisticsPage",
-                                              "codeEntryPanel"};
-    const std::vector<std::string> gamePanels{"countdownObj",
-                                              "pausePanel",
-                                              "pausePanel/endNowPage",
-                                              "timeUpObj",
-                                              "watchVideoPopup",
-                                              "extraBallPowerupDetail",
-                                              "freeDaubPowerupDetail",
-                                              "ballTimerPowerupDetail",
-                                              "selectNumberPanel",
-                                              "selectedNumberPanel",
-                                              "selectThreeNumberPanel",
-                                              "timeRemainingText",
-                                              "BingoCelebration",
-                                              "blackoutObj",
-                                              "gameOverPanel",
-                                              "checkGamePage",
-                                              "optionsPage"};
     for (const std::string& language : languages) {
         i18n::Translator::instance().setLanguage(language);
         for (const ScreenSize size : screenSizes) {
@@ -314,6 +321,47 @@ TEST_F(GameLanguages, EveryScreenReadsInEveryLanguageAtAPhonesAndADesktopsSize) 
         }
     }
     EXPECT_GE(screensChecked, 4 * 2 * 40);
+}
+
+// Every button shown, on the menu, the game and each of their panels, is announced in words (its
+// caption or, for an icon, its own name in the language in use), never by the name of its object.
+TEST_F(GameLanguages, EveryButtonShownIsAnnouncedInWordsNotByItsObjectName) {
+    static const std::regex rawKey(R"(^[a-z0-9_]+(\.[a-z0-9_]+)+$)");
+    auto expectSaidInWords = [&](const std::string& where) {
+        std::vector<engine::Button*> buttons;
+        engine.sceneRoot().getComponentsInChildren(buttons);
+        for (const engine::Button* button : buttons) {
+            const Object& control = button->object();
+            if (!control.activeInHierarchy() || !button->interactable)
+                continue;
+            const std::string said = KeyboardNavigator::FocusLabel(control);
+            const std::string whose = fmt::format(
+                "{}: {}/{}", where, control.parent() ? control.parent()->name() : "", control.name());
+            EXPECT_NE(said, control.name()) << whose << " is announced by its object's name";
+            EXPECT_FALSE(std::regex_match(said, rawKey)) << whose << " is announced as \"" << said << "\"";
+        }
+    };
+    resize({540, 960});
+    for (const std::string language : {"en", "de"}) {
+        i18n::Translator::instance().setLanguage(language);
+        engine.loadScene(1);
+        runFor(1.5);
+        expectSaidInWords(language + " menu");
+        walkPanels(language, menuPanels, expectSaidInWords);
+        auto& advert = engine::HouseFullScreenAdView::build(engine.sceneRoot(),
+                                                            engine::HouseFullScreenFormat::Interstitial,
+                                                            engine::HouseCreative::at(0), {}, {});
+        runFor(0.3);
+        expectSaidInWords(language + " advert");
+        advert.object().destroy();
+        engine.runFrame(frame);
+
+        MenuScript::myGameType = Gametype::DualCardHard;
+        engine.loadScene(2);
+        runFor(6);
+        expectSaidInWords(language + " game");
+        walkPanels(language, gamePanels, expectSaidInWords);
+    }
 }
 
 TEST_F(GameLanguages, TheLanguageChangesMidMenuOnEveryScreenAndStaysChosen) {

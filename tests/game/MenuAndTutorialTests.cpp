@@ -443,51 +443,21 @@ TEST_F(MenuTest, OnAFirstLaunchTheSwitchesShowTheDefaultsTheyWereGiven) {
         EXPECT_EQ(at(path).getComponent<engine::Image>()->sprite, render::SpriteLibrary::get(sprite)) << path;
 }
 
-// The back key closes the page on top of the menu, as its close button does, one page at a time
-// when one was opened from another; on the menu itself it quits at once.
-TEST_F(MenuTest, TheBackKeyClosesThePageOnTopAndQuitsOnlyTheMenuItself) {
-    struct Case {
-        std::vector<std::string> opens; // taps, or "show NAME" for a page that only a game or a server leads to
-        std::vector<std::string> closedInTurn;
-    };
-    const std::vector<Case> cases{
-        {{"statisticsButton"}, {"statisticsPage"}},
-        {{"enterCodeButton"}, {"codeEntryPanel"}},
-        {{"BottomBar/OptionsBtn"}, {"optionsPage"}},
-        {{"BottomBar/OptionsBtn", "optionsPage/Body/OptionsPrivacyBtn"}, {"privacyPage", "optionsPage"}},
-        {{"PromoSlot/Promotion/PrivacyBtn", "privacyPage/PrivacyDialog/DeleteDataBtn"},
-         {"privacyPage/DeleteConfirmDialog", "privacyPage"}},
-        {{"bonusStoreButton"}, {"BonusStorePage"}},
-        {{"dailyRewardsButton"}, {"dailyRewardsPanel"}},
-        {{"BottomBar/HowToPlayBtn"}, {"howToPlayObj"}},
-        {{"show leaderboardPage"}, {"leaderboardPage"}},
-        {{"show ratePopup"}, {"ratePopup"}},
-    };
-    openMenu();
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.opens.back());
-        for (const std::string& open : test.opens) {
-            if (open.starts_with("show "))
-                at(open.substr(5)).setActive(true);
-            else
-                tap(open);
-            runFor(0.6);
-        }
-        for (std::size_t i = 0; i < test.closedInTurn.size(); ++i) {
-            const std::string& page = test.closedInTurn[i];
-            ASSERT_TRUE(shown(page)) << page;
-            engine.pushInput({engine::InputEvent::Kind::Back, {}});
-            runFor(0.6);
-            EXPECT_FALSE(shown(page)) << page;
-            for (std::size_t below = i + 1; below < test.closedInTurn.size(); ++below)
-                EXPECT_TRUE(shown(test.closedInTurn[below])) << test.closedInTurn[below] << " stays open";
-        }
-        EXPECT_FALSE(engine.quitRequested());
-        EXPECT_TRUE(shown("playBtn"));
+// Each case needs an engine of its own: a quit once asked for stays asked for.
+TEST(MenuBackKey, QuitsTheMenuAtOnceEvenOverAPopup) {
+    SettingsStore::instance().close();
+    for (bool tutorialOpen : {false, true}) {
+        engine::Engine fresh;
+        app::registerScenes(fresh, app::Options{});
+        fresh.loadScene(1);
+        fresh.runFrame(frame);
+        if (tutorialOpen)
+            fresh.findObject("howToPlayObj")->setActive(true);
+        EXPECT_FALSE(fresh.quitRequested());
+        fresh.pushInput({engine::InputEvent::Kind::Back, {}});
+        fresh.runFrame(frame);
+        EXPECT_TRUE(fresh.quitRequested()) << (tutorialOpen ? "with the tutorial open" : "on the menu");
     }
-    engine.pushInput({engine::InputEvent::Kind::Back, {}});
-    engine.runFrame(frame);
-    EXPECT_TRUE(engine.quitRequested());
 }
 
 TEST_F(MenuTest, ThePickerMarksTheCurrentModeAndPlayStartsTheChosenOne) {

@@ -11,6 +11,7 @@
 #include "promo/SocialMedia.h"
 #include "promo/WebRequest.h"
 #include "promo/XMLFetcher.h"
+#include "screens/KeyboardNavigator.h"
 #include "screens/authoring/PromoAuthoring.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RunFramesUntil.h"
@@ -291,6 +292,7 @@ TEST_F(PromoTest, FeaturedGameShowsItsIconAndOpensItsLink) {
     EXPECT_TRUE(logged(Log::Level::Info, "Icon set successfully!"));
     EXPECT_TRUE(linesAt(Log::Level::Error).empty());
 
+    EXPECT_EQ(KeyboardNavigator::FocusLabel(tile()), "Featured game");
     tile().getComponent<engine::Button>()->click();
     EXPECT_EQ(engine::LinkOpener::openedLinks(), std::vector<std::string>{"https://games.example.com/blitz"});
     EXPECT_TRUE(logged(Log::Level::Info, "Navigating to: https://games.example.com/blitz"));
@@ -413,6 +415,9 @@ TEST_F(PromoTest, MediaListBuildsOneButtonPerEntryInDocumentOrder) {
     EXPECT_TRUE(media().isInvoking("FetchXML"));
     ASSERT_TRUE(runUntil([this] { return mediaRow().childCount() == 3; }));
     EXPECT_EQ(entryNames(), (std::vector<std::string>{"MediaEntry_0", "MediaEntry_1", "MediaEntry_2"}));
+    // A screen reader names each button by the site it opens, white space and path left out.
+    EXPECT_EQ(KeyboardNavigator::FocusLabel(*mediaRow().child(1).findChild("Button")),
+              "Our page on chat.example.com");
     EXPECT_TRUE(logged(Log::Level::Info, "Parsed 3 games from XML."));
 
     // A button works while its icon is still on its way.

@@ -11,6 +11,8 @@
 #include "core/SettingKeys.h"
 #include "platform/ads/HouseBannerStrip.h"
 #include "platform/engine/Engine.h"
+#include "platform/i18n/Message.h"
+#include "platform/i18n/Translator.h"
 #include "platform/log/Log.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/store/SettingsStore.h"
@@ -26,6 +28,7 @@
 #include "tests/support/DrawnTexts.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RunFramesUntil.h"
+#include "tests/support/Screenshots.h"
 
 #include <algorithm>
 #include <array>
@@ -352,6 +355,32 @@ TEST_F(ScreenLayout, TheTutorialsPatternCaptionsStandApart) {
     }
 }
 
+// The tutorial's slides are wider in landscape: turned either way mid-tutorial, the slide that was
+// shown fills the view, and the arrows page on from it.
+TEST_F(ScreenLayout, TheTutorialKeepsItsSlideWhenTheWindowTurns) {
+    openMenu({844, 390});
+    tap("HowToPlayBtn");
+    runFor(0.5);
+    tap("howToPlayObj/Body/nextButton");
+    runFor(0.6);
+    auto expectShown = [&](const char* slide) {
+        const Rect view = at("howToPlayObj/Body/Viewport").worldRect();
+        const Rect shown = at(std::string("howToPlayObj/Body/Viewport/content/") + slide).worldRect();
+        EXPECT_NEAR(shown.x, view.x, 1) << slide << " " << describe(shown) << " in " << describe(view);
+        EXPECT_NEAR(shown.width, view.width, 1) << slide;
+    };
+    expectShown("Bingo");
+    for (const ScreenSize size : {ScreenSize{540, 960}, ScreenSize{1280, 720}}) {
+        SCOPED_TRACE(sizeName(size));
+        resize(size);
+        runFor(0.2);
+        expectShown("Bingo");
+    }
+    tap("howToPlayObj/Body/nextButton");
+    runFor(0.6);
+    expectShown("Patterns");
+}
+
 TEST_F(ScreenLayout, PowerupRowCaptionsStandApartInsideTheScreen) {
     for (const ScreenSize size : screenSizes) {
         SCOPED_TRACE(sizeName(size));
@@ -565,17 +594,25 @@ TEST_F(ScreenLayout, BannersCelebrationsAndTheClaimPenaltyCoverNoCell) {
     }
 }
 
+// One game played today: the one that ends next completes day 1's two.
+void oneGameLeftOfDayOne() {
+    auto& store = engine::SettingsStore::instance();
+    store.setString(SettingKeys::LastPlayedDate, engine::Clock::today());
+    store.setInt(SettingKeys::GamesPlayedToday, 1);
+    store.setInt(SettingKeys::DaysCompleted, 0);
+    store.setString(SettingKeys::LastCompletedDate, "");
+}
+
+bool overlaps(const render::PixelRect& a, const render::PixelRect& b) {
+    return testsupport::horizontalGap(a, b) < 0 && testsupport::verticalGap(a, b) < 0;
+}
+
 // The end of a game in order, in every shape: the score first, the advert after it, and the
 // notice of a completed daily step only then, clear of the panel's title and total.
 TEST_F(ScreenLayout, TheEndShowsTheScoreFirstAndTheUnlockNoticeClearOfTitleAndTotal) {
     for (const ScreenSize size : screenSizes) {
         SCOPED_TRACE(sizeName(size));
-        // One game played today: the one that ends now completes day 1's two.
-        auto& store = engine::SettingsStore::instance();
-        store.setString(SettingKeys::LastPlayedDate, engine::Clock::today());
-        store.setInt(SettingKeys::GamesPlayedToday, 1);
-        store.setInt(SettingKeys::DaysCompleted, 0);
-        store.setString(SettingKeys::LastCompletedDate, "");
+        oneGameLeftOfDayOne();
         openGame(size, Gametype::SingleCardEasy);
         GameController::inst.get()->Gameover();
         runFor(GameOverPanel::scoreFirstSeconds - 0.2);
@@ -590,6 +627,100 @@ TEST_F(ScreenLayout, TheEndShowsTheScoreFirstAndTheUnlockNoticeClearOfTitleAndTo
             EXPECT_LT(overlapArea(notice.worldRect(), covered), 1) << part;
         }
         EXPECT_TRUE(inside(notice.worldRect(), screen(), 1)) << describe(notice.worldRect());
+    }
+}
+
+// In a daily board game the board's row (its status and its send and open buttons) holds the
+// trophy's place. The notice of a completed step, when it comes, then covers no text's box and no
+// button of the panel, the row's buttons still take their taps, and the title has its whole row
+// again once the notice has gone.
+TEST_F(ScreenLayout, TheUnlockNoticeHidesNothingOfADailyBoardGamesPanel) {
+    const std::string body = "gameOverPanel/panelParent";
+    for (const ScreenSize size : {ScreenSize{540, 960}, ScreenSize{1280, 720}, ScreenSize{844, 390}}) {
+        SCOPED_TRACE(sizeName(size));
+        oneGameLeftOfDayOne();
+        openGame(size, Gametype::SingleCardEasy);
+        GameController::inst.get()->Gameover();
+        runFor(1); // the panel popped in
+        // The row as a game sent to the daily board shows it, offering to send the score.
+        at(body + "/Trophy").setActive(false);
+        for (const char* part : {"statusText", "SendToBoardBtn", "OpenBoardBtn"})
+            at(body + "/boardRow/" + part).setActive(true);
+        at(body + "/boardRow/statusText")
+            .getComponent<engine::Text>()
+            ->setMessage(i18n::tr("board.send_offer"));
+        const render::PixelRect title = pixels(at(body + "/Title"));
+        ASSERT_TRUE(testsupport::runGameTimeUntil(
+            engine, [&] { return at("unlockPopup").activeInHierarchy(); }, 10));
+        runFor(0.5); // popped in
+
+        // What the player sees of the notice: the box that its drawn title lies in.
+        const auto texts = testsupport::drawnTexts(engine);
+        const std::string heading = at("unlockPopup").findChild("Title")->getComponent<engine::Text>()->text;
+        const DrawnText& drawnHeading = testsupport::drawnText(texts, heading);
+        const Object* shown = nullptr;
+        // (the notice itself or a place of its own that speaks for it)
+        for (const char* candidate : {"unlockPopup", "unlockNoticeStrip"}) {
+            const Object* place = engine.findObject(candidate);
+            if (place && place->activeInHierarchy() && overlaps(pixels(*place), drawnHeading.area))
+                shown = place;
+        }
+        ASSERT_NE(shown, nullptr) << "the notice's title is drawn in neither of its places";
+        const render::PixelRect notice = pixels(*shown);
+        for (const DrawnText& drawn : texts) {
+            if (overlaps(notice, drawn.area)) {
+                EXPECT_GE(drawn.pixelSize, 12) << "\"" << drawn.text << "\" in the notice";
+            }
+        }
+        EXPECT_TRUE(inside(shown->worldRect(), screen(), 1)) << describe(shown->worldRect());
+        if (auto backend = render::SdlBackend::createOffscreen(engine, size.width, size.height))
+            testsupport::drawFrame(engine, *backend, "board-game-notice-" + sizeName(size));
+
+        std::vector<engine::Text*> panelTexts;
+        std::vector<engine::Button*> panelButtons;
+        at(body).getComponentsInChildren(panelTexts);
+        at(body).getComponentsInChildren(panelButtons);
+        std::vector<const Object*> parts;
+        for (const engine::Text* text : panelTexts)
+            if (!text->text.empty())
+                parts.push_back(&text->object());
+        for (const engine::Button* button : panelButtons)
+            parts.push_back(&button->object());
+        for (const Object* part : parts) {
+            if (!part->activeInHierarchy() || within(part, at("unlockPopup")) || within(part, *shown))
+                continue;
+            EXPECT_FALSE(overlaps(notice, pixels(*part))) << "over " << part->name();
+        }
+
+        // The row itself fits the panel: inside its frame, each text whole inside its own text
+        // or button, at 12 pixels or more.
+        const Rect face = faceOf(at(body), artFace("panel_gameover"));
+        const std::array<std::pair<const char*, const char*>, 3> rowParts{
+            {{"statusText", "board.send_offer"},
+             {"SendToBoardBtn", "board.send_to_today"},
+             {"OpenBoardBtn", "board.open"}}};
+        for (const auto& [name, key] : rowParts) {
+            const Object& part = at(body + "/boardRow/" + name);
+            EXPECT_TRUE(inside(part.worldRect(), face, 1)) << name << " " << describe(part.worldRect());
+            const DrawnText& drawn =
+                testsupport::drawnText(texts, i18n::Translator::instance().text(i18n::tr(key)));
+            EXPECT_GE(drawn.pixelSize, 12) << name;
+            const render::PixelRect box = pixels(part);
+            EXPECT_LE(drawn.area.x + drawn.area.width, box.x + box.width + 1) << name << " spills right";
+            EXPECT_GE(drawn.area.x, box.x - 1) << name << " spills left";
+        }
+
+        tap(body + "/boardRow/SendToBoardBtn");
+        EXPECT_TRUE(at("nicknamePrompt").activeInHierarchy()) << "the send button took no tap";
+        at("nicknamePrompt").setActive(false);
+        runFor(4.5); // the notice's time
+        EXPECT_FALSE(at("unlockPopup").activeInHierarchy());
+        if (const Object* strip = engine.findObject("unlockNoticeStrip")) {
+            EXPECT_FALSE(strip->activeInHierarchy());
+        }
+        const render::PixelRect after = pixels(at(body + "/Title"));
+        EXPECT_FLOAT_EQ(after.width, title.width);
+        EXPECT_FLOAT_EQ(after.x, title.x);
     }
 }
 

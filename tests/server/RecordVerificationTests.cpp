@@ -309,8 +309,8 @@ TEST(RecordExpiryTests, ARecordAfterItsAttemptExpiredIsRefusedAndAnAttemptNeverF
     EXPECT_EQ(board["players"], 1);
 }
 
-// The review flags, on the verifier itself: a daily game on one card has too few daubs for the
-// spread flag, so a two-card game stands in for a longer one.
+// The review flags, on the verifier itself. `daubs` keeps the record only up to that many daubs,
+// as an attempt sent part-way through; 0 keeps all of it.
 TEST(RecordFlagTests, QuickAndEvenReactionsAreFlaggedForReviewButRanked) {
     const server::RulesReplay replay;
     const server::RecordVerifier verifier(replay);
@@ -318,15 +318,45 @@ TEST(RecordFlagTests, QuickAndEvenReactionsAreFlaggedForReviewButRanked) {
         const char* what;
         double fastest, slowest;
         Gametype mode;
+        std::size_t daubs;
         std::vector<std::string> flags;
     };
-    for (const Case& test : {Case{"human", 0.5, 1.5, Gametype::DualCardHard, {}},
-                             Case{"quick", 0.16, 0.24, Gametype::SingleCardHard, {"quick-reactions"}},
-                             Case{"even", 0.70, 0.72, Gametype::DualCardEasy, {"even-reactions"}}}) {
+    const std::vector<Case> cases{
+        {"a person", 0.5, 1.5, Gametype::SingleCardHard, 0, {}},
+        {"a person on two cards", 0.5, 1.5, Gametype::DualCardHard, 0, {}},
+        {"quick, and so even too",
+         0.16,
+         0.24,
+         Gametype::SingleCardHard,
+         0,
+         {"quick-reactions", "even-reactions"}},
+        // The bot of the study: 0.70-1.00 s after every call, on the daily game's one card.
+        {"a steady bot", 0.70, 1.00, Gametype::SingleCardHard, 0, {"even-reactions"}},
+        {"even on two cards", 0.70, 0.72, Gametype::DualCardEasy, 0, {"even-reactions"}},
+        {"even over 8 daubs", 0.70, 0.72, Gametype::DualCardEasy, 8, {"even-reactions"}},
+        {"even over 7 daubs: too few to judge", 0.70, 0.72, Gametype::DualCardEasy, 7, {}},
+    };
+    for (const Case& test : cases) {
         PlayedRecord player;
         player.fastest = test.fastest;
         player.slowest = test.slowest;
-        const GameRecord record = player.play(4242, test.mode);
+        GameRecord record = player.play(4242, test.mode);
+        if (test.daubs > 0) {
+            // Cut half-way between the last daub kept and the first left out.
+            std::vector<double> times;
+            for (const DaubRecord& daub : record.daubs)
+                times.push_back(daub.time);
+            std::sort(times.begin(), times.end());
+            ASSERT_GT(times.size(), test.daubs) << test.what;
+            ASSERT_LT(times[test.daubs - 1], times[test.daubs]) << test.what;
+            const double cut = (times[test.daubs - 1] + times[test.daubs]) / 2;
+            std::erase_if(record.calls, [&](const CallRecord& call) { return call.time >= cut; });
+            std::erase_if(record.daubs, [&](const DaubRecord& daub) { return daub.time >= cut; });
+            std::erase_if(record.claims, [&](const ClaimRecord& claim) { return claim.time >= cut; });
+            record.finished = false;
+            record.breakdown.reset();
+            ASSERT_EQ(record.daubs.size(), test.daubs) << test.what;
+        }
         server::Attempt attempt;
         attempt.id = 1;
         attempt.seed = 4242;

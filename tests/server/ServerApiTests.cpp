@@ -154,11 +154,18 @@ TEST_F(ServerApiTests, EventsAreStoredAndMetricsCountRequestsByRouteAndStatus) {
     EXPECT_EQ(stored.status, 200);
     EXPECT_EQ(stored.body["stored"], 2);
     client.call("GET", "/v1/daily/2027-01-04/top");
-    const std::string metrics = client.call("GET", "/metrics").text;
+    // A request is counted once its answer is written: the answer may reach this client (which
+    // opens a connection a call) a moment before the server's count.
+    const std::string topCount =
+        "bingo_http_request_duration_seconds_count{route=\"/v1/daily/{date}/top\"} 1";
+    std::string metrics = client.call("GET", "/metrics").text;
+    for (int wait = 0; wait < 100 && metrics.find(topCount) == std::string::npos; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        metrics = client.call("GET", "/metrics").text;
+    }
     EXPECT_NE(metrics.find("bingo_http_requests_total{route=\"/v1/events\",status=\"200\"} 1"),
               std::string::npos);
-    EXPECT_NE(metrics.find("bingo_http_request_duration_seconds_count{route=\"/v1/daily/{date}/top\"} 1"),
-              std::string::npos);
+    EXPECT_NE(metrics.find(topCount), std::string::npos);
     EXPECT_NE(metrics.find("bingo_records_verified_total 0"), std::string::npos);
 }
 

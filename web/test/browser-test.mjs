@@ -13,7 +13,9 @@
 // hidden and shown; back on the menu of a tab whose first page is the game keeps the page alive
 // and gives the menu back, and leaves the game where the tab has a page before it; a game played
 // without IndexedDB and with IndexedDB refusing to open (an error, a throw), with a note that says
-// so; a game to its game-over panel. Screenshots and figures go to the output folder.
+// so; a game to its game-over panel; the daily game against bingo-server (which serves the test
+// variant itself), sent to the day's board with a nickname typed on the keyboard and ranked there.
+// Screenshots and figures go to the output folder.
 //
 // Usage: node web/test/browser-test.mjs [--out FOLDER] [--chromium PATH] [--deadline SECONDS]
 //                                       [--sizes 390x844,360x640]
@@ -24,7 +26,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { Browser, Tab, check, root, sleep, startServer, stopChildren } from "./chromium.mjs";
+import { Browser, Tab, check, root, sleep, startGameServer, startServer, stopChildren } from "./chromium.mjs";
 
 const options = parseArguments(process.argv.slice(2));
 let failed = false;
@@ -527,6 +529,158 @@ async function germanGame(browser, baseUrl, userAgent) {
   }
 }
 
+// Whether the object at `objectPath` exists and shows.
+async function shown(tab, objectPath) {
+  const answer = JSON.parse(await tab.evaluate(`bingo.command(${JSON.stringify(`tree ${objectPath}`)})`));
+  return answer.ok && answer.tree.visible === true;
+}
+
+// Waits in real time, running a short frame now and then, for `expression` (answered by the page):
+// the game's requests to the server come back between frames.
+async function waitWithFrames(tab, expression, what, seconds = 20) {
+  return tab.waitFor(`(function () { bingo.command("advance 0.05"); try { return ${expression}; } catch (e) { return false; } })()`,
+                     what, seconds);
+}
+
+// One turn of a steady player, run in the page (it sees only the page's globals): plays on to the
+// next call, half a second later daubs every called number of the card and claims each line once
+// it is complete; turns the extra-time offer down. Answers with what changed.
+function steadyPlayerTurn(turn) {
+  const run = (line) => JSON.parse(bingo.command(line));
+  const shows = (objectPath) => {
+    const answer = run(`tree ${objectPath}`);
+    return answer.ok && answer.tree.visible === true;
+  };
+  const tap = (objectPath) => {
+    const answer = run(`tap ${objectPath}`);
+    if (!answer.ok && !/covered by|is hidden|takes no taps/.test(answer.error || ""))
+      throw new Error(`tap ${objectPath}: ${answer.error}`);
+    return answer.ok;
+  };
+  try {
+    for (let wait = 0; wait < 40; ++wait) {
+      if (shows("gameOverPanel")) return { over: true };
+      if (shows("watchVideoPopup")) {
+        // "No thanks" shows a moment after the offer.
+        for (let shown = 0; shown < 20 && !shows("watchVideoPopup/Body/noThanksButton"); ++shown) run("advance 0.5");
+        tap("noThanksButton");
+        run("advance 1");
+        return {};
+      }
+      if (run("inspect GameController").state.newValues.length > turn.calls) break;
+      run("advance 0.25");
+    }
+    const called = run("inspect GameController").state.newValues;
+    run("advance 0.5");
+    const card = run("inspect GameController").state.cards[0];
+    for (const [index, cellPath] of Object.entries(turn.cells))
+      if (card[index] && !card[index].occupied && called.includes(card[index].value)) tap(cellPath);
+    const daubed = run("inspect GameController").state.cards[0].map((cell) => !cell || cell.occupied);
+    const complete = turn.lines.map((line, index) => index)
+      .filter((index) => !turn.claimed.includes(index) && turn.lines[index].every((cell) => daubed[cell]));
+    const claimed = complete.length > 0 && tap(turn.bingo) ? turn.claimed.concat(complete) : turn.claimed;
+    return { calls: called.length, claimed };
+  } catch (error) {
+    return { error: error.message };
+  }
+}
+
+// The daily game against bingo-server, from the page it served itself (the page's own origin is
+// the server): the menu's Daily tile deals the server's attempt; a steady player daubs every called
+// number of the card half a second after its call, to the end; the first record goes to the board
+// with a nickname typed on a real keyboard (SDL's text input in the page: a character that cannot
+// be in a nickname is left out, Backspace takes one back, Enter sends); the record is accepted and
+// ranked, the board page shows it, and the server's own board agrees.
+async function dailyGameOnTheServer(browser, serverUrl, serverData) {
+  const tab = await Tab.open(browser, 390, 844, 3);
+  try {
+    await tab.load(`${serverUrl}?seed=12`);
+    // No tutorial and no first-use explanations of the powerups: they would stop play for a tap.
+    for (const seen of ["howtoplay", "extraballPowerup", "freedaubPowerup", "balltimerPowerup"])
+      await tab.command(`set ${seen} 1`);
+    await tab.command("advance 4");
+    await waitWithFrames(tab, `JSON.parse(bingo.command("tree dailyGameTile")).tree.visible`, "the menu's daily tile");
+    await tab.command("tap dailyGameTile");
+    await waitWithFrames(tab, `JSON.parse(bingo.command("buttons")).scene === 2 && ` +
+                              `JSON.parse(bingo.command("inspect BoardProgressSender")).state.board.attemptInPlay !== null`,
+                         "the server's daily attempt on the game screen");
+    await tab.command("advance 1.5");
+    const cells = new Map();
+    for (const node of walk(await tree(tab))) {
+      const found = /^\((\d),(\d)\)$/.exec(node.name || "");
+      if (found && !/Card2/.test(node.path)) cells.set(Number(found[1]) * 5 + Number(found[2]), node.path);
+    }
+    check(cells.size === 25, `the card has ${cells.size} cells in the tree`);
+    const bingoButton = [...walk(await tree(tab))].find((node) => node.visible && /BingoBtn$/.test(node.path || ""));
+    check(bingoButton, "the game screen has no bingo button");
+    // Rows, columns, diagonals and corners as cell indices; each is claimed once, when complete.
+    const lines = [];
+    for (let i = 0; i < 5; ++i) {
+      lines.push([0, 1, 2, 3, 4].map((j) => i * 5 + j));
+      lines.push([0, 1, 2, 3, 4].map((j) => j * 5 + i));
+    }
+    lines.push([0, 6, 12, 18, 24], [4, 8, 12, 16, 20], [0, 4, 20, 24]);
+
+    // Each turn runs in the page in one go: a round trip to the page costs a frame, and frames under
+    // SwiftShader are slow enough to hold the game up.
+    const turn = { cells: Object.fromEntries(cells), lines, claimed: [], calls: 0, bingo: bingoButton.path };
+    for (let step = 0; step < 1000 && !turn.over; ++step) {
+      Object.assign(turn, await tab.evaluate(`(${steadyPlayerTurn.toString()})(${JSON.stringify(turn)})`));
+      check(!turn.error, turn.error);
+    }
+    check(turn.over, "the daily game did not reach its game-over panel");
+    await closeAdvert(tab, false);
+    // The page's question about reminders (after a first game) is answered, out of the pictures' way.
+    await tab.evaluate(`(function () { var no = document.getElementById("reminders-no"); if (no && !document.getElementById("reminders").hidden) no.click(); })()`);
+    await waitWithFrames(tab, `JSON.parse(bingo.command("tree SendToBoardBtn")).tree.visible`, "the offer to send to today's board");
+    await tab.command("tap SendToBoardBtn");
+    await tab.command("advance 0.5");
+    check(await shown(tab, "nicknamePrompt"), "no nickname prompt before the first record is sent");
+
+    // The page's frames take the keys (SDL reads its events there), however many come in one frame.
+    const promptHolds = async (expected, after) => {
+      const holds = `JSON.parse(bingo.command("inspect NicknamePrompt")).state.typed === ${JSON.stringify(expected)}`;
+      await tab.waitFor(holds, `'${expected}' in the prompt`, 10).catch(async () => {
+        const typed = (await tab.command("inspect NicknamePrompt")).state.typed;
+        throw new Error(`after ${after} the prompt holds '${typed}', not '${expected}'`);
+      });
+    };
+    await tab.typeKeys("Pag$eX");
+    await promptHolds("PageX", "typing 'Pag$eX' on the keyboard");
+    await tab.pressKey("Backspace");
+    await tab.typeKeys(" 7");
+    await promptHolds("Page 7", "Backspace and ' 7'");
+    await tab.screenshot(path.join(options.out, "server-nickname.png"));
+    await tab.pressKey("Enter");
+    await tab.waitFor(`JSON.parse(bingo.command("tree nicknamePrompt")).tree.visible === false`, "Enter to send the nickname", 10);
+    await waitWithFrames(tab, `JSON.parse(bingo.command("inspect BoardSendRow")).state.board.state !== "waiting"`,
+                         "the server's answer to the record");
+    const row = (await tab.command("inspect BoardSendRow")).state;
+    check(row.board.state === "accepted" && row.board.rank === 1, `the record was not ranked first: ${JSON.stringify(row)}`);
+    await tab.screenshot(path.join(options.out, "server-game-over.png"));
+
+    await tab.command("tap OpenBoardBtn");
+    await waitWithFrames(tab, `JSON.parse(bingo.command("inspect LeaderboardPage")).state.today !== null`, "today's board on its page");
+    await tab.command("advance 1");
+    const today = (await tab.command("inspect LeaderboardPage")).state.today;
+    const record = (await tab.command("records 1")).records[0];
+    check(today.me === 1 && today.top.length === 1 && today.top[0].nickname === "Page 7" && today.top[0].score === record.total,
+          `the board page shows ${JSON.stringify(today)}, not Page 7 first with ${record.total}`);
+    await tab.screenshot(path.join(options.out, "server-board.png"));
+    const board = await (await fetch(`${serverUrl}v1/daily/${record.date}/top`)).json();
+    check(board.entries.length === 1 && board.entries[0].nickname === "Page 7" && board.entries[0].score === record.total,
+          `the server's board is ${JSON.stringify(board)}`);
+    return record.total;
+  } catch (error) {
+    await tab.screenshot(path.join(options.out, "failure-server.png")).catch(() => {});
+    const log = fs.readFileSync(path.join(serverData, "server.log"), "utf8").trim().split("\n").slice(-10);
+    throw new Error(`daily game on bingo-server: ${error.message}\n  page console: ${tab.console.slice(-10).join("\n    ")}` +
+                    `\n  server log: ${log.join("\n    ")}`);
+  } finally {
+    await browser.send("Target.closeTarget", { targetId: tab.targetId }).catch(() => {});
+  }
+}
+
 // Seconds since the test started, for the log of its phases.
 const startedAt = Date.now();
 function phase(text) {
@@ -538,6 +692,8 @@ async function main() {
   const baseUrl = await startServer(path.join(root, "build", "web-automation"));
   const shippedUrl = await startServer(path.join(root, "build", "web"));
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bingo-browser-test-"));
+  const serverData = fs.mkdtempSync(path.join(os.tmpdir(), "bingo-browser-test-server-"));
+  const gameServerUrl = await startGameServer(path.join(root, "build", "web-automation"), serverData);
   const browser = new Browser(options.chromium, profile);
   const report = { firstFrameMs: {}, startedMs: {}, mainMs: {}, scoreAfter20s: {} };
   try {
@@ -577,9 +733,12 @@ async function main() {
     }
     phase("a whole game in German");
     await germanGame(browser, baseUrl, userAgent);
+    phase("the daily game against bingo-server, to its board");
+    report.dailyBoardScore = await dailyGameOnTheServer(browser, gameServerUrl, serverData);
     console.log(`browser-test: passed; after navigation: main() at ${JSON.stringify(report.mainMs)} ms, set up at ` +
                 `${JSON.stringify(report.startedMs)} ms, first frame at ${JSON.stringify(report.firstFrameMs)} ms; ` +
-                `scores after 20 s ${JSON.stringify(report.scoreAfter20s)}; screenshots in ${options.out}`);
+                `scores after 20 s ${JSON.stringify(report.scoreAfter20s)}; the daily game ranked on bingo-server's board ` +
+                `with ${report.dailyBoardScore}; screenshots in ${options.out}`);
   } finally {
     clearTimeout(deadline);
     stopChildren();
@@ -587,6 +746,7 @@ async function main() {
     await sleep(300);
     try {
       fs.rmSync(profile, { recursive: true, force: true });
+      fs.rmSync(serverData, { recursive: true, force: true });
     } catch (error) {
       console.error(`browser-test: left ${profile} behind (${error.message})`);
     }

@@ -1,6 +1,6 @@
-// What the browser test and the browser benchmark share: the local server (scripts/serve-web),
-// Chromium driven over the DevTools protocol on a pipe (no framework, nothing downloaded), one tab
-// of it emulating a phone, and a PNG decoder for its screenshots.
+// What the browser test and the browser benchmark share: the local server (scripts/serve-web), the
+// game server (bingo-server), Chromium driven over the DevTools protocol on a pipe (no framework,
+// nothing downloaded), one tab of it emulating a phone, and a PNG decoder for its screenshots.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -39,6 +39,31 @@ export function startServer(folder) {
     });
     server.stderr.on("data", (chunk) => process.stderr.write(chunk));
     server.on("exit", (code) => reject(new Error(`the local server stopped (exit code ${code})`)));
+  });
+}
+
+// bingo-server (build/release) on a free loopback port with a fresh data folder, serving `folder`
+// at /, so that a page loaded from it has the server as its own origin. Resolves to its address;
+// the server's log is `server.log` in the data folder.
+export function startGameServer(folder, dataFolder) {
+  const binary = path.join(root, "build", "release", "bingo-server");
+  const portFile = path.join(dataFolder, "port");
+  const log = fs.openSync(path.join(dataFolder, "server.log"), "a");
+  const server = spawn(binary, ["--host", "127.0.0.1", "--port", "0", "--port-file", portFile, "--data-dir", dataFolder,
+                                "--web-root", folder, "--player-rate", "0", "--address-rate", "0"],
+                       { stdio: ["ignore", log, log] });
+  children.push(server);
+  return new Promise((resolve, reject) => {
+    server.on("error", (error) => reject(new Error(`cannot start ${binary}: ${error.message}`)));
+    server.on("exit", (code) => reject(new Error(`bingo-server stopped (exit code ${code}): see ${dataFolder}/server.log`)));
+    const poll = setInterval(() => {
+      const port = fs.existsSync(portFile) ? Number(fs.readFileSync(portFile, "utf8")) : 0;
+      if (port > 0) {
+        clearInterval(poll);
+        resolve(`http://127.0.0.1:${port}/`);
+      }
+    }, 20);
+    server.on("exit", () => clearInterval(poll));
   });
 }
 
@@ -179,12 +204,45 @@ export class Tab {
     return decodePng(bytes);
   }
 
+  // Keys pressed on a real keyboard, one after another: each character of `text` (letters, digits,
+  // space and the shifted digit row), or a named key ("Backspace", "Enter").
+  async typeKeys(text) {
+    for (const character of text) await this.pressKey(keyOf(character));
+  }
+
+  async pressKey(key) {
+    if (typeof key === "string") key = namedKeys[key];
+    await this.send("Input.dispatchKeyEvent", { type: "keyDown", ...key });
+    await this.send("Input.dispatchKeyEvent", { type: "keyUp", ...key, text: undefined });
+  }
+
   async touch(x, y) {
     const point = [{ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 }];
     await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point });
     await sleep(60);
     await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   }
+}
+
+const namedKeys = {
+  Backspace: { key: "Backspace", code: "Backspace", windowsVirtualKeyCode: 8 },
+  Enter: { key: "Enter", code: "Enter", windowsVirtualKeyCode: 13, text: "\r" },
+};
+
+const shiftedDigits = ")!@#$%^&*(";
+
+// The key event of a typed character, as a US keyboard sends it.
+function keyOf(character) {
+  const shifted = shiftedDigits.indexOf(character);
+  if (shifted >= 0)
+    return { key: character, text: character, code: `Digit${shifted}`, windowsVirtualKeyCode: 48 + shifted, modifiers: 8 };
+  if (character === " ") return { key: " ", text: " ", code: "Space", windowsVirtualKeyCode: 32 };
+  if (/[0-9]/.test(character))
+    return { key: character, text: character, code: `Digit${character}`, windowsVirtualKeyCode: character.charCodeAt(0) };
+  check(/[A-Za-z]/.test(character), `no key for '${character}'`);
+  const upper = character.toUpperCase();
+  return { key: character, text: character, code: `Key${upper}`, windowsVirtualKeyCode: upper.charCodeAt(0),
+           modifiers: character === upper ? 8 : 0 };
 }
 
 // --- PNG decoding (8-bit RGB or RGBA, not interlaced: what Chromium writes) -------------------------
